@@ -1,0 +1,298 @@
+/*
+** Type definitions for script objects: tagged values, strings, userdata,
+** tables, prototypes, closures and upvalues.
+**
+** Records are packed to 4-byte alignment so that a tagged value's 8-byte
+** payload follows its 32-bit type word directly, in every build that shares
+** a script state (the host and its plug-ins).
+*/
+#ifndef lobject_h
+#define lobject_h
+
+#include <stdarg.h>
+
+#include "llimits.h"
+#include "lua.h"
+
+/* internal collectable types */
+#define NUM_TAGS   LUA_TWSTRING
+#define LUA_TPROTO 10
+#define LUA_TUPVAL 11
+
+#pragma pack(push, 4)
+
+typedef union GCObject GCObject;
+
+/* common header for all collectable objects */
+#define CommonHeader GCObject *next; lu_byte tt; lu_byte marked
+
+/* common header in struct form */
+typedef struct GCheader {
+  CommonHeader;
+} GCheader;
+
+/* union of all script values */
+typedef union {
+  GCObject *gc;
+  void *p;
+  lua_Number n;
+  int b;
+} Value;
+
+/* tagged value: 32-bit type number followed by the 8-byte payload */
+typedef struct lua_TObject {
+  int tt;
+  Value value;
+} TObject;
+
+#pragma pack(pop)
+
+/* macros to test type */
+#define ttisnil(o)           (ttype(o) == LUA_TNIL)
+#define ttisnumber(o)        (ttype(o) == LUA_TNUMBER)
+#define ttisstring(o)        (ttype(o) == LUA_TSTRING)
+#define ttiswstring(o)       (ttype(o) == LUA_TWSTRING)
+#define ttistable(o)         (ttype(o) == LUA_TTABLE)
+#define ttisfunction(o)      (ttype(o) == LUA_TFUNCTION)
+#define ttisboolean(o)       (ttype(o) == LUA_TBOOLEAN)
+#define ttisuserdata(o)      (ttype(o) == LUA_TUSERDATA)
+#define ttisthread(o)        (ttype(o) == LUA_TTHREAD)
+#define ttislightuserdata(o) (ttype(o) == LUA_TLIGHTUSERDATA)
+/* a narrow or a wide string */
+#define ttisanystring(o)     (ttype(o) == LUA_TSTRING || ttype(o) == LUA_TWSTRING)
+
+/* macros to access values */
+#define ttype(o)   ((o)->tt)
+#define gcvalue(o) check_exp(iscollectable(o), (o)->value.gc)
+#define pvalue(o)  check_exp(ttislightuserdata(o), (o)->value.p)
+#define nvalue(o)  check_exp(ttisnumber(o), (o)->value.n)
+#define tsvalue(o) check_exp(ttisanystring(o), &(o)->value.gc->ts)
+#define uvalue(o)  check_exp(ttisuserdata(o), &(o)->value.gc->u)
+#define clvalue(o) check_exp(ttisfunction(o), &(o)->value.gc->cl)
+#define hvalue(o)  check_exp(ttistable(o), &(o)->value.gc->h)
+#define bvalue(o)  check_exp(ttisboolean(o), (o)->value.b)
+#define thvalue(o) check_exp(ttisthread(o), &(o)->value.gc->th)
+
+#define l_isfalse(o) (ttisnil(o) || (ttisboolean(o) && bvalue(o) == 0))
+
+/* macros to set values */
+#define setnvalue(obj, x) \
+  { TObject *i_o = (obj); i_o->tt = LUA_TNUMBER; i_o->value.n = (x); }
+
+#define chgnvalue(obj, x) \
+  check_exp(ttype(obj) == LUA_TNUMBER, (obj)->value.n = (x))
+
+#define setpvalue(obj, x) \
+  { TObject *i_o = (obj); i_o->tt = LUA_TLIGHTUSERDATA; i_o->value.p = (x); }
+
+#define setbvalue(obj, x) \
+  { TObject *i_o = (obj); i_o->tt = LUA_TBOOLEAN; i_o->value.b = (x); }
+
+#define setsvalue(obj, x) \
+  { TObject *i_o = (obj); i_o->tt = LUA_TSTRING; \
+    i_o->value.gc = cast(GCObject *, (x)); \
+    lua_assert(i_o->value.gc->gch.tt == LUA_TSTRING); }
+
+#define setwsvalue(obj, x) \
+  { TObject *i_o = (obj); i_o->tt = LUA_TWSTRING; \
+    i_o->value.gc = cast(GCObject *, (x)); \
+    lua_assert(i_o->value.gc->gch.tt == LUA_TWSTRING); }
+
+/* a narrow or wide string, tagged by its own header */
+#define setanysvalue(obj, x) \
+  { TObject *i_o = (obj); GCObject *i_g = cast(GCObject *, (x)); \
+    i_o->tt = i_g->gch.tt; i_o->value.gc = i_g; }
+
+#define setuvalue(obj, x) \
+  { TObject *i_o = (obj); i_o->tt = LUA_TUSERDATA; \
+    i_o->value.gc = cast(GCObject *, (x)); }
+
+#define setthvalue(obj, x) \
+  { TObject *i_o = (obj); i_o->tt = LUA_TTHREAD; \
+    i_o->value.gc = cast(GCObject *, (x)); }
+
+#define setclvalue(obj, x) \
+  { TObject *i_o = (obj); i_o->tt = LUA_TFUNCTION; \
+    i_o->value.gc = cast(GCObject *, (x)); }
+
+#define sethvalue(obj, x) \
+  { TObject *i_o = (obj); i_o->tt = LUA_TTABLE; \
+    i_o->value.gc = cast(GCObject *, (x)); }
+
+#define setnilvalue(obj) ((obj)->tt = LUA_TNIL)
+
+#define setobj(obj1, obj2) \
+  { const TObject *o2 = (obj2); TObject *o1 = (obj1); \
+    o1->tt = o2->tt; o1->value = o2->value; }
+
+/*
+** different types of sets, according to destination
+*/
+/* from stack to (same) stack */
+#define setobjs2s setobj
+/* to stack (not from same stack) */
+#define setobj2s setobj
+#define setsvalue2s setsvalue
+/* from table to same table */
+#define setobjt2t setobj
+/* to table */
+#define setobj2t setobj
+/* to new object */
+#define setobj2n setobj
+#define setsvalue2n setsvalue
+
+#define setttype(obj, t) (ttype(obj) = (t))
+
+#define iscollectable(o) (ttype(o) >= LUA_TSTRING)
+
+typedef TObject *StkId; /* index to stack elements */
+
+#pragma pack(push, 4)
+
+/*
+** String header: narrow (type 4) and wide (type 9) strings share it; the
+** characters follow it, then one zero byte or one zero 16-bit unit.
+*/
+typedef union TString {
+  L_Umaxalign dummy; /* ensures maximum alignment for strings */
+  struct {
+    CommonHeader;
+    lu_byte reserved;
+    lu_hash hash;
+    size_t len; /* bytes for narrow strings, 16-bit units for wide ones */
+  } tsv;
+} TString;
+
+#define getstr(ts)   cast(const char *, (ts) + 1)
+#define svalue(o)    getstr(tsvalue(o))
+#define getwstr(ts)  cast(const LuaWChar *, (ts) + 1)
+#define wsvalue(o)   getwstr(tsvalue(o))
+
+/*
+** Full userdata header; the payload follows it. The header's size is kept
+** a multiple of 8 so that the payload is aligned for any host record.
+*/
+typedef union Udata {
+  L_Umaxalign dummy;
+  struct {
+    CommonHeader;
+    struct Table *metatable;
+    size_t len; /* payload size, rounded up to a multiple of 8 */
+    lu_int32 pad;
+  } uv;
+} Udata;
+
+/*
+** Function prototypes
+*/
+typedef struct Proto {
+  CommonHeader;
+  TObject *k; /* constants used by the function */
+  Instruction *code;
+  struct Proto **p; /* functions defined inside the function */
+  int *lineinfo;    /* map from opcodes to source lines */
+  struct LocVar *locvars; /* information about local variables */
+  TString **upvalues;     /* upvalue names */
+  TString *source;
+  int sizeupvalues;
+  int sizek; /* size of `k' */
+  int sizecode;
+  int sizelineinfo;
+  int sizep; /* size of `p' */
+  int sizelocvars;
+  int lineDefined;
+  GCObject *gclist;
+  lu_byte nups; /* number of upvalues */
+  lu_byte numparams;
+  lu_byte is_vararg;
+  lu_byte maxstacksize;
+} Proto;
+
+typedef struct LocVar {
+  TString *varname;
+  int startpc; /* first point where variable is active */
+  int endpc;   /* first point where variable is dead */
+} LocVar;
+
+/*
+** Upvalues: open while `v' points into a thread's stack, closed once the
+** value lives in `value'.
+*/
+typedef struct UpVal {
+  CommonHeader;
+  TObject *v; /* points to stack or to its own value */
+  TObject value; /* the value (when closed) */
+} UpVal;
+
+/*
+** Closures
+*/
+#define ClosureHeader CommonHeader; lu_byte isC; lu_byte nupvalues; GCObject *gclist
+
+typedef struct CClosure {
+  ClosureHeader;
+  lua_CFunction f;
+  TObject upvalue[1];
+} CClosure;
+
+typedef struct LClosure {
+  ClosureHeader;
+  struct Proto *p;
+  TObject g; /* global table for this closure */
+  UpVal *upvals[1];
+} LClosure;
+
+typedef union Closure {
+  CClosure c;
+  LClosure l;
+} Closure;
+
+#define iscfunction(o) (ttype(o) == LUA_TFUNCTION && clvalue(o)->c.isC)
+#define isLfunction(o) (ttype(o) == LUA_TFUNCTION && !clvalue(o)->c.isC)
+
+/*
+** Tables
+*/
+typedef struct Node {
+  TObject i_key;
+  TObject i_val;
+  struct Node *next; /* for chaining */
+} Node;
+
+typedef struct Table {
+  CommonHeader;
+  lu_byte flags;     /* 1<<p means tagmethod(p) is not present */
+  lu_byte lsizenode; /* log2 of size of `node' array */
+  struct Table *metatable;
+  TObject *array; /* array part */
+  Node *node;
+  Node *firstfree; /* this position is free; all positions after it are full */
+  GCObject *gclist;
+  int sizearray; /* size of `array' array */
+} Table;
+
+#pragma pack(pop)
+
+/*
+** `module' operation for hashing (size is always a power of 2)
+*/
+#define lmod(s, size) check_exp((size & (size - 1)) == 0, (cast(int, (s) & ((size)-1))))
+
+#define twoto(x)     (1 << (x))
+#define sizenode(t)  (twoto((t)->lsizenode))
+
+extern const TObject luaO_nilobject;
+
+int luaO_log2(unsigned int x);
+int luaO_int2fb(unsigned int x);
+#define fb2int(x) (((x) & 7) << ((x) >> 3))
+
+int luaO_rawequalObj(const TObject *t1, const TObject *t2);
+int luaO_str2d(const char *s, lua_Number *result);
+int luaO_wstr2d(const LuaWChar *s, lua_Number *result);
+
+const char *luaO_pushvfstring(lua_State *L, const char *fmt, va_list argp);
+const char *luaO_pushfstring(lua_State *L, const char *fmt, ...);
+void luaO_chunkid(char *out, const char *source, int len);
+
+#endif
