@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+// Path and text helpers shared by every subsystem.
+
+// True for any existing entry, directories included.
+bool FileExists(const std::string& path);
+
+// The pieces of a path as the C runtime's path splitter gives them: the drive
+// with its colon ("C:"), the directory up to and including its last separator
+// (without the drive), the file name without directory and extension, and the
+// extension from the last dot of the file name, dot included. Both "\" and
+// "/" separate.
+std::string GetDrive(const std::string& path);
+std::string GetDirectory(const std::string& path);
+std::string GetFileName(const std::string& path);
+std::string GetExtension(const std::string& path);
+bool HasExtension(const std::string& name);
+
+// Turns the other separator ("\" when the separator is "/", "/" otherwise)
+// into the separator, then collapses every run of separators into one.
+void NormalisePathSeparators(std::string& path, const std::string& separator);
+
+// Whether the pattern matches the whole text, case-sensitively. "?" is any one
+// character; "*" is one or more characters, matched in a single pass without
+// backtracking: it stops at the first occurrence of the pattern's next
+// character.
+bool WildcardMatch(const std::string& text, const std::string& pattern);
+
+// The value of "0x" hexadecimal text. The first two characters are skipped
+// unread; a character that is no hexadecimal digit counts 0 but keeps its
+// place; more than eight digits wrap around in 32 bits. Texts of two
+// characters or fewer give 0.
+int HexStringToInt(const std::string& text);
+
+// "0x" followed by at least two upper-case hexadecimal digits.
+std::string ByteToHexString(int value);

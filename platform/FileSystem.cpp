@@ -1,0 +1,175 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace Platform {
+
+std::string ToNativePath(const std::string& path) {
+  std::string native(path);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return native;
+}
+
+std::string GetCurrentDirectory() {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::string(buffer.data());
+}
+
+bool SetCurrentDirectory(const std::string& path) {
+  return !path.empty() && chdir(ToNativePath(path).c_str()) == 0;
+}
+
+static std::string BaseName(const std::string& native) {
+  std::string trimmed(native);
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  size_t slash = trimmed.rfind('/');
+  return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+uint32_t GetFileAttributes(const std::string& path) {
+  if (path.empty()) return kInvalidFileAttributes;
+  std::string native = ToNativePath(path);
+  struct stat info;
+  if (stat(native.c_str(), &info) != 0) return kInvalidFileAttributes;
+  uint32_t attributes = 0;
+  if (S_ISDIR(info.st_mode))
+    attributes |= kFileAttributeDirectory;
+  else
+    attributes |= kFileAttributeArchive;
+  if ((info.st_mode & S_IWUSR) == 0) attributes |= kFileAttributeReadOnly;
+  std::string name = BaseName(native);
+  if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= kFileAttributeHidden;
+  return attributes;
+}
+
+bool SetFileAttributes(const std::string& path, uint32_t attributes) {
+  std::string native = ToNativePath(path);
+  struct stat info;
+  if (path.empty() || stat(native.c_str(), &info) != 0) return false;
+  mode_t mode = info.st_mode & 07777;
+  if (attributes & kFileAttributeReadOnly)
+    mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
+  return chmod(native.c_str(), mode) == 0;
+}
+
+bool PathExists(const std::string& path) {
+  return GetFileAttributes(path) != kInvalidFileAttributes;
+}
+
+bool IsDirectory(const std::string& path) {
+  uint32_t attributes = GetFileAttributes(path);
+  return attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0;
+}
+
+bool CreateDirectory(const std::string& path) {
+  return !path.empty() && mkdir(ToNativePath(path).c_str(), 0777) == 0;
+}
+
+bool RemoveDirectory(const std::string& path) {
+  return !path.empty() && rmdir(ToNativePath(path).c_str()) == 0;
+}
+
+bool DeleteFile(const std::string& path) {
+  if (path.empty() || IsDirectory(path)) return false;
+  return unlink(ToNativePath(path).c_str()) == 0;
+}
+
+bool MoveFile(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty() || !PathExists(from) || PathExists(to)) return false;
+  return rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0;
+}
+
+static bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
+  if (from.empty() || to.empty()) return false;
+  std::string source = ToNativePath(from), target = ToNativePath(to);
+  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat info;
+  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(in);
+    return false;
+  }
+  // Truncating the destination must never destroy the source itself.
+  struct stat existing;
+  if (stat(target.c_str(), &existing) == 0 && existing.st_dev == info.st_dev &&
+      existing.st_ino == info.st_ino) {
+    close(in);
+    return false;
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
+  int out = open(target.c_str(), flags, info.st_mode & 0777);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    if (!WriteAll(out, buffer, static_cast<size_t>(got))) {
+      ok = false;
+      break;
+    }
+  }
+  close(in);
+  if (close(out) != 0) ok = false;
+  if (!ok) unlink(target.c_str());
+  return ok;
+}
+
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  std::string native = path.empty() ? std::string(".") : ToNativePath(path);
+  DIR* directory = opendir(native.c_str());
+  if (directory == nullptr) return false;
+  std::string prefix = native;
+  if (prefix.back() != '/') prefix += '/';
+  while (struct dirent* entry = readdir(directory)) {
+    std::string name(entry->d_name);
+    bool isDirectory;
+    if (entry->d_type == DT_DIR) {
+      isDirectory = true;
+    } else if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat info;
+      isDirectory = stat((prefix + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    } else {
+      isDirectory = false;
+    }
+    entries.push_back(DirectoryEntry{name, isDirectory});
+  }
+  closedir(directory);
+  return true;
+}
+
+}  // namespace Platform

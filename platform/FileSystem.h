@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// File-system calls of the host, with the Win32 meaning they had on the
+// target: paths may use "\" or "/" as separator; every call returns whether it
+// succeeded and changes nothing when it did not.
+namespace Platform {
+
+// File attribute bits, numbered as on the target so that values scripts see
+// keep their meaning.
+enum : uint32_t {
+  kFileAttributeReadOnly = 0x01,
+  kFileAttributeHidden = 0x02,
+  kFileAttributeDirectory = 0x10,
+  kFileAttributeArchive = 0x20,
+  kFileAttributeNormal = 0x80,
+  kInvalidFileAttributes = 0xFFFFFFFFu,
+};
+
+// The process's working directory; empty when it cannot be read.
+std::string GetCurrentDirectory();
+bool SetCurrentDirectory(const std::string& path);
+
+// kInvalidFileAttributes when the path does not exist. A name starting with
+// "." counts as hidden, an entry the owner may not write as read-only, and a
+// plain file carries the archive bit.
+uint32_t GetFileAttributes(const std::string& path);
+// Only the read-only bit can be changed; the others are ignored.
+bool SetFileAttributes(const std::string& path, uint32_t attributes);
+
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// One directory level; fails when the path exists already or its parent does
+// not.
+bool CreateDirectory(const std::string& path);
+bool RemoveDirectory(const std::string& path);  // empty directories only
+bool DeleteFile(const std::string& path);       // not directories
+// Renames a file or directory; fails when the destination exists.
+bool MoveFile(const std::string& from, const std::string& to);
+// Copies a file's contents and permissions; with failIfExists an existing
+// destination is left alone and the copy fails. A partly written copy is
+// removed.
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory;
+};
+
+// The entries of one directory in no particular order, "." and ".." included
+// as directory search on the target reported them. False when the directory
+// cannot be opened.
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
+
+// The path as the operating system takes it: every "\" becomes "/".
+std::string ToNativePath(const std::string& path);
+
+}  // namespace Platform
