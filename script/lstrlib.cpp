@@ -1,0 +1,98 @@
+/*
+** The string library: the table `string', operations on narrow (8-bit)
+** strings, installed as the default metatable of strings so that string
+** values answer method calls.
+*/
+#include "lstrlib.h"
+
+#include "lauxlib.h"
+#include "lstrformat.h"
+#include "lstrmatch.h"
+#include "lua.h"
+#include "lualib.h"
+
+namespace {
+
+/* bytes as the units of the shared string algorithms */
+struct NarrowUnits {
+  typedef char Ch;
+  static const bool WIDE = false;
+  static const bool FRONTIER = true;
+  static const int STRTYPE = LUA_TSTRING;
+  static const unsigned MAXUNIT = 255;
+  static constexpr const char *OBSOLETEMSG = "obsolete option (d$) to `format'";
+  static constexpr const char *BADOPTIONMSG = "invalid option to `format'";
+
+  static unsigned code(char c) { return (unsigned char)c; }
+  /* the C runtime classifies every byte (in its current locale) */
+  static bool hasctype(unsigned) { return true; }
+  static const char *check(lua_State *L, int narg, size_t *l) {
+    return luaL_checklstring(L, narg, l);
+  }
+  static const char *get(lua_State *L, int idx, size_t *l) {
+    const char *s = lua_tostring(L, idx);
+    *l = lua_strlen(L, idx);
+    return s;
+  }
+  static void push(lua_State *L, const char *s, size_t l) { lua_pushlstring(L, s, l); }
+  static void buffinit(lua_State *L, luaL_Buffer *B) { luaL_buffinit(L, B); }
+  static void addunit(luaL_Buffer *B, unsigned c) { luaL_putchar(B, c); }
+  static void addunits(luaL_Buffer *B, const char *s, size_t l) { luaL_addlstring(B, s, l); }
+  /* a `lualex' item: one byte, or with the wide flag the little-endian
+  ** bytes of a 16-bit unit, so that the result holds the units of the
+  ** wide literal the text spells */
+  static void lexunit(luaL_Buffer *B, unsigned v, bool wide) {
+    addunit(B, v & 0xFF);
+    if (wide) addunit(B, (v >> 8) & 0xFF);
+  }
+};
+
+typedef NarrowUnits N;
+
+int writer(lua_State *L, const void *b, size_t size, void *B) {
+  (void)L;
+  luaL_addlstring((luaL_Buffer *)B, (const char *)b, size);
+  return 1;
+}
+
+int str_dump(lua_State *L) {
+  luaL_Buffer b;
+  luaL_checktype(L, 1, LUA_TFUNCTION);
+  lua_settop(L, 1); /* the function must be on top for lua_dump */
+  luaL_buffinit(L, &b);
+  if (!lua_dump(L, writer, &b)) luaL_error(L, "unable to dump given function");
+  luaL_pushresult(&b);
+  return 1;
+}
+
+const luaL_reg stringfuncs[] = {
+  {"len", strlib::str_len<N>},
+  {"sub", strlib::str_sub<N>},
+  {"lower", strlib::str_case<N, false>},
+  {"upper", strlib::str_case<N, true>},
+  {"char", strlib::str_char<N>},
+  {"rep", strlib::str_rep<N>},
+  {"byte", strlib::str_byte<N>},
+  {"format", strlib::str_format<N>},
+  {"dump", str_dump},
+  {"find", strlib::str_find<N>},
+  {"gfind", strlib::str_gfind<N>},
+  {"gsub", strlib::str_gsub<N>},
+  {"lualex", strlib::str_lualex<N>},
+  {NULL, NULL}
+};
+
+} // namespace
+
+int strlib_format(luaL_Buffer *B, lua_State *L, int arg) {
+  return strlib::format<N>(B, L, arg);
+}
+
+LUALIB_API int luaopen_string(lua_State *L) {
+  luaL_openlib(L, LUA_STRLIBNAME, stringfuncs, 0);
+  /* the table answers the method calls of every string value */
+  lua_pushstring(L, LUA_STRLIBNAME);
+  lua_gettable(L, LUA_GLOBALSINDEX);
+  lua_setdefaultmetatable(L, LUA_TSTRING);
+  return 1;
+}
