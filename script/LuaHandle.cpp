@@ -1,0 +1,513 @@
+#include "LuaHandle.h"
+
+#include <cstring>
+
+#include "LuaStackSlot.h"
+#include "LuaState.h"
+#include "lgc.h"
+#include "lobject.h"
+#include "lstate.h"
+#include "lstring.h"
+#include "ltable.h"
+
+using Q47Lua::LuaException;
+
+namespace {
+
+const TObject kNilObject = {LUA_TNIL, {nullptr}};
+
+inline void CopyFromTop(lua_State *L, TObject *dst) { *dst = *(L->top - 1); }
+
+// Pushes a copy of `obj` on L's stack; the push grows the stack as every
+// API push does.
+inline void PushObject(lua_State *L, const TObject *obj) {
+  lua_pushnil(L);
+  *(L->top - 1) = *obj;
+}
+
+// The interned narrow string with these bytes, or null when the universe has
+// never made it (looked up without creating it).
+TString *FindInternedString(lua_State *L, const char *str, size_t len) {
+  unsigned int h = static_cast<unsigned int>(len);
+  size_t step = (len >> 5) + 1;
+  for (size_t l1 = len; l1 >= step; l1 -= step)
+    h = h ^ ((h << 5) + (h >> 2) + static_cast<unsigned char>(str[l1 - 1]));
+  stringtable *strt = &G(L)->strt;
+  for (GCObject *o = strt->hash[h & (strt->size - 1)]; o != nullptr; o = o->gch.next) {
+    TString *ts = gcotots(o);
+    if (ts->tsv.tt == LUA_TSTRING && ts->tsv.len == len && std::memcmp(str, getstr(ts), len) == 0)
+      return ts;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Linking
+
+void LuaHandle::Link(LuaState *state) {
+  m_state = state;
+  LuaHandleLink *head = &state->m_headSentinel;
+  m_next = head->m_next;
+  m_prev = head;
+  head->m_next->m_prev = this;
+  head->m_next = this;
+}
+
+void LuaHandle::Unlink() {
+  if (m_state) {
+    m_prev->m_next = m_next;
+    m_next->m_prev = m_prev;
+    m_next = m_prev = nullptr;
+  }
+  m_object = kNilObject;
+}
+
+void LuaHandle::MarkList(GCState *st, LuaHandleLink *head, LuaHandleLink *tail) {
+  for (LuaHandleLink *link = head->m_next; link && link != tail; link = link->m_next) {
+    TObject *o = &static_cast<LuaHandle *>(link)->m_object;
+    if (iscollectable(o) && !ismarked(gcvalue(o))) luaC_markobject(st, gcvalue(o));
+  }
+}
+
+void LuaHandle::MoveList(LuaHandleLink *head, LuaHandleLink *tail, LuaState *newState) {
+  while (head->m_next != tail) {
+    LuaHandle *handle = static_cast<LuaHandle *>(head->m_next);
+    TObject value = handle->m_object;
+    handle->Unlink();
+    if (!newState) {
+      handle->m_state = nullptr;
+      continue;
+    }
+    handle->Link(newState);
+    handle->m_object = value;
+  }
+}
+
+// Attaches to `state` for one of the Assign operations: a handle already on
+// that state stays where it is.
+void LuaHandle::AttachFor(LuaState *state) {
+  if (!state) throw LuaException("state");
+  if (state != m_state || !m_next) {
+    Unlink();
+    m_state = nullptr;
+    Link(state);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Construction, assignment, destruction
+
+LuaHandle::LuaHandle() : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_object(kNilObject) {}
+
+LuaHandle::LuaHandle(LuaState *state)
+    : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_object(kNilObject) {
+  if (!state) throw LuaException("state");
+  Link(state);
+}
+
+LuaHandle::LuaHandle(LuaState *state, int stackIndex)
+    : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_object(kNilObject) {
+  if (!state) throw LuaException("state");
+  lua_State *L = state->m_state;
+  lua_pushvalue(L, stackIndex);
+  CopyFromTop(L, &m_object);
+  lua_pop(L, 1);
+  Link(state);
+}
+
+LuaHandle::LuaHandle(LuaState *state, const TObject *obj)
+    : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_object(kNilObject) {
+  if (!obj) throw LuaException("obj");
+  if (!state) throw LuaException("state");
+  m_object = *obj;
+  Link(state);
+}
+
+LuaHandle::LuaHandle(const LuaHandle &src)
+    : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_object(kNilObject) {
+  if (!src.m_state) throw LuaException("state");
+  m_object = src.m_object;
+  Link(src.m_state);
+}
+
+LuaHandle::LuaHandle(const LuaStackSlot &slot) : LuaHandle(slot.m_state, slot.m_stackIndex) {}
+
+LuaHandle &LuaHandle::operator=(const LuaHandle &src) {
+  if (this == &src) return *this;
+  if (!src.m_state) throw LuaException("state");
+  TObject value = src.m_object;
+  Unlink();
+  Link(src.m_state);
+  m_object = value;
+  return *this;
+}
+
+LuaHandle &LuaHandle::operator=(const LuaStackSlot &slot) {
+  if (!slot.m_state) throw LuaException("state");
+  lua_State *L = slot.m_state->m_state;
+  lua_pushvalue(L, slot.m_stackIndex);
+  TObject value;
+  CopyFromTop(L, &value);
+  lua_pop(L, 1);
+  Unlink();
+  Link(slot.m_state);
+  m_object = value;
+  return *this;
+}
+
+LuaHandle::~LuaHandle() { Unlink(); }
+
+// ---------------------------------------------------------------------------
+// Assignment of new content
+
+LuaHandle &LuaHandle::AssignNil(LuaState *state) {
+  if (!state) {
+    if (m_state) throw LuaException("state");
+    m_object = kNilObject;
+    return *this;
+  }
+  AttachFor(state);
+  m_object = kNilObject;
+  return *this;
+}
+
+LuaHandle &LuaHandle::AssignInteger(LuaState *state, int value) {
+  AttachFor(state);
+  setnvalue(&m_object, static_cast<lua_Number>(value));
+  return *this;
+}
+
+LuaHandle &LuaHandle::AssignString(LuaState *state, const char *value) {
+  AttachFor(state);
+  lua_State *L = state->m_state;
+  PushStringOrNil(L, value);
+  CopyFromTop(L, &m_object);
+  lua_pop(L, 1);
+  return *this;
+}
+
+LuaHandle &LuaHandle::AssignWString(LuaState *state, const LuaWChar *value) {
+  AttachFor(state);
+  lua_State *L = state->m_state;
+  lua_pushwstring(L, value);
+  CopyFromTop(L, &m_object);
+  lua_pop(L, 1);
+  return *this;
+}
+
+LuaHandle &LuaHandle::AssignNewTable(LuaState *state, int narray, int nhash) {
+  AttachFor(state);
+  lua_State *L = state->m_state;
+  int lgHash = nhash > 0 ? luaO_log2(static_cast<unsigned int>(nhash)) + 1 : 0;
+  lua_lock(L);
+  sethvalue(&m_object, luaH_new(L, narray, lgHash));
+  lua_unlock(L);
+  return *this;
+}
+
+LuaHandle &LuaHandle::AssignObject(LuaState *state, const TObject *value) {
+  AttachFor(state);
+  m_object = value ? *value : kNilObject;
+  return *this;
+}
+
+// ---------------------------------------------------------------------------
+// Type tests and getters
+
+#define REQUIRE_STATE() \
+  if (!m_state) throw LuaException("m_state")
+
+bool LuaHandle::IsNil() const { REQUIRE_STATE(); return ttype(&m_object) == LUA_TNIL; }
+bool LuaHandle::IsBoolean() const { REQUIRE_STATE(); return ttype(&m_object) == LUA_TBOOLEAN; }
+bool LuaHandle::IsNumber() const { REQUIRE_STATE(); return ttype(&m_object) == LUA_TNUMBER; }
+bool LuaHandle::IsInteger() const { REQUIRE_STATE(); return ttype(&m_object) == LUA_TNUMBER; }
+bool LuaHandle::IsString() const { REQUIRE_STATE(); return ttype(&m_object) == LUA_TSTRING; }
+bool LuaHandle::IsWString() const { REQUIRE_STATE(); return ttype(&m_object) == LUA_TWSTRING; }
+bool LuaHandle::IsTable() const { REQUIRE_STATE(); return ttype(&m_object) == LUA_TTABLE; }
+bool LuaHandle::IsFunction() const { REQUIRE_STATE(); return ttype(&m_object) == LUA_TFUNCTION; }
+bool LuaHandle::IsCFunction() const {
+  REQUIRE_STATE();
+  return ttype(&m_object) == LUA_TFUNCTION && clvalue(&m_object)->c.isC;
+}
+bool LuaHandle::IsUserData() const {
+  REQUIRE_STATE();
+  return ttype(&m_object) == LUA_TUSERDATA || ttype(&m_object) == LUA_TLIGHTUSERDATA;
+}
+
+int LuaHandle::GetInteger() const {
+  if (!m_state || !IsInteger()) throw LuaException("m_state && IsInteger()");
+  return static_cast<int>(nvalue(&m_object));
+}
+
+lua_Number LuaHandle::GetNumber() const {
+  if (!m_state || !IsNumber()) throw LuaException("m_state && IsNumber()");
+  return nvalue(&m_object);
+}
+
+const char *LuaHandle::GetString() const {
+  if (!m_state || !IsString()) throw LuaException("m_state && IsString()");
+  return svalue(&m_object);
+}
+
+const LuaWChar *LuaHandle::GetWString() const {
+  if (!m_state || !IsWString()) throw LuaException("m_state && IsWString()");
+  return wsvalue(&m_object);
+}
+
+size_t LuaHandle::StrLen() const {
+  if (!m_state || !(IsString() || IsWString()))
+    throw LuaException("m_state && (IsString() || IsWString())");
+  return tsvalue(&m_object)->tsv.len;
+}
+
+void *LuaHandle::GetUserData() const {
+  if (!m_state || !IsUserData()) throw LuaException("m_state && IsUserData()");
+  if (ttype(&m_object) == LUA_TLIGHTUSERDATA) return pvalue(&m_object);
+  return uvalue(&m_object) + 1;
+}
+
+bool LuaHandle::GetBoolean() const {
+  REQUIRE_STATE();
+  if (!IsBoolean() && !IsNil()) throw LuaException("m_state && IsBoolean() || IsNil()");
+  return !l_isfalse(&m_object);
+}
+
+const void *LuaHandle::ToPointer() const {
+  REQUIRE_STATE();
+  switch (ttype(&m_object)) {
+    case LUA_TLIGHTUSERDATA:
+    case LUA_TUSERDATA: return GetUserData();
+    case LUA_TTABLE: return hvalue(&m_object);
+    case LUA_TFUNCTION: return clvalue(&m_object);
+    default: return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Converting readers
+
+int LuaHandle::ToInteger() const {
+  REQUIRE_STATE();
+  lua_Number n = 0;
+  switch (ttype(&m_object)) {
+    case LUA_TNUMBER: n = nvalue(&m_object); break;
+    case LUA_TSTRING:
+      if (!luaO_str2d(svalue(&m_object), &n)) n = 0;
+      break;
+    case LUA_TWSTRING:
+      if (!luaO_wstr2d(wsvalue(&m_object), &n)) n = 0;
+      break;
+    default: break;
+  }
+  return static_cast<int>(n);
+}
+
+const char *LuaHandle::ToString() {
+  REQUIRE_STATE();
+  lua_State *L = m_state->m_state;
+  if (ttype(&m_object) == LUA_TNUMBER) {
+    lua_lock(L);
+    PushObject(L, &m_object);
+    lua_tostring(L, -1);
+    CopyFromTop(L, &m_object);
+    lua_pop(L, 1);
+    lua_unlock(L);
+  }
+  return ttype(&m_object) == LUA_TSTRING ? svalue(&m_object) : nullptr;
+}
+
+size_t LuaHandle::ToStrLen() {
+  REQUIRE_STATE();
+  ToString();
+  int t = ttype(&m_object);
+  return (t == LUA_TSTRING || t == LUA_TWSTRING) ? tsvalue(&m_object)->tsv.len : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Stack and metatables
+
+LuaStackSlot LuaHandle::Push() const {
+  REQUIRE_STATE();
+  lua_State *L = m_state->m_state;
+  lua_lock(L);
+  PushObject(L, &m_object);
+  lua_unlock(L);
+  return LuaStackSlot(m_state, lua_gettop(L));
+}
+
+LuaHandle LuaHandle::GetMetaTable() const {
+  REQUIRE_STATE();
+  lua_State *L = m_state->m_state;
+  PushObject(L, &m_object);
+  lua_getmetatable(L, -1);
+  LuaHandle result(m_state, -1);
+  lua_pop(L, 2);
+  return result;
+}
+
+void LuaHandle::SetMetaTable(const LuaHandle &metaTable) {
+  REQUIRE_STATE();
+  lua_State *L = m_state->m_state;
+  PushObject(L, &m_object);
+  PushObject(L, metaTable.GetTObject());
+  if (!lua_setmetatable(L, -2)) {
+    PushObject(L, metaTable.GetTObject());
+    lua_setdefaultmetatable(L, ttype(&m_object));
+  }
+  lua_pop(L, 1);
+}
+
+int LuaHandle::GetN() const {
+  REQUIRE_STATE();
+  lua_State *L = m_state->m_state;
+  PushObject(L, &m_object);
+  int n = lua_getn(L, -1);
+  lua_pop(L, 1);
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Table reads: raw, without creating anything
+
+LuaHandle LuaHandle::GetByName(const char *key) const {
+  REQUIRE_STATE();
+  LuaHandle result(m_state);
+  if (ttype(&m_object) != LUA_TTABLE || !key) return result;
+  TString *ts = FindInternedString(m_state->m_state, key, std::strlen(key));
+  if (ts) result.m_object = *luaH_getstr(hvalue(&m_object), ts);
+  return result;
+}
+
+LuaHandle LuaHandle::GetByIndex(int key) const {
+  REQUIRE_STATE();
+  if (ttype(&m_object) != LUA_TTABLE) throw LuaException("(((o)->tt) == 5)");
+  LuaHandle result(m_state);
+  result.m_object = *luaH_getnum(hvalue(&m_object), key);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Table writes: through the interpreter's assignment, so __newindex applies
+
+void LuaHandle::RequireTable() const {
+  if (!m_state || ttype(&m_object) != LUA_TTABLE) throw LuaException("m_state && IsTable()");
+}
+
+void LuaHandle::StoreTopPair() {
+  lua_State *L = m_state->m_state;
+  PushObject(L, &m_object);
+  lua_insert(L, -3);
+  lua_settable(L, -3);
+  lua_pop(L, 1);
+}
+
+LuaHandle &LuaHandle::SetNil(const char *key) {
+  RequireTable();
+  lua_State *L = m_state->m_state;
+  lua_pushstring(L, key);
+  lua_pushnil(L);
+  StoreTopPair();
+  return *this;
+}
+
+LuaHandle &LuaHandle::SetInteger(const char *key, int value) {
+  return SetNumber(key, static_cast<lua_Number>(value));
+}
+
+LuaHandle &LuaHandle::SetInteger(int key, int value) {
+  RequireTable();
+  lua_State *L = m_state->m_state;
+  lua_pushnumber(L, key);
+  lua_pushnumber(L, value);
+  StoreTopPair();
+  return *this;
+}
+
+LuaHandle &LuaHandle::SetNumber(const char *key, lua_Number value) {
+  RequireTable();
+  lua_State *L = m_state->m_state;
+  lua_pushstring(L, key);
+  lua_pushnumber(L, value);
+  StoreTopPair();
+  return *this;
+}
+
+LuaHandle &LuaHandle::SetString(const char *key, const char *value) {
+  RequireTable();
+  lua_State *L = m_state->m_state;
+  lua_pushstring(L, key);
+  PushStringOrNil(L, value);
+  StoreTopPair();
+  return *this;
+}
+
+LuaHandle &LuaHandle::SetString(int key, const char *value) {
+  RequireTable();
+  lua_State *L = m_state->m_state;
+  lua_pushnumber(L, key);
+  PushStringOrNil(L, value);
+  StoreTopPair();
+  return *this;
+}
+
+LuaHandle &LuaHandle::SetObject(const char *key, const LuaHandle &value) {
+  RequireTable();
+  lua_State *L = m_state->m_state;
+  lua_pushstring(L, key);
+  PushObject(L, value.GetTObject());
+  StoreTopPair();
+  return *this;
+}
+
+LuaHandle &LuaHandle::SetObject(int key, const LuaHandle &value) {
+  RequireTable();
+  lua_State *L = m_state->m_state;
+  lua_pushnumber(L, key);
+  PushObject(L, value.GetTObject());
+  StoreTopPair();
+  return *this;
+}
+
+// ---------------------------------------------------------------------------
+// Creation and registration
+
+LuaHandle LuaHandle::CreateTable(const char *key, int narray, int lgHashSize) {
+  REQUIRE_STATE();
+  lua_State *L = m_state->m_state;
+  LuaHandle table(m_state);
+  lua_lock(L);
+  sethvalue(&table.m_object, luaH_new(L, narray, lgHashSize));
+  lua_unlock(L);
+  lua_pushstring(L, key);
+  PushObject(L, &table.m_object);
+  StoreTopPair();
+  return table;
+}
+
+void LuaHandle::RegisterClosure(const char *name, lua_CFunction function, int nupvalues) {
+  REQUIRE_STATE();
+  lua_State *L = m_state->m_state;
+  lua_pushcclosure(L, function, nupvalues);
+  lua_pushstring(L, name);
+  lua_insert(L, -2);
+  StoreTopPair();
+}
+
+namespace {
+
+int DispatchStateFunction(lua_State *L) {
+  LuaStateFunction function;
+  std::memcpy(&function, lua_touserdata(L, lua_upvalueindex(1)), sizeof(function));
+  return function(LuaState::CastOrBorrowState(L));
+}
+
+}  // namespace
+
+void LuaHandle::Register(const char *name, LuaStateFunction function) {
+  REQUIRE_STATE();
+  lua_State *L = m_state->m_state;
+  std::memcpy(lua_newuserdata(L, sizeof(function)), &function, sizeof(function));
+  RegisterClosure(name, DispatchStateFunction, 1);
+}
