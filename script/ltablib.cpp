@@ -1,0 +1,220 @@
+/*
+** Table library: element counts through `luaL_getn'/`luaL_setn', so tables
+** that carry a field "n" keep it up to date.
+*/
+#include "lauxlib.h"
+#include "lualib.h"
+
+static int aux_getn(lua_State *L, int n) {
+  luaL_checktype(L, n, LUA_TTABLE);
+  return luaL_getn(L, n);
+}
+
+static int luaB_foreachi(lua_State *L) {
+  int n = aux_getn(L, 1);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  for (int i = 1; i <= n; i++) {
+    lua_pushvalue(L, 2);
+    lua_pushnumber(L, (lua_Number)i);
+    lua_rawgeti(L, 1, i);
+    lua_call(L, 2, 1);
+    if (!lua_isnil(L, -1)) return 1; /* a non-nil result ends the loop */
+    lua_pop(L, 1);
+  }
+  return 0;
+}
+
+static int luaB_foreach(lua_State *L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_pushnil(L); /* first key */
+  while (lua_next(L, 1)) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -3); /* key */
+    lua_pushvalue(L, -3); /* value */
+    lua_call(L, 2, 1);
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 2); /* the result and the value; the key stays for `next' */
+  }
+  return 0;
+}
+
+static int luaB_getn(lua_State *L) {
+  lua_pushnumber(L, (lua_Number)aux_getn(L, 1));
+  return 1;
+}
+
+static int luaB_setn(lua_State *L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_setn(L, 1, luaL_checkint(L, 2));
+  return 0;
+}
+
+static int luaB_tinsert(lua_State *L) {
+  int v = lua_gettop(L); /* the value is the last argument... */
+  int n = aux_getn(L, 1) + 1;
+  int pos; /* where the new element goes */
+  if (v == 2)
+    pos = n; /* at the end */
+  else {
+    pos = luaL_checkint(L, 2);
+    if (pos > n) n = pos; /* the table grows up to pos */
+    v = 3;                /* ...or the third when a position is given */
+  }
+  luaL_setn(L, 1, n);
+  while (--n >= pos) { /* move the elements up */
+    lua_rawgeti(L, 1, n);
+    lua_rawseti(L, 1, n + 1);
+  }
+  lua_pushvalue(L, v);
+  lua_rawseti(L, 1, pos);
+  return 0;
+}
+
+static int luaB_tremove(lua_State *L) {
+  int n = aux_getn(L, 1);
+  int pos = luaL_optint(L, 2, n);
+  if (n <= 0) return 0; /* empty table */
+  luaL_setn(L, 1, n - 1);
+  lua_rawgeti(L, 1, pos); /* the result */
+  for (; pos < n; pos++) {
+    lua_rawgeti(L, 1, pos + 1);
+    lua_rawseti(L, 1, pos);
+  }
+  lua_pushnil(L);
+  lua_rawseti(L, 1, n);
+  return 1;
+}
+
+/* a wide element joins as its narrowed text (see `luaL_addvalue') */
+static int str_concat(lua_State *L) {
+  luaL_Buffer b;
+  size_t lsep;
+  const char *sep = luaL_optlstring(L, 2, "", &lsep);
+  int i = luaL_optint(L, 3, 1);
+  int n = luaL_optint(L, 4, 0);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  if (n == 0) n = luaL_getn(L, 1);
+  luaL_buffinit(L, &b);
+  for (; i <= n; i++) {
+    lua_rawgeti(L, 1, i);
+    luaL_argcheck(L, lua_isstring(L, -1), 1, "table contains non-strings");
+    luaL_addvalue(&b);
+    if (i != n) luaL_addlstring(&b, sep, lsep);
+  }
+  luaL_pushresult(&b);
+  return 1;
+}
+
+/*
+** {======================================================
+** Quicksort on the array part 1..n, with the order function at index 2
+** or `<'. Pivot is the median of the first, middle and last elements.
+** =======================================================
+*/
+
+/* pops two values into t[i] (the top) and t[j] (below it) */
+static void set2(lua_State *L, int i, int j) {
+  lua_rawseti(L, 1, i);
+  lua_rawseti(L, 1, j);
+}
+
+static int sort_comp(lua_State *L, int a, int b) {
+  if (lua_isnil(L, 2)) return lua_lessthan(L, a, b);
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, a - 1); /* each push moves the relative indices by one */
+  lua_pushvalue(L, b - 2);
+  lua_call(L, 2, 1);
+  int res = lua_toboolean(L, -1);
+  lua_pop(L, 1);
+  return res;
+}
+
+static void auxsort(lua_State *L, int lo, int up) {
+  while (lo < up) { /* loops on the larger part, recurses on the smaller */
+    int i, j;
+    lua_rawgeti(L, 1, lo);
+    lua_rawgeti(L, 1, up);
+    if (sort_comp(L, -1, -2)) /* a[up] < a[lo]? */
+      set2(L, lo, up);
+    else
+      lua_pop(L, 2);
+    if (up - lo == 1) break; /* two elements */
+    i = (lo + up) / 2;
+    lua_rawgeti(L, 1, i);
+    lua_rawgeti(L, 1, lo);
+    if (sort_comp(L, -2, -1)) /* a[i] < a[lo]? */
+      set2(L, i, lo);
+    else {
+      lua_pop(L, 1);
+      lua_rawgeti(L, 1, up);
+      if (sort_comp(L, -1, -2)) /* a[up] < a[i]? */
+        set2(L, i, up);
+      else
+        lua_pop(L, 2);
+    }
+    if (up - lo == 2) break; /* three elements */
+    lua_rawgeti(L, 1, i); /* the pivot P goes to up-1 and stays on the stack */
+    lua_pushvalue(L, -1);
+    lua_rawgeti(L, 1, up - 1);
+    set2(L, i, up - 1);
+    /* a[lo] <= P == a[up-1] <= a[up]: partition lo+1 .. up-2 */
+    i = lo;
+    j = up - 1;
+    for (;;) {
+      while (lua_rawgeti(L, 1, ++i), sort_comp(L, -1, -2)) { /* a[i] < P */
+        if (i > up) luaL_error(L, "invalid order function for sorting");
+        lua_pop(L, 1);
+      }
+      while (lua_rawgeti(L, 1, --j), sort_comp(L, -3, -1)) { /* P < a[j] */
+        if (j < lo) luaL_error(L, "invalid order function for sorting");
+        lua_pop(L, 1);
+      }
+      if (j < i) {
+        lua_pop(L, 3); /* the pivot, a[i] and a[j] */
+        break;
+      }
+      set2(L, i, j);
+    }
+    lua_rawgeti(L, 1, up - 1);
+    lua_rawgeti(L, 1, i);
+    set2(L, up - 1, i); /* the pivot into its place */
+    if (i - lo < up - i) {
+      j = lo;
+      i = i - 1;
+      lo = i + 2;
+    } else {
+      j = i + 1;
+      i = up;
+      up = j - 2;
+    }
+    auxsort(L, j, i);
+  }
+}
+
+static int luaB_sort(lua_State *L) {
+  int n = aux_getn(L, 1);
+  luaL_checkstack(L, 40, ""); /* recursion depth is logarithmic */
+  if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_settop(L, 2);
+  auxsort(L, 1, n);
+  return 0;
+}
+
+/* }====================================================== */
+
+static const luaL_reg tab_funcs[] = {
+    {"concat", str_concat},
+    {"foreach", luaB_foreach},
+    {"foreachi", luaB_foreachi},
+    {"getn", luaB_getn},
+    {"setn", luaB_setn},
+    {"sort", luaB_sort},
+    {"insert", luaB_tinsert},
+    {"remove", luaB_tremove},
+    {NULL, NULL}};
+
+LUALIB_API int luaopen_table(lua_State *L) {
+  luaL_openlib(L, LUA_TABLIBNAME, tab_funcs, 0);
+  return 1;
+}
