@@ -30,9 +30,16 @@ class CEventListener {
     m_subscribe = other.m_subscribe;
     return *this;
   }
-  // Leaves the registry and waits for calls of this listener still running on
-  // other threads, so none of them outlives the object.
-  virtual ~CEventListener() { CEventPublisher<TEvent>::Detach(this); }
+  virtual ~CEventListener() { Detach(); }
+
+  // Leaves the registry and waits until calls of this listener running on
+  // other threads have returned; afterwards nothing calls it any more. The
+  // destructor does this too, but by then the derived part is gone: a listener
+  // that other threads may be calling detaches at the start of its own
+  // destructor. Calls on the detaching thread itself (a listener that deletes
+  // itself in its handler) are not waited for. Do not detach while holding a
+  // lock the handler takes.
+  void Detach() { CEventPublisher<TEvent>::Detach(this); }
 
   // handled tells whether an earlier listener of this publication handled the
   // event; the default ignores it.
@@ -206,9 +213,7 @@ class CEventPublisher {
   }
 
   // A listener destroyed on one thread while another thread is calling it
-  // would be used after its end; its destruction waits for such calls. Calls
-  // on the destroying thread itself (a listener deleting itself from its own
-  // handler) cannot be waited for and are the owner's business.
+  // would be used after its end, so detaching waits for such calls.
   static void Detach(const Listener* listener) {
     Registry& registry = Get();
     CScopedLock lock(registry.lock);

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "events/EventPublisher.h"
+
+namespace {
+
+// Each test uses its own record type, so each has a registry of its own.
+template <int N>
+struct TestEvent {
+  int value = 0;
+};
+
+template <class TEvent>
+struct Recorder : CEventListener<TEvent> {
+  Recorder(std::string name, std::vector<std::string>& calls, bool result = false)
+      : name(std::move(name)), calls(calls), result(result) {}
+  bool HandleEvent(const TEvent& event, bool handled) override {
+    calls.push_back(name + (handled ? "+" : ""));
+    bool answer = result;  // the action may delete this listener
+    if (action) action();
+    return answer;
+  }
+  std::string name;
+  std::vector<std::string>& calls;
+  bool result;
+  std::function<void()> action;
+};
+
+template <class TEvent>
+std::vector<std::string> Publish(std::vector<std::string>& calls, bool force = false,
+                                 bool* handled = nullptr) {
+  calls.clear();
+  bool result = CEventPublisher<TEvent>::Publish(TEvent{}, force);
+  if (handled != nullptr) *handled = result;
+  return calls;
+}
+
+using Calls = std::vector<std::string>;
+
+TEST(EventPublisher, EqualPrioritiesKeepSubscriptionOrder) {
+  using E = TestEvent<1>;
+  Calls calls;
+  Recorder<E> a("A", calls), b("B", calls), c("C", calls);
+  CEventPublisher<E>::Add(&a, 5);
+  CEventPublisher<E>::Add(&b, 0);
+  CEventPublisher<E>::Add(&c, 5);
+  EXPECT_EQ(Publish<E>(calls), (Calls{"B", "A", "C"}));
+
+  CEventPublisher<E>::Add(&b, 100);  // registered already: nothing changes
+  EXPECT_EQ(CEventPublisher<E>::GetCount(), 3u);
+  EXPECT_EQ(CEventPublisher<E>::GetPriorities(), (std::vector<int>{0, 5, 5}));
+
+  Recorder<E> first("first", calls), last("last", calls);
+  CEventPublisher<E>::Add(&last, 0x7FFFFFFF);
+  CEventPublisher<E>::Add(&first, static_cast<int>(0x80000000));
+  EXPECT_EQ(Publish<E>(calls), (Calls{"first", "B", "A", "C", "last"}));
+}
+
+TEST(EventPublisher, SetPriorityKeepsThePlaceAndGuidesLaterInsertions) {
+  using E = TestEvent<2>;
+  Calls calls;
+  Recorder<E> a("A", calls), b("B", calls), c("C", calls), unregistered("U", calls);
+  CEventPublisher<E>::Add(&a, 0);
+  CEventPublisher<E>::Add(&b, 10);
+  CEventPublisher<E>::SetPriority(&a, 20);
+  CEventPublisher<E>::SetPriority(&unregistered, 1);  // silently ignored
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A", "B"}));
+  CEventPublisher<E>::Add(&c, 15);
+  EXPECT_EQ(Publish<E>(calls), (Calls{"C", "A", "B"}));
+  EXPECT_EQ(CEventPublisher<E>::GetCount(), 3u);
+}
+
+TEST(EventPublisher, EveryListenerRunsAndLearnsWhetherAnEarlierOneHandled) {
+  using E = TestEvent<3>;
+  Calls calls;
+  bool handled = true;
+  EXPECT_EQ(Publish<E>(calls, false, &handled), Calls{});  // no listeners
+  EXPECT_FALSE(handled);
+
+  Recorder<E> a("A", calls, true), b("B", calls, true), c("C", calls, false);
+  CEventPublisher<E>::Add(&c, -1);
+  CEventPublisher<E>::Add(&a, 0);
+  CEventPublisher<E>::Add(&b, 0);
+  EXPECT_EQ(Publish<E>(calls, false, &handled), (Calls{"C", "A", "B+"}));
+  EXPECT_TRUE(handled);
+
+  a.result = b.result = false;
+  Publish<E>(calls, false, &handled);
+  EXPECT_FALSE(handled);
+}
+
+TEST(EventPublisher, DisabledKindDropsPublicationsWithoutForce) {
+  using E = TestEvent<4>;
+  Calls calls;
+  Recorder<E> a("A", calls, true);
+  CEventPublisher<E>::Add(&a, 0);
+  CEventPublisher<E>::SetEnabled(false);
+  EXPECT_FALSE(CEventPublisher<E>::IsEnabled());
+  bool handled = true;
+  EXPECT_EQ(Publish<E>(calls, false, &handled), Calls{});
+  EXPECT_FALSE(handled);
+  EXPECT_EQ(Publish<E>(calls, true, &handled), Calls{"A"});
+  EXPECT_TRUE(handled);
+  CEventPublisher<E>::SetEnabled(true);
+  EXPECT_EQ(Publish<E>(calls), Calls{"A"});
+}
+
+TEST(EventPublisher, DispatchingOnlyWhileAListenerRuns) {
+  using E = TestEvent<5>;
+  Calls calls;
+  Recorder<E> a("A", calls);
+  std::vector<bool> seen;
+  a.action = [&] { seen.push_back(CEventPublisher<E>::IsDispatching()); };
+  CEventPublisher<E>::Add(&a, 0);
+  EXPECT_FALSE(CEventPublisher<E>::IsDispatching());
+  Publish<E>(calls);
+  EXPECT_EQ(seen, std::vector<bool>{true});
+  EXPECT_FALSE(CEventPublisher<E>::IsDispatching());
+  EXPECT_FALSE(CEventPublisher<TestEvent<50>>::IsDispatching());  // per kind
+}
+
+TEST(EventPublisher, ChangesDuringAPublicationAreSafe) {
+  using E = TestEvent<6>;
+  Calls calls;
+  auto a = std::make_unique<Recorder<E>>("A", calls);
+  auto b = std::make_unique<Recorder<E>>("B", calls);
+  auto c = std::make_unique<Recorder<E>>("C", calls);
+  Recorder<E> added("new", calls);
+  for (auto* listener : {a.get(), b.get(), c.get()}) CEventPublisher<E>::Add(listener, 0);
+
+  // A removes the listener after it: B is not called in this publication.
+  a->action = [&] { CEventPublisher<E>::Remove(b.get()); };
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A", "C"}));
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A", "C"}));
+
+  // A destroys the listener after it outright: no call, no crash.
+  CEventPublisher<E>::Add(b.get(), 0);
+  a->action = [&] { c.reset(); };
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A", "B"}));
+
+  // B removes itself: the ones after it still run. A adds a listener that
+  // only the next publication reaches.
+  Recorder<E> d("D", calls);
+  CEventPublisher<E>::Add(&d, 0);
+  b->action = [&] { CEventPublisher<E>::Remove(b.get()); };
+  a->action = [&] { CEventPublisher<E>::Add(&added, 0); };
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A", "B", "D"}));
+  a->action = nullptr;
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A", "D", "new"}));
+
+  // A listener deletes itself from its own call.
+  Recorder<E>* self = a.release();
+  self->action = [self] { delete self; };
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A", "D", "new"}));
+  EXPECT_EQ(Publish<E>(calls), (Calls{"D", "new"}));
+}
+
+TEST(EventPublisher, NestedPublicationsOfTheSameKind) {
+  using E = TestEvent<7>;
+  Calls calls;
+  Recorder<E> a("A", calls), b("B", calls);
+  int depth = 0;
+  a.action = [&] {
+    if (depth++ == 0) CEventPublisher<E>::Publish(E{}, false);
+  };
+  CEventPublisher<E>::Add(&a, 0);
+  CEventPublisher<E>::Add(&b, 0);
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A", "A", "B", "B"}));
+}
+
+TEST(EventPublisher, AThrowingListenerEndsThePublication) {
+  using E = TestEvent<8>;
+  Calls calls;
+  Recorder<E> a("A", calls), b("B", calls);
+  a.action = [] { throw std::runtime_error("listener failed"); };
+  CEventPublisher<E>::Add(&a, 0);
+  CEventPublisher<E>::Add(&b, 1);
+  EXPECT_THROW(CEventPublisher<E>::Publish(E{}, false), std::runtime_error);
+  EXPECT_EQ(calls, Calls{"A"});
+  EXPECT_FALSE(CEventPublisher<E>::IsDispatching());
+
+  // Usable and unlocked afterwards, also from another thread.
+  a.action = nullptr;
+  std::thread other([&] { Publish<E>(calls); });
+  other.join();
+  EXPECT_EQ(calls, (Calls{"A", "B"}));
+}
+
+TEST(EventListener, SubscribesWhenAskedAndLeavesOnDestruction) {
+  using E = TestEvent<9>;
+  Calls calls;
+  struct Subscribed : CEventListener<E> {
+    explicit Subscribed(Calls& calls) : CEventListener<E>(true, 3), calls(calls) {}
+    bool OnEvent(const E& event) override {
+      calls.push_back(std::to_string(event.value));
+      return true;
+    }
+    Calls& calls;
+  };
+  {
+    Subscribed listener(calls);
+    EXPECT_TRUE(listener.GetSubscribeFlag());
+    EXPECT_EQ(CEventPublisher<E>::GetPriorities(), std::vector<int>{3});
+    Subscribed copy(listener);  // a copy keeps the flag, not the registration
+    EXPECT_TRUE(copy.GetSubscribeFlag());
+    EXPECT_EQ(CEventPublisher<E>::GetCount(), 1u);
+    EXPECT_TRUE(CEventPublisher<E>::Publish(E{42}, false));
+    EXPECT_EQ(calls, Calls{"42"});
+  }
+  EXPECT_EQ(CEventPublisher<E>::GetCount(), 0u);
+  EXPECT_FALSE(CEventPublisher<E>::Publish(E{1}, false));
+
+  // The default handler answers false.
+  CEventListener<E> plain;
+  EXPECT_FALSE(plain.GetSubscribeFlag());
+  CEventPublisher<E>::Add(&plain, 0);
+  EXPECT_FALSE(CEventPublisher<E>::Publish(E{1}, false));
+  CEventPublisher<E>::Remove(&plain);
+  CEventPublisher<E>::Remove(&plain);  // not registered: nothing happens
+  EXPECT_EQ(CEventPublisher<E>::GetCount(), 0u);
+}
+
+// A listener destroyed on one thread while another thread is inside its
+// handler: detaching at the start of the destruction waits until the handler
+// has returned.
+TEST(EventListener, DestructionWaitsForACallOnAnotherThread) {
+  using E = TestEvent<10>;
+  struct Slow : CEventListener<E> {
+    ~Slow() override { Detach(); }
+    bool OnEvent(const E&) override {
+      entered = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      alive = 1234;  // would write into freed memory without the wait
+      return true;
+    }
+    std::atomic<bool> entered{false};
+    int alive = 0;
+  };
+  auto listener = std::make_unique<Slow>();
+  CEventPublisher<E>::Add(listener.get(), 0);
+  std::atomic<bool> handled{false};
+  std::thread publisher([&] { handled = CEventPublisher<E>::Publish(E{}, false); });
+  while (!listener->entered) std::this_thread::yield();
+  listener.reset();
+  publisher.join();
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(CEventPublisher<E>::GetCount(), 0u);
+}
+
+TEST(EventPublisher, ConcurrentPublishersAndSubscribers) {
+  using E = TestEvent<11>;
+  struct Counter : CEventListener<E> {
+    ~Counter() override { Detach(); }
+    bool OnEvent(const E&) override {
+      ++count;
+      return false;
+    }
+    std::atomic<int> count{0};
+  };
+  Counter steady;
+  CEventPublisher<E>::Add(&steady, 0);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 3; ++i)
+    threads.emplace_back([&] {
+      while (!stop) CEventPublisher<E>::Publish(E{}, false);
+    });
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&] {
+      for (int n = 0; n < 300; ++n) {
+        Counter transient;
+        CEventPublisher<E>::Add(&transient, n % 3 - 1);
+      }
+    });
+  threads[3].join();
+  threads[4].join();
+  stop = true;
+  for (int i = 0; i < 3; ++i) threads[i].join();
+  EXPECT_EQ(CEventPublisher<E>::GetCount(), 1u);
+  EXPECT_GT(steady.count.load(), 0);
+}
+
+}  // namespace
