@@ -14,9 +14,7 @@
 class CGraphicalEntity;
 class CPhysicalEntity;
 class NetSocket;
-namespace Q47Lua {
 class LuaHandle;
-}
 namespace irr {
 namespace video {
 class IVideoDriver;
@@ -182,9 +180,9 @@ struct CNetworkEvent {
 
 struct CUserEvent {
   CUserEvent() = default;
-  CUserEvent(const std::string& name, Q47Lua::LuaHandle* data) : name(name), data(data) {}
+  CUserEvent(const std::string& name, LuaHandle* data) : name(name), data(data) {}
   std::string name;
-  Q47Lua::LuaHandle* data = nullptr;
+  LuaHandle* data = nullptr;
 };
 
 // --- the three internal kinds, which no script can subscribe to
