@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/Q47Error.h"
+#include "host/TranslationHook.h"
 
 CFileArchive::CFileArchive(const std::string& fileName, CTranslationHook* hook)
     : CVersion(0)
@@ -81,8 +82,9 @@ void CFileArchive::ReadHeader(const std::string& typeTag, unsigned int minimumVe
 
 void CFileArchive::Translate(std::string& value)
 {
-    // Translation arrives with the translation table; until then strings stay as read.
-    (void)value;
+    std::string translated;
+    if (m_pHook && m_pHook->Translate(value, translated))
+        value = translated;
 }
 
 void CFileArchive::ThrowMismatch(int line, const std::string& expected, const std::string& received)

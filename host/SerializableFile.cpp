@@ -1,0 +1,22 @@
+#include "host/SerializableFile.h"
+
+#include "host/AutoArchive.h"
+#include "host/BinaryArchive.h"
+#include "host/Serializable.h"
+#include "host/TextArchive.h"
+#include "host/Utilities.h"
+
+bool LoadSerializableFile(CSerializable& object, std::string name, const char* defaultExtension) {
+  if (!HasExtension(name)) name += defaultExtension;
+  CAutoArchive archive(name, false, object.GetTypeName(), object.GetMinimumVersion(), nullptr);
+  return object.Read(archive);
+}
+
+bool SaveSerializableFile(CSerializable& object, const std::string& name, bool text) {
+  if (text) {
+    CTextArchive archive(name, true, object.GetTypeName(), object.GetVersion(), nullptr);
+    return object.Write(archive);
+  }
+  CBinaryArchive archive(name, true, object.GetTypeName(), object.GetVersion(), nullptr);
+  return object.Write(archive);
+}
