@@ -189,7 +189,7 @@ bool CApplication::ReloadLanguage(const std::string& name) {
   // Found names are relative to the working directory unless a search path
   // was absolute; an absolute name must stay as it is.
   for (std::string& file : files) {
-    if (CDirectoryCopier::IsRelativePath(file)) file = workingDirectory + "/" + file;
+    if (!workingDirectory.empty() && CDirectoryCopier::IsRelativePath(file)) file = workingDirectory + "/" + file;
   }
   return m_translationHook.LoadFiles(files);
 }

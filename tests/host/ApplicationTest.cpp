@@ -191,6 +191,14 @@ TEST_F(ApplicationTest, LanguagesLoadAlongTheSearchPaths) {
   std::string out;
   EXPECT_FALSE(app.TryTranslate("x#Menu#Save", out));
 
+  // Adding a path that is no directory changes no search path but still
+  // reloads the language.
+  CLanguage later;
+  later.Set("Menu", "Save", "later save");
+  ASSERT_TRUE(later.Save(Path("work/english.q47language"), true));
+  app.AddSearchPath(Path("missing"), false, 0);
+  EXPECT_EQ(app.Translate("x#Menu#Save"), "later save");
+
   EXPECT_FALSE(app.ReloadLanguage("french"));
   EXPECT_FALSE(app.LoadLanguage("french"));
   EXPECT_EQ(app.GetLanguageFileName(), "");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/AutoArchive.h"
@@ -123,6 +125,29 @@ TEST(TranslationHook, TranslatesTextSectionKey) {
   std::string out;
   EXPECT_FALSE(hook.Translate("Open#Menu#File", out));
   EXPECT_EQ(hook.Count(), 0u);
+}
+
+// Archive readers translate on any thread while scripts edit the table.
+TEST(TranslationHook, TranslatesWhileAnotherThreadEdits) {
+  CTranslationHook hook;
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (int i = 0; i < 5000; ++i) {
+      hook.Set("Menu", std::to_string(i % 7), "entry");
+      if (i % 500 == 0) hook.Clear();
+      if (i % 3 == 0) hook.Remove("Menu", "1");
+    }
+    done = true;
+  });
+  std::string out;
+  while (!done) {
+    if (hook.Translate("x#Menu#1", out)) {
+      EXPECT_EQ(out, "entry");
+    }
+    hook.GetTableCopy();
+  }
+  editor.join();
+  EXPECT_LE(hook.Count(), 7u);
 }
 
 using TranslationHookTest = TempDirectoryTest;
