@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each briefly from its seed
+# corpus (tests/fuzz/corpus/<target>/) with a fixed seed, after replaying the
+# inputs that once crashed it (tests/fuzz/regressions/<target>/). New inputs go
+# to a scratch corpus, never into the source tree. FUZZ_SECONDS sets the run
+# time per target (20 by default).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+seconds=${FUZZ_SECONDS:-20}
+targets=(archive_fuzz)
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQ47_FUZZ=ON -DQ47_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address" >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in "${targets[@]}"; do
+  name=${target%_fuzz}
+  binary=$root/build-fuzz/tests/fuzz/$target
+  regressions=$root/tests/fuzz/regressions/$name
+  if compgen -G "$regressions/*" >/dev/null; then
+    "$binary" "$regressions"/*
+  fi
+  mkdir -p "$scratch/$name"
+  (cd "$scratch" && "$binary" -seed=1 -max_total_time="$seconds" -max_len=8192 \
+     "$scratch/$name" "$root/tests/fuzz/corpus/$name")
+  echo "fuzz target $target: no crash in ${seconds}s"
+done
