@@ -4,6 +4,7 @@
 
 #include "host/Q47Error.h"
 #include "host/TranslationHook.h"
+#include "host/TranslationHook.h"
 
 CFileArchive::CFileArchive(const std::string& fileName, CTranslationHook* hook)
     : CVersion(0)

@@ -6,6 +6,7 @@
 #include "host/DataBag.h"
 #include "host/Text.h"
 #include "host/TextArchive.h"
+#include "host/TranslationHook.h"
 #include "host/Uuid.h"
 
 using namespace ArchiveTest;
@@ -209,4 +210,27 @@ TEST(Records, UuidCopiesAndRegenerates)
     std::string before = c.GetText();
     c.SetText("no uuid");
     EXPECT_EQ(before, c.GetText());
+}
+
+TEST(Records, HookTranslatesEveryStringRead)
+{
+    CTranslationHook hook;
+    hook.Set("Menu", "File", "Datei");
+    for (bool text : {true, false})
+    {
+        std::string path = TempPath("translated.dat");
+        CDataBag bag;
+        bag.Set("label", "Open#Menu#File");
+        bag.Set("other", "Save#Menu#Save");
+        SaveBag(bag, path, text);
+
+        CAutoArchive archive(path, false, bag.GetTypeName(), 1, &hook);
+        CDataBag loaded;
+        EXPECT_TRUE(loaded.Read(archive));
+        std::string value;
+        loaded.Get("label", value);
+        EXPECT_EQ("Datei", value);
+        loaded.Get("other", value);
+        EXPECT_EQ("Save#Menu#Save", value);
+    }
 }
