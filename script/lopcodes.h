@@ -10,10 +10,7 @@
 #ifndef lopcodes_h
 #define lopcodes_h
 
-#include <stdint.h>
-
-/* same type as llimits.h gives it; repeating an identical typedef is legal */
-typedef uint32_t Instruction;
+#include "llimits.h"
 
 enum OpMode { iABC, iABx, iAsBx };
 
