@@ -5,19 +5,19 @@
 
 CAutoArchive::CAutoArchive(const std::string& fileName, bool write, const std::string& typeTag,
                            unsigned int version, CTranslationHook* hook)
-    : m_pArchive(new CBinaryArchive(fileName, write, typeTag, version, hook))
-{
-    if (!m_pArchive->IsOpen())
-    {
-        m_pArchive.reset();
-        m_pArchive.reset(new CTextArchive(fileName, write, typeTag, version, hook));
-    }
+    : m_pArchive(new CBinaryArchive(fileName, write, typeTag, version, hook)) {
+  if (!m_pArchive->IsOpen()) {
+    m_pArchive.reset();
+    m_pArchive.reset(new CTextArchive(fileName, write, typeTag, version, hook));
+  }
 }
 
 CAutoArchive::~CAutoArchive() = default;
 
 const std::string& CAutoArchive::GetFileName() const { return m_pArchive->GetFileName(); }
-bool CAutoArchive::IsVersionAtLeast(const unsigned int& version) { return m_pArchive->IsVersionAtLeast(version); }
+bool CAutoArchive::IsVersionAtLeast(const unsigned int& version) {
+  return m_pArchive->IsVersionAtLeast(version);
+}
 unsigned int CAutoArchive::GetVersion() { return m_pArchive->GetVersion(); }
 
 bool CAutoArchive::Write(const std::string& value) { return m_pArchive->Write(value); }

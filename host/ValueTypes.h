@@ -8,60 +8,55 @@ class CArchive;
 // text form, written with fixed decimals and read with scanf rules. A text
 // that supplies fewer numbers leaves the other fields 0.
 
-class CPoint2i
-{
-public:
-    CPoint2i(int x = 0, int y = 0);
-    // "%i" rules: 0x10 is 16 and 010 is 8.
-    explicit CPoint2i(const std::string& text);
-    std::string ToString() const;
+class CPoint2i {
+ public:
+  CPoint2i(int x = 0, int y = 0);
+  // "%i" rules: 0x10 is 16 and 010 is 8.
+  explicit CPoint2i(const std::string& text);
+  std::string ToString() const;
 
-    int x, y;
+  int x, y;
 };
 
-class CPoint2f
-{
-public:
-    CPoint2f(float x = 0, float y = 0);
-    explicit CPoint2f(const std::string& text);
-    std::string ToString() const;
+class CPoint2f {
+ public:
+  CPoint2f(float x = 0, float y = 0);
+  explicit CPoint2f(const std::string& text);
+  std::string ToString() const;
 
-    float x, y;
+  float x, y;
 };
 
-class CVector3f
-{
-public:
-    CVector3f(float x = 0, float y = 0, float z = 0);
-    explicit CVector3f(const std::string& text);
-    explicit CVector3f(const char* text);
-    std::string ToString() const;
+class CVector3f {
+ public:
+  CVector3f(float x = 0, float y = 0, float z = 0);
+  explicit CVector3f(const std::string& text);
+  explicit CVector3f(const char* text);
+  std::string ToString() const;
 
-    float x, y, z;
+  float x, y, z;
 };
 
 // (x1, y1) is the upper-left corner, (x2, y2) the lower-right one.
-class CRect4f
-{
-public:
-    CRect4f(float x1 = 0, float y1 = 0, float x2 = 0, float y2 = 0);
-    explicit CRect4f(const std::string& text);
-    explicit CRect4f(const char* text);
-    std::string ToString() const;
+class CRect4f {
+ public:
+  CRect4f(float x1 = 0, float y1 = 0, float x2 = 0, float y2 = 0);
+  explicit CRect4f(const std::string& text);
+  explicit CRect4f(const char* text);
+  std::string ToString() const;
 
-    float x1, y1, x2, y2;
+  float x1, y1, x2, y2;
 };
 
 // Three floats under a record key ("-Position", "-Rotation", "-Scale"). The
 // owner writes the key and the line end around the value.
-class CVectorValue
-{
-public:
-    explicit CVectorValue(const std::string& key = std::string(), float x = 0, float y = 0, float z = 0);
+class CVectorValue {
+ public:
+  explicit CVectorValue(const std::string& key = std::string(), float x = 0, float y = 0, float z = 0);
 
-    bool WriteValue(CArchive& archive) const;
-    bool ReadValue(CArchive& archive);
+  bool WriteValue(CArchive& archive) const;
+  bool ReadValue(CArchive& archive);
 
-    float x, y, z;
-    std::string m_key;
+  float x, y, z;
+  std::string m_key;
 };

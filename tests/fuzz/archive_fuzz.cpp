@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "host/AutoArchive.h"
@@ -17,128 +17,107 @@
 #include "host/Uuid.h"
 #include "host/ValueTypes.h"
 
-namespace
-{
+namespace {
 // The archives read files: each input is stored in one scratch file, removed at exit.
-const std::string& InputPath()
-{
-    struct ScratchFile
-    {
-        ScratchFile()
-            : path((std::filesystem::temp_directory_path() / ("archive_fuzz_" + std::to_string(std::random_device()())))
-                       .string())
-        {
-        }
-        ~ScratchFile() { std::remove(path.c_str()); }
-        std::string path;
-    };
-    static const ScratchFile file;
-    return file.path;
+const std::string& InputPath() {
+  struct ScratchFile {
+    ScratchFile()
+        : path((std::filesystem::temp_directory_path() /
+                ("archive_fuzz_" + std::to_string(std::random_device()())))
+                   .string()) {}
+    ~ScratchFile() { std::remove(path.c_str()); }
+    std::string path;
+  };
+  static const ScratchFile file;
+  return file.path;
 }
 
 // Every typed read in turn, until the file ends.
-void ReadEverything(CArchive& archive)
-{
-    for (int round = 0; round < 64 && archive.IsOpen(); ++round)
-    {
-        std::string s;
-        double d;
-        float f;
-        int i;
-        unsigned int ui;
-        long l;
-        unsigned long ul;
-        short sh;
-        unsigned short us;
-        char c;
-        unsigned char uc;
-        bool b;
-        try
-        {
-            archive.Read(s);
-            archive.TryExpect("Data{");
-            archive.Read(d);
-            archive.Read(f);
-            archive.Read(i);
-            archive.Read(ui);
-            archive.Read(l);
-            archive.Read(ul);
-            archive.Read(sh);
-            archive.Read(us);
-            archive.Read(c);
-            archive.Read(uc);
-            archive.Read(b);
-        }
-        catch (const CQ47Error&)
-        {
-            // Typed binary reads throw on a value of another type; skip on.
-            if (!archive.IsOpen())
-                return;
-            std::string skipped;
-            try
-            {
-                archive.Read(skipped);
-            }
-            catch (const CQ47Error&)
-            {
-                return;
-            }
-        }
+void ReadEverything(CArchive& archive) {
+  for (int round = 0; round < 64 && archive.IsOpen(); ++round) {
+    std::string s;
+    double d;
+    float f;
+    int i;
+    unsigned int ui;
+    long l;
+    unsigned long ul;
+    short sh;
+    unsigned short us;
+    char c;
+    unsigned char uc;
+    bool b;
+    try {
+      archive.Read(s);
+      archive.TryExpect("Data{");
+      archive.Read(d);
+      archive.Read(f);
+      archive.Read(i);
+      archive.Read(ui);
+      archive.Read(l);
+      archive.Read(ul);
+      archive.Read(sh);
+      archive.Read(us);
+      archive.Read(c);
+      archive.Read(uc);
+      archive.Read(b);
+    } catch (const CQ47Error&) {
+      // Typed binary reads throw on a value of another type; skip on.
+      if (!archive.IsOpen()) return;
+      std::string skipped;
+      try {
+        archive.Read(skipped);
+      } catch (const CQ47Error&) {
+        return;
+      }
     }
+  }
 }
 
-void ReadRecords(CArchive& archive)
-{
-    CUuid id;
-    CColorValue color(0, 0, 0, 0, "-Color");
-    CVectorValue vector("-Position");
-    CDataBag bag;
-    id.Read(archive);
-    color.Read(archive);
-    vector.ReadValue(archive);
-    bag.Read(archive);
+void ReadRecords(CArchive& archive) {
+  CUuid id;
+  CColorValue color(0, 0, 0, 0, "-Color");
+  CVectorValue vector("-Position");
+  CDataBag bag;
+  id.Read(archive);
+  color.Read(archive);
+  vector.ReadValue(archive);
+  bag.Read(archive);
 }
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size < 1)
-        return 0;
-    FILE* file = fopen(InputPath().c_str(), "wb");
-    if (!file)
-        return 0;
-    fwrite(data + 1, 1, size - 1, file);
-    fclose(file);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  FILE* file = fopen(InputPath().c_str(), "wb");
+  if (!file) return 0;
+  fwrite(data + 1, 1, size - 1, file);
+  fclose(file);
 
-    try
-    {
-        switch (data[0] % 4)
-        {
-        case 0: {
-            CDataBag bag;
-            CAutoArchive archive(InputPath(), false, bag.GetTypeName(), bag.GetMinimumVersion(), nullptr);
-            bag.Read(archive);
-            break;
-        }
-        case 1: {
-            CTextArchive archive(InputPath(), false, "", 0, nullptr);
-            ReadEverything(archive);
-            break;
-        }
-        case 2: {
-            CBinaryArchive archive(InputPath(), false, "", 0, nullptr);
-            ReadEverything(archive);
-            break;
-        }
-        default: {
-            CAutoArchive archive(InputPath(), false, "", 0, nullptr);
-            ReadRecords(archive);
-            break;
-        }
-        }
+  try {
+    switch (data[0] % 4) {
+      case 0: {
+        CDataBag bag;
+        CAutoArchive archive(InputPath(), false, bag.GetTypeName(), bag.GetMinimumVersion(), nullptr);
+        bag.Read(archive);
+        break;
+      }
+      case 1: {
+        CTextArchive archive(InputPath(), false, "", 0, nullptr);
+        ReadEverything(archive);
+        break;
+      }
+      case 2: {
+        CBinaryArchive archive(InputPath(), false, "", 0, nullptr);
+        ReadEverything(archive);
+        break;
+      }
+      default: {
+        CAutoArchive archive(InputPath(), false, "", 0, nullptr);
+        ReadRecords(archive);
+        break;
+      }
     }
-    catch (const CQ47Error&)
-    {
-    }
-    return 0;
+  } catch (const CQ47Error&) {
+  }
+  return 0;
 }
