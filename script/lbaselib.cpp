@@ -182,9 +182,8 @@ static int luaB_error(lua_State *L) {
   if (!lua_isstring(L, 1) || level == 0)
     lua_pushvalue(L, 1); /* the message goes on unchanged */
   else {
-    luaL_where(L, level);
     lua_pushvalue(L, 1);
-    lua_concat(L, 2);
+    luaI_prefixwhere(L, level);
   }
   return lua_error(L);
 }
@@ -623,11 +622,7 @@ static int luaB_auxwrap(lua_State *L) {
   lua_State *co = lua_tothread(L, lua_upvalueindex(1));
   int r = auxresume(L, co, lua_gettop(L));
   if (r < 0) {
-    if (lua_isstring(L, -1)) { /* a message gets the caller's position */
-      luaL_where(L, 1);
-      lua_insert(L, -2);
-      lua_concat(L, 2);
-    }
+    if (lua_isstring(L, -1)) luaI_prefixwhere(L, 1); /* the caller's position */
     lua_error(L);
   }
   return r;

@@ -8,6 +8,7 @@
 
 #include "lauxlib.h"
 #include "lualib.h"
+#include "lwideconv.h"
 
 static void settabss(lua_State *L, const char *i, const char *v) {
   lua_pushstring(L, i);
@@ -195,12 +196,21 @@ static int errorfb(lua_State *L) {
   int level = 1; /* level 0 is this function */
   int firstpart = 1;
   lua_Debug ar;
+  int first = 1; /* the first stack value the traceback joins */
+  bool widemsg = false;
   if (lua_gettop(L) == 0)
     lua_pushliteral(L, "");
   else if (!lua_isstring(L, 1))
     return 1; /* a non-string message goes on unchanged */
-  else
+  else {
+    /* a wide message is joined to the widened traceback at the end */
+    widemsg = lua_type(L, 1) == LUA_TWSTRING;
+    if (widemsg) {
+      lua_settop(L, 1);
+      first = 2;
+    }
     lua_pushliteral(L, "\n");
+  }
   lua_pushliteral(L, "stack traceback:");
   while (lua_getstack(L, level++, &ar)) {
     if (level > LEVELS1 && firstpart) {
@@ -232,9 +242,14 @@ static int errorfb(lua_State *L) {
         else
           lua_pushfstring(L, " in function <%s:%d>", ar.short_src, ar.linedefined);
     }
-    lua_concat(L, lua_gettop(L));
+    lua_concat(L, lua_gettop(L) - first + 1);
   }
-  lua_concat(L, lua_gettop(L));
+  lua_concat(L, lua_gettop(L) - first + 1);
+  if (widemsg) {
+    luaI_pushwidened(L, lua_tostring(L, -1), lua_strlen(L, -1));
+    lua_remove(L, -2);
+    lua_concat(L, 2);
+  }
   return 1;
 }
 

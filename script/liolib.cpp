@@ -487,9 +487,13 @@ static void createmeta(lua_State *L) {
 ** =======================================================
 */
 
+/* the command's exit code, as the target's `system' answered */
 static int os_execute(lua_State *L) {
+  const char *command = luaL_optstring(L, 1, NULL);
   fflush(NULL); /* the command's output follows what was written before */
-  lua_pushnumber(L, (lua_Number)system(luaL_optstring(L, 1, NULL)));
+  int status = system(command);
+  if (command != NULL && status != -1 && WIFEXITED(status)) status = WEXITSTATUS(status);
+  lua_pushnumber(L, (lua_Number)status);
   return 1;
 }
 

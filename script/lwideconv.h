@@ -57,4 +57,20 @@ inline const char *luaI_pushmessage(lua_State *L, int idx) {
   return lua_tostring(L, -1);
 }
 
+/*
+** Puts the position of the given call level (`luaL_where') in front of the
+** message on top. A wide message gets a widened position, since narrow and
+** wide strings never concatenate.
+*/
+inline void luaI_prefixwhere(lua_State *L, int level) {
+  bool wide = lua_type(L, -1) == LUA_TWSTRING;
+  luaL_where(L, level);
+  if (wide) {
+    luaI_pushwidened(L, lua_tostring(L, -1), lua_strlen(L, -1));
+    lua_remove(L, -2);
+  }
+  lua_insert(L, -2);
+  lua_concat(L, 2);
+}
+
 #endif
