@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: first a normal build (build/), then
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/). Exits non-zero when any test fails.
+# (build-asan/), then the thread tests under ThreadSanitizer (build-tsan/).
+# Exits non-zero when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash .ci/install-deps
@@ -15,6 +16,8 @@ cmake -S . -B build-asan -DQ47_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j"$jobs" --timeout 600)
+
+bash tests/run_tsan.sh
 
 if [ -x tests/fuzz/run.sh ]; then
   bash tests/fuzz/run.sh

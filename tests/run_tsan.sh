@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the thread-related tests under ThreadSanitizer (build-tsan/) and runs
+# only them: timer threads, script threads, named locks and the script tests
+# that start threads.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+cmake -S . -B build-tsan -DQ47_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+targets=(test_platform test_host)
+[ -f host/main.cpp ] && targets+=(q47host)
+cmake --build build-tsan -j"$jobs" --target "${targets[@]}"
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+   ctest --output-on-failure -j"$jobs" --timeout 600 \
+         -R 'PlatformThread|WaitableTimer|TimerThread|ThreadManager|NamedLock|ScriptThread|app_thread|app_lock')
