@@ -37,6 +37,7 @@ struct Zio {
   lua_Chunkreader reader;
   void *data; /* additional data */
   const char *name;
+  lua_State *L; /* handed to the reader; set by the loader */
 };
 
 int luaZ_fill(ZIO *z);

@@ -1,0 +1,266 @@
+/*
+** Global state and thread records: creation, coroutine records, closing,
+** and the callbacks (allocator, lock pair, mark hook) stored in them.
+*/
+#include "lstate.h"
+
+#include <stdlib.h>
+
+#include "ldebug.h"
+#include "ldo.h"
+#include "lfunc.h"
+#include "lgc.h"
+#include "llex.h"
+#include "lmem.h"
+#include "lstring.h"
+#include "ltable.h"
+#include "ltm.h"
+
+/* process-wide allocator defaults, copied into every new universe */
+static void *default_realloc(void *block, size_t oldsize, size_t newsize,
+                             void *allocData, const char *nameTag,
+                             unsigned int allocFlags) {
+  UNUSED(oldsize); UNUSED(allocData); UNUSED(nameTag); UNUSED(allocFlags);
+  return realloc(block, newsize);
+}
+
+static void default_free(void *block, size_t oldsize, void *allocData) {
+  UNUSED(oldsize); UNUSED(allocData);
+  free(block);
+}
+
+static const size_t INITIAL_TEXT_BUFFER = 0;
+
+static int default_panic(lua_State *L) {
+  UNUSED(L);
+  return 0;
+}
+
+static void stack_init(lua_State *L1, lua_State *L) {
+  L1->stack = luaM_newvector(L, BASIC_STACK_SIZE + EXTRA_STACK, TObject);
+  L1->stacksize = BASIC_STACK_SIZE + EXTRA_STACK;
+  L1->top = L1->stack;
+  L1->stack_last = L1->stack + (L1->stacksize - EXTRA_STACK) - 1;
+  try {
+    L1->base_ci = luaM_newvector(L, BASIC_CI_SIZE, CallInfo);
+  } catch (...) {
+    luaM_freearray(L, L1->stack, L1->stacksize, TObject);
+    L1->stack = NULL;
+    L1->stacksize = 0;
+    throw;
+  }
+  L1->ci = L1->base_ci;
+  L1->ci->state = CI_C; /* not a Lua function */
+  setnilvalue(L1->top++); /* `function' entry for this `ci' */
+  L1->base = L1->ci->base = L1->top;
+  L1->ci->top = L1->top + LUA_MINSTACK;
+  L1->size_ci = BASIC_CI_SIZE;
+  L1->end_ci = L1->base_ci + L1->size_ci;
+}
+
+static void freestack(lua_State *L, lua_State *L1) {
+  luaM_freearray(L, L1->base_ci, L1->size_ci, CallInfo);
+  luaM_freearray(L, L1->stack, L1->stacksize, TObject);
+}
+
+static void preinit_state(lua_State *L) {
+  L->stack = NULL;
+  L->stacksize = 0;
+  L->errorJmp = NULL;
+  L->hook = NULL;
+  L->hookmask = L->hookinit = 0;
+  L->basehookcount = 0;
+  L->allowhook = 1;
+  resethookcount(L);
+  L->openupval = NULL;
+  L->size_ci = 0;
+  L->nCcalls = 0;
+  L->base_ci = L->ci = L->end_ci = NULL;
+  L->top = L->base = L->stack_last = NULL;
+  L->errfunc = 0;
+  L->allocflags = 0;
+  L->userdata = NULL;
+  setnilvalue(gt(L));
+}
+
+/* a new empty table whose own metatable is `mt' */
+static Table *newmetatable(lua_State *L, Table *mt) {
+  Table *t = luaH_new(L, 0, 0);
+  t->metatable = mt;
+  return t;
+}
+
+/*
+** open parts that may cause memory-allocation errors
+*/
+static void f_luaopen(lua_State *L, void *ud) {
+  UNUSED(ud);
+  /* before any global state exists the callbacks come from the defaults */
+  global_State *g = static_cast<global_State *>(
+    default_realloc(NULL, 0, sizeof(global_State), NULL, NULL, 0));
+  if (g == NULL) luaD_throw(L, LUA_ERRMEM);
+  L->l_G = g;
+  g->mainthread = L;
+  g->GCthreshold = 0; /* mark it as unfinished state */
+  g->strt.size = 0;
+  g->strt.nuse = 0;
+  g->strt.hash = NULL;
+  setnilvalue(registry(L));
+  setnilvalue(defaultmeta(L));
+  for (int i = 0; i < LUA_NUMTYPES; i++) setnilvalue(defaultmetatype(L, i));
+  for (int i = 0; i < TM_N; i++) g->tmname[i] = NULL;
+  luaZ_initbuffer(L, &g->buff);
+  g->panic = default_panic;
+  g->rootgc = NULL;
+  g->rootudata = NULL;
+  g->tmudata = NULL;
+  g->nblocks = sizeof(lua_State) + sizeof(global_State);
+  g->reallocfunc = default_realloc;
+  g->freefunc = default_free;
+  g->allocdata = NULL;
+  g->lockfunc = NULL;
+  g->unlockfunc = NULL;
+  g->lockdata = NULL;
+  g->markhook = NULL;
+  setnilvalue(gkey(g->dummynode));
+  setnilvalue(gval(g->dummynode));
+  g->dummynode->next = NULL;
+  stack_init(L, L); /* init stack */
+  /* the dummy metatable is its own metatable */
+  Table *dummy = newmetatable(L, NULL);
+  dummy->metatable = dummy;
+  sethvalue(defaultmeta(L), dummy);
+  for (int i = 0; i < LUA_NUMTYPES; i++)
+    sethvalue(defaultmetatype(L, i), newmetatable(L, dummy));
+  sethvalue(gt(L), luaH_new(L, 0, 4)); /* table of globals */
+  sethvalue(registry(L), luaH_new(L, 4, 4)); /* registry */
+  luaS_resize(L, MINSTRTABSIZE); /* initial size of string table */
+  luaT_init(L);
+  luaX_init(L);
+  luaS_fix(luaS_newliteral(L, MEMERRMSG));
+  g->GCthreshold = 4 * G(L)->nblocks;
+  luaZ_openspace(L, &g->buff, INITIAL_TEXT_BUFFER);
+}
+
+static void freestate(lua_FreeFunction freef, void *allocdata, lua_State *L) {
+  freef(L, sizeof(lua_State), allocdata);
+}
+
+static void close_state(lua_State *L) {
+  global_State *g = G(L);
+  lua_FreeFunction freef = g ? g->freefunc : default_free;
+  void *allocdata = g ? g->allocdata : NULL;
+  if (g) { /* close global state */
+    luaF_close(L, L->stack); /* close all upvalues for this thread */
+    luaC_sweep(L, 1); /* collect all elements */
+    lua_assert(g->rootgc == NULL);
+    lua_assert(g->rootudata == NULL);
+    luaS_freeall(L);
+    luaZ_freebuffer(L, &g->buff);
+    freestack(L, L);
+    lua_assert(g->nblocks == sizeof(lua_State) + sizeof(global_State));
+    freef(g, sizeof(global_State), allocdata);
+  }
+  freestate(freef, allocdata, L);
+}
+
+lua_State *luaE_newthread(lua_State *L) {
+  lua_State *L1 = cast(lua_State *, luaM_malloc(L, sizeof(lua_State)));
+  L1->tt = LUA_TTHREAD;
+  L1->marked = 0;
+  L1->next = L1->gclist = NULL;
+  preinit_state(L1);
+  L1->l_G = L->l_G;
+  try {
+    stack_init(L1, L); /* init stack */
+  } catch (...) {
+    luaM_free(L, L1, sizeof(lua_State));
+    throw;
+  }
+  luaC_link(L, valtogco(L1), LUA_TTHREAD);
+  setobj2n(gt(L1), gt(L)); /* share table of globals */
+  return L1;
+}
+
+void luaE_freethread(lua_State *L, lua_State *L1) {
+  luaF_close(L1, L1->stack); /* close all upvalues for this thread */
+  lua_assert(L1->openupval == NULL);
+  freestack(L, L1);
+  luaM_free(L, L1, sizeof(lua_State));
+}
+
+LUA_API lua_State *lua_open(void) {
+  lua_State *L = static_cast<lua_State *>(
+    default_realloc(NULL, 0, sizeof(lua_State), NULL, NULL, 0));
+  if (L) { /* allocation OK? */
+    L->tt = LUA_TTHREAD;
+    L->marked = 0;
+    L->next = L->gclist = NULL;
+    preinit_state(L);
+    L->l_G = NULL;
+    if (luaD_rawrunprotected(L, f_luaopen, NULL) != 0) {
+      /* memory allocation error: free partial state */
+      close_state(L);
+      L = NULL;
+    }
+  }
+  return L;
+}
+
+static void callallgcTM(lua_State *L, void *ud) {
+  UNUSED(ud);
+  luaC_callGCTM(L); /* call GC metamethods for all udata */
+}
+
+/* runs every waiting finaliser; an exception of any kind counts as an error */
+static int runallgcTM(lua_State *L) {
+  try {
+    return luaD_rawrunprotected(L, callallgcTM, NULL);
+  } catch (...) {
+    return LUA_ERRRUN;
+  }
+}
+
+LUA_API void lua_close(lua_State *L) {
+  lua_lock(L); /* never released: the universe goes away */
+  L = G(L)->mainthread; /* only the main thread can be closed */
+  luaF_close(L, L->stack); /* close all upvalues for this thread */
+  luaC_separateudata(L); /* separate udata that have GC metamethods */
+  L->errfunc = 0; /* no error function during GC metamethods */
+  do { /* repeat until no more errors */
+    L->ci = L->base_ci;
+    L->base = L->top = L->ci->base;
+    L->nCcalls = 0;
+    L->allowhook = 1;
+  } while (runallgcTM(L) != 0);
+  lua_assert(G(L)->tmudata == NULL);
+  close_state(L);
+}
+
+LUA_API void lua_getdefaultallocfunctions(lua_ReallocFunction *reallocFunc,
+                                          lua_FreeFunction *freeFunc,
+                                          void **allocData) {
+  if (reallocFunc) *reallocFunc = default_realloc;
+  if (freeFunc) *freeFunc = default_free;
+  if (allocData) *allocData = NULL;
+}
+
+LUA_API void lua_setlockfunctions(lua_State *L, lua_LockFunction lockFunc,
+                                  lua_LockFunction unlockFunc, void *lockData) {
+  global_State *g = G(L);
+  g->lockdata = lockData;
+  g->lockfunc = lockFunc;
+  g->unlockfunc = unlockFunc;
+}
+
+LUA_API void lua_setmarkhook(lua_State *L, lua_MarkHook hook) {
+  G(L)->markhook = hook;
+}
+
+LUA_API void lua_setstateuserdata(lua_State *L, void *ud) {
+  L->userdata = ud;
+}
+
+LUA_API void *lua_getstateuserdata(lua_State *L) {
+  return L->userdata;
+}

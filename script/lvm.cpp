@@ -1,0 +1,959 @@
+/*
+** Script virtual machine: the interpreter loop and the value operations it
+** shares with the raw API (indexing, arithmetic, comparison, concatenation
+** and conversions).
+**
+** The loop dispatches through a table of label addresses (one indirect jump
+** per instruction) and keeps fast paths for numbers and for table reads and
+** writes by integer and narrow-string keys.
+*/
+#include "lvm.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ldebug.h"
+#include "ldo.h"
+#include "lfunc.h"
+#include "lgc.h"
+#include "lobject.h"
+#include "lopcodes.h"
+#include "lstate.h"
+#include "lstring.h"
+#include "ltable.h"
+#include "ltm.h"
+
+/* limit for table tag-method chains (to avoid loops) */
+#define MAXTAGLOOP 100
+
+static_assert(OP_CLOSURE == 38, "instruction numbering is part of the chunk format");
+
+const TObject *luaV_tonumber(const TObject *obj, TObject *n) {
+  lua_Number num;
+  if (ttisnumber(obj)) return obj;
+  if (ttisstring(obj) && luaO_str2d(svalue(obj), &num)) {
+    setnvalue(n, num);
+    return n;
+  }
+  if (ttiswstring(obj) && luaO_wstr2d(wsvalue(obj), &num)) {
+    setnvalue(n, num);
+    return n;
+  }
+  return NULL;
+}
+
+int luaV_tostring(lua_State *L, StkId obj) {
+  if (!ttisnumber(obj))
+    return 0;
+  else {
+    char s[64];
+    snprintf(s, sizeof(s), "%.14g", nvalue(obj));
+    setsvalue2s(obj, luaS_new(L, s));
+    return 1;
+  }
+}
+
+int luaV_towstring(lua_State *L, StkId obj) {
+  if (ttiswstring(obj)) return 1;
+  if (!ttisnumber(obj))
+    return 0;
+  else {
+    char s[64];
+    LuaWChar w[64];
+    int n = snprintf(s, sizeof(s), "%.16g", nvalue(obj));
+    for (int j = 0; j < n; j++) w[j] = static_cast<unsigned char>(s[j]);
+    setwsvalue(obj, luaS_newlwstr(L, w, cast(size_t, n)));
+    return 1;
+  }
+}
+
+/* a narrow string now, converting a number in place; or a wide one */
+static inline int tostringmode(lua_State *L, StkId o, int wide) {
+  return wide ? luaV_towstring(L, o) : tostring(L, o);
+}
+
+static void traceexec(lua_State *L) {
+  lu_byte mask = L->hookmask;
+  if (mask & LUA_MASKCOUNT) { /* instruction-hook set? */
+    if (L->hookcount == 0) {
+      resethookcount(L);
+      luaD_callhook(L, LUA_HOOKCOUNT, -1);
+      return;
+    }
+  }
+  if (mask & LUA_MASKLINE) {
+    CallInfo *ci = L->ci;
+    Proto *p = ci_func(ci)->l.p;
+    int newline = getfuncline(p, pcRel(*ci->u.l.pc, p));
+    if (!L->hookinit) {
+      luaG_inithooks(L);
+      return;
+    }
+    lua_assert(ci->state & CI_HASFRAME);
+    if (pcRel(*ci->u.l.pc, p) == 0) /* tracing may be starting now? */
+      ci->u.l.savedpc = *ci->u.l.pc; /* initialize `savedpc' */
+    /* calls linehook when enters a new line or jumps back (loop) */
+    if (*ci->u.l.pc <= ci->u.l.savedpc ||
+        newline != getfuncline(p, pcRel(ci->u.l.savedpc, p))) {
+      luaD_callhook(L, LUA_HOOKLINE, newline);
+      ci = L->ci; /* previous call may reallocate `ci' */
+    }
+    ci->u.l.savedpc = *ci->u.l.pc;
+  }
+}
+
+static void callTMres(lua_State *L, const TObject *f, const TObject *p1, const TObject *p2) {
+  setobj2s(L->top, f); /* push function */
+  setobj2s(L->top + 1, p1); /* 1st argument */
+  setobj2s(L->top + 2, p2); /* 2nd argument */
+  luaD_checkstack(L, 3); /* cannot check before (could invalidate p1, p2) */
+  L->top += 3;
+  luaD_call(L, L->top - 3, 1);
+  L->top--; /* result will be in L->top */
+}
+
+static void callTM(lua_State *L, const TObject *f, const TObject *p1,
+                   const TObject *p2, const TObject *p3) {
+  setobj2s(L->top, f); /* push function */
+  setobj2s(L->top + 1, p1); /* 1st argument */
+  setobj2s(L->top + 2, p2); /* 2nd argument */
+  setobj2s(L->top + 3, p3); /* 3th argument */
+  luaD_checkstack(L, 4); /* cannot check before (could invalidate p1...p3) */
+  L->top += 4;
+  luaD_call(L, L->top - 4, 0);
+}
+
+/*
+** Function to index a table. Receives the table at `t' and the key at `key'.
+** leaves the result at `res'.
+*/
+static const TObject *luaV_index(lua_State *L, const TObject *t, TObject *key, int loop) {
+  const TObject *tm = fasttm(L, hvalue(t)->metatable, TM_INDEX);
+  if (tm == NULL) return &luaO_nilobject; /* no TM */
+  if (ttisfunction(tm)) {
+    callTMres(L, tm, t, key);
+    return L->top;
+  }
+  else return luaV_gettable(L, tm, key, loop);
+}
+
+static const TObject *luaV_getnotable(lua_State *L, const TObject *t, TObject *key, int loop) {
+  const TObject *tm = luaT_gettmbyobj(L, t, TM_INDEX);
+  if (ttisnil(tm)) { /* a userdata without `__index': its metatable is indexed */
+    TObject mt;
+    sethvalue(&mt, luaT_getmetatable(L, t));
+    return luaV_gettable(L, &mt, key, loop);
+  }
+  if (ttisfunction(tm)) {
+    callTMres(L, tm, t, key);
+    return L->top;
+  }
+  else return luaV_gettable(L, tm, key, loop);
+}
+
+const TObject *luaV_gettable(lua_State *L, const TObject *t, TObject *key, int loop) {
+  if (loop > MAXTAGLOOP)
+    luaG_runerror(L, "loop in gettable");
+  if (ttistable(t)) { /* `t' is a table? */
+    Table *h = hvalue(t);
+    const TObject *v = luaH_get(h, key); /* do a primitive get */
+    if (!ttisnil(v)) return v;
+    else return luaV_index(L, t, key, loop + 1);
+  }
+  else return luaV_getnotable(L, t, key, loop + 1);
+}
+
+void luaV_settable(lua_State *L, const TObject *t, TObject *key, StkId val) {
+  const TObject *tm;
+  int loop = 0;
+  do {
+    if (ttistable(t)) { /* `t' is a table? */
+      Table *h = hvalue(t);
+      TObject *oldval = luaH_set(L, h, key); /* do a primitive set */
+      if (!ttisnil(oldval) || /* result is no nil? */
+          (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == NULL) { /* or no TM? */
+        setobj2t(oldval, val);
+        return;
+      }
+      /* else will try the tag method */
+    }
+    else if (ttisnil(tm = luaT_gettmbyobj(L, t, TM_NEWINDEX)))
+      luaG_typeerror(L, t, "index");
+    if (ttisfunction(tm)) {
+      callTM(L, tm, t, key, val);
+      return;
+    }
+    t = tm; /* else repeat with `tm' */
+  } while (++loop <= MAXTAGLOOP);
+  luaG_runerror(L, "loop in settable");
+}
+
+static int call_binTM(lua_State *L, const TObject *p1, const TObject *p2,
+                      StkId res, TMS event) {
+  ptrdiff_t result = savestack(L, res);
+  const TObject *tm = luaT_gettmbyobj(L, p1, event); /* try first operand */
+  if (ttisnil(tm))
+    tm = luaT_gettmbyobj(L, p2, event); /* try second operand */
+  if (!ttisfunction(tm)) return 0;
+  callTMres(L, tm, p1, p2);
+  res = restorestack(L, result); /* previous call may change stack */
+  setobjs2s(res, L->top);
+  return 1;
+}
+
+static const TObject *get_compTM(lua_State *L, Table *mt1, Table *mt2, TMS event) {
+  const TObject *tm1 = fasttm(L, mt1, event);
+  const TObject *tm2;
+  if (tm1 == NULL) return NULL; /* no metamethod */
+  if (mt1 == mt2) return tm1; /* same metatables => same metamethods */
+  tm2 = fasttm(L, mt2, event);
+  if (tm2 == NULL) return NULL; /* no metamethod */
+  if (luaO_rawequalObj(tm1, tm2)) /* same metamethods? */
+    return tm1;
+  return NULL;
+}
+
+static int call_orderTM(lua_State *L, const TObject *p1, const TObject *p2, TMS event) {
+  const TObject *tm1 = luaT_gettmbyobj(L, p1, event);
+  const TObject *tm2;
+  if (ttisnil(tm1)) return -1; /* no metamethod? */
+  tm2 = luaT_gettmbyobj(L, p2, event);
+  if (!luaO_rawequalObj(tm1, tm2)) /* different metamethods? */
+    return -1;
+  callTMres(L, tm1, p1, p2);
+  return !l_isfalse(L->top);
+}
+
+static int luaV_strcmp(const TString *ls, const TString *rs) {
+  const char *l = getstr(ls);
+  size_t ll = ls->tsv.len;
+  const char *r = getstr(rs);
+  size_t lr = rs->tsv.len;
+  for (;;) {
+    int temp = strcoll(l, r);
+    if (temp != 0) return temp;
+    else { /* strings are equal up to a `\0' */
+      size_t len = strlen(l); /* index of first `\0' in both strings */
+      if (len == lr) /* r is finished? */
+        return (len == ll) ? 0 : 1;
+      else if (len == ll) /* l is finished? */
+        return -1; /* l is smaller than r (because r is not finished) */
+      /* both strings longer than `len'; go on comparing (after the `\0') */
+      len++;
+      l += len; ll -= len; r += len; lr -= len;
+    }
+  }
+}
+
+int luaV_lessthan(lua_State *L, const TObject *l, const TObject *r) {
+  int res;
+  if (ttype(l) != ttype(r))
+    return luaG_ordererror(L, l, r);
+  else if (ttisnumber(l))
+    return nvalue(l) < nvalue(r);
+  else if (ttisstring(l))
+    return luaV_strcmp(tsvalue(l), tsvalue(r)) < 0;
+  else if ((res = call_orderTM(L, l, r, TM_LT)) != -1)
+    return res;
+  return luaG_ordererror(L, l, r);
+}
+
+static int luaV_lessequal(lua_State *L, const TObject *l, const TObject *r) {
+  int res;
+  if (ttype(l) != ttype(r))
+    return luaG_ordererror(L, l, r);
+  else if (ttisnumber(l))
+    return nvalue(l) <= nvalue(r);
+  else if (ttisstring(l))
+    return luaV_strcmp(tsvalue(l), tsvalue(r)) <= 0;
+  else if ((res = call_orderTM(L, l, r, TM_LE)) != -1) /* first try `le' */
+    return res;
+  else if ((res = call_orderTM(L, r, l, TM_LT)) != -1) /* else try `lt' */
+    return !res;
+  return luaG_ordererror(L, l, r);
+}
+
+int luaV_equalval(lua_State *L, const TObject *t1, const TObject *t2) {
+  const TObject *tm;
+  lua_assert(ttype(t1) == ttype(t2));
+  switch (ttype(t1)) {
+    case LUA_TNIL: return 1;
+    case LUA_TNUMBER: return nvalue(t1) == nvalue(t2);
+    case LUA_TBOOLEAN: return bvalue(t1) == bvalue(t2); /* true must be 1 !! */
+    case LUA_TLIGHTUSERDATA: return pvalue(t1) == pvalue(t2);
+    case LUA_TUSERDATA: {
+      if (uvalue(t1) == uvalue(t2)) return 1;
+      tm = get_compTM(L, uvalue(t1)->uv.metatable, uvalue(t2)->uv.metatable, TM_EQ);
+      break; /* will try TM */
+    }
+    case LUA_TTABLE: {
+      if (hvalue(t1) == hvalue(t2)) return 1;
+      tm = get_compTM(L, hvalue(t1)->metatable, hvalue(t2)->metatable, TM_EQ);
+      break; /* will try TM */
+    }
+    default: return gcvalue(t1) == gcvalue(t2);
+  }
+  if (tm == NULL) return 0; /* no TM? */
+  callTMres(L, tm, t1, t2); /* call TM */
+  return !l_isfalse(L->top);
+}
+
+void luaV_concat(lua_State *L, int total, int last) {
+  /* the last narrow or wide string decides the mode for the whole run */
+  int wide = 0;
+  for (StkId o = L->base + last; o > L->base + last - total; o--) {
+    if (ttisstring(o)) break;
+    if (ttiswstring(o)) { wide = 1; break; }
+  }
+  const size_t unit = wide ? sizeof(LuaWChar) : 1;
+  do {
+    StkId top = L->base + last + 1;
+    int n = 2; /* number of elements handled in this pass (at least 2) */
+    if (!tostringmode(L, top - 2, wide) || !tostringmode(L, top - 1, wide)) {
+      if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT))
+        luaG_concaterror(L, top - 2, top - 1);
+    }
+    else if (tsvalue(top - 1)->tsv.len > 0) { /* if len=0, do nothing */
+      /* at least two string values; get as many as possible */
+      unsigned long long tl = cast(unsigned long long, tsvalue(top - 1)->tsv.len) +
+                              cast(unsigned long long, tsvalue(top - 2)->tsv.len);
+      char *buffer;
+      int i;
+      while (n < total && tostringmode(L, top - n - 1, wide)) { /* collect total length */
+        tl += tsvalue(top - n - 1)->tsv.len;
+        n++;
+      }
+      if (tl > MAX_SIZET) luaG_runerror(L, "string size overflow");
+      if (tl * unit >= MAX_SIZET) luaG_runerror(L, "memory allocation error: block too big");
+      buffer = luaZ_openspace(L, &G(L)->buff, cast(size_t, tl * unit));
+      size_t used = 0;
+      for (i = n; i > 0; i--) { /* concat all strings */
+        size_t l = tsvalue(top - i)->tsv.len * unit;
+        memcpy(buffer + used, getstr(tsvalue(top - i)), l);
+        used += l;
+      }
+      if (wide) {
+        setwsvalue(top - n, luaS_newlwstr(L, reinterpret_cast<const LuaWChar *>(buffer),
+                                          cast(size_t, tl)));
+      }
+      else {
+        setsvalue2s(top - n, luaS_newlstr(L, buffer, cast(size_t, tl)));
+      }
+    }
+    total -= n - 1; /* got `n' strings to create 1 new */
+    last -= n - 1;
+  } while (total > 1); /* repeat until only 1 result left */
+}
+
+/* the low 32 bits of a number truncated toward zero to 64 bits; 0 beyond */
+static inline lu_int32 tobits(lua_Number n) {
+  if (!(n >= -9223372036854775808.0 && n < 9223372036854775808.0)) return 0;
+  return static_cast<lu_int32>(static_cast<uint64_t>(static_cast<int64_t>(n)));
+}
+
+static inline lua_Number bitop(OpCode op, lua_Number a, lua_Number b) {
+  lu_int32 x = tobits(a), y = tobits(b);
+  switch (op) {
+    case OP_BAND: return cast(lua_Number, x & y);
+    case OP_BOR: return cast(lua_Number, x | y);
+    case OP_SHL: return cast(lua_Number, cast(lu_int32, x << (y & 31)));
+    case OP_SHR: return cast(lua_Number, x >> (y & 31));
+    default: return cast(lua_Number, x ^ y); /* OP_POW */
+  }
+}
+
+static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, TMS op) {
+  TObject tempb, tempc;
+  const TObject *b, *c;
+  if ((b = luaV_tonumber(rb, &tempb)) != NULL &&
+      (c = luaV_tonumber(rc, &tempc)) != NULL) {
+    switch (op) {
+      case TM_ADD: setnvalue(ra, nvalue(b) + nvalue(c)); break;
+      case TM_SUB: setnvalue(ra, nvalue(b) - nvalue(c)); break;
+      case TM_MUL: setnvalue(ra, nvalue(b) * nvalue(c)); break;
+      case TM_DIV: setnvalue(ra, nvalue(b) / nvalue(c)); break;
+      case TM_POW: {
+        const TObject *f = luaH_getstr(hvalue(gt(L)), G(L)->tmname[TM_POW]);
+        ptrdiff_t res = savestack(L, ra);
+        if (!ttisfunction(f))
+          luaG_runerror(L, "`__pow' (`^' operator) is not a function");
+        callTMres(L, f, b, c);
+        ra = restorestack(L, res); /* previous call may change stack */
+        setobjs2s(ra, L->top);
+        break;
+      }
+      default: lua_assert(0); break;
+    }
+  }
+  else if (!call_binTM(L, rb, rc, ra, op))
+    luaG_aritherror(L, rb, rc);
+}
+
+/*
+** some macros for common tasks in `luaV_execute'
+*/
+
+#define runtime_check(L, c) { if (!(c)) luaG_runerror(L, "bad code"); }
+
+#define RA(i) (base + GETARG_A(i))
+/* to be used after possible stack reallocation */
+#define XRA(i) (L->base + GETARG_A(i))
+#define RB(i) (base + GETARG_B(i))
+#define RKB(i) ((GETARG_B(i) < MAXSTACK) ? RB(i) : k + GETARG_B(i) - MAXSTACK)
+#define RC(i) (base + GETARG_C(i))
+#define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
+#define KBx(i) (k + GETARG_Bx(i))
+
+#define dojump(pc, i) ((pc) += (i))
+
+/* runs `x', which may reallocate the stack, then reloads `base' */
+#define Protect(x) { x; base = L->base; }
+
+/* the array slot of a whole-number key within the array part, or NULL */
+static inline TObject *arrayslot(Table *h, const TObject *key) {
+  lua_Number n = nvalue(key);
+  if (n >= 1 && n <= cast(lua_Number, h->sizearray)) {
+    int ik = cast(int, n);
+    if (cast(lua_Number, ik) == n) return &h->array[ik - 1];
+  }
+  return NULL;
+}
+
+/* raw read of t[key] with the integer and narrow-string fast paths */
+static inline const TObject *fastget(Table *h, const TObject *key) {
+  if (ttisnumber(key)) {
+    const TObject *slot = arrayslot(h, key);
+    if (slot != NULL) return slot;
+  }
+  else if (ttisstring(key))
+    return luaH_getstr(h, tsvalue(key));
+  return luaH_get(h, key);
+}
+
+StkId luaV_execute(lua_State *L) {
+  LClosure *cl;
+  TObject *k;
+  const Instruction *pc;
+  StkId base;
+  Instruction i;
+  StkId ra;
+
+  static const void *const disptab[1 << SIZE_OP] = {
+    &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL,
+    &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, &&L_OP_GETTABLE, &&L_OP_SETGLOBAL,
+    &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
+    &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV,
+    &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR,
+    &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT,
+    &&L_OP_JMP, &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE,
+    &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN,
+    &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
+    &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE,
+    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
+    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
+    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
+    &&L_BAD
+  };
+
+#define vmdispatch() \
+  { i = *pc++; \
+    if (__builtin_expect(L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT), 0)) goto hookcheck; \
+    ra = RA(i); \
+    goto *disptab[GET_OPCODE(i)]; }
+#define vmcase(l) L_##l:
+#define vmbreak vmdispatch()
+
+callentry: /* entry point when calling new functions */
+  L->ci->u.l.pc = &pc;
+  if ((L->hookmask & LUA_MASKCALL) &&
+      L->ci->u.l.savedpc == clvalue(L->base - 1)->l.p->code) /* not a resumption */
+    luaD_callhook(L, LUA_HOOKCALL, -1);
+retentry: /* entry point when returning to old functions */
+  L->ci->u.l.pc = &pc;
+  L->ci->state = CI_HASFRAME; /* activate frame */
+  pc = L->ci->u.l.savedpc;
+  cl = &clvalue(L->base - 1)->l;
+  k = cl->p->k;
+  base = L->base;
+  vmdispatch();
+
+hookcheck:
+  if (--L->hookcount == 0 || (L->hookmask & LUA_MASKLINE)) {
+    traceexec(L);
+    if (L->ci->state & CI_YIELD) { /* did hook yield? */
+      L->ci->u.l.savedpc = pc - 1;
+      L->ci->state = CI_YIELD | CI_SAVEDPC;
+      return NULL;
+    }
+    base = L->base;
+  }
+  ra = RA(i);
+  goto *disptab[GET_OPCODE(i)];
+
+  vmcase(OP_MOVE) {
+    setobjs2s(ra, RB(i));
+    vmbreak;
+  }
+  vmcase(OP_LOADK) {
+    setobj2s(ra, KBx(i));
+    vmbreak;
+  }
+  vmcase(OP_LOADBOOL) {
+    setbvalue(ra, GETARG_B(i));
+    if (GETARG_C(i)) pc++; /* skip next instruction (if C) */
+    vmbreak;
+  }
+  vmcase(OP_LOADNIL) {
+    TObject *rb = RB(i);
+    do {
+      setnilvalue(rb--);
+    } while (rb >= ra);
+    vmbreak;
+  }
+  vmcase(OP_GETUPVAL) {
+    int b = GETARG_B(i);
+    setobj2s(ra, cl->upvals[b]->v);
+    vmbreak;
+  }
+  vmcase(OP_GETGLOBAL) {
+    TObject *rb = KBx(i);
+    const TObject *v;
+    lua_assert(ttisstring(rb) && ttistable(&cl->g));
+    if (ttistable(&cl->g)) {
+      v = luaH_getstr(hvalue(&cl->g), tsvalue(rb));
+      if (!ttisnil(v)) {
+        setobj2s(ra, v);
+      }
+      else {
+        Protect(v = luaV_index(L, &cl->g, rb, 0));
+        setobj2s(RA(i), v);
+      }
+    }
+    else {
+      Protect(v = luaV_gettable(L, &cl->g, rb, 0));
+      setobj2s(RA(i), v);
+    }
+    vmbreak;
+  }
+  vmcase(OP_GETTABLE) {
+    StkId rb = RB(i);
+    TObject *rc = RKC(i);
+    const TObject *v;
+    if (ttistable(rb)) {
+      Table *h = hvalue(rb);
+      v = fastget(h, rc);
+      if (!ttisnil(v)) {
+        setobj2s(ra, v);
+      }
+      else {
+        Protect(v = luaV_index(L, rb, rc, 0));
+        setobj2s(RA(i), v);
+      }
+    }
+    else {
+      Protect(v = luaV_getnotable(L, rb, rc, 0));
+      setobj2s(RA(i), v);
+    }
+    vmbreak;
+  }
+  vmcase(OP_SETGLOBAL) {
+    lua_assert(ttisstring(KBx(i)) && ttistable(&cl->g));
+    if (ttistable(&cl->g)) {
+      Table *h = hvalue(&cl->g);
+      TObject *slot = cast(TObject *, luaH_getstr(h, tsvalue(KBx(i))));
+      if (!ttisnil(slot)) { /* existing global: a raw store */
+        h->flags = 0;
+        setobj2t(slot, ra);
+        vmbreak;
+      }
+    }
+    Protect(luaV_settable(L, &cl->g, KBx(i), ra));
+    vmbreak;
+  }
+  vmcase(OP_SETUPVAL) {
+    UpVal *uv = cl->upvals[GETARG_B(i)];
+    setobj(uv->v, ra);
+    vmbreak;
+  }
+  vmcase(OP_SETTABLE) {
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    if (ttistable(ra)) {
+      Table *h = hvalue(ra);
+      if (ttisnumber(rb)) {
+        TObject *slot = arrayslot(h, rb);
+        if (slot != NULL &&
+            (!ttisnil(slot) || fasttm(L, h->metatable, TM_NEWINDEX) == NULL)) {
+          setobj2t(slot, rc);
+          vmbreak;
+        }
+      }
+      else if (ttisstring(rb)) {
+        TObject *slot = cast(TObject *, luaH_getstr(h, tsvalue(rb)));
+        if (!ttisnil(slot)) { /* existing key: a raw store */
+          h->flags = 0;
+          setobj2t(slot, rc);
+          vmbreak;
+        }
+      }
+    }
+    Protect(luaV_settable(L, ra, rb, rc));
+    vmbreak;
+  }
+  vmcase(OP_NEWTABLE) {
+    int b = GETARG_B(i);
+    b = fb2int(b);
+    sethvalue(ra, luaH_new(L, b, GETARG_C(i)));
+    Protect(luaC_checkGC(L));
+    vmbreak;
+  }
+  vmcase(OP_SELF) {
+    StkId rb = RB(i);
+    TObject *rc = RKC(i);
+    const TObject *v;
+    runtime_check(L, ttisstring(rc));
+    setobjs2s(ra + 1, rb);
+    if (ttistable(rb)) {
+      Table *h = hvalue(rb);
+      v = luaH_getstr(h, tsvalue(rc));
+      if (!ttisnil(v)) {
+        setobj2s(ra, v);
+      }
+      else {
+        Protect(v = luaV_index(L, rb, rc, 0));
+        setobj2s(RA(i), v);
+      }
+    }
+    else {
+      Protect(v = luaV_getnotable(L, rb, rc, 0));
+      setobj2s(RA(i), v);
+    }
+    vmbreak;
+  }
+  vmcase(OP_ADD) {
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    if (ttisnumber(rb) && ttisnumber(rc)) {
+      setnvalue(ra, nvalue(rb) + nvalue(rc));
+    }
+    else
+      Protect(Arith(L, ra, rb, rc, TM_ADD));
+    vmbreak;
+  }
+  vmcase(OP_SUB) {
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    if (ttisnumber(rb) && ttisnumber(rc)) {
+      setnvalue(ra, nvalue(rb) - nvalue(rc));
+    }
+    else
+      Protect(Arith(L, ra, rb, rc, TM_SUB));
+    vmbreak;
+  }
+  vmcase(OP_MUL) {
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    if (ttisnumber(rb) && ttisnumber(rc)) {
+      setnvalue(ra, nvalue(rb) * nvalue(rc));
+    }
+    else
+      Protect(Arith(L, ra, rb, rc, TM_MUL));
+    vmbreak;
+  }
+  vmcase(OP_DIV) {
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    if (ttisnumber(rb) && ttisnumber(rc)) {
+      setnvalue(ra, nvalue(rb) / nvalue(rc));
+    }
+    else
+      Protect(Arith(L, ra, rb, rc, TM_DIV));
+    vmbreak;
+  }
+  vmcase(OP_BAND)
+  vmcase(OP_BOR)
+  vmcase(OP_SHL)
+  vmcase(OP_SHR) {
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    if (ttisnumber(rb) && ttisnumber(rc)) {
+      setnvalue(ra, bitop(GET_OPCODE(i), nvalue(rb), nvalue(rc)));
+    }
+    else /* no handler is consulted for the bitwise operators */
+      Protect(luaG_aritherror(L, rb, rc));
+    vmbreak;
+  }
+  vmcase(OP_POW) {
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    if (ttisnumber(rb) && ttisnumber(rc)) {
+      setnvalue(ra, bitop(OP_POW, nvalue(rb), nvalue(rc)));
+    }
+    else
+      Protect(Arith(L, ra, rb, rc, TM_POW));
+    vmbreak;
+  }
+  vmcase(OP_UNM) {
+    const TObject *rb = RB(i);
+    TObject temp;
+    if (tonumber(rb, &temp)) {
+      setnvalue(ra, -nvalue(rb));
+    }
+    else {
+      setnilvalue(&temp);
+      Protect(
+        if (!call_binTM(L, RB(i), &temp, ra, TM_UNM))
+          luaG_aritherror(L, RB(i), &temp);
+      );
+    }
+    vmbreak;
+  }
+  vmcase(OP_NOT) {
+    int res = l_isfalse(RB(i)); /* next assignment may change this value */
+    setbvalue(ra, res);
+    vmbreak;
+  }
+  vmcase(OP_CONCAT) {
+    int b = GETARG_B(i);
+    int c = GETARG_C(i);
+    Protect(luaV_concat(L, c - b + 1, c)); /* may change `base' (and `ra') */
+    setobjs2s(RA(i), base + b);
+    Protect(luaC_checkGC(L));
+    vmbreak;
+  }
+  vmcase(OP_JMP) {
+    dojump(pc, GETARG_sBx(i));
+    vmbreak;
+  }
+  vmcase(OP_EQ) { /* skip next instruction if test fails */
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    int res;
+    if (ttype(rb) != ttype(rc)) res = 0;
+    else if (ttisnumber(rb)) res = (nvalue(rb) == nvalue(rc));
+    else Protect(res = luaV_equalval(L, rb, rc));
+    if (res != GETARG_A(i)) pc++;
+    else dojump(pc, GETARG_sBx(*pc) + 1);
+    vmbreak;
+  }
+  vmcase(OP_LT) {
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    int res;
+    if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) < nvalue(rc));
+    else Protect(res = luaV_lessthan(L, rb, rc));
+    if (res != GETARG_A(i)) pc++;
+    else dojump(pc, GETARG_sBx(*pc) + 1);
+    vmbreak;
+  }
+  vmcase(OP_LE) {
+    TObject *rb = RKB(i);
+    TObject *rc = RKC(i);
+    int res;
+    if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) <= nvalue(rc));
+    else Protect(res = luaV_lessequal(L, rb, rc));
+    if (res != GETARG_A(i)) pc++;
+    else dojump(pc, GETARG_sBx(*pc) + 1);
+    vmbreak;
+  }
+  vmcase(OP_TEST) {
+    TObject *rb = RB(i);
+    if (l_isfalse(rb) == GETARG_C(i)) pc++;
+    else {
+      setobjs2s(ra, rb);
+      dojump(pc, GETARG_sBx(*pc) + 1);
+    }
+    vmbreak;
+  }
+  vmcase(OP_CALL) {
+    StkId firstResult;
+    int b = GETARG_B(i);
+    int nresults;
+    if (b != 0) L->top = ra + b; /* else previous instruction set top */
+    nresults = GETARG_C(i) - 1;
+    firstResult = luaD_precall(L, ra);
+    if (firstResult) {
+      if (firstResult > L->top) { /* yield? */
+        lua_assert(L->ci->state == (CI_C | CI_YIELD));
+        (L->ci - 1)->u.l.savedpc = pc;
+        (L->ci - 1)->state = CI_SAVEDPC;
+        return NULL;
+      }
+      /* it was a C function (`precall' called it); adjust results */
+      luaD_poscall(L, nresults, firstResult);
+      if (nresults >= 0) L->top = L->ci->top;
+      base = L->base;
+      vmbreak;
+    }
+    else { /* it is a Lua function: `call' it */
+      (L->ci - 1)->u.l.savedpc = pc;
+      (L->ci - 1)->state = (CI_SAVEDPC | CI_CALLING);
+      goto callentry;
+    }
+  }
+  vmcase(OP_TAILCALL) {
+    StkId func;
+    StkId pfunc;
+    CallInfo *ci;
+    StkId firstResult;
+    int b = GETARG_B(i);
+    if (b != 0) L->top = ra + b; /* else previous instruction set top */
+    lua_assert(GETARG_C(i) - 1 == LUA_MULTRET);
+    firstResult = luaD_precall(L, ra);
+    if (firstResult) {
+      if (firstResult > L->top) { /* yield? */
+        lua_assert(L->ci->state == (CI_C | CI_YIELD));
+        (L->ci - 1)->u.l.savedpc = pc;
+        (L->ci - 1)->state = CI_SAVEDPC;
+        return NULL;
+      }
+      /* it was a C function (`precall' called it); adjust results */
+      luaD_poscall(L, LUA_MULTRET, firstResult);
+      base = L->base;
+      vmbreak; /* the RETURN that follows hands the results on */
+    }
+    /* tail call: put new frame in place of previous one */
+    ci = L->ci - 1; /* previous frame */
+    func = ci->base - 1; /* function of the frame being replaced */
+    pfunc = L->ci->base - 1; /* function of the new frame */
+    if (L->openupval) luaF_close(L, ci->base);
+    {
+      int aux;
+      for (aux = 0; pfunc + aux < L->top; aux++) /* move frame down */
+        setobjs2s(func + aux, pfunc + aux);
+      ci->top = L->top = func + aux; /* correct top */
+    }
+    ci->base = L->base = func + 1;
+    ci->u.l.savedpc = L->ci->u.l.savedpc;
+    ci->u.l.tailcalls++; /* one more call lost */
+    ci->state = CI_SAVEDPC;
+    L->ci--; /* remove new frame */
+    goto callentry;
+  }
+  vmcase(OP_RETURN) {
+    CallInfo *ci = L->ci - 1; /* previous function frame */
+    int b = GETARG_B(i);
+    if (b != 0) L->top = ra + b - 1;
+    lua_assert(L->ci->state & CI_HASFRAME);
+    if (L->openupval) luaF_close(L, base);
+    L->ci->state = CI_SAVEDPC; /* deactivate current function */
+    L->ci->u.l.savedpc = pc;
+    /* previous function was running `here'? */
+    if (!(ci->state & CI_CALLING))
+      return ra; /* no: return */
+    else { /* yes: continue its execution */
+      int nresults;
+      lua_assert(ttisfunction(ci->base - 1) && (ci->state & CI_SAVEDPC));
+      nresults = GETARG_C(*(ci->u.l.savedpc - 1)) - 1;
+      luaD_poscall(L, nresults, ra);
+      if (nresults >= 0) L->top = L->ci->top;
+      goto retentry;
+    }
+  }
+  vmcase(OP_FORLOOP) {
+    if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
+      lua_Number step = nvalue(ra + 2);
+      lua_Number idx = nvalue(ra) + step; /* increment index */
+      lua_Number limit = nvalue(ra + 1);
+      if (step > 0 ? idx <= limit : idx >= limit) {
+        dojump(pc, GETARG_sBx(i)); /* jump back */
+        chgnvalue(ra, idx); /* update index */
+      }
+      vmbreak;
+    }
+    else {
+      lua_Number step, idx, limit;
+      const TObject *plimit = ra + 1;
+      const TObject *pstep = ra + 2;
+      if (!ttisnumber(ra))
+        luaG_runerror(L, "`for' initial value must be a number");
+      if (!tonumber(plimit, ra + 1))
+        luaG_runerror(L, "`for' limit must be a number");
+      if (!tonumber(pstep, ra + 2))
+        luaG_runerror(L, "`for' step must be a number");
+      step = nvalue(pstep);
+      idx = nvalue(ra) + step; /* increment index */
+      limit = nvalue(plimit);
+      if (step > 0 ? idx <= limit : idx >= limit) {
+        dojump(pc, GETARG_sBx(i)); /* jump back */
+        chgnvalue(ra, idx); /* update index */
+      }
+      vmbreak;
+    }
+  }
+  vmcase(OP_TFORLOOP) {
+    int nvar = GETARG_C(i) + 1;
+    StkId cb = ra + nvar + 2; /* call base */
+    setobjs2s(cb, ra);
+    setobjs2s(cb + 1, ra + 1);
+    setobjs2s(cb + 2, ra + 2);
+    L->top = cb + 3; /* func. + 2 args (state and index) */
+    Protect(luaD_call(L, cb, nvar));
+    L->top = L->ci->top;
+    ra = RA(i) + 2; /* final position of first result */
+    cb = ra + nvar;
+    do { /* move results to proper positions */
+      nvar--;
+      setobjs2s(ra + nvar, cb + nvar);
+    } while (nvar > 0);
+    if (ttisnil(ra)) /* break loop? */
+      pc++; /* skip jump (break loop) */
+    else
+      dojump(pc, GETARG_sBx(*pc) + 1); /* jump back */
+    vmbreak;
+  }
+  vmcase(OP_TFORPREP) { /* for compatibility only */
+    if (ttistable(ra)) {
+      setobjs2s(ra + 1, ra);
+      setobj2s(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
+    }
+    dojump(pc, GETARG_sBx(i));
+    vmbreak;
+  }
+  vmcase(OP_SETLIST)
+  vmcase(OP_SETLISTO) {
+    int bc;
+    int n;
+    Table *h;
+    runtime_check(L, ttistable(ra));
+    h = hvalue(ra);
+    bc = GETARG_Bx(i);
+    if (GET_OPCODE(i) == OP_SETLIST)
+      n = (bc & (LFIELDS_PER_FLUSH - 1)) + 1;
+    else {
+      n = cast(int, L->top - ra) - 1;
+      L->top = L->ci->top;
+    }
+    bc &= ~(LFIELDS_PER_FLUSH - 1); /* bc = bc - bc%FPF */
+    for (; n > 0; n--)
+      setobj2t(luaH_setnum(L, h, bc + n), ra + n);
+    vmbreak;
+  }
+  vmcase(OP_CLOSE) {
+    luaF_close(L, ra);
+    vmbreak;
+  }
+  vmcase(OP_CLOSURE) {
+    Proto *p;
+    Closure *ncl;
+    int nup, j;
+    p = cl->p->p[GETARG_Bx(i)];
+    nup = p->nups;
+    ncl = luaF_newLclosure(L, nup, &cl->g);
+    ncl->l.p = p;
+    for (j = 0; j < nup; j++, pc++) {
+      if (GET_OPCODE(*pc) == OP_GETUPVAL)
+        ncl->l.upvals[j] = cl->upvals[GETARG_B(*pc)];
+      else {
+        lua_assert(GET_OPCODE(*pc) == OP_MOVE);
+        ncl->l.upvals[j] = luaF_findupval(L, base + GETARG_B(*pc));
+      }
+    }
+    setclvalue(ra, ncl);
+    Protect(luaC_checkGC(L));
+    vmbreak;
+  }
+L_BAD:
+  luaG_runerror(L, "bad code");
+}
