@@ -44,6 +44,18 @@ TEST(DataBag, SavedFilesMatchTheFixturesAndLoadBack) {
   }
 }
 
+// Text files from the platform of origin end their lines with CR LF.
+TEST(DataBag, TextWithCrLfLineEndsLoadsTheSame) {
+  std::string text = ReadFile(Fixture("databag.txt"));
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string path = TempPath("crlf.txt");
+  WriteFile(path, crlf);
+  CDataBag loaded;
+  EXPECT_TRUE(LoadBag(loaded, path));
+  EXPECT_EQ((CDataBag::Entries{{"a", "1"}, {"b", "2"}}), loaded.GetEntries());
+}
+
 TEST(DataBag, AwkwardValuesSurviveBothFormats) {
   for (bool text : {true, false}) {
     CDataBag bag;
