@@ -31,9 +31,9 @@ int Panic(lua_State *L) {
 int DebugPrint(lua_State *L) {
   int n = lua_gettop(L);
   lua_pushstring(L, "towstring");
-  lua_rawget(L, LUA_GLOBALSINDEX);
+  lua_gettable(L, LUA_GLOBALSINDEX);
   lua_pushstring(L, "tostring");
-  lua_rawget(L, LUA_GLOBALSINDEX);
+  lua_gettable(L, LUA_GLOBALSINDEX);
   int towstring = n + 1, tostring = n + 2;
   for (int i = 1; i <= n; i++) {
     bool wide = lua_type(L, i) == LUA_TWSTRING;
