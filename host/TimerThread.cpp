@@ -62,7 +62,7 @@ int CTimerThread::Run() {
     do {
       if (!Wait(0)) m_ticking = false;
       if (m_ticking) m_ticking = OnTick();
-      if (GetPeriod() == 0) m_ticking = false;
+      if (GetPeriod() <= 0) m_ticking = false;
       if (m_stop) break;
     } while (m_ticking);
   } while (!m_stop && Continue());

@@ -40,6 +40,7 @@ class CTimerThread : public CWaitableTimer {
 
   bool IsTicking() const { return m_ticking; }
   bool IsStopping() const { return m_stop; }
+  bool HasWorker() const { return m_worker != nullptr; }
   // Whether the worker left ThreadProc; false while there is none.
   bool HasWorkerEnded() const;
   // Whether the calling thread is this object's worker.
