@@ -16,11 +16,22 @@ namespace {
 
 const TObject kNilObject = {LUA_TNIL, {nullptr}};
 
-inline void CopyFromTop(lua_State *L, TObject *dst) { *dst = *(L->top - 1); }
+// Stack slots are touched only under the universe lock: a collection that
+// another native thread runs traverses (and may shrink) every stack.
+
+// The value at a stack index (pseudo-indices included).
+TObject ReadIndex(lua_State *L, int index) {
+  LuaLockGuard lock(L);
+  lua_pushvalue(L, index);
+  TObject value = *(L->top - 1);
+  lua_pop(L, 1);
+  return value;
+}
 
 // Pushes a copy of `obj` on L's stack; the push grows the stack as every
 // API push does.
 inline void PushObject(lua_State *L, const TObject *obj) {
+  LuaLockGuard lock(L);
   lua_pushnil(L);
   *(L->top - 1) = *obj;
 }
@@ -46,8 +57,13 @@ TString *FindInternedString(lua_State *L, const char *str, size_t len) {
 // ---------------------------------------------------------------------------
 // Linking
 
-void LuaHandle::Link(LuaState *state) {
+// The collector reads handle lists from whichever native thread starts a
+// collection, always under the universe lock; list changes take that lock
+// too, so they never overlap a collection (it is recursive, and costs one
+// test in a universe without lock callbacks).
+void LuaHandle::LinkUnlocked(LuaState *state, const TObject &value) {
   m_state = state;
+  m_object = value;
   LuaHandleLink *head = &state->m_headSentinel;
   m_next = head->m_next;
   m_prev = head;
@@ -55,11 +71,34 @@ void LuaHandle::Link(LuaState *state) {
   head->m_next = this;
 }
 
-void LuaHandle::Unlink() {
-  if (m_state) {
+void LuaHandle::UnlinkUnlocked() {
+  if (m_state && m_next) {
     m_prev->m_next = m_next;
     m_next->m_prev = m_prev;
     m_next = m_prev = nullptr;
+  }
+  m_object = kNilObject;
+}
+
+void LuaHandle::Link(LuaState *state, const TObject &value) {
+  LuaLockGuard guard(state->m_state);
+  LinkUnlocked(state, value);
+}
+
+// The mark hook may read the value of a linked handle at any time.
+void LuaHandle::Store(const TObject &value) {
+  if (m_state && m_next) {
+    LuaLockGuard guard(m_state->m_state);
+    m_object = value;
+  } else {
+    m_object = value;
+  }
+}
+
+void LuaHandle::Unlink() {
+  if (m_state && m_next) {
+    LuaLockGuard guard(m_state->m_state);
+    UnlinkUnlocked();
   }
   m_object = kNilObject;
 }
@@ -75,13 +114,12 @@ void LuaHandle::MoveList(LuaHandleLink *head, LuaHandleLink *tail, LuaState *new
   while (head->m_next != tail) {
     LuaHandle *handle = static_cast<LuaHandle *>(head->m_next);
     TObject value = handle->m_object;
-    handle->Unlink();
+    handle->UnlinkUnlocked();
     if (!newState) {
       handle->m_state = nullptr;
       continue;
     }
-    handle->Link(newState);
-    handle->m_object = value;
+    handle->LinkUnlocked(newState, value);
   }
 }
 
@@ -92,7 +130,7 @@ void LuaHandle::AttachFor(LuaState *state) {
   if (state != m_state || !m_next) {
     Unlink();
     m_state = nullptr;
-    Link(state);
+    Link(state, kNilObject);
   }
 }
 
@@ -104,32 +142,26 @@ LuaHandle::LuaHandle() : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_ob
 LuaHandle::LuaHandle(LuaState *state)
     : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_object(kNilObject) {
   if (!state) throw LuaException("state");
-  Link(state);
+  Link(state, kNilObject);
 }
 
 LuaHandle::LuaHandle(LuaState *state, int stackIndex)
     : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_object(kNilObject) {
   if (!state) throw LuaException("state");
-  lua_State *L = state->m_state;
-  lua_pushvalue(L, stackIndex);
-  CopyFromTop(L, &m_object);
-  lua_pop(L, 1);
-  Link(state);
+  Link(state, ReadIndex(state->m_state, stackIndex));
 }
 
 LuaHandle::LuaHandle(LuaState *state, const TObject *obj)
     : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_object(kNilObject) {
   if (!obj) throw LuaException("obj");
   if (!state) throw LuaException("state");
-  m_object = *obj;
-  Link(state);
+  Link(state, *obj);
 }
 
 LuaHandle::LuaHandle(const LuaHandle &src)
     : LuaHandleLink{nullptr, nullptr}, m_state(nullptr), m_object(kNilObject) {
   if (!src.m_state) throw LuaException("state");
-  m_object = src.m_object;
-  Link(src.m_state);
+  Link(src.m_state, src.m_object);
 }
 
 LuaHandle::LuaHandle(const LuaStackSlot &slot) : LuaHandle(slot.m_state, slot.m_stackIndex) {}
@@ -139,21 +171,15 @@ LuaHandle &LuaHandle::operator=(const LuaHandle &src) {
   if (!src.m_state) throw LuaException("state");
   TObject value = src.m_object;
   Unlink();
-  Link(src.m_state);
-  m_object = value;
+  Link(src.m_state, value);
   return *this;
 }
 
 LuaHandle &LuaHandle::operator=(const LuaStackSlot &slot) {
   if (!slot.m_state) throw LuaException("state");
-  lua_State *L = slot.m_state->m_state;
-  lua_pushvalue(L, slot.m_stackIndex);
-  TObject value;
-  CopyFromTop(L, &value);
-  lua_pop(L, 1);
+  TObject value = ReadIndex(slot.m_state->m_state, slot.m_stackIndex);
   Unlink();
-  Link(slot.m_state);
-  m_object = value;
+  Link(slot.m_state, value);
   return *this;
 }
 
@@ -169,21 +195,24 @@ LuaHandle &LuaHandle::AssignNil(LuaState *state) {
     return *this;
   }
   AttachFor(state);
-  m_object = kNilObject;
+  Store(kNilObject);
   return *this;
 }
 
 LuaHandle &LuaHandle::AssignInteger(LuaState *state, int value) {
   AttachFor(state);
-  setnvalue(&m_object, static_cast<lua_Number>(value));
+  TObject number;
+  setnvalue(&number, static_cast<lua_Number>(value));
+  Store(number);
   return *this;
 }
 
 LuaHandle &LuaHandle::AssignString(LuaState *state, const char *value) {
   AttachFor(state);
   lua_State *L = state->m_state;
+  LuaLockGuard lock(L);
   PushStringOrNil(L, value);
-  CopyFromTop(L, &m_object);
+  m_object = *(L->top - 1);
   lua_pop(L, 1);
   return *this;
 }
@@ -191,8 +220,9 @@ LuaHandle &LuaHandle::AssignString(LuaState *state, const char *value) {
 LuaHandle &LuaHandle::AssignWString(LuaState *state, const LuaWChar *value) {
   AttachFor(state);
   lua_State *L = state->m_state;
+  LuaLockGuard lock(L);
   lua_pushwstring(L, value);
-  CopyFromTop(L, &m_object);
+  m_object = *(L->top - 1);
   lua_pop(L, 1);
   return *this;
 }
@@ -201,15 +231,14 @@ LuaHandle &LuaHandle::AssignNewTable(LuaState *state, int narray, int nhash) {
   AttachFor(state);
   lua_State *L = state->m_state;
   int lgHash = nhash > 0 ? luaO_log2(static_cast<unsigned int>(nhash)) + 1 : 0;
-  lua_lock(L);
+  LuaLockGuard lock(L);
   sethvalue(&m_object, luaH_new(L, narray, lgHash));
-  lua_unlock(L);
   return *this;
 }
 
 LuaHandle &LuaHandle::AssignObject(LuaState *state, const TObject *value) {
   AttachFor(state);
-  m_object = value ? *value : kNilObject;
+  Store(value ? *value : kNilObject);
   return *this;
 }
 
@@ -308,12 +337,11 @@ const char *LuaHandle::ToString() {
   REQUIRE_STATE();
   lua_State *L = m_state->m_state;
   if (ttype(&m_object) == LUA_TNUMBER) {
-    lua_lock(L);
+    LuaLockGuard lock(L);
     PushObject(L, &m_object);
     lua_tostring(L, -1);
-    CopyFromTop(L, &m_object);
+    m_object = *(L->top - 1);
     lua_pop(L, 1);
-    lua_unlock(L);
   }
   return ttype(&m_object) == LUA_TSTRING ? svalue(&m_object) : nullptr;
 }
@@ -331,9 +359,8 @@ size_t LuaHandle::ToStrLen() {
 LuaStackSlot LuaHandle::Push() const {
   REQUIRE_STATE();
   lua_State *L = m_state->m_state;
-  lua_lock(L);
+  LuaLockGuard lock(L);
   PushObject(L, &m_object);
-  lua_unlock(L);
   return LuaStackSlot(m_state, lua_gettop(L));
 }
 
@@ -375,6 +402,7 @@ LuaHandle LuaHandle::GetByName(const char *key) const {
   REQUIRE_STATE();
   LuaHandle result(m_state);
   if (ttype(&m_object) != LUA_TTABLE || !key) return result;
+  LuaLockGuard lock(m_state->m_state);
   TString *ts = FindInternedString(m_state->m_state, key, std::strlen(key));
   if (ts) result.m_object = *luaH_getstr(hvalue(&m_object), ts);
   return result;
@@ -384,6 +412,7 @@ LuaHandle LuaHandle::GetByIndex(int key) const {
   REQUIRE_STATE();
   if (ttype(&m_object) != LUA_TTABLE) throw LuaException("(((o)->tt) == 5)");
   LuaHandle result(m_state);
+  LuaLockGuard lock(m_state->m_state);
   result.m_object = *luaH_getnum(hvalue(&m_object), key);
   return result;
 }
@@ -477,9 +506,10 @@ LuaHandle LuaHandle::CreateTable(const char *key, int narray, int lgHashSize) {
   REQUIRE_STATE();
   lua_State *L = m_state->m_state;
   LuaHandle table(m_state);
-  lua_lock(L);
-  sethvalue(&table.m_object, luaH_new(L, narray, lgHashSize));
-  lua_unlock(L);
+  {
+    LuaLockGuard lock(L);
+    sethvalue(&table.m_object, luaH_new(L, narray, lgHashSize));
+  }
   lua_pushstring(L, key);
   PushObject(L, &table.m_object);
   StoreTopPair();

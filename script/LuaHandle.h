@@ -97,12 +97,15 @@ public:
   static void MarkList(struct GCState *st, LuaHandleLink *head, LuaHandleLink *tail);
   // Moves every handle of one list to the front of another, re-attaching it
   // to `newState`, or detaching it when that is null (used when a borrowed
-  // thread wrapper goes away).
+  // thread wrapper goes away; the caller holds the universe lock).
   static void MoveList(LuaHandleLink *head, LuaHandleLink *tail, LuaState *newState);
 
 private:
-  void Link(LuaState *state);
+  void Link(LuaState *state, const TObject &value);
   void Unlink();
+  void LinkUnlocked(LuaState *state, const TObject &value);
+  void UnlinkUnlocked();
+  void Store(const TObject &value);
   void AttachFor(LuaState *state);
   void RequireTable() const;
   // Stores `value` (on top of the stack) at the key on top-1, then pops both.

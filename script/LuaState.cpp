@@ -172,6 +172,7 @@ LuaState *LuaState::CastOrBorrowState(lua_State *L) {
   LuaState *state = new (memory) LuaState(L);
   LuaState *universe = CastState(G(L)->mainthread);
   if (universe) {
+    LuaLockGuard lock(L);
     state->m_universe = universe;
     state->m_nextBorrowed = universe->m_firstBorrowed;
     if (universe->m_firstBorrowed) universe->m_firstBorrowed->m_prevBorrowed = state;
@@ -215,6 +216,7 @@ int LuaState::BorrowedThreadGC(lua_State *L) {
   LuaState *state = *slot;
   *slot = nullptr;
   if (LuaState *universe = state->m_universe) {
+    LuaLockGuard lock(L);
     LuaHandle::MoveList(&state->m_headSentinel, &state->m_tailSentinel, universe);
     if (state->m_prevBorrowed)
       state->m_prevBorrowed->m_nextBorrowed = state->m_nextBorrowed;

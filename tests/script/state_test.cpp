@@ -80,7 +80,8 @@ TEST(LuaState, StackTopGuardAndPushStringOrNil) {
 }
 
 // Several native threads call into one multithreaded universe, each on its
-// own coroutine wrapper; the universe lock keeps the runtime consistent.
+// own coroutine wrapper; the universe lock keeps the runtime and the handle
+// lists consistent.
 TEST(LuaState, MultithreadedUniverseServesSeveralThreads) {
   StateFixture f(true, true);
   ASSERT_EQ(RunScript(f.L(), "count = 0 function bump(n) local t = {} for i = 1, n do t[i] = i end "
@@ -98,6 +99,12 @@ TEST(LuaState, MultithreadedUniverseServesSeveralThreads) {
         lua_gettable(L, LUA_GLOBALSINDEX);
         lua_pushnumber(L, 50);
         if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+        // Handles come and go while other threads' calls collect garbage.
+        LuaHandle table(w);
+        table.AssignNewTable(w);
+        table.SetInteger("i", i);
+        LuaHandle copy(table);
+        if (copy.GetByName("i").GetInteger() != i) ADD_FAILURE() << "lost value";
       }
     });
   }
