@@ -234,6 +234,7 @@ template <class T> int format(luaL_Buffer *B, lua_State *L, int arg) {
     switch (T::code(*strfrmt++)) {
       case 'c': {
         Ch unit = (Ch)toint32bits(luaL_checknumber(L, arg));
+        spec.precision = -1; /* a precision never cuts the character */
         addpadded<T>(B, spec, &unit, 1);
         break;
       }
