@@ -183,8 +183,8 @@ static void read_hex(LexState *LS, size_t l, SemInfo *seminfo) {
     digits++;
   }
   save(LS, '\0', l);
-  if (digits == 0)
-    luaX_lexerror(LS, "malformed number", TK_NUMBER);
+  if (digits == 0) /* `0x' alone is no integer */
+    luaX_lexerror(LS, "malformed integer", TK_NUMBER);
   seminfo->r = static_cast<lua_Number>(static_cast<int32_t>(v));
 }
 

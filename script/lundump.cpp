@@ -155,31 +155,35 @@ static int nextsize(int size, int n) {
 }
 
 /*
-** Reads a vector of `n' words into `v', whose allocated length `size' is
-** kept exact (the prototype frees the vector by it, also after an error).
+** The vectors of a prototype grow as their elements arrive, and the
+** prototype's size fields always tell the allocated lengths, by which the
+** collector frees them, also after an error. (The prototype is packed: its
+** fields are read and written directly, never through references.)
 */
 template <typename T>
-static void LoadVector(LoadState *S, T *&v, int &size, int n) {
-  int got = 0;
-  while (got < n) {
-    if (got == size) {
-      int newsize = nextsize(size, n);
-      luaM_reallocvector(S->L, v, size, newsize, T);
-      size = newsize;
-    }
-    LoadWords(S, v + got, static_cast<size_t>(size - got), sizeof(T));
-    got = size;
-  }
+static T *grow(LoadState *S, T *v, int size, int newsize) {
+  luaM_reallocvector(S->L, v, size, newsize, T);
+  return v;
 }
 
 static void LoadCode(LoadState *S, Proto *f) {
   int n = LoadInt(S);
-  LoadVector(S, f->code, f->sizecode, n);
+  for (int got = 0; got < n; got = f->sizecode) {
+    int newsize = nextsize(f->sizecode, n);
+    f->code = grow(S, f->code, f->sizecode, newsize);
+    f->sizecode = newsize;
+    LoadWords(S, f->code + got, static_cast<size_t>(newsize - got), sizeof(Instruction));
+  }
 }
 
 static void LoadLines(LoadState *S, Proto *f) {
   int n = LoadInt(S);
-  LoadVector(S, f->lineinfo, f->sizelineinfo, n);
+  for (int got = 0; got < n; got = f->sizelineinfo) {
+    int newsize = nextsize(f->sizelineinfo, n);
+    f->lineinfo = grow(S, f->lineinfo, f->sizelineinfo, newsize);
+    f->sizelineinfo = newsize;
+    LoadWords(S, f->lineinfo + got, static_cast<size_t>(newsize - got), sizeof(int));
+  }
 }
 
 static void LoadLocals(LoadState *S, Proto *f) {
@@ -188,7 +192,7 @@ static void LoadLocals(LoadState *S, Proto *f) {
     if (i == f->sizelocvars) {
       int oldsize = f->sizelocvars;
       int newsize = nextsize(oldsize, n);
-      luaM_reallocvector(S->L, f->locvars, oldsize, newsize, LocVar);
+      f->locvars = grow(S, f->locvars, oldsize, newsize);
       for (int j = oldsize; j < newsize; j++) f->locvars[j].varname = NULL;
       f->sizelocvars = newsize;
     }
@@ -216,7 +220,7 @@ static void LoadConstants(LoadState *S, Proto *f) {
     if (i == f->sizek) {
       int oldsize = f->sizek;
       int newsize = nextsize(oldsize, n);
-      luaM_reallocvector(S->L, f->k, oldsize, newsize, TObject);
+      f->k = grow(S, f->k, oldsize, newsize);
       for (int j = oldsize; j < newsize; j++) setnilvalue(&f->k[j]);
       f->sizek = newsize;
     }
@@ -244,7 +248,7 @@ static void LoadConstants(LoadState *S, Proto *f) {
     if (i == f->sizep) {
       int oldsize = f->sizep;
       int newsize = nextsize(oldsize, n);
-      luaM_reallocvector(S->L, f->p, oldsize, newsize, Proto *);
+      f->p = grow(S, f->p, oldsize, newsize);
       for (int j = oldsize; j < newsize; j++) f->p[j] = NULL;
       f->sizep = newsize;
     }

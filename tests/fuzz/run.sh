@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 seconds=${FUZZ_SECONDS:-20}
-targets=(archive_fuzz)
+targets=(archive_fuzz chunk_fuzz source_fuzz)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQ47_FUZZ=ON -DQ47_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
