@@ -1,0 +1,8 @@
+#include "gui/q47key.h"
+
+#include "host/ScriptClassBinder.h"
+#include "host/ScriptManager.h"
+
+void RegisterKeyModule(CScriptManager* manager) {
+  BindScriptModule(manager->GetLuaState(), manager->GetKeyModule(), "Q47::q47key", "q47key");
+}

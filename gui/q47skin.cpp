@@ -1,0 +1,8 @@
+#include "gui/q47skin.h"
+
+#include "host/ScriptClassBinder.h"
+#include "host/ScriptManager.h"
+
+void RegisterSkinModule(CScriptManager* manager) {
+  BindScriptModule(manager->GetLuaState(), manager->GetSkinModule(), "Q47::q47skin", "q47skin");
+}

@@ -1,0 +1,276 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "script/LuaState.h"
+#include "script/lauxlib.h"
+
+// How script modules are made visible to scripts. Each module class gets a
+// metatable global ("<class name>_MetaTable", whose "__index" is itself)
+// holding one closure per script function, and its module object is boxed as
+// a userdata global with that metatable, so that q47log:write("...") finds the
+// closure through the metatable and passes the box as the first argument.
+//
+// A module's file lists its functions as one table of (script name, member
+// function) pairs; the dispatcher of each pair is deduced from the member
+// function's signature:
+//
+//   static const ScriptFunction<q47log> functions[] = {
+//       {"write", &q47log::write},
+//       {"writePublish", &q47log::writePublish},
+//   };
+//   BindScriptModule(state, object, "Q47::q47log", "q47log", functions);
+//
+// Parameter types a member function may take, with the one script type each
+// accepts: integers (signed or unsigned, any width) and floating point take a
+// number; const char* and std::string take a string; const LuaWChar* takes a
+// wide string; bool takes a boolean; LuaHandle takes any value, a missing one
+// as nil. Results: void, bool, numbers, const char* (nil when null),
+// std::string, const LuaWChar* and LuaHandle.
+
+class CScriptManager;
+
+// The upvalue of every dispatcher closure: the member function to call and the
+// one module object it may be called on. A script cannot forge a call on any
+// other address: the object comes from here, never from the argument.
+struct ScriptBoundMember {
+  unsigned char member[16];  // the member function pointer's bytes
+  void* object;              // the module object bound in this script state
+  const void* box;           // the block of the module global's userdata
+};
+
+// Finds the module object from argument 1 (the module global's userdata, or a
+// table whose "__object" is that userdata's module object as light userdata)
+// and checks it is the one this closure is bound to; otherwise raises the
+// script error and does not return.
+const ScriptBoundMember& ScriptCheckObject(lua_State* L);
+// Raises the argument error "bad argument" for that position.
+[[noreturn]] void ScriptArgumentError(lua_State* L, int index);
+// Truncates toward zero and wraps into 64 bits; NaN and values beyond 64 bits
+// give 0.
+uint64_t ScriptNumberToBits(lua_Number number);
+// Pushes a handle's value on L (nil when the handle is detached or belongs to
+// another script state).
+void ScriptPushHandle(lua_State* L, const LuaHandle& value);
+// A handle on the argument at that position of L, nil when it is missing.
+LuaHandle ScriptGetHandle(lua_State* L, int index);
+
+// --- argument tests and conversions -------------------------------------------
+
+template <class T, class Enable = void>
+struct ScriptArgument;  // a parameter type that scripts cannot pass
+
+template <class T>
+struct ScriptArgument<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
+  static T Get(lua_State* L, int i) { return static_cast<T>(ScriptNumberToBits(lua_tonumber(L, i))); }
+};
+
+template <class T>
+struct ScriptArgument<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
+  static T Get(lua_State* L, int i) { return static_cast<T>(lua_tonumber(L, i)); }
+};
+
+template <>
+struct ScriptArgument<bool> {
+  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TBOOLEAN; }
+  static bool Get(lua_State* L, int i) { return lua_toboolean(L, i) != 0; }
+};
+
+template <>
+struct ScriptArgument<const char*> {
+  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+  static const char* Get(lua_State* L, int i) { return lua_tostring(L, i); }
+};
+
+template <>
+struct ScriptArgument<std::string> {
+  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+  static std::string Get(lua_State* L, int i) { return std::string(lua_tostring(L, i), lua_strlen(L, i)); }
+};
+
+template <>
+struct ScriptArgument<const LuaWChar*> {
+  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TWSTRING; }
+  static const LuaWChar* Get(lua_State* L, int i) { return lua_towstring(L, i); }
+};
+
+template <>
+struct ScriptArgument<LuaHandle> {
+  static bool Check(lua_State*, int) { return true; }
+  static LuaHandle Get(lua_State* L, int i) { return ScriptGetHandle(L, i); }
+};
+
+// --- results ------------------------------------------------------------------
+
+template <class T, class Enable = void>
+struct ScriptResult;  // a result type that scripts cannot receive
+
+template <class T>
+struct ScriptResult<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
+};
+
+template <>
+struct ScriptResult<bool> {
+  static void Push(lua_State* L, bool value) { lua_pushboolean(L, value); }
+};
+
+template <>
+struct ScriptResult<const char*> {
+  static void Push(lua_State* L, const char* value) { PushStringOrNil(L, value); }
+};
+
+template <>
+struct ScriptResult<std::string> {
+  static void Push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }
+};
+
+template <>
+struct ScriptResult<const LuaWChar*> {
+  static void Push(lua_State* L, const LuaWChar* value) {
+    if (value)
+      lua_pushwstring(L, value);
+    else
+      lua_pushnil(L);
+  }
+};
+
+template <>
+struct ScriptResult<LuaHandle> {
+  static void Push(lua_State* L, const LuaHandle& value) { ScriptPushHandle(L, value); }
+};
+
+// --- dispatchers ----------------------------------------------------------------
+
+template <class Member, class Object, class R, class... A>
+struct ScriptDispatcherBody {
+  static int Call(lua_State* L) {
+    const ScriptBoundMember& bound = ScriptCheckObject(L);
+    // Every argument is tested before any is converted: an argument error
+    // leaves this frame before it holds anything that needs destroying.
+    CheckArguments(L, std::index_sequence_for<A...>());
+    Member member;
+    std::memcpy(&member, bound.member, sizeof member);
+    return Invoke(L, static_cast<Object*>(bound.object), member, std::index_sequence_for<A...>());
+  }
+
+ private:
+  template <size_t... I>
+  static void CheckArguments(lua_State* L, std::index_sequence<I...>) {
+    int bad = 0;
+    ((bad == 0 && !ScriptArgument<std::decay_t<A>>::Check(L, static_cast<int>(I) + 2)
+          ? (bad = static_cast<int>(I) + 2)
+          : 0),
+     ...);
+    if (bad != 0) ScriptArgumentError(L, bad);
+  }
+
+  template <size_t... I>
+  static int Invoke(lua_State* L, Object* object, Member member, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+      (object->*member)(ScriptArgument<std::decay_t<A>>::Get(L, static_cast<int>(I) + 2)...);
+      return 0;
+    } else {
+      ScriptResult<std::decay_t<R>>::Push(
+          L, (object->*member)(ScriptArgument<std::decay_t<A>>::Get(L, static_cast<int>(I) + 2)...));
+      return 1;
+    }
+  }
+};
+
+template <class Member>
+struct ScriptDispatcher;
+
+template <class C, class R, class... A>
+struct ScriptDispatcher<R (C::*)(A...)> : ScriptDispatcherBody<R (C::*)(A...), C, R, A...> {};
+
+template <class C, class R, class... A>
+struct ScriptDispatcher<R (C::*)(A...) const> : ScriptDispatcherBody<R (C::*)(A...) const, const C, R, A...> {};
+
+// One (script name, member function) pair of module class C.
+template <class C>
+struct ScriptFunction {
+  template <class R, class... A>
+  ScriptFunction(const char* scriptName, R (C::*function)(A...)) {
+    Set(scriptName, function);
+  }
+  template <class R, class... A>
+  ScriptFunction(const char* scriptName, R (C::*function)(A...) const) {
+    Set(scriptName, function);
+  }
+  // A member function that the module class inherits.
+  template <class B, class R, class... A,
+            std::enable_if_t<std::is_base_of_v<B, C> && !std::is_same_v<B, C>, int> = 0>
+  ScriptFunction(const char* scriptName, R (B::*function)(A...)) {
+    Set(scriptName, static_cast<R (C::*)(A...)>(function));
+  }
+
+  const char* name;
+  lua_CFunction dispatcher;
+  unsigned char member[sizeof(ScriptBoundMember::member)];
+
+ private:
+  template <class Member>
+  void Set(const char* scriptName, Member function) {
+    static_assert(sizeof(Member) <= sizeof(member), "member function pointer too large");
+    name = scriptName;
+    dispatcher = &ScriptDispatcher<Member>::Call;
+    std::memset(member, 0, sizeof member);
+    std::memcpy(member, &function, sizeof function);
+  }
+};
+
+// Builds one module's metatable global and its boxed module global in one
+// script state; lives only while the module is registered.
+class ScriptClassBinder {
+ public:
+  // Creates the metatable global (class name + "_MetaTable", "__index" set
+  // to itself) and the box of the module object.
+  ScriptClassBinder(LuaState* state, void* object, const char* className);
+  ScriptClassBinder(const ScriptClassBinder&) = delete;
+  ScriptClassBinder& operator=(const ScriptClassBinder&) = delete;
+
+  // Stores, under the script name, a closure of the dispatcher whose one
+  // upvalue holds the member function and the bound object.
+  void RegisterFunction(const char* scriptName, lua_CFunction dispatcher, const unsigned char* member);
+  // Gives the box the metatable and stores it as the module global.
+  void BindObject(const char* globalName);
+
+  LuaHandle& GetMetaTable() { return m_metaTable; }
+
+ private:
+  LuaState* m_state;
+  void* m_object;
+  LuaHandle m_metaTable;
+  LuaHandle m_box;
+};
+
+// Registers one module: its metatable with every function of the table, then
+// its module global.
+template <class C, size_t N>
+void BindScriptModule(LuaState* state, C* object, const char* className, const char* globalName,
+                      const ScriptFunction<C> (&functions)[N]) {
+  ScriptClassBinder binder(state, static_cast<void*>(object), className);
+  for (const ScriptFunction<C>& function : functions)
+    binder.RegisterFunction(function.name, function.dispatcher, function.member);
+  binder.BindObject(globalName);
+}
+
+// A module that offers no function yet.
+template <class C>
+void BindScriptModule(LuaState* state, C* object, const char* className, const char* globalName) {
+  ScriptClassBinder binder(state, static_cast<void*>(object), className);
+  binder.BindObject(globalName);
+}
+
+// Registers the fifteen modules into the manager's script state, in the order
+// app, crypto, misc, scenario, log, state, events, graphics, skin, physics,
+// sound, net, key, mouse, world.
+void RegisterScriptModules(CScriptManager* manager);

@@ -1,0 +1,98 @@
+// q47host: runs an entry script as the first state of the state queue.
+//
+//   q47host script_entry_file [parameter]
+//
+// Exit codes: 0 the queue ran empty, 1 the entry script does not exist, 2 no
+// entry script was given, 3 an error nothing handled ended the run.
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "host/Application.h"
+#include "host/DirectoryGuard.h"
+#include "host/LogManager.h"
+#include "host/Q47Error.h"
+#include "host/ScriptManager.h"
+#include "host/ScriptedState.h"
+#include "host/Singleton.h"
+#include "host/StateQueue.h"
+#include "host/Utilities.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+enum ExitCode { kExitNormal = 0, kExitNotFound = 1, kExitUsage = 2, kExitError = 3 };
+
+int EndWithError(const char* text) {
+  GetLogManagerInstance()->Write("%s", text);
+  Platform::MessageBox(text, "ERROR", Platform::kMessageBoxOk);
+  return kExitError;
+}
+
+bool IsAbsolutePath(const std::string& path) {
+  return !GetDrive(path).empty() || (!path.empty() && (path[0] == '/' || path[0] == '\\'));
+}
+
+// Makes the entry script's directory the working directory and returns the
+// name under which the script is found from there. A relative directory part
+// would be looked up a second time below the new working directory, so the
+// state is named by the file name alone in that case.
+std::string EnterScriptDirectory(const std::string& entry) {
+  const std::string directory = GetDrive(entry) + GetDirectory(entry);
+  if (directory.empty()) return entry;
+  CDirectoryGuard guard(false);
+  if (!guard.ChangeDirectory(directory.c_str()) || IsAbsolutePath(entry)) return entry;
+  return GetFileName(entry) + GetExtension(entry);
+}
+
+void QueueEntryState(int argc, char** argv, const std::string& stateName) {
+  if (argc < 3) {
+    CStateQueue::Queue(new CScriptedState(stateName));
+    return;
+  }
+  LuaState* state = GetScriptManagerInstance()->GetLuaState();
+  LuaHandle parameter(state);
+  parameter.AssignString(state, argv[2]);
+  CStateQueue::Queue(new CScriptedState(stateName, parameter));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  {
+    CDirectoryGuard startup(false);
+    GetApplicationInstance()->m_startupDirectory = startup.GetSavedDirectory();
+  }
+  GetApplicationInstance()->PrintBanner();
+
+  if (argc < 2) {
+    CQ47Error usage("[Q47 Usage] %s script_entry_file\n", argv[0]);
+    GetLogManagerInstance()->Write("%s", usage.what());
+    return kExitUsage;
+  }
+  const std::string entry = argv[1];
+  if (!FileExists(entry)) {
+    CQ47Error notFound("[ERROR] Entry script not found: %s", entry.c_str());
+    GetLogManagerInstance()->Write("%s", notFound.what());
+    return kExitNotFound;
+  }
+
+  const std::string stateName = EnterScriptDirectory(entry);
+  GetApplicationInstance()->AddSearchPath("./", false, 0);
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+  try {
+    CStateQueue::Clear();
+    QueueEntryState(argc, argv, stateName);
+    CStateQueue::RunAll();
+    DestroySingletons();
+  } catch (const CQ47Error& error) {
+    return EndWithError(error.what());
+  } catch (const Q47Lua::LuaException& exception) {
+    return EndWithError(exception.GetMessage() != nullptr ? exception.GetMessage() : "");
+  } catch (int) {
+    return EndWithError("Unprotected error in the script state");
+  }
+  return kExitNormal;
+}

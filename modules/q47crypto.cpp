@@ -1,0 +1,8 @@
+#include "modules/q47crypto.h"
+
+#include "host/ScriptClassBinder.h"
+#include "host/ScriptManager.h"
+
+void RegisterCryptoModule(CScriptManager* manager) {
+  BindScriptModule(manager->GetLuaState(), manager->GetCryptoModule(), "Q47::q47crypto", "q47crypto");
+}

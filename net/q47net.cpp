@@ -1,0 +1,8 @@
+#include "net/q47net.h"
+
+#include "host/ScriptClassBinder.h"
+#include "host/ScriptManager.h"
+
+void RegisterNetModule(CScriptManager* manager) {
+  BindScriptModule(manager->GetLuaState(), manager->GetNetModule(), "Q47::q47net", "q47net");
+}

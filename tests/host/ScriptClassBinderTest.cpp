@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LogCapture.h"
+#include "host/Q47Error.h"
+#include "host/ScriptClassBinder.h"
+#include "host/ScriptManager.h"
+#include "host/ScriptModule.h"
+
+namespace {
+
+// A module with one function per kind of parameter and result.
+class TestModule : public Q47::CScriptModule {
+ public:
+  using CScriptModule::CScriptModule;
+
+  int twice(int value) {
+    ++calls;
+    return value * 2;
+  }
+  unsigned char narrow(unsigned char value) { return value; }
+  double widen(float value) { return value; }
+  std::string join(const char* first, const std::string& second) { return first + second; }
+  int wideLength(const LuaWChar* text) {
+    int length = 0;
+    while (text[length] != 0) ++length;
+    return length;
+  }
+  bool negate(bool value) const { return !value; }
+  LuaHandle echo(LuaHandle value) { return value; }
+  const char* nothing() { return nullptr; }
+
+  int calls = 0;
+};
+
+class ScriptClassBinderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const ScriptFunction<TestModule> functions[] = {
+        {"twice", &TestModule::twice},   {"narrow", &TestModule::narrow},
+        {"widen", &TestModule::widen},   {"join", &TestModule::join},
+        {"wideLength", &TestModule::wideLength}, {"negate", &TestModule::negate},
+        {"echo", &TestModule::echo},     {"nothing", &TestModule::nothing},
+    };
+    BindScriptModule(manager.GetLuaState(), &module, "Q47::test", "test", functions);
+    lua_State* L = manager.GetLuaState()->GetCState();
+    lua_pushstring(L, "moduleAddress");
+    lua_pushlightuserdata(L, &module);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+    lua_pushstring(L, "otherAddress");
+    lua_pushlightuserdata(L, &other);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+  }
+
+  // What the expression gives in a protected call: its value as text, or the
+  // error message.
+  std::string Evaluate(const std::string& expression) {
+    const std::string code = "local ok, value = pcall(function() return " + expression +
+                             " end)\nresult = tostring(value)";
+    EXPECT_TRUE(manager.RunScriptBuffer(code.data(), code.size(), "=test"));
+    return manager.GetLuaState()->GetGlobal("result").GetString();
+  }
+
+  LogCapture log;
+  CScriptManager manager;
+  TestModule module{&manager};
+  TestModule other{&manager};
+};
+
+TEST_F(ScriptClassBinderTest, ArgumentsOfTheRightTypeAreConverted) {
+  struct Case {
+    const char* expression;
+    const char* expected;
+  } const cases[] = {
+      {"test:twice(21)", "42"},
+      {"test:twice(-2.7)", "-4"},
+      {"test:twice(1, 'more', {})", "2"},
+      {"test:narrow(257)", "1"},
+      {"test:widen(0.5)", "0.5"},
+      {"test:join('a', 'b')", "ab"},
+      {"test:wideLength(L\"wide\")", "4"},
+      {"test:negate(false)", "true"},
+      {"test:echo()", "nil"},
+      {"type(test:echo({}))", "table"},
+      {"test:nothing()", "nil"},
+      {"test.twice({__object = moduleAddress}, 4)", "8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Evaluate(c.expression), c.expected) << c.expression;
+}
+
+TEST_F(ScriptClassBinderTest, ArgumentsOfAnyOtherTypeAreRefused) {
+  const char* const refused[] = {
+      "test:twice('21')", "test:twice()",          "test:join(1, 'b')",    "test:join('a')",
+      "test:negate(nil)", "test:negate(0)",        "test:wideLength('narrow')", "test:widen(true)",
+  };
+  for (const char* expression : refused) {
+    const std::string message = Evaluate(expression);
+    EXPECT_NE(message.find("bad argument"), std::string::npos) << expression << ": " << message;
+  }
+  EXPECT_EQ(module.calls, 0);
+}
+
+TEST_F(ScriptClassBinderTest, OnlyThisModulesObjectIsAccepted) {
+  struct Case {
+    const char* expression;
+    const char* text;
+  } const cases[] = {
+      {"test.twice(21)", "must be userdata or a table with a userdata member called __object"},
+      {"test.twice(moduleAddress, 21)", "must be userdata or a table with a userdata member called __object"},
+      {"test.twice({}, 21)", "The table does not have a userdata member called __object."},
+      {"test.twice({__object = 1}, 21)", "The table does not have a userdata member called __object."},
+      {"test.twice(q47log, 21)", "not the module object of this function"},
+      {"test.twice(io.stdout, 21)", "not the module object of this function"},
+      {"test.twice({__object = test}, 21)", "not the module object of this function"},
+      {"test.twice({__object = otherAddress}, 21)", "not the module object of this function"},
+      {"test.twice({__object = io.stdout}, 21)", "not the module object of this function"},
+      {"q47log.write(test, 'x')", "not the module object of this function"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = Evaluate(c.expression);
+    EXPECT_NE(message.find(c.text), std::string::npos) << c.expression << ": " << message;
+  }
+  EXPECT_EQ(module.calls, 0);
+}
+
+TEST_F(ScriptClassBinderTest, ModulesAreUserdataGlobalsWithTheirMetatableGlobals) {
+  const std::string code =
+      "local names = {'q47app', 'q47crypto', 'q47misc', 'q47scenario', 'q47log', 'q47state', 'q47events',\n"
+      "  'q47graphics', 'q47skin', 'q47physics', 'q47sound', 'q47net', 'q47key', 'q47mouse', 'q47world', 'test'}\n"
+      "result = ''\n"
+      "for _, name in ipairs(names) do\n"
+      "  local meta = getmetatable(_G[name])\n"
+      "  if type(_G[name]) ~= 'userdata' or meta ~= _G['Q47::' .. name .. '_MetaTable'] or meta.__index ~= meta then\n"
+      "    result = result .. name .. ' '\n"
+      "  end\n"
+      "end\n"
+      "test = nil\n"
+      "result = result .. type(rawget(_G['Q47::test_MetaTable'], 'twice'))";
+  ASSERT_TRUE(manager.RunScriptBuffer(code.data(), code.size(), "=test"));
+  EXPECT_STREQ(manager.GetLuaState()->GetGlobal("result").GetString(), "function");
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "TempDirectory.h"
+#include "events/EventKinds.h"
+#include "host/Q47Error.h"
+#include "host/ScriptManager.h"
+
+namespace {
+
+CScriptManager* g_manager = nullptr;
+
+int ThrowFlaggedError(LuaState*) { throw CQ47Error("[Test] host failure"); }
+int ThrowUnflaggedError(LuaState*) { throw CQ47Error("[Test] not for handlers", false); }
+int ThrowHandleCheck(LuaState*) { throw Q47Lua::LuaException("m_state"); }
+// A host function that calls back into the script, as the forEach functions do.
+int CallInner(LuaState*) {
+  g_manager->CallFunction("inner");
+  return 0;
+}
+
+struct ErrorRecorder : CEventListener<CQ47Error> {
+  ErrorRecorder() : CEventListener<CQ47Error>(true, 0) {}
+  bool OnEvent(const CQ47Error& error) override {
+    messages.push_back(error.what());
+    return false;
+  }
+  std::vector<std::string> messages;
+};
+
+class ScriptManagerTest : public TempDirectoryTest {
+ protected:
+  void SetUp() override {
+    TempDirectoryTest::SetUp();
+    g_manager = &manager;
+    LuaHandle globals = manager.GetLuaState()->GetGlobals();
+    globals.Register("throwFlagged", ThrowFlaggedError);
+    globals.Register("throwUnflagged", ThrowUnflaggedError);
+    globals.Register("throwHandleCheck", ThrowHandleCheck);
+    globals.Register("callInner", CallInner);
+  }
+  void TearDown() override {
+    g_manager = nullptr;
+    TempDirectoryTest::TearDown();
+  }
+
+  void Run(const std::string& code) { ASSERT_TRUE(manager.RunScriptBuffer(code.data(), code.size(), "=test")); }
+  LuaHandle Global(const char* name) { return manager.GetLuaState()->GetGlobal(name); }
+  int Top() { return lua_gettop(manager.GetLuaState()->GetCState()); }
+
+  // The text of the CQ47Error the call throws, or "(none)".
+  template <class... T>
+  std::string CallError(const char* name, T&&... arguments) {
+    try {
+      manager.CallFunction(name, std::forward<T>(arguments)...);
+    } catch (const CQ47Error& error) {
+      return error.what();
+    }
+    return "(none)";
+  }
+
+  LogCapture log;
+  CScriptManager manager;
+};
+
+// --- the call and its arguments ------------------------------------------------------
+
+TEST_F(ScriptManagerTest, EveryCallPassesSevenArgumentsInTheirPlaces) {
+  Run("function f(...) got = arg end");
+  LuaState* state = manager.GetLuaState();
+  LuaHandle handle(state);
+  handle.AssignString(state, "from a handle");
+
+  manager.CallFunction("f", "text", static_cast<const char*>(nullptr), 4294967295u, -1, 2.5f, true, handle);
+  LuaHandle got = Global("got");
+  EXPECT_EQ(got.GetByName("n").GetInteger(), 7);
+  EXPECT_STREQ(got.GetByIndex(1).GetString(), "text");
+  EXPECT_TRUE(got.GetByIndex(2).IsNil());
+  EXPECT_EQ(got.GetByIndex(3).GetNumber(), 4294967295.0);
+  EXPECT_EQ(got.GetByIndex(4).GetNumber(), -1.0);
+  EXPECT_EQ(got.GetByIndex(5).GetNumber(), 2.5);
+  EXPECT_TRUE(got.GetByIndex(6).GetBoolean());
+  EXPECT_STREQ(got.GetByIndex(7).GetString(), "from a handle");
+
+  manager.CallFunction("f", "a", "b");
+  got = Global("got");
+  EXPECT_EQ(got.GetByName("n").GetInteger(), 7);
+  EXPECT_STREQ(got.GetByIndex(2).GetString(), "b");
+  EXPECT_TRUE(got.GetByIndex(3).IsNil());
+
+  manager.CallFunction("f");
+  EXPECT_EQ(Global("got").GetByName("n").GetInteger(), 7);
+}
+
+TEST_F(ScriptManagerTest, BooleanResultIsTheTruthOfTheFirstResultAndUntouchedWithoutAFunction) {
+  struct Case {
+    const char* code;
+    bool preset;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"function g() end", true, false},
+      {"function g() return 0 end", false, true},
+      {"function g() return '' end", false, true},
+      {"function g() return nil end", true, false},
+      {"function g() return false, true end", true, false},
+      {"function g() return 1, false end", false, true},
+      {"g = 5", true, true},
+      {"g = 5", false, false},
+      {"g = setmetatable({}, {__call = function() return true end})", false, false},
+      {"g = nil", true, true},
+  };
+  for (const Case& c : cases) {
+    Run(c.code);
+    bool result = c.preset;
+    manager.CallFunction("g", result);
+    EXPECT_EQ(result, c.expected) << c.code;
+    bool locked = c.preset;
+    manager.CallFunctionLocked("g", locked);
+    EXPECT_EQ(locked, c.expected) << c.code;
+  }
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ScriptManagerTest, ABoolVariablePassedAsACopyIsAnArgument) {
+  Run("function f(a, b) got = b end");
+  bool flag = true;
+  manager.CallFunction("f", "x", bool(flag));
+  EXPECT_TRUE(Global("got").GetBoolean());
+}
+
+// --- failures and their handlers --------------------------------------------------------
+
+TEST_F(ScriptManagerTest, UnhandledScriptErrorIsPrintedLoggedOfferedAndThrown) {
+  Run("function f() error('boom') end");
+  ErrorRecorder errors;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CallError("f"), "[LUA ERROR f]:test:1: boom");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[SCRIPT ERROR] test:1: boom\n");
+  const std::vector<std::string> expected = {
+      "[LUA ERROR f]:test:1: boom", "[CScriptManager::handleError] Calling error handler f_OnError:test:1: boom"};
+  EXPECT_EQ(log.Lines(), expected);
+  EXPECT_EQ(errors.messages, std::vector<std::string>{"[LUA ERROR f]:test:1: boom"});
+}
+
+TEST_F(ScriptManagerTest, HandlerReturningTrueEndsTheMatterAndLeavesTheResult) {
+  Run("function f() error('boom') end\n"
+      "function f_OnError(message) seen = message return true end");
+  bool result = true;
+  testing::internal::CaptureStderr();
+  manager.CallFunction("f", result);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(result);
+  EXPECT_STREQ(Global("seen").GetString(), "test:1: boom");
+}
+
+TEST_F(ScriptManagerTest, AFailingHandlerIsRoutedUnderItsOwnName) {
+  Run("function f() error('boom') end\n"
+      "function f_OnError(message) error('handler broke') end");
+  ErrorRecorder errors;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CallError("f"), "[LUA ERROR f]:test:1: boom");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[SCRIPT ERROR] test:1: boom\n[SCRIPT ERROR] test:2: handler broke\n");
+  const std::vector<std::string> expected = {
+      "[LUA ERROR f]:test:1: boom",
+      "[CScriptManager::handleError] Calling error handler f_OnError:test:1: boom",
+      "[LUA ERROR f_OnError]:test:2: handler broke",
+      "[CScriptManager::handleError] Calling error handler f_OnError_OnError:test:2: handler broke"};
+  EXPECT_EQ(log.Lines(), expected);
+  const std::vector<std::string> published = {"[LUA ERROR f_OnError]:test:2: handler broke",
+                                              "[LUA ERROR f]:test:1: boom"};
+  EXPECT_EQ(errors.messages, published);
+}
+
+TEST_F(ScriptManagerTest, HostExceptionsInsideTheCallAreRoutedByTheirKind) {
+  struct Case {
+    const char* thrower;
+    bool handlerAnswers;
+    const char* thrown;     // "(none)" when handled
+    const char* offered;    // what the handler saw, "" when it was not asked
+    const char* firstLine;  // the call layer's log line
+  };
+  const Case cases[] = {
+      {"throwFlagged", false, "[Test] host failure", "[Test] host failure", "[ERROR in f]:[Test] host failure"},
+      {"throwFlagged", true, "(none)", "[Test] host failure", "[ERROR in f]:[Test] host failure"},
+      {"throwUnflagged", true, "[Test] not for handlers", "", "[ERROR in f]:[Test] not for handlers"},
+      {"throwHandleCheck", false, "[LUA ERROR f]:m_state", "m_state", "[LUA ERROR f]:m_state"},
+      {"throwHandleCheck", true, "(none)", "m_state", "[LUA ERROR f]:m_state"},
+  };
+  for (const Case& c : cases) {
+    Run(std::string("seen = '' answer = ") + (c.handlerAnswers ? "true" : "false") +
+        "\nfunction f() " + c.thrower + "() end\n"
+        "function f_OnError(message) seen = message return answer end");
+    log.Clear();
+    const int top = Top();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CallError("f"), c.thrown) << c.thrower;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.thrower;
+    EXPECT_STREQ(Global("seen").GetString(), c.offered) << c.thrower;
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines().front(), c.firstLine) << c.thrower;
+    EXPECT_EQ(Top(), top) << c.thrower;
+  }
+}
+
+TEST_F(ScriptManagerTest, NestedCallErrorReachesTheOuterCallUnwrapped) {
+  Run("function inner() error('inner failed') end\n"
+      "function outer() callInner() end\n"
+      "function outer_OnError(message) seen = message end");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CallError("outer"), "[LUA ERROR inner]:test:1: inner failed");
+  testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(Global("seen").GetString(), "[LUA ERROR inner]:test:1: inner failed");
+  EXPECT_NE(std::find(log.Lines().begin(), log.Lines().end(),
+                      "[ERROR in outer]:[LUA ERROR inner]:test:1: inner failed"),
+            log.Lines().end());
+}
+
+TEST_F(ScriptManagerTest, AnErrorValueWithoutTextGivesTheEmptyText) {
+  Run("function f() error({}) end");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CallError("f"), "[LUA ERROR f]:");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[SCRIPT ERROR] \n");
+}
+
+TEST_F(ScriptManagerTest, AThousandFailingCallsLeaveTheStackAsItWas) {
+  Run("function scriptError() error('boom') end\n"
+      "function handled() error('boom') end\n"
+      "function handled_OnError() return true end\n"
+      "function hostError() throwFlagged() end\n"
+      "function handleCheck() throwHandleCheck() end\n"
+      "function works() return true end\n"
+      "notAFunction = 1");
+  const char* const failing[] = {"scriptError", "handled", "hostError", "handleCheck", "notAFunction"};
+  const int top = Top();
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 1000; ++i) {
+    const char* name = failing[i % 5];
+    try {
+      bool result = false;
+      manager.CallFunction(name, "argument", i, result);
+    } catch (const CQ47Error&) {
+    }
+    ASSERT_EQ(Top(), top) << "after call " << i << " of " << name;
+  }
+  testing::internal::GetCapturedStderr();
+  bool result = false;
+  manager.CallFunction("works", result);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(Top(), top);
+}
+
+// --- loading ----------------------------------------------------------------------------
+
+TEST_F(ScriptManagerTest, ANameWithoutExtensionFallsBackToTheCompiledChunk) {
+  Run("local f = assert(io.open('" + Path("chunk.q47script.q47bin") + "', 'wb'))\n"
+      "f:write(string.dump(loadstring('loaded = \"compiled\"')))\n"
+      "f:close()");
+  EXPECT_TRUE(manager.LoadFile(Path("chunk")));
+  EXPECT_STREQ(Global("loaded").GetString(), "compiled");
+
+  WriteFile("chunk.q47script", "loaded = 'source'");
+  EXPECT_TRUE(manager.LoadFile(Path("chunk")));
+  EXPECT_STREQ(Global("loaded").GetString(), "source");
+}
+
+TEST_F(ScriptManagerTest, AMissingScriptIsLoggedAndNotAnError) {
+  WriteFile("other.q47script.q47bin", "");
+  const std::string withExtension = Path("other.lua");
+  EXPECT_FALSE(manager.LoadFile(withExtension));
+  EXPECT_FALSE(manager.LoadFile(Path("missing")));
+  const std::vector<std::string> expected = {
+      "[CScriptManager::LoadFile] Failed to find file:" + withExtension,
+      "[CScriptManager::LoadFile] Failed to find file:" + Path("missing")};
+  EXPECT_EQ(log.Lines(), expected);
+}
+
+TEST_F(ScriptManagerTest, LoadFailuresThrowTheirTextsAndLeaveTheStackAsItWas) {
+  struct Case {
+    const char* file;
+    const char* source;
+    std::string thrown;
+    std::string lastLine;
+  };
+  const std::string runtime = Path("runtime.q47script");
+  const std::string host = Path("host.q47script");
+  const std::string table = Path("table.q47script");
+  const Case cases[] = {
+      {"runtime.q47script", "error('bad')", "[LUA ERROR]:" + runtime + ":1: bad",
+       "[CScriptManager::LoadFile] Failed to load:" + runtime + "," + runtime + ":1: bad"},
+      {"host.q47script", "throwFlagged()", "[LUA ERROR] Loading:" + host,
+       "[CScriptManager::LoadFile] Error calling script entry: " + host},
+      {"table.q47script", "error({})", "[LUA ERROR]:", "[CScriptManager::LoadFile] Failed to load:" + table + ","},
+  };
+  const int top = Top();
+  for (const Case& c : cases) {
+    WriteFile(c.file, c.source);
+    log.Clear();
+    try {
+      manager.LoadFile(Path(c.file));
+      ADD_FAILURE() << c.file << " loaded";
+    } catch (const CQ47Error& error) {
+      EXPECT_EQ(error.what(), c.thrown);
+    }
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines().back(), c.lastLine);
+    EXPECT_EQ(Top(), top) << c.file;
+  }
+  // A chunk that ran, even into an error, is reported as loaded first.
+  WriteFile("again.q47script", "error('bad')");
+  log.Clear();
+  EXPECT_THROW(manager.LoadFile(Path("again.q47script")), CQ47Error);
+  EXPECT_EQ(log.Lines().front(), "[CScriptManager::LoadFile] Loaded script: " + Path("again.q47script"));
+
+  WriteFile("syntax.q47script", "x = = 1");
+  try {
+    manager.LoadFile(Path("syntax.q47script"));
+    ADD_FAILURE() << "syntax error loaded";
+  } catch (const CQ47Error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("[LUA ERROR] Syntax error:" + Path("syntax.q47script"), 0), 0u)
+        << error.what();
+  }
+  EXPECT_EQ(Top(), top);
+}
+
+TEST_F(ScriptManagerTest, ScriptBufferFailuresThrowTheirTexts) {
+  const std::string syntax = "x = = 1";
+  try {
+    manager.RunScriptBuffer(syntax.data(), syntax.size(), "=buffer");
+    ADD_FAILURE();
+  } catch (const CQ47Error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("[LUA ERROR] Syntax error in script buffer:buffer:1:", 0), 0u)
+        << error.what();
+  }
+  const std::string failing = "error('bad')";
+  try {
+    manager.RunScriptBuffer(failing.data(), failing.size(), "=buffer");
+    ADD_FAILURE();
+  } catch (const CQ47Error& error) {
+    EXPECT_STREQ(error.what(), "[LUA ERROR]:buffer:1: bad");
+  }
+  EXPECT_EQ(log.Lines().back(), "[CScriptManager::RunScriptBuffer] Failed to load script buffer:buffer:1: bad");
+}
+
+}  // namespace
