@@ -32,7 +32,7 @@ Closure *luaF_newLclosure(lua_State *L, int nelems, TObject *e) {
 }
 
 UpVal *luaF_findupval(lua_State *L, StkId level) {
-  GCObject **pp = &L->openupval;
+  GCLink *pp = &L->openupval;
   UpVal *p;
   UpVal *v;
   while ((p = ngcotouv(*pp)) != NULL && p->v >= level) {

@@ -87,10 +87,10 @@ static void marktmu(GCState *st) {
 /* move `dead' udata that need finalization to list `tmudata' */
 size_t luaC_separateudata(lua_State *L) {
   size_t deadmem = 0;
-  GCObject **p = &G(L)->rootudata;
+  GCLink *p = &G(L)->rootudata;
   GCObject *curr;
   GCObject *collected = NULL; /* to collect udata with gc event */
-  GCObject **lastcollected = &collected;
+  GCLink *lastcollected = &collected;
   while ((curr = *p) != NULL) {
     lua_assert(curr->gch.tt == LUA_TUSERDATA);
     if (ismarked(curr) || isfinalized(gcotou(curr)))
@@ -108,7 +108,7 @@ size_t luaC_separateudata(lua_State *L) {
     }
   }
   /* append the collected udata, in list order, to `tmudata' */
-  GCObject **tail = &G(L)->tmudata;
+  GCLink *tail = &G(L)->tmudata;
   while (*tail != NULL) tail = &(*tail)->gch.next;
   *tail = collected;
   return deadmem;
@@ -125,7 +125,7 @@ static void traversetable(GCState *st, Table *h) {
     weakkey = (strchr(svalue(mode), 'k') != NULL);
     weakvalue = (strchr(svalue(mode), 'v') != NULL);
     if (weakkey || weakvalue) { /* is really weak? */
-      GCObject **weaklist;
+      GCLink *weaklist;
       h->marked &= ~(KEYWEAK | VALUEWEAK); /* clear bits */
       h->marked |= cast(lu_byte, (weakkey << KEYWEAKBIT) | (weakvalue << VALUEWEAKBIT));
       weaklist = (weakkey && weakvalue) ? &st->wkv : (weakkey) ? &st->wk : &st->wv;
@@ -329,7 +329,7 @@ static void freeobj(lua_State *L, GCObject *o) {
   }
 }
 
-static int sweeplist(lua_State *L, GCObject **p, int limit) {
+static int sweeplist(lua_State *L, GCLink *p, int limit) {
   GCObject *curr;
   int count = 0; /* number of collected items */
   while ((curr = *p) != NULL) {

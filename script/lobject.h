@@ -23,6 +23,10 @@
 
 typedef union GCObject GCObject;
 
+/* a link field inside a packed record: may sit at any 4-byte boundary, so
+   code that walks lists through the address of a link uses this type */
+typedef GCObject *GCLink __attribute__((aligned(4)));
+
 /* common header for all collectable objects */
 #define CommonHeader GCObject *next; lu_byte tt; lu_byte marked
 
@@ -75,7 +79,8 @@ typedef struct lua_TObject {
 
 #define l_isfalse(o) (ttisnil(o) || (ttisboolean(o) && bvalue(o) == 0))
 
-/* macros to set values */
+/* macros to set values; the value is computed before the slot is touched,
+   so a failing allocation never leaves a tagged slot with a stale payload */
 #define setnvalue(obj, x) \
   { TObject *i_o = (obj); i_o->tt = LUA_TNUMBER; i_o->value.n = (x); }
 
@@ -89,14 +94,12 @@ typedef struct lua_TObject {
   { TObject *i_o = (obj); i_o->tt = LUA_TBOOLEAN; i_o->value.b = (x); }
 
 #define setsvalue(obj, x) \
-  { TObject *i_o = (obj); i_o->tt = LUA_TSTRING; \
-    i_o->value.gc = cast(GCObject *, (x)); \
-    lua_assert(i_o->value.gc->gch.tt == LUA_TSTRING); }
+  { GCObject *i_x = cast(GCObject *, (x)); TObject *i_o = (obj); \
+    i_o->tt = LUA_TSTRING; i_o->value.gc = i_x; }
 
 #define setwsvalue(obj, x) \
-  { TObject *i_o = (obj); i_o->tt = LUA_TWSTRING; \
-    i_o->value.gc = cast(GCObject *, (x)); \
-    lua_assert(i_o->value.gc->gch.tt == LUA_TWSTRING); }
+  { GCObject *i_x = cast(GCObject *, (x)); TObject *i_o = (obj); \
+    i_o->tt = LUA_TWSTRING; i_o->value.gc = i_x; }
 
 /* a narrow or wide string, tagged by its own header */
 #define setanysvalue(obj, x) \
@@ -104,20 +107,20 @@ typedef struct lua_TObject {
     i_o->tt = i_g->gch.tt; i_o->value.gc = i_g; }
 
 #define setuvalue(obj, x) \
-  { TObject *i_o = (obj); i_o->tt = LUA_TUSERDATA; \
-    i_o->value.gc = cast(GCObject *, (x)); }
+  { GCObject *i_x = cast(GCObject *, (x)); TObject *i_o = (obj); \
+    i_o->tt = LUA_TUSERDATA; i_o->value.gc = i_x; }
 
 #define setthvalue(obj, x) \
-  { TObject *i_o = (obj); i_o->tt = LUA_TTHREAD; \
-    i_o->value.gc = cast(GCObject *, (x)); }
+  { GCObject *i_x = cast(GCObject *, (x)); TObject *i_o = (obj); \
+    i_o->tt = LUA_TTHREAD; i_o->value.gc = i_x; }
 
 #define setclvalue(obj, x) \
-  { TObject *i_o = (obj); i_o->tt = LUA_TFUNCTION; \
-    i_o->value.gc = cast(GCObject *, (x)); }
+  { GCObject *i_x = cast(GCObject *, (x)); TObject *i_o = (obj); \
+    i_o->tt = LUA_TFUNCTION; i_o->value.gc = i_x; }
 
 #define sethvalue(obj, x) \
-  { TObject *i_o = (obj); i_o->tt = LUA_TTABLE; \
-    i_o->value.gc = cast(GCObject *, (x)); }
+  { GCObject *i_x = cast(GCObject *, (x)); TObject *i_o = (obj); \
+    i_o->tt = LUA_TTABLE; i_o->value.gc = i_x; }
 
 #define setnilvalue(obj) ((obj)->tt = LUA_TNIL)
 

@@ -130,10 +130,14 @@ static void f_luaopen(lua_State *L, void *ud) {
   Table *dummy = newmetatable(L, NULL);
   dummy->metatable = dummy;
   sethvalue(defaultmeta(L), dummy);
-  for (int i = 0; i < LUA_NUMTYPES; i++)
-    sethvalue(defaultmetatype(L, i), newmetatable(L, dummy));
-  sethvalue(gt(L), luaH_new(L, 0, 4)); /* table of globals */
-  sethvalue(registry(L), luaH_new(L, 4, 4)); /* registry */
+  for (int i = 0; i < LUA_NUMTYPES; i++) {
+    Table *mt = newmetatable(L, dummy);
+    sethvalue(defaultmetatype(L, i), mt);
+  }
+  Table *globals = luaH_new(L, 0, 4); /* table of globals */
+  sethvalue(gt(L), globals);
+  Table *reg = luaH_new(L, 4, 4); /* registry */
+  sethvalue(registry(L), reg);
   luaS_resize(L, MINSTRTABSIZE); /* initial size of string table */
   luaT_init(L);
   luaX_init(L);

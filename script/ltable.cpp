@@ -374,32 +374,6 @@ const TObject *luaH_getnum(Table *t, int key) {
 }
 
 /*
-** search function for narrow strings
-*/
-const TObject *luaH_getstr(Table *t, TString *key) {
-  Node *n = hashstr(t, key);
-  do { /* check whether `key' is somewhere in the chain */
-    if (ttisstring(gkey(n)) && gkey(n)->value.gc == valtogco(key))
-      return gval(n); /* that's it */
-    else n = n->next;
-  } while (n);
-  return &luaO_nilobject;
-}
-
-/*
-** search function for wide strings
-*/
-const TObject *luaH_getwstr(Table *t, TString *key) {
-  Node *n = hashstr(t, key);
-  do { /* check whether `key' is somewhere in the chain */
-    if (ttiswstring(gkey(n)) && gkey(n)->value.gc == valtogco(key))
-      return gval(n); /* that's it */
-    else n = n->next;
-  } while (n);
-  return &luaO_nilobject;
-}
-
-/*
 ** main search function
 */
 const TObject *luaH_get(Table *t, const TObject *key) {

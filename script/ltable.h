@@ -15,8 +15,24 @@
 
 const TObject *luaH_getnum(Table *t, int key);
 TObject *luaH_setnum(lua_State *L, Table *t, int key);
-const TObject *luaH_getstr(Table *t, TString *key);
-const TObject *luaH_getwstr(Table *t, TString *key);
+/* raw read by string key; a narrow and a wide key never match each other */
+inline const TObject *luaH_getanystr(Table *t, TString *key, int tt) {
+  Node *n = &t->node[key->tsv.hash & ((1u << t->lsizenode) - 1)];
+  do { /* check whether `key' is somewhere in the chain */
+    if (n->i_key.tt == tt && n->i_key.value.gc == cast(GCObject *, key))
+      return &n->i_val; /* that's it */
+    else n = n->next;
+  } while (n);
+  return &luaO_nilobject;
+}
+
+inline const TObject *luaH_getstr(Table *t, TString *key) {
+  return luaH_getanystr(t, key, LUA_TSTRING);
+}
+
+inline const TObject *luaH_getwstr(Table *t, TString *key) {
+  return luaH_getanystr(t, key, LUA_TWSTRING);
+}
 const TObject *luaH_get(Table *t, const TObject *key);
 TObject *luaH_set(lua_State *L, Table *t, const TObject *key);
 Table *luaH_new(lua_State *L, int narray, int lnhash);

@@ -408,7 +408,9 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
 #define dojump(pc, i) ((pc) += (i))
 
 /* runs `x', which may reallocate the stack, then reloads `base' */
-#define Protect(x) { x; base = L->base; }
+#define Protect(x) { savepc(); x; base = L->base; }
+
+#define savepc() (pcslot = pc)
 
 /* the array slot of a whole-number key within the array part, or NULL */
 static inline TObject *arrayslot(Table *h, const TObject *key) {
@@ -435,6 +437,10 @@ StkId luaV_execute(lua_State *L) {
   LClosure *cl;
   TObject *k;
   const Instruction *pc;
+  /* the debug interface reads the running position through this slot, which
+     is refreshed before anything that may raise, call out or allocate, so
+     that `pc' itself can live in a register */
+  const Instruction *pcslot = NULL;
   StkId base;
   Instruction i;
   StkId ra;
@@ -465,12 +471,12 @@ StkId luaV_execute(lua_State *L) {
 #define vmbreak vmdispatch()
 
 callentry: /* entry point when calling new functions */
-  L->ci->u.l.pc = &pc;
+  L->ci->u.l.pc = &pcslot;
   if ((L->hookmask & LUA_MASKCALL) &&
       L->ci->u.l.savedpc == clvalue(L->base - 1)->l.p->code) /* not a resumption */
     luaD_callhook(L, LUA_HOOKCALL, -1);
 retentry: /* entry point when returning to old functions */
-  L->ci->u.l.pc = &pc;
+  L->ci->u.l.pc = &pcslot;
   L->ci->state = CI_HASFRAME; /* activate frame */
   pc = L->ci->u.l.savedpc;
   cl = &clvalue(L->base - 1)->l;
@@ -480,6 +486,7 @@ retentry: /* entry point when returning to old functions */
 
 hookcheck:
   if (--L->hookcount == 0 || (L->hookmask & LUA_MASKLINE)) {
+    savepc();
     traceexec(L);
     if (L->ci->state & CI_YIELD) { /* did hook yield? */
       L->ci->u.l.savedpc = pc - 1;
@@ -604,6 +611,7 @@ hookcheck:
   vmcase(OP_NEWTABLE) {
     int b = GETARG_B(i);
     b = fb2int(b);
+    savepc();
     sethvalue(ra, luaH_new(L, b, GETARG_C(i)));
     Protect(luaC_checkGC(L));
     vmbreak;
@@ -612,6 +620,7 @@ hookcheck:
     StkId rb = RB(i);
     TObject *rc = RKC(i);
     const TObject *v;
+    savepc();
     runtime_check(L, ttisstring(rc));
     setobjs2s(ra + 1, rb);
     if (ttistable(rb)) {
@@ -772,6 +781,29 @@ hookcheck:
     int nresults;
     if (b != 0) L->top = ra + b; /* else previous instruction set top */
     nresults = GETARG_C(i) - 1;
+    if (ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
+        L->ci + 1 != L->end_ci) { /* a script function: enter it here */
+      Proto *p = clvalue(ra)->l.p;
+      CallInfo *nci;
+      savepc();
+      if ((char *)L->stack_last - (char *)L->top <= p->maxstacksize * (int)sizeof(TObject)) {
+        ptrdiff_t rar = savestack(L, ra);
+        luaD_growstack(L, p->maxstacksize);
+        ra = restorestack(L, rar);
+      }
+      (L->ci)->u.l.savedpc = pc;
+      (L->ci)->state = (CI_SAVEDPC | CI_CALLING);
+      nci = ++L->ci;
+      L->base = nci->base = ra + 1;
+      nci->top = L->base + p->maxstacksize;
+      nci->u.l.savedpc = p->code; /* starting point */
+      nci->u.l.tailcalls = 0;
+      nci->state = CI_SAVEDPC;
+      for (StkId st = L->top; st < nci->top; st++) setnilvalue(st);
+      L->top = nci->top;
+      goto callentry;
+    }
+    savepc();
     firstResult = luaD_precall(L, ra);
     if (firstResult) {
       if (firstResult > L->top) { /* yield? */
@@ -800,6 +832,7 @@ hookcheck:
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b; /* else previous instruction set top */
     lua_assert(GETARG_C(i) - 1 == LUA_MULTRET);
+    savepc();
     firstResult = luaD_precall(L, ra);
     if (firstResult) {
       if (firstResult > L->top) { /* yield? */
@@ -836,7 +869,7 @@ hookcheck:
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b - 1;
     lua_assert(L->ci->state & CI_HASFRAME);
-    if (L->openupval) luaF_close(L, base);
+    if (L->openupval != NULL && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
     L->ci->state = CI_SAVEDPC; /* deactivate current function */
     L->ci->u.l.savedpc = pc;
     /* previous function was running `here'? */
@@ -846,7 +879,27 @@ hookcheck:
       int nresults;
       lua_assert(ttisfunction(ci->base - 1) && (ci->state & CI_SAVEDPC));
       nresults = GETARG_C(*(ci->u.l.savedpc - 1)) - 1;
-      luaD_poscall(L, nresults, ra);
+      if (L->hookmask & LUA_MASKRET) {
+        savepc();
+        luaD_poscall(L, nresults, ra);
+      }
+      else { /* the results move down to the function's slot */
+        StkId res = base - 1;
+        StkId top = L->top;
+        int wanted = nresults;
+        L->ci = ci;
+        L->base = ci->base;
+        while (wanted != 0 && ra < top) {
+          setobjs2s(res, ra);
+          res++; ra++;
+          wanted--;
+        }
+        while (wanted-- > 0) {
+          setnilvalue(res);
+          res++;
+        }
+        L->top = res;
+      }
       if (nresults >= 0) L->top = L->ci->top;
       goto retentry;
     }
@@ -865,6 +918,7 @@ hookcheck:
     else {
       lua_Number step, idx, limit;
       const TObject *plimit = ra + 1;
+      savepc();
       const TObject *pstep = ra + 2;
       if (!ttisnumber(ra))
         luaG_runerror(L, "`for' initial value must be a number");
@@ -904,6 +958,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_TFORPREP) { /* for compatibility only */
+    savepc();
     if (ttistable(ra)) {
       setobjs2s(ra + 1, ra);
       setobj2s(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
@@ -916,6 +971,7 @@ hookcheck:
     int bc;
     int n;
     Table *h;
+    savepc();
     runtime_check(L, ttistable(ra));
     h = hvalue(ra);
     bc = GETARG_Bx(i);
@@ -938,6 +994,7 @@ hookcheck:
     Proto *p;
     Closure *ncl;
     int nup, j;
+    savepc();
     p = cl->p->p[GETARG_Bx(i)];
     nup = p->nups;
     ncl = luaF_newLclosure(L, nup, &cl->g);
@@ -955,5 +1012,6 @@ hookcheck:
     vmbreak;
   }
 L_BAD:
+  savepc();
   luaG_runerror(L, "bad code");
 }

@@ -45,10 +45,13 @@ int luaZ_fillbytes(ZIO *z);
 
 /* --------- Text buffer ------------------ */
 
+/* packed like the state records, which embed it */
+#pragma pack(push, 4)
 typedef struct Mbuffer {
   char *buffer;
   size_t buffsize;
 } Mbuffer;
+#pragma pack(pop)
 
 char *luaZ_openspace(lua_State *L, Mbuffer *buff, size_t n);
 
