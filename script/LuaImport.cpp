@@ -1,11 +1,10 @@
 // The script globals `import` (native extension libraries) and
 // `LuaDumpBinary` (source file to compiled chunk file).
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdio>
 
 #include "LuaScriptFunctions.h"
+#include "platform/DynamicLibrary.h"
 #include "LuaState.h"
 #include "lauxlib.h"
 
@@ -34,14 +33,15 @@ int LuaImport_import(LuaState *state) {
     lua_pushboolean(L, 1);
     return 1;
   }
-  void *module = dlopen(name, RTLD_NOW);
+  void *module = Platform::LoadLibrary(name);
   if (!module) {
     lua_pushboolean(L, 0);
     return 1;
   }
   // A library without the export stays loaded, as the loader found it.
   auto registerModule =
-      reinterpret_cast<Q47Lua_RegisterModuleFunction>(dlsym(module, "Q47Lua_RegisterModule"));
+      reinterpret_cast<Q47Lua_RegisterModuleFunction>(
+          Platform::GetLibrarySymbol(module, "Q47Lua_RegisterModule"));
   if (!registerModule) {
     lua_pushboolean(L, 0);
     return 1;
