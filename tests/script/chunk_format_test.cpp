@@ -176,7 +176,8 @@ TEST_F(ChunkFormat, RoundTripKeepsEveryConstantKind) {
   EXPECT_TRUE(nilSeen && narrowSeen && wideSeen && numberSeen);
   ASSERT_EQ(p->sizep, 1);
   ASSERT_EQ(p->p[0]->sizep, 1);
-  EXPECT_EQ(p->p[0]->source, p->source); // written absent, taken from the parent
+  const TString *nested = p->p[0]->source, *parent = p->source;
+  EXPECT_EQ(nested, parent); // written absent, taken from the parent
   EXPECT_EQ(dumpTop(), first);
 }
 

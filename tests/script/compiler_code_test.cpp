@@ -11,6 +11,9 @@
 #include "lstate.h"
 #include "ldebug.h"
 
+// (prototypes and values are packed records: the checks compare copies of
+// their fields, never references into them)
+
 namespace {
 
 struct UnitReader {
@@ -92,15 +95,15 @@ TEST_F(CompilerCode, BitwiseAndOfConstantsTakesBothAsConstantOperands) {
   Instruction i = p->code[0];
   ASSERT_GE(GETARG_B(i), MAXSTACK);
   ASSERT_GE(GETARG_C(i), MAXSTACK);
-  EXPECT_EQ(nvalue(&p->k[GETARG_B(i) - MAXSTACK]), 6);
-  EXPECT_EQ(nvalue(&p->k[GETARG_C(i) - MAXSTACK]), 3);
+  EXPECT_EQ(lua_Number(nvalue(&p->k[GETARG_B(i) - MAXSTACK])), 6);
+  EXPECT_EQ(lua_Number(nvalue(&p->k[GETARG_C(i) - MAXSTACK])), 3);
 }
 
 TEST_F(CompilerCode, OnlyUnaryMinusOfANumberIsFolded) {
   const Proto *p = compile("local a = -5");
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(opcodes(p), (std::vector<int>{OP_LOADK, OP_RETURN}));
-  EXPECT_EQ(nvalue(&p->k[GETARG_Bx(p->code[0])]), -5);
+  EXPECT_EQ(lua_Number(nvalue(&p->k[GETARG_Bx(p->code[0])])), -5);
 
   p = compile("local a = 1 + 2");
   ASSERT_EQ(opcodes(p), (std::vector<int>{OP_ADD, OP_RETURN}));
@@ -141,7 +144,7 @@ TEST_F(CompilerCode, EqualWideStringsShareOneConstantApartFromNarrowOnes) {
   ASSERT_EQ(p->sizek, 2);
   EXPECT_EQ(ttype(&p->k[0]), LUA_TWSTRING);
   EXPECT_EQ(ttype(&p->k[1]), LUA_TSTRING);
-  EXPECT_EQ(tsvalue(&p->k[0])->tsv.len, 3u);
+  EXPECT_EQ(size_t(tsvalue(&p->k[0])->tsv.len), 3u);
   EXPECT_EQ(getwstr(tsvalue(&p->k[0]))[2], u'c');
 }
 
