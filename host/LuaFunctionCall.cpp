@@ -14,6 +14,13 @@ void LuaCallArgument::Push(lua_State* L) const {
   }
 }
 
+void LuaFunctionCall::Fail(const char* text) {
+  LuaError error(text);
+  std::fprintf(stderr, "[SCRIPT ERROR] %s\n", error.what());
+  std::fflush(stderr);
+  throw error;
+}
+
 LuaFunctionCall::LuaFunctionCall(const LuaHandle& function) : m_functionObj(function) {
   if (!m_functionObj.IsFunction()) throw Q47Lua::LuaException("m_functionObj.IsFunction()");
 }
@@ -21,15 +28,11 @@ LuaFunctionCall::LuaFunctionCall(const LuaHandle& function) : m_functionObj(func
 void LuaFunctionCall::operator()(const LuaCallArgument (&arguments)[kLuaCallArguments], bool* result) {
   lua_State* L = m_functionObj.GetState()->GetCState();
   LuaStackTopGuard topGuard(L);
-  lua_checkstack(L, kLuaCallArguments + 1);
+  // Calls nested through host functions may exhaust the stack; the pushes
+  // below do not check for room themselves.
+  if (!lua_checkstack(L, kLuaCallArguments + 1)) Fail("stack overflow");
   m_functionObj.Push();
   for (const LuaCallArgument& argument : arguments) argument.Push(L);
-  if (lua_pcall(L, kLuaCallArguments, 1, 0) != 0) {
-    const char* text = lua_tostring(L, -1);
-    LuaError error(text);
-    std::fprintf(stderr, "[SCRIPT ERROR] %s\n", error.what());
-    std::fflush(stderr);
-    throw error;
-  }
+  if (lua_pcall(L, kLuaCallArguments, 1, 0) != 0) Fail(lua_tostring(L, -1));
   if (result != nullptr) *result = lua_toboolean(L, -1) != 0;
 }

@@ -65,5 +65,8 @@ class LuaFunctionCall {
   void operator()(const LuaCallArgument (&arguments)[kLuaCallArguments], bool* result);
 
  private:
+  // Writes the "[SCRIPT ERROR]" line and throws the LuaError.
+  [[noreturn]] static void Fail(const char* text);
+
   LuaHandle m_functionObj;
 };

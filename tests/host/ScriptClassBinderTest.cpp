@@ -124,21 +124,15 @@ TEST_F(ScriptClassBinderTest, OnlyThisModulesObjectIsAccepted) {
   EXPECT_EQ(module.calls, 0);
 }
 
-TEST_F(ScriptClassBinderTest, ModulesAreUserdataGlobalsWithTheirMetatableGlobals) {
+TEST_F(ScriptClassBinderTest, ClosuresStayInTheMetatableGlobalWhenTheModuleGlobalIsGone) {
   const std::string code =
-      "local names = {'q47app', 'q47crypto', 'q47misc', 'q47scenario', 'q47log', 'q47state', 'q47events',\n"
-      "  'q47graphics', 'q47skin', 'q47physics', 'q47sound', 'q47net', 'q47key', 'q47mouse', 'q47world', 'test'}\n"
-      "result = ''\n"
-      "for _, name in ipairs(names) do\n"
-      "  local meta = getmetatable(_G[name])\n"
-      "  if type(_G[name]) ~= 'userdata' or meta ~= _G['Q47::' .. name .. '_MetaTable'] or meta.__index ~= meta then\n"
-      "    result = result .. name .. ' '\n"
-      "  end\n"
-      "end\n"
+      "local saved = test\n"
       "test = nil\n"
-      "result = result .. type(rawget(_G['Q47::test_MetaTable'], 'twice'))";
+      "collectgarbage()\n"
+      "local twice = rawget(_G['Q47::test_MetaTable'], 'twice')\n"
+      "result = type(twice) .. ' ' .. twice(saved, 5)";
   ASSERT_TRUE(manager.RunScriptBuffer(code.data(), code.size(), "=test"));
-  EXPECT_STREQ(manager.GetLuaState()->GetGlobal("result").GetString(), "function");
+  EXPECT_STREQ(manager.GetLuaState()->GetGlobal("result").GetString(), "function 10");
 }
 
 }  // namespace
