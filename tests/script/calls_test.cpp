@@ -1,0 +1,180 @@
+// Calls, protected calls, errors, host exceptions and coroutines.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "RuntimeTestSupport.h"
+#include "lstate.h"
+
+namespace {
+
+// The host's own error type travels through the runtime unchanged.
+struct HostError {
+  std::string text;
+};
+
+int ThrowHostError(lua_State *L) {
+  throw HostError{"from the host"};
+}
+
+int CallArgument(lua_State *L) { /* calls its first argument, unprotected */
+  lua_pushvalue(L, 1);
+  lua_call(L, 0, 0);
+  return 0;
+}
+
+int RecurseInC(lua_State *L) { /* nests C calls until the runtime refuses */
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_call(L, 1, 0);
+  return 0;
+}
+
+struct ThreadSnapshot {
+  int ci, nCcalls, allowhook, top, sizeCi;
+  ptrdiff_t errfunc;
+  void *errorJmp;
+  StkId stackLast;
+  GCObject *openupval;
+};
+
+ThreadSnapshot Snapshot(lua_State *L) {
+  return {static_cast<int>(L->ci - L->base_ci), L->nCcalls, L->allowhook,
+          lua_gettop(L), L->size_ci, L->errfunc, L->errorJmp, L->stack_last, L->openupval};
+}
+
+void ExpectSame(const ThreadSnapshot &a, const ThreadSnapshot &b) {
+  EXPECT_EQ(a.ci, b.ci);
+  EXPECT_EQ(a.nCcalls, b.nCcalls);
+  EXPECT_EQ(a.allowhook, b.allowhook);
+  EXPECT_EQ(a.errfunc, b.errfunc);
+  EXPECT_EQ(a.errorJmp, b.errorJmp);
+  EXPECT_EQ(a.openupval, b.openupval);
+}
+
+} // namespace
+
+TEST(ScriptCalls, ProtectedCallCatchesAnErrorAndTheThreadStaysUsable) {
+  RawState s;
+  EXPECT_EQ(s.Run("error('boom')"), "test:1: boom");
+  EXPECT_EQ(s.Run("x = 1 + 1"), "");
+  EXPECT_EQ(s.Number("x"), 2);
+  // a non-string error value arrives as it was raised
+  lua_State *L = s.L;
+  luaL_loadbuffer(L, "error({code = 7})", 17, "=t");
+  EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRRUN);
+  ASSERT_TRUE(lua_istable(L, -1));
+  lua_pushstring(L, "code");
+  lua_rawget(L, -2);
+  EXPECT_EQ(lua_tonumber(L, -1), 7);
+}
+
+TEST(ScriptCalls, HostExceptionCrossesProtectedCallsUnchanged) {
+  RawState s;
+  lua_State *L = s.L;
+  lua_register(L, "hostfail", ThrowHostError);
+  lua_register(L, "callarg", CallArgument);
+  const char *code =
+    "local up = 1\n"
+    "local function inner() local f = function() return up end; callarg(hostfail) end\n"
+    "pcall(function() error('first') end)\n"
+    "inner()\n";
+  ThreadSnapshot before = Snapshot(L);
+  luaL_loadbuffer(L, code, strlen(code), "=host");
+  bool caught = false;
+  try {
+    lua_pcall(L, 0, 0, 0);
+  } catch (const HostError &e) {
+    caught = true;
+    EXPECT_EQ(e.text, "from the host");
+  }
+  EXPECT_TRUE(caught);
+  ThreadSnapshot after = Snapshot(L);
+  ExpectSame(before, after);
+  EXPECT_EQ(after.top, before.top + 1); /* as after a failed call: one value */
+  lua_settop(L, before.top);
+  // later calls and later errors work normally
+  EXPECT_EQ(s.Run("y = 5"), "");
+  EXPECT_EQ(s.Number("y"), 5);
+  EXPECT_EQ(s.Run("error('again')"), "test:1: again");
+}
+
+TEST(ScriptCalls, HostExceptionLeavesACoroutineDead) {
+  RawState s;
+  lua_State *L = s.L;
+  lua_register(L, "hostfail", ThrowHostError);
+  lua_State *co = lua_newthread(L);
+  luaL_loadbuffer(co, "coroutine.yield(1); hostfail()", 30, "=co");
+  EXPECT_EQ(lua_resume(co, 0), 0);
+  lua_settop(co, 0);
+  EXPECT_THROW(lua_resume(co, 0), HostError);
+  EXPECT_EQ(co->ci, co->base_ci);
+  EXPECT_EQ(co->nCcalls, 0);
+  EXPECT_EQ(co->errorJmp, nullptr);
+  lua_settop(co, 0);
+  EXPECT_EQ(lua_resume(co, 0), LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(co, -1), "cannot resume dead coroutine");
+}
+
+TEST(ScriptCalls, ScriptRecursionOverflowsTheCallInfoArray) {
+  RawState s;
+  EXPECT_EQ(s.Run("local function r() return 1 + r() end r()"),
+            "test:1: stack overflow");
+  EXPECT_LE(s.L->size_ci, 4096);
+  EXPECT_EQ(s.Run("local function r(n) if n == 0 then return 0 end return 1 + r(n - 1) end z = r(1000)"), "");
+  EXPECT_EQ(s.Number("z"), 1000);
+}
+
+TEST(ScriptCalls, NestedCCallsStopAtTheCStackLimit) {
+  RawState s;
+  lua_State *L = s.L;
+  lua_pushnil(L);
+  lua_pushcclosure(L, RecurseInC, 1); /* its upvalue is nil: set it to itself */
+  lua_pushvalue(L, -1);
+  lua_setupvalue(L, -2, 1);
+  EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(L, -1), "C stack overflow");
+  EXPECT_EQ(L->nCcalls, 0);
+  lua_settop(L, 0);
+  EXPECT_EQ(s.Run("w = 3"), "");
+}
+
+TEST(ScriptCalls, ErrorInTheErrorHandlerGivesStatusFive) {
+  RawState s;
+  lua_State *L = s.L;
+  lua_pushnumber(L, 1); /* not a function */
+  luaL_loadbuffer(L, "error('x')", 10, "=t");
+  EXPECT_EQ(lua_pcall(L, 0, 0, 1), LUA_ERRERR);
+  EXPECT_STREQ(lua_tostring(L, -1), "error in error handling");
+}
+
+TEST(ScriptCalls, CoroutineStatusAndResumeErrors) {
+  RawState s;
+  const char *code =
+    "local co = coroutine.create(function(a) local b = coroutine.yield(a + 1); return b * 2 end)\n"
+    "local ok, v = coroutine.resume(co, 1); assert(ok and v == 2)\n"
+    "assert(coroutine.status(co) == 'suspended')\n"
+    "ok, v = coroutine.resume(co, 5); assert(ok and v == 10)\n"
+    "assert(coroutine.status(co) == 'dead')\n"
+    "ok, v = coroutine.resume(co); assert(not ok and v == 'cannot resume dead coroutine', v)\n"
+    "local self\n"
+    "self = coroutine.create(function() return coroutine.resume(self) end)\n"
+    "ok, v, w = coroutine.resume(self)\n"
+    "assert(ok and v == false and w == 'cannot resume non-suspended coroutine', tostring(w))\n"
+    "local mt = setmetatable({}, {__index = function(t, k) return coroutine.yield(k) end})\n"
+    "local c2 = coroutine.create(function() return mt.x end)\n"
+    "ok, v = coroutine.resume(c2)\n"
+    "assert(not ok and string.find(v, 'attempt to yield across metamethod/C%-call boundary'), v)\n";
+  EXPECT_EQ(s.Run(code), "");
+}
+
+TEST(ScriptCalls, PushesGrowTheStackAndCheckstackHasALimit) {
+  RawState s(false);
+  lua_State *L = s.L;
+  for (int i = 0; i < 1000; i++) lua_pushnumber(L, i);
+  EXPECT_EQ(lua_gettop(L), 1000);
+  EXPECT_EQ(lua_tonumber(L, 1000), 999);
+  EXPECT_EQ(lua_checkstack(L, 1048), 1);
+  EXPECT_EQ(lua_checkstack(L, 1049), 0);
+}

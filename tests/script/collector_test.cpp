@@ -1,0 +1,133 @@
+// Garbage collector: weak tables, finalisers, memory accounting through the
+// allocator callbacks, the threshold rule and the mark hook.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "RuntimeTestSupport.h"
+#include "lgc.h"
+#include "lstate.h"
+
+TEST(ScriptCollector, WeakTablesLoseCollectedKeysAndValues) {
+  RawState s;
+  const char *code =
+    "local wk = setmetatable({}, {__mode = 'k'})\n"
+    "local wv = setmetatable({}, {__mode = 'v'})\n"
+    "local ww = setmetatable({}, {__mode = L\"k\"})\n"
+    "local keep = {}\n"
+    "wk[{}] = 1; wk[keep] = 2; wk[L\"wide\"] = 3\n"
+    "wv[1] = {}; wv[2] = 'text'; wv[3] = keep\n"
+    "ww[{}] = 1\n"
+    "collectgarbage()\n"
+    "local n = 0; for k in pairs(wk) do n = n + 1 end\n"
+    "assert(n == 2 and wk[keep] == 2 and wk[L\"wide\"] == 3, 'weak keys ' .. n)\n"
+    "assert(wv[1] == nil and wv[2] == 'text' and wv[3] == keep, 'weak values')\n"
+    "n = 0; for k in pairs(ww) do n = n + 1 end\n"
+    "assert(n == 1, 'a wide mode string has no effect')\n";
+  EXPECT_EQ(s.Run(code), "");
+}
+
+TEST(ScriptCollector, FinalisersRunForUnreachableUserdata) {
+  RawState s;
+  lua_State *L = s.L;
+  EXPECT_EQ(s.Run("finalised = 0; gcmeta = {__gc = function(u) finalised = finalised + 1 end}"), "");
+  for (int i = 0; i < 3; i++) {
+    lua_newuserdata(L, 4);
+    lua_pushstring(L, "gcmeta");
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    lua_setmetatable(L, -2);
+  }
+  lua_pop(L, 2); /* the first one stays reachable */
+  lua_setgcthreshold(L, 0);
+  EXPECT_EQ(s.Number("finalised"), 2);
+  lua_pop(L, 1);
+  lua_setgcthreshold(L, 0);
+  EXPECT_EQ(s.Number("finalised"), 3);
+}
+
+namespace {
+
+struct Counter {
+  long long bytes = 0;
+};
+Counter g_counter;
+
+void *CountingRealloc(void *block, size_t oldsize, size_t newsize, void *ud,
+                      const char *, unsigned int) {
+  static_cast<Counter *>(ud)->bytes += static_cast<long long>(newsize) - static_cast<long long>(oldsize);
+  return realloc(block, newsize);
+}
+
+void CountingFree(void *block, size_t oldsize, void *ud) {
+  static_cast<Counter *>(ud)->bytes -= static_cast<long long>(oldsize);
+  free(block);
+}
+
+} // namespace
+
+TEST(ScriptCollector, ByteCountMatchesTheAllocatorsView) {
+  RawState s;
+  lua_State *L = s.L;
+  global_State *g = G(L);
+  g_counter.bytes = g->nblocks; /* from here on the callbacks see every change */
+  g->reallocfunc = CountingRealloc;
+  g->freefunc = CountingFree;
+  g->allocdata = &g_counter;
+  EXPECT_EQ(s.Run("local t = {} for i = 1, 5000 do t[i] = 'v' .. i end; u = t"), "");
+  EXPECT_EQ(static_cast<long long>(g->nblocks), g_counter.bytes);
+  EXPECT_EQ(lua_getgccount(L), static_cast<int>(g_counter.bytes / 1024));
+  EXPECT_EQ(s.Run("u = nil; collectgarbage()"), "");
+  EXPECT_EQ(static_cast<long long>(g->nblocks), g_counter.bytes);
+  // after a collection the threshold is twice the bytes in use
+  EXPECT_EQ(g->GCthreshold, 2 * g->nblocks);
+}
+
+TEST(ScriptCollector, FreshUniverseThresholdIsFourTimesItsSize) {
+  lua_State *L = lua_open();
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(G(L)->GCthreshold, 4 * G(L)->nblocks);
+  EXPECT_GT(G(L)->nblocks, sizeof(lua_State) + sizeof(global_State));
+  lua_close(L);
+}
+
+namespace {
+
+std::vector<lua_State *> g_hookThreads;
+TObject g_rooted;
+
+void RecordingMarkHook(GCState *st) {
+  g_hookThreads.push_back(st->L);
+  if (st->L == st->g->mainthread && iscollectable(&g_rooted) && !ismarked(gcvalue(&g_rooted)))
+    luaC_markobject(st, gcvalue(&g_rooted));
+}
+
+} // namespace
+
+TEST(ScriptCollector, MarkHookSeesEveryTraversedThreadAndKeepsItsRoots) {
+  RawState s;
+  lua_State *L = s.L;
+  lua_setmarkhook(L, RecordingMarkHook);
+  lua_State *co = lua_newthread(L); /* reachable from the stack */
+  lua_newtable(L);
+  lua_pushstring(L, "kept");
+  lua_pushnumber(L, 42);
+  lua_rawset(L, -3);
+  g_rooted = *(L->top - 1);
+  lua_pop(L, 1); /* only the hook holds the table now */
+  g_hookThreads.clear();
+  lua_setgcthreshold(L, 0);
+  bool sawMain = false, sawCo = false;
+  for (lua_State *t : g_hookThreads) {
+    sawMain |= (t == L);
+    sawCo |= (t == co);
+  }
+  EXPECT_TRUE(sawMain);
+  EXPECT_TRUE(sawCo);
+  sethvalue(L->top, hvalue(&g_rooted));
+  L->top++;
+  lua_pushstring(L, "kept");
+  lua_rawget(L, -2);
+  EXPECT_EQ(lua_tonumber(L, -1), 42);
+  lua_setmarkhook(L, nullptr);
+}
