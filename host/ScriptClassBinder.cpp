@@ -73,9 +73,14 @@ void ScriptPushHandle(lua_State* L, const LuaHandle& value) {
 }
 
 LuaHandle ScriptGetHandle(lua_State* L, int index) {
-  LuaState* state = LuaState::CastOrBorrowState(L);
+  // Module functions may keep the handle after the call (a queued state's
+  // parameter, a subscription's user data), so it goes on the universe's own
+  // wrapper, which lives as long as the values do, never on that of the
+  // coroutine that happens to call.
+  LuaState* state = LuaState::CastState(G(L)->mainthread);
+  if (state == nullptr) state = LuaState::CastOrBorrowState(L);
   if (index > lua_gettop(L)) return LuaHandle(state);
-  return LuaHandle(state, index);
+  return LuaHandle(state, L->base + (index - 1));
 }
 
 // --- ScriptClassBinder ----------------------------------------------------------
