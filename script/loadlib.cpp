@@ -2,18 +2,17 @@
 ** The global `loadlib': a native function from a shared library. The
 ** library stays loaded for the rest of the process.
 */
-#include <dlfcn.h>
-
-#include <cstdio>
+#include <string>
 
 #include "lauxlib.h"
 #include "lualib.h"
+#include "platform/DynamicLibrary.h"
 
-/* nil, the system's message and which step failed ("open" or "init") */
+/* nil, the loader's message and which step failed ("open" or "init") */
 static int loadfailure(lua_State *L, const char *step) {
-  const char *msg = dlerror();
+  std::string msg = Platform::LastLibraryError();
   lua_pushnil(L);
-  lua_pushstring(L, msg ? msg : "unknown error");
+  lua_pushlstring(L, msg.data(), msg.size());
   lua_pushstring(L, step);
   return 3;
 }
@@ -21,12 +20,12 @@ static int loadfailure(lua_State *L, const char *step) {
 static int loadlib(lua_State *L) {
   const char *path = luaL_checkstring(L, 1);
   const char *init = luaL_checkstring(L, 2);
-  void *lib = dlopen(path, RTLD_NOW);
+  void *lib = Platform::LoadLibrary(path);
   if (lib == NULL) return loadfailure(L, "open");
-  lua_CFunction f = (lua_CFunction)dlsym(lib, init);
+  lua_CFunction f = (lua_CFunction)Platform::GetLibrarySymbol(lib, init);
   if (f == NULL) {
     int results = loadfailure(L, "init");
-    dlclose(lib);
+    Platform::FreeLibrary(lib);
     return results;
   }
   lua_pushlightuserdata(L, lib);
