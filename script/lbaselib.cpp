@@ -387,6 +387,27 @@ static int luaB_xpcall(lua_State *L) {
   return lua_gettop(L);
 }
 
+/* "table: %p" and the like for the values shown by address; false for others */
+static bool addresstext(lua_State *L, int idx, char *buff, size_t size) {
+  switch (lua_type(L, idx)) {
+    case LUA_TTABLE:
+      snprintf(buff, size, "%.40s: %p", lua_typename(L, LUA_TTABLE), lua_topointer(L, idx));
+      return true;
+    case LUA_TFUNCTION:
+      snprintf(buff, size, "function: %p", lua_topointer(L, idx));
+      return true;
+    case LUA_TUSERDATA:
+    case LUA_TLIGHTUSERDATA:
+      snprintf(buff, size, "userdata: %p", lua_touserdata(L, idx));
+      return true;
+    case LUA_TTHREAD:
+      snprintf(buff, size, "thread: %p", (void *)lua_tothread(L, idx));
+      return true;
+    default:
+      return false;
+  }
+}
+
 static int luaB_tostring(lua_State *L) {
   char buff[128];
   luaL_checkany(L, 1);
@@ -404,25 +425,13 @@ static int luaB_tostring(lua_State *L) {
     case LUA_TBOOLEAN:
       lua_pushstring(L, lua_toboolean(L, 1) ? "true" : "false");
       return 1;
-    case LUA_TTABLE:
-      snprintf(buff, sizeof(buff), "table: %p", lua_topointer(L, 1));
-      break;
-    case LUA_TFUNCTION:
-      snprintf(buff, sizeof(buff), "function: %p", lua_topointer(L, 1));
-      break;
-    case LUA_TUSERDATA:
-    case LUA_TLIGHTUSERDATA:
-      snprintf(buff, sizeof(buff), "userdata: %p", lua_touserdata(L, 1));
-      break;
-    case LUA_TTHREAD:
-      snprintf(buff, sizeof(buff), "thread: %p", (void *)lua_tothread(L, 1));
-      break;
     default:
-      lua_pushliteral(L, "nil");
+      if (addresstext(L, 1, buff, sizeof(buff)))
+        lua_pushstring(L, buff);
+      else
+        lua_pushliteral(L, "nil");
       return 1;
   }
-  lua_pushstring(L, buff);
-  return 1;
 }
 
 static int luaB_towstring(lua_State *L) {
@@ -441,24 +450,15 @@ static int luaB_towstring(lua_State *L) {
     case LUA_TWSTRING:
       lua_pushvalue(L, 1);
       return 1;
-    case LUA_TTABLE:
-      snprintf(buff, sizeof(buff), "%.40s: %p", lua_typename(L, LUA_TTABLE),
-               lua_topointer(L, 1));
+    case LUA_TLIGHTUSERDATA: /* like no value and booleans: nothing to widen */
       break;
-    case LUA_TFUNCTION:
-      snprintf(buff, sizeof(buff), "function: %p", lua_topointer(L, 1));
-      break;
-    case LUA_TUSERDATA:
-      snprintf(buff, sizeof(buff), "userdata: %p", lua_touserdata(L, 1));
-      break;
-    case LUA_TTHREAD:
-      snprintf(buff, sizeof(buff), "thread: %p", (void *)lua_tothread(L, 1));
-      break;
-    default: /* no value, boolean, light userdata */
-      return luaL_argerror(L, 1, "value expected");
+    default:
+      if (addresstext(L, 1, buff, sizeof(buff))) {
+        luaI_pushwidened(L, buff, strlen(buff));
+        return 1;
+      }
   }
-  luaI_pushwidened(L, buff, strlen(buff));
-  return 1;
+  return luaL_argerror(L, 1, "value expected");
 }
 
 /*

@@ -15,85 +15,21 @@
 /* the target's C runtime: rand() draws from 0 to 32767 */
 #define RANDOM_MAX 32767
 
-static int math_abs(lua_State *L) {
-  lua_pushnumber(L, fabs(luaL_checknumber(L, 1)));
+/* a function of one number, and one of two, from the C runtime */
+template <double (*F)(double)>
+static int math_unary(lua_State *L) {
+  lua_pushnumber(L, F(luaL_checknumber(L, 1)));
   return 1;
 }
 
-static int math_sin(lua_State *L) {
-  lua_pushnumber(L, sin(luaL_checknumber(L, 1)));
+template <double (*F)(double, double)>
+static int math_binary(lua_State *L) {
+  lua_pushnumber(L, F(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
   return 1;
 }
 
-static int math_cos(lua_State *L) {
-  lua_pushnumber(L, cos(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_tan(lua_State *L) {
-  lua_pushnumber(L, tan(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_asin(lua_State *L) {
-  lua_pushnumber(L, asin(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_acos(lua_State *L) {
-  lua_pushnumber(L, acos(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_atan(lua_State *L) {
-  lua_pushnumber(L, atan(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_atan2(lua_State *L) {
-  lua_pushnumber(L, atan2(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
-  return 1;
-}
-
-static int math_ceil(lua_State *L) {
-  lua_pushnumber(L, ceil(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_floor(lua_State *L) {
-  lua_pushnumber(L, floor(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_mod(lua_State *L) {
-  lua_pushnumber(L, fmod(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
-  return 1;
-}
-
-static int math_sqrt(lua_State *L) {
-  lua_pushnumber(L, sqrt(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_pow(lua_State *L) {
-  lua_pushnumber(L, pow(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
-  return 1;
-}
-
-static int math_log(lua_State *L) {
-  lua_pushnumber(L, log(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_log10(lua_State *L) {
-  lua_pushnumber(L, log10(luaL_checknumber(L, 1)));
-  return 1;
-}
-
-static int math_exp(lua_State *L) {
-  lua_pushnumber(L, exp(luaL_checknumber(L, 1)));
-  return 1;
-}
+typedef double (*Unary)(double);
+typedef double (*Binary)(double, double);
 
 static int math_deg(lua_State *L) {
   lua_pushnumber(L, luaL_checknumber(L, 1) / RADIANS_PER_DEGREE);
@@ -171,27 +107,27 @@ static int math_randomseed(lua_State *L) {
 }
 
 static const luaL_reg mathlib[] = {
-    {"abs", math_abs},
-    {"sin", math_sin},
-    {"cos", math_cos},
-    {"tan", math_tan},
-    {"asin", math_asin},
-    {"acos", math_acos},
-    {"atan", math_atan},
-    {"atan2", math_atan2},
-    {"ceil", math_ceil},
-    {"floor", math_floor},
-    {"mod", math_mod},
+    {"abs", math_unary<static_cast<Unary>(fabs)>},
+    {"sin", math_unary<static_cast<Unary>(sin)>},
+    {"cos", math_unary<static_cast<Unary>(cos)>},
+    {"tan", math_unary<static_cast<Unary>(tan)>},
+    {"asin", math_unary<static_cast<Unary>(asin)>},
+    {"acos", math_unary<static_cast<Unary>(acos)>},
+    {"atan", math_unary<static_cast<Unary>(atan)>},
+    {"atan2", math_binary<static_cast<Binary>(atan2)>},
+    {"ceil", math_unary<static_cast<Unary>(ceil)>},
+    {"floor", math_unary<static_cast<Unary>(floor)>},
+    {"mod", math_binary<static_cast<Binary>(fmod)>},
     {"frexp", math_frexp},
     {"ldexp", math_ldexp},
-    {"sqrt", math_sqrt},
+    {"sqrt", math_unary<static_cast<Unary>(sqrt)>},
     {"min", math_min},
     {"max", math_max},
-    {"log", math_log},
-    {"log10", math_log10},
-    {"exp", math_exp},
+    {"log", math_unary<static_cast<Unary>(log)>},
+    {"log10", math_unary<static_cast<Unary>(log10)>},
+    {"exp", math_unary<static_cast<Unary>(exp)>},
     {"deg", math_deg},
-    {"pow", math_pow},
+    {"pow", math_binary<static_cast<Binary>(pow)>},
     {"rad", math_rad},
     {"random", math_random},
     {"randomseed", math_randomseed},
