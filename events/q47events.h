@@ -1,15 +1,81 @@
 #pragma once
 
+#include <map>
+#include <string>
+
+#include "events/ScriptEventSubscriber.h"
 #include "host/ScriptModule.h"
+#include "script/LuaHandle.h"
 
 namespace Q47 {
 
-// The script module q47events: script subscriptions to the event kinds and the publication of user events.
-// Its functions are added to this class and to its table in q47events.cpp.
+// The script module q47events: scripts subscribe their global functions to
+// the event kinds, attach values and priorities to their subscriptions,
+// publish named events of their own, inject GUI, key and mouse input, and
+// switch the input kinds off and on. Subscriptions belong to this module's
+// script manager; the registries and their switches are process-wide.
 class q47events : public CScriptModule {
  public:
+  // Subscriptions by id, the text of a new UUID. Entries are built in place
+  // and keep their address until erased: the registries point at them.
+  using SubscriptionTable = std::map<std::string, CScriptEventSubscriber>;
+
   using CScriptModule::CScriptModule;
+  // Empties the table, which takes every subscription out of its registry.
+  ~q47events() override;
+
+  // Subscribes the function to kind K at priority 0; returns the id.
+  template <class K>
+  std::string Subscribe(const std::string& functionName);
+
+  std::string subscribeTickPeriodic(const std::string& functionName, int period);
+  std::string subscribeTickSingle(const std::string& functionName, int delay);
+  std::string subscribeUserEvent(const std::string& eventName, const std::string& functionName);
+
+  // An id not in the table gets an entry that receives nothing but counts
+  // and is removed like any other.
+  void setUserData(const std::string& id, LuaHandle value);
+  void setPriority(const std::string& id, int priority);
+
+  bool publishUserEvent(const std::string& eventName, LuaHandle data);
+  bool unsubscribe(const std::string& id);
+  void unsubscribeAll();
+  int getNumberOfSubscribers();
+
+  void enableInteractiveMode(bool on);
+  void enableGui(bool on);
+  bool isGuiEnabled();
+  void enableKey(bool on);
+  bool isKeyEnabled();
+  // Mouse and MouseButton together.
+  void enableMouse(bool on);
+  bool isMouseEnabled();
+
+  void publishGuiEvent(int elementId, int eventType, bool force);
+  void publishKeyEvent(int keyCode, bool pressed, bool control, bool shift, bool force);
+  // A press, then a release, whether or not the press was handled.
+  void publishKeyClickEvents(int keyCode, bool control, bool shift, bool force);
+  // x and y are fractions of the screen. Moves the cursor, publishes Mouse
+  // and, for the button types (0 to 5), MouseButton.
+  void publishMouseEvent(int eventType, float x, float y, float wheel, bool force);
+
+  const SubscriptionTable& GetSubscriptions() const { return m_subscriptions; }
+
+ private:
+  // Creates the entry under a new id; returns it.
+  SubscriptionTable::iterator AddSubscription(const std::string& functionName);
+  // The entry of the id, an inert one when there is none.
+  CScriptEventSubscriber& FindOrAddInert(const std::string& id);
+
+  SubscriptionTable m_subscriptions;
 };
+
+template <class K>
+std::string q47events::Subscribe(const std::string& functionName) {
+  const auto entry = AddSubscription(functionName);
+  entry->second.Subscribe<K>(0);
+  return entry->first;
+}
 
 }  // namespace Q47
 

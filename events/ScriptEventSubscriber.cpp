@@ -1,0 +1,190 @@
+#include "events/ScriptEventSubscriber.h"
+
+#include "graphics/GraphicsEngine.h"
+#include "host/ScriptManager.h"
+#include "host/StateQueue.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// Entities and sockets are not part of this build yet, so no record can hold
+// one: their ids reach scripts as nil until those classes exist and these
+// read the id through the entity interface and the socket's name.
+const char* EntityId(const CGraphicalEntity* part) { return nullptr; }
+const char* EntityId(const CPhysicalEntity* part) { return nullptr; }
+const char* SocketName(const NetSocket* socket) { return nullptr; }
+
+// A position in pixels as a fraction of the screen; a screen of no size
+// (no device yet) gives 0 rather than a quotient by zero.
+float ScreenFraction(int32_t pixels, int32_t size) {
+  return size != 0 ? static_cast<float>(pixels) / static_cast<float>(size) : 0.0f;
+}
+
+class CLeaveOnExit {
+ public:
+  explicit CLeaveOnExit(CCriticalSection& section) : m_section(section) {}
+  ~CLeaveOnExit() { m_section.Leave(); }
+  CLeaveOnExit(const CLeaveOnExit&) = delete;
+  CLeaveOnExit& operator=(const CLeaveOnExit&) = delete;
+
+ private:
+  CCriticalSection& m_section;
+};
+
+}  // namespace
+
+CScriptEventSubscriber::CScriptEventSubscriber(CScriptManager* manager, const std::string& functionName,
+                                               LuaHandle* userData)
+    : m_scriptManager(manager), m_functionName(functionName), m_userData(userData), m_life(std::make_shared<Life>()) {}
+
+CScriptEventSubscriber::~CScriptEventSubscriber() {
+  // Before anything of this object goes: a call waiting for the manager's
+  // lock gives up, and DetachAll waits for calls already running elsewhere.
+  m_life->ending.store(true);
+  DetachAll();
+  if (m_userData != nullptr && m_scriptManager != nullptr) {
+    CScopedLock lock(m_scriptManager->GetLock());
+    m_userData.reset();
+  }
+}
+
+LuaHandle& CScriptEventSubscriber::GetUserData() {
+  if (m_userData == nullptr) m_userData = std::make_unique<LuaHandle>(m_scriptManager->GetLuaState());
+  return *m_userData;
+}
+
+void CScriptEventSubscriber::SetUserData(const LuaHandle& value) {
+  // A handler on another thread may be reading the handle.
+  std::unique_ptr<CScopedLock> lock;
+  if (m_scriptManager != nullptr) lock = std::make_unique<CScopedLock>(m_scriptManager->GetLock());
+  if (m_userData == nullptr) m_userData = std::make_unique<LuaHandle>();
+  *m_userData = value;
+}
+
+void CScriptEventSubscriber::SetPriority(int priority) { SetPriorityInAll(priority); }
+
+void CScriptEventSubscriber::UnsubscribeAll() { RemoveFromAll(); }
+
+void CScriptEventSubscriber::SetTickPeriod(int period, bool singleShot) {
+  m_tickPeriod = period;
+  m_singleShot = singleShot;
+  m_nextTickTime = GetGraphicsEngineInstance()->GetTime() + static_cast<uint32_t>(period);
+}
+
+void CScriptEventSubscriber::SetUserEventName(const std::string& name) { m_userEventName = name; }
+
+bool CScriptEventSubscriber::EnterScriptLock(const Life& life) {
+  CCriticalSection& section = m_scriptManager->GetLock();
+  // Waiting with TryEnter rather than Enter: the thread that holds the lock
+  // may be destroying this subscription and waiting for this very call.
+  while (!section.TryEnter()) {
+    if (life.ending.load()) return false;
+    Platform::Sleep(1);
+  }
+  return true;
+}
+
+template <class... A>
+bool CScriptEventSubscriber::Call(const A&... arguments) {
+  CScriptManager* const manager = m_scriptManager;
+  if (manager == nullptr) return false;
+  // The script function may end this subscription while it runs: from then
+  // on only these locals are used.
+  const std::shared_ptr<Life> life = m_life;
+  if (!EnterScriptLock(*life)) return false;
+  const CLeaveOnExit leave(manager->GetLock());
+  const std::string function = m_functionName;
+  const LuaHandle userData(GetUserData());
+  bool result = false;
+  manager->CallFunctionLocked(function, arguments..., userData, result);
+  return result;
+}
+
+bool CScriptEventSubscriber::OnEvent(const CLogEvent& event) { return Call(event.text); }
+
+bool CScriptEventSubscriber::OnEvent(const CQ47Error& event) { return Call(event.what()); }
+
+bool CScriptEventSubscriber::OnEvent(const CStateEvent& event) { return Call(event.name, event.running); }
+
+bool CScriptEventSubscriber::OnEvent(const CRunEvent& event) {
+  return Call(CStateQueue::GetCurrentName(), event.running);
+}
+
+bool CScriptEventSubscriber::OnEvent(const CGuiEvent& event) {
+  return Call(event.elementId, event.eventType);
+}
+
+// Control comes before shift for scripts.
+bool CScriptEventSubscriber::OnEvent(const CKeyEvent& event) {
+  return Call(event.keyCode, event.pressed, event.control, event.shift);
+}
+
+bool CScriptEventSubscriber::OnEvent(const CMouseEvent& event) {
+  return Call(event.eventType, ScreenFraction(event.x, event.screenWidth),
+              ScreenFraction(event.y, event.screenHeight), event.wheel);
+}
+
+bool CScriptEventSubscriber::OnEvent(const CMouseButtonEvent& event) {
+  return OnEvent(static_cast<const CMouseEvent&>(event));
+}
+
+bool CScriptEventSubscriber::OnEvent(const CTickEvent& event) {
+  if (event.time < m_nextTickTime) return false;
+  // Due one period after this tick, not after the previous due time.
+  m_nextTickTime = event.time + static_cast<uint32_t>(m_tickPeriod);
+  const bool singleShot = m_singleShot;
+  const std::shared_ptr<Life> life = m_life;
+  const bool result = Call(event.time, event.previousTime, event.windowActive);
+  // A function that unsubscribed itself has already taken it out.
+  if (singleShot && !life->ending.load()) CEventPublisher<CTickEvent>::Remove(this);
+  return result;
+}
+
+bool CScriptEventSubscriber::OnEvent(const CCameraChangeEvent& event) {
+  return Call(EntityId(event.newCamera), EntityId(event.previousCamera));
+}
+
+bool CScriptEventSubscriber::OnEvent(const CAnimationCompleteEvent& event) {
+  return Call(EntityId(event.entity));
+}
+
+bool CScriptEventSubscriber::OnEvent(const CDrawPreSceneEvent& event) { return Call(); }
+bool CScriptEventSubscriber::OnEvent(const CDrawPostSceneEvent& event) { return Call(); }
+bool CScriptEventSubscriber::OnEvent(const CDrawPreGuiEvent& event) { return Call(); }
+bool CScriptEventSubscriber::OnEvent(const CDrawPostGuiEvent& event) { return Call(); }
+
+bool CScriptEventSubscriber::OnEvent(const CActivatedEvent& event) {
+  return Call(EntityId(event.entity), event.active);
+}
+
+bool CScriptEventSubscriber::OnEvent(const CLeaveWorldEvent& event) { return Call(EntityId(event.entity)); }
+
+bool CScriptEventSubscriber::OnEvent(const CCollisionEnterEvent& event) {
+  return Call(event.entityId, event.otherEntityId);
+}
+
+bool CScriptEventSubscriber::OnEvent(const CCollisionExitEvent& event) {
+  return Call(event.entityId, event.otherEntityId);
+}
+
+bool CScriptEventSubscriber::OnEvent(const CWorldSaveEvent& event) { return Call(event.name); }
+bool CScriptEventSubscriber::OnEvent(const CWorldDataLoadEvent& event) { return Call(event.name); }
+bool CScriptEventSubscriber::OnEvent(const CWorldGraphicsLoadEvent& event) { return Call(event.name); }
+bool CScriptEventSubscriber::OnEvent(const CWorldPhysicsLoadEvent& event) { return Call(event.name); }
+bool CScriptEventSubscriber::OnEvent(const CWorldSoundLoadEvent& event) { return Call(event.name); }
+bool CScriptEventSubscriber::OnEvent(const CWorldLoadEvent& event) { return Call(event.name); }
+bool CScriptEventSubscriber::OnEvent(const CWorldUnloadEvent& event) { return Call(event.name); }
+bool CScriptEventSubscriber::OnEvent(const CScenarioLoadEvent& event) { return Call(event.name); }
+bool CScriptEventSubscriber::OnEvent(const CScenarioUnloadEvent& event) { return Call(event.name); }
+bool CScriptEventSubscriber::OnEvent(const CScenarioSaveEvent& event) { return Call(event.name); }
+
+bool CScriptEventSubscriber::OnEvent(const CNetworkEvent& event) {
+  return Call(SocketName(event.socket), event.code);
+}
+
+// Only the subscription's own event name, compared byte for byte.
+bool CScriptEventSubscriber::OnEvent(const CUserEvent& event) {
+  if (event.name != m_userEventName) return false;
+  if (event.data == nullptr) return Call(LuaNil());
+  return Call(*event.data);
+}

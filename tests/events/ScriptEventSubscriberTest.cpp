@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+#include "events/EventKinds.h"
+#include "events/ScriptEventSubscriber.h"
+#include "events/q47events.h"
+#include "graphics/GraphicsEngine.h"
+#include "host/Q47Error.h"
+#include "host/ScriptManager.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// onEvent records its arguments up to the last one that is not nil, as text,
+// in the global "log".
+const char kRecorder[] = R"lua(
+log = ""
+function onEvent(...)
+  local last = 0
+  for i = 1, arg.n do if arg[i] ~= nil then last = i end end
+  local parts = {}
+  for i = 1, last do
+    local v = arg[i]
+    parts[i] = type(v) == "table" and "table" or tostring(v)
+  end
+  log = log .. "on(" .. table.concat(parts, ",") .. ")"
+end
+function onTick(time) log = log .. time .. " " end
+)lua";
+
+class ScriptEventSubscriberTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Run(kRecorder); }
+  void TearDown() override {
+    GetGraphicsEngineInstance()->SetTime(0);
+    GetGraphicsEngineInstance()->SetScreenSize(0, 0);
+  }
+
+  void Run(const std::string& code) { ASSERT_TRUE(manager.RunScriptBuffer(code.data(), code.size(), "=test")); }
+  std::string Log() { return manager.GetLuaState()->GetGlobal("log").GetString(); }
+  void ClearLog() { Run("log = ''"); }
+  Q47::q47events& Events() { return *manager.GetEventsModule(); }
+  const CScriptEventSubscriber& Subscription(const std::string& id) { return Events().GetSubscriptions().find(id)->second; }
+
+  CScriptManager manager;
+};
+
+void PublishTicks(const std::vector<uint32_t>& times) {
+  uint32_t previous = 0;
+  for (uint32_t time : times) {
+    CEventPublisher<CTickEvent>::Publish(CTickEvent{time, previous, true}, false);
+    previous = time;
+  }
+}
+
+TEST_F(ScriptEventSubscriberTest, TickSubscriptionsKeepTheirTimes) {
+  // Subscribed at engine time 1000; due times 1100, then one period after the
+  // tick that made each call.
+  const std::vector<uint32_t> frames = {1040, 1090, 1110, 1150, 1215, 1230};
+  struct Case {
+    const char* kind;
+    std::string expected;
+  } cases[] = {
+      {"plain", "1040 1090 1110 1150 1215 1230 "},
+      {"periodic", "1110 1215 "},
+      {"single", "1110 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    GetGraphicsEngineInstance()->SetTime(1000);
+    ClearLog();
+    const std::string kind = c.kind;
+    const std::string id = kind == "plain"      ? Events().Subscribe<CTickEvent>("onTick")
+                           : kind == "periodic" ? Events().subscribeTickPeriodic("onTick", 100)
+                                                : Events().subscribeTickSingle("onTick", 100);
+    PublishTicks(frames);
+    EXPECT_EQ(Log(), c.expected);
+    // A spent single shot leaves the registry but stays in the table.
+    EXPECT_EQ(CEventPublisher<CTickEvent>::IsRegistered(&Subscription(id)), kind != "single");
+    EXPECT_EQ(Events().getNumberOfSubscribers(), 1);
+    EXPECT_TRUE(Events().unsubscribe(id));
+  }
+}
+
+TEST_F(ScriptEventSubscriberTest, TickPassesTimesAndActivityThenUserData) {
+  const std::string id = Events().Subscribe<CTickEvent>("onEvent");
+  Run("q47events:setUserData('" + id + "', 'data')");
+  CEventPublisher<CTickEvent>::Publish(CTickEvent{4294967295u, 7, false}, false);
+  EXPECT_EQ(Log(), "on(4294967295,7,false,data)");
+}
+
+TEST_F(ScriptEventSubscriberTest, SingleShotWhoseFunctionFailsStaysRegistered) {
+  Run("function fails() error('tick failed') end");
+  const std::string id = Events().subscribeTickSingle("fails", 0);
+  EXPECT_THROW(PublishTicks({10}), CQ47Error);
+  EXPECT_TRUE(CEventPublisher<CTickEvent>::IsRegistered(&Subscription(id)));
+}
+
+TEST_F(ScriptEventSubscriberTest, FunctionMayEndItsOwnSubscription) {
+  const std::string single = Events().subscribeTickSingle("endSelf", 0);
+  const std::string other = Events().Subscribe<CTickEvent>("onTick");
+  Run("single = '" + single + "'\n"
+      "function endSelf() log = log .. 'once ' q47events:unsubscribe(single) return true end");
+  PublishTicks({5, 6});
+  EXPECT_EQ(Log(), "once 5 6 ");
+  EXPECT_EQ(Events().getNumberOfSubscribers(), 1);
+  EXPECT_EQ(CEventPublisher<CTickEvent>::GetCount(), 1u);
+
+  Run("function endAll(...) q47events:unsubscribeAll() log = log .. 'all ' end");
+  Events().Subscribe<CTickEvent>("endAll");
+  PublishTicks({7});
+  EXPECT_EQ(Log(), "once 5 6 7 all ");
+  EXPECT_EQ(Events().getNumberOfSubscribers(), 0);
+  EXPECT_EQ(CEventPublisher<CTickEvent>::GetCount(), 0u);
+}
+
+TEST_F(ScriptEventSubscriberTest, InputKindsPassTheirValues) {
+  Events().Subscribe<CKeyEvent>("onEvent");
+  Events().Subscribe<CGuiEvent>("onEvent");
+  Events().Subscribe<CMouseEvent>("onEvent");
+  Events().Subscribe<CMouseButtonEvent>("onEvent");
+
+  // Shift+A pressed: control comes before shift.
+  CKeyEvent key;
+  key.keyCode = 0x41;
+  key.pressed = true;
+  key.shift = true;
+  CEventPublisher<CKeyEvent>::Publish(key, false);
+  EXPECT_EQ(Log(), "on(65,true,false,true)");
+
+  ClearLog();
+  CEventPublisher<CGuiEvent>::Publish(CGuiEvent{12, 16, false}, false);
+  EXPECT_EQ(Log(), "on(12,16)");
+
+  ClearLog();
+  CMouseEvent mouse;
+  mouse.x = 320;
+  mouse.y = 240;
+  mouse.screenWidth = 640;
+  mouse.screenHeight = 480;
+  mouse.wheel = -1.5f;
+  mouse.eventType = kMouseLeftDown;
+  CEventPublisher<CMouseEvent>::Publish(mouse, false);
+  EXPECT_EQ(Log(), "on(0,0.5,0.5,-1.5)");
+
+  // An injected event before any screen exists reaches scripts at 0, 0.
+  ClearLog();
+  Run("q47events:publishMouseEvent(0, 0.5, 0.5, 0, false)");
+  EXPECT_EQ(Log(), "on(0,0,0,0)on(0,0,0,0)");
+
+  ClearLog();
+  GetGraphicsEngineInstance()->SetScreenSize(640, 480);
+  Run("q47events:publishMouseEvent(6, 0.25, 0.75, 2, false)");
+  EXPECT_EQ(Log(), "on(6,0.25,0.75,2)");
+}
+
+// Entities, cameras and sockets are absent or not yet built: their ids reach
+// the script as nil and the call still happens.
+TEST_F(ScriptEventSubscriberTest, KindsWithoutTextOrWithPointersStillCall) {
+  for (const std::string& id :
+       {Events().Subscribe<CCameraChangeEvent>("onEvent"), Events().Subscribe<CDrawPreSceneEvent>("onEvent"),
+        Events().Subscribe<CActivatedEvent>("onEvent"), Events().Subscribe<CNetworkEvent>("onEvent")})
+    Run("q47events:setUserData('" + id + "', 'u')");
+  CEventPublisher<CCameraChangeEvent>::Publish(CCameraChangeEvent{}, false);
+  CEventPublisher<CDrawPreSceneEvent>::Publish(CDrawPreSceneEvent{}, false);
+  CActivatedEvent activated;
+  activated.active = true;
+  CEventPublisher<CActivatedEvent>::Publish(activated, false);
+  CNetworkEvent network;
+  network.code = CNetworkEvent::kDataAvailable;
+  CEventPublisher<CNetworkEvent>::Publish(network, false);
+  EXPECT_EQ(Log(), "on(nil,nil,u)on(u)on(nil,true,u)on(nil,8,u)");
+}
+
+template <class K>
+void ExpectTextDelivered(CScriptManager& manager, Q47::q47events& events) {
+  events.unsubscribeAll();
+  events.Subscribe<K>("onEvent");
+  EXPECT_FALSE(CEventPublisher<K>::Publish(K("name"), false));
+  const std::string log = manager.GetLuaState()->GetGlobal("log").GetString();
+  EXPECT_EQ(log, "on(name)") << typeid(K).name();
+  manager.RunScriptBuffer("log = ''", 8, "=test");
+}
+
+TEST_F(ScriptEventSubscriberTest, TextKindsPassTheirText) {
+  ExpectTextDelivered<CLogEvent>(manager, Events());
+  ExpectTextDelivered<CWorldSaveEvent>(manager, Events());
+  ExpectTextDelivered<CWorldDataLoadEvent>(manager, Events());
+  ExpectTextDelivered<CWorldGraphicsLoadEvent>(manager, Events());
+  ExpectTextDelivered<CWorldPhysicsLoadEvent>(manager, Events());
+  ExpectTextDelivered<CWorldSoundLoadEvent>(manager, Events());
+  ExpectTextDelivered<CWorldLoadEvent>(manager, Events());
+  ExpectTextDelivered<CWorldUnloadEvent>(manager, Events());
+  ExpectTextDelivered<CScenarioLoadEvent>(manager, Events());
+  ExpectTextDelivered<CScenarioUnloadEvent>(manager, Events());
+  ExpectTextDelivered<CScenarioSaveEvent>(manager, Events());
+
+  Events().Subscribe<CCollisionEnterEvent>("onEvent");
+  Events().Subscribe<CStateEvent>("onEvent");
+  Events().Subscribe<CRunEvent>("onEvent");
+  CEventPublisher<CCollisionEnterEvent>::Publish(CCollisionEnterEvent("a", "b"), false);
+  CEventPublisher<CStateEvent>::Publish(CStateEvent("menu", true), false);
+  // Outside a running state the state name is empty.
+  CEventPublisher<CRunEvent>::Publish(CRunEvent{true}, false);
+  EXPECT_EQ(Log(), "on(a,b)on(menu,true)on(,true)");
+}
+
+// The error reaches Error subscriptions with its text; a failing Error
+// handler is called once and does not replace the error being built.
+TEST_F(ScriptEventSubscriberTest, ErrorSubscriptionsReceiveTheMessage) {
+  Run("function onError(text) log = log .. text .. ';' error('handler failed') end");
+  Events().Subscribe<CQ47Error>("onError");
+  CQ47Error error("[Test] %d failed", 42);
+  EXPECT_STREQ(error.what(), "[Test] 42 failed");
+  EXPECT_EQ(Log(), "[Test] 42 failed;");
+}
+
+// A subscription destroyed by the thread that holds its script manager's
+// lock, while another thread's publication waits for that lock inside the
+// subscription's handler: the waiting call gives up instead of deadlocking.
+TEST_F(ScriptEventSubscriberTest, DestroyingUnderTheScriptLockDoesNotDeadlock) {
+  const std::string id = Events().Subscribe<CLogEvent>("onEvent");
+  std::atomic<bool> published{false};
+  bool result = true;
+  {
+    CScopedLock lock(manager.GetLock());
+    std::thread publisher([&] {
+      result = CEventPublisher<CLogEvent>::Publish(CLogEvent("from another thread"), false);
+      published = true;
+    });
+    while (!CEventPublisher<CLogEvent>::IsDispatching()) Platform::Sleep(1);
+    EXPECT_TRUE(Events().unsubscribe(id));
+    publisher.join();
+  }
+  EXPECT_TRUE(published);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(Log(), "");
+}
+
+// Handlers run on the publishing thread under the subscription's lock.
+TEST_F(ScriptEventSubscriberTest, PublicationsFromOtherThreadsReachTheScript) {
+  Events().Subscribe<CLogEvent>("onEvent");
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([] {
+      for (int j = 0; j < 25; ++j) CEventPublisher<CLogEvent>::Publish(CLogEvent("x"), false);
+    });
+  for (std::thread& thread : threads) thread.join();
+  std::string expected;
+  for (int i = 0; i < 100; ++i) expected += "on(x)";
+  EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(ScriptEventSubscriberTest, InertEntriesNeverCall) {
+  Run("q47events:setUserData('made-up', 1) q47events:setPriority('other', 5)");
+  EXPECT_EQ(Events().getNumberOfSubscribers(), 2);
+  EXPECT_EQ(Subscription("made-up").GetFunctionName(), "null");
+  EXPECT_EQ(Subscription("other").GetScriptManager(), nullptr);
+  EXPECT_EQ(CEventPublisher<CLogEvent>::GetCount(), 0u);
+  EXPECT_TRUE(Events().unsubscribe("made-up"));
+  EXPECT_EQ(Events().getNumberOfSubscribers(), 1);
+}
+
+}  // namespace
