@@ -31,6 +31,17 @@ static void default_free(void *block, size_t oldsize, void *allocData) {
 
 static const size_t INITIAL_TEXT_BUFFER = 0;
 
+#if defined(__SANITIZE_ADDRESS__)
+/*
+** The records are packed to 4 bytes, so pointers to script objects sit on
+** 4-byte boundaries; the leak checker must look for them there too, or a
+** universe still open at exit would look like lost memory.
+*/
+extern "C" const char *__lsan_default_options() {
+  return "use_unaligned=1";
+}
+#endif
+
 static int default_panic(lua_State *L) {
   UNUSED(L);
   return 0;
@@ -156,7 +167,9 @@ static void close_state(lua_State *L) {
   void *allocdata = g ? g->allocdata : NULL;
   if (g) { /* close global state */
     luaF_close(L, L->stack); /* close all upvalues for this thread */
-    luaC_sweep(L, 1); /* collect all elements */
+    /* freeing a coroutine closes its upvalues, which links them anew */
+    while (g->rootgc != NULL || g->rootudata != NULL)
+      luaC_sweep(L, 1); /* collect all elements */
     lua_assert(g->rootgc == NULL);
     lua_assert(g->rootudata == NULL);
     luaS_freeall(L);

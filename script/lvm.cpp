@@ -124,6 +124,27 @@ static void callTM(lua_State *L, const TObject *f, const TObject *p1,
   luaD_call(L, L->top - 4, 0);
 }
 
+/* the array slot of a whole-number key within the array part, or NULL */
+static inline TObject *arrayslot(Table *h, const TObject *key) {
+  lua_Number n = nvalue(key);
+  if (n >= 1 && n <= cast(lua_Number, h->sizearray)) {
+    int ik = cast(int, n);
+    if (cast(lua_Number, ik) == n) return &h->array[ik - 1];
+  }
+  return NULL;
+}
+
+/* raw read of t[key] with the integer and narrow-string fast paths */
+static inline const TObject *fastget(Table *h, const TObject *key) {
+  if (ttisnumber(key)) {
+    const TObject *slot = arrayslot(h, key);
+    if (slot != NULL) return slot;
+  }
+  else if (ttisstring(key))
+    return luaH_getstr(h, tsvalue(key));
+  return luaH_get(h, key);
+}
+
 /*
 ** Function to index a table. Receives the table at `t' and the key at `key'.
 ** leaves the result at `res'.
@@ -157,7 +178,7 @@ const TObject *luaV_gettable(lua_State *L, const TObject *t, TObject *key, int l
     luaG_runerror(L, "loop in gettable");
   if (ttistable(t)) { /* `t' is a table? */
     Table *h = hvalue(t);
-    const TObject *v = luaH_get(h, key); /* do a primitive get */
+    const TObject *v = fastget(h, key); /* do a primitive get */
     if (!ttisnil(v)) return v;
     else return luaV_index(L, t, key, loop + 1);
   }
@@ -411,27 +432,6 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
 #define Protect(x) { savepc(); x; base = L->base; }
 
 #define savepc() (pcslot = pc)
-
-/* the array slot of a whole-number key within the array part, or NULL */
-static inline TObject *arrayslot(Table *h, const TObject *key) {
-  lua_Number n = nvalue(key);
-  if (n >= 1 && n <= cast(lua_Number, h->sizearray)) {
-    int ik = cast(int, n);
-    if (cast(lua_Number, ik) == n) return &h->array[ik - 1];
-  }
-  return NULL;
-}
-
-/* raw read of t[key] with the integer and narrow-string fast paths */
-static inline const TObject *fastget(Table *h, const TObject *key) {
-  if (ttisnumber(key)) {
-    const TObject *slot = arrayslot(h, key);
-    if (slot != NULL) return slot;
-  }
-  else if (ttisstring(key))
-    return luaH_getstr(h, tsvalue(key));
-  return luaH_get(h, key);
-}
 
 StkId luaV_execute(lua_State *L) {
   LClosure *cl;

@@ -109,9 +109,12 @@ TEST(ScriptCalls, HostExceptionLeavesACoroutineDead) {
   EXPECT_EQ(lua_resume(co, 0), 0);
   lua_settop(co, 0);
   EXPECT_THROW(lua_resume(co, 0), HostError);
-  EXPECT_EQ(co->ci, co->base_ci);
-  EXPECT_EQ(co->nCcalls, 0);
-  EXPECT_EQ(co->errorJmp, nullptr);
+  CallInfo *ci = co->ci, *base_ci = co->base_ci; /* packed fields: copies */
+  int nCcalls = co->nCcalls;
+  void *errorJmp = co->errorJmp;
+  EXPECT_EQ(ci, base_ci);
+  EXPECT_EQ(nCcalls, 0);
+  EXPECT_EQ(errorJmp, nullptr);
   lua_settop(co, 0);
   EXPECT_EQ(lua_resume(co, 0), LUA_ERRRUN);
   EXPECT_STREQ(lua_tostring(co, -1), "cannot resume dead coroutine");
@@ -121,7 +124,8 @@ TEST(ScriptCalls, ScriptRecursionOverflowsTheCallInfoArray) {
   RawState s;
   EXPECT_EQ(s.Run("local function r() return 1 + r() end r()"),
             "test:1: stack overflow");
-  EXPECT_LE(s.L->size_ci, 4096);
+  int sizeCi = s.L->size_ci;
+  EXPECT_LE(sizeCi, 4096);
   EXPECT_EQ(s.Run("local function r(n) if n == 0 then return 0 end return 1 + r(n - 1) end z = r(1000)"), "");
   EXPECT_EQ(s.Number("z"), 1000);
 }
@@ -135,7 +139,8 @@ TEST(ScriptCalls, NestedCCallsStopAtTheCStackLimit) {
   lua_setupvalue(L, -2, 1);
   EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRRUN);
   EXPECT_STREQ(lua_tostring(L, -1), "C stack overflow");
-  EXPECT_EQ(L->nCcalls, 0);
+  int nCcalls = L->nCcalls;
+  EXPECT_EQ(nCcalls, 0);
   lua_settop(L, 0);
   EXPECT_EQ(s.Run("w = 3"), "");
 }

@@ -75,19 +75,23 @@ TEST(ScriptCollector, ByteCountMatchesTheAllocatorsView) {
   g->freefunc = CountingFree;
   g->allocdata = &g_counter;
   EXPECT_EQ(s.Run("local t = {} for i = 1, 5000 do t[i] = 'v' .. i end; u = t"), "");
-  EXPECT_EQ(static_cast<long long>(g->nblocks), g_counter.bytes);
+  long long inuse = g->nblocks;
+  EXPECT_EQ(inuse, g_counter.bytes);
   EXPECT_EQ(lua_getgccount(L), static_cast<int>(g_counter.bytes / 1024));
   EXPECT_EQ(s.Run("u = nil; collectgarbage()"), "");
-  EXPECT_EQ(static_cast<long long>(g->nblocks), g_counter.bytes);
+  inuse = g->nblocks;
+  EXPECT_EQ(inuse, g_counter.bytes);
   // after a collection the threshold is twice the bytes in use
-  EXPECT_EQ(g->GCthreshold, 2 * g->nblocks);
+  lu_mem threshold = g->GCthreshold;
+  EXPECT_EQ(threshold, 2 * g->nblocks);
 }
 
 TEST(ScriptCollector, FreshUniverseThresholdIsFourTimesItsSize) {
   lua_State *L = lua_open();
   ASSERT_NE(L, nullptr);
-  EXPECT_EQ(G(L)->GCthreshold, 4 * G(L)->nblocks);
-  EXPECT_GT(G(L)->nblocks, sizeof(lua_State) + sizeof(global_State));
+  lu_mem threshold = G(L)->GCthreshold, inuse = G(L)->nblocks;
+  EXPECT_EQ(threshold, 4 * inuse);
+  EXPECT_GT(inuse, sizeof(lua_State) + sizeof(global_State));
   lua_close(L);
 }
 
@@ -130,4 +134,16 @@ TEST(ScriptCollector, MarkHookSeesEveryTraversedThreadAndKeepsItsRoots) {
   lua_rawget(L, -2);
   EXPECT_EQ(lua_tonumber(L, -1), 42);
   lua_setmarkhook(L, nullptr);
+}
+
+TEST(ScriptCollector, ClosingFreesSuspendedCoroutinesWithOpenUpvalues) {
+  lua_State *L = lua_open();
+  luaopen_stdlibs(L);
+  const char *code =
+    "co = coroutine.create(function() local a = {} ; local f = function() return a end ;"
+    " coroutine.yield(f) end)\n"
+    "coroutine.resume(co)\n";
+  ASSERT_EQ(luaL_loadbuffer(L, code, strlen(code), "=t"), 0);
+  ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+  lua_close(L); /* the leak checker of the sanitizer build sees what is left */
 }

@@ -255,7 +255,8 @@ TEST(LuaHandle, NewTableSizes) {
   EXPECT_EQ(t->sizearray, 3);
   EXPECT_EQ(sizenode(t), 8);
   h.AssignNewTable(s, 0, 0);
-  EXPECT_EQ(hvalue(h.GetTObject())->node, G(f.L())->dummynode);
+  Node *node = hvalue(h.GetTObject())->node; /* a packed field: compared as a copy */
+  EXPECT_EQ(node, G(f.L())->dummynode);
   LuaHandle made = s->GetGlobals().CreateTable("made", 2, 3);
   EXPECT_EQ(sizenode(hvalue(made.GetTObject())), 8);
   EXPECT_TRUE(s->GetGlobal("made").IsTable());

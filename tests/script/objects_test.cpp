@@ -16,7 +16,8 @@ TEST(ScriptObjects, NarrowAndWideStringsOfOneTextAreDistinctValuesAndKeys) {
   EXPECT_EQ(lua_type(L, -2), LUA_TSTRING);
   EXPECT_EQ(lua_type(L, -1), LUA_TWSTRING);
   EXPECT_FALSE(lua_rawequal(L, -1, -2));
-  EXPECT_NE((L->top - 1)->value.gc, (L->top - 2)->value.gc);
+  GCObject *wide = (L->top - 1)->value.gc, *narrow = (L->top - 2)->value.gc;
+  EXPECT_NE(wide, narrow);
   lua_settop(L, 0);
 
   lua_newtable(L);
@@ -50,7 +51,8 @@ TEST(ScriptObjects, StringTableDoublesWhenItHoldsMoreStringsThanBuckets) {
   }
   int size = tb->size;
   lua_pushstring(L, "one more");
-  EXPECT_EQ(tb->size, 2 * size);
+  int newsize = tb->size;
+  EXPECT_EQ(newsize, 2 * size);
 }
 
 TEST(ScriptObjects, FloatByteEncodingOfArraySizes) {
@@ -78,13 +80,17 @@ TEST(ScriptObjects, RehashPutsDenseIntegerKeysInTheArrayPart) {
     lua_pushnumber(L, i);
     lua_rawseti(L, -2, i);
   }
-  EXPECT_EQ(t->sizearray, 16);
+  int sizearray = t->sizearray;
+  EXPECT_EQ(sizearray, 16);
   lua_pushstring(L, "x");
   lua_pushnumber(L, 1);
   lua_rawset(L, -3);
-  EXPECT_EQ(luaH_getnum(t, 10)->value.n, 10);
-  EXPECT_EQ(t->sizearray, 16);
-  EXPECT_EQ(t->lsizenode, 1); /* one string key: a hash part of 2 nodes */
+  lua_Number ten = luaH_getnum(t, 10)->value.n;
+  EXPECT_EQ(ten, 10);
+  sizearray = t->sizearray;
+  int lsizenode = t->lsizenode;
+  EXPECT_EQ(sizearray, 16);
+  EXPECT_EQ(lsizenode, 1); /* one string key: a hash part of 2 nodes */
 }
 
 TEST(ScriptObjects, UserdataSizesAreRoundedToEightBytes) {
@@ -94,7 +100,8 @@ TEST(ScriptObjects, UserdataSizesAreRoundedToEightBytes) {
   for (const auto &c : cases) {
     void *p = lua_newuserdata(L, c.asked);
     Udata *u = static_cast<Udata *>(p) - 1;
-    EXPECT_EQ(u->uv.len, c.recorded) << c.asked;
+    size_t len = u->uv.len;
+    EXPECT_EQ(len, c.recorded) << c.asked;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
     lua_pop(L, 1);
   }
