@@ -5,6 +5,7 @@
 // Exit codes: 0 the queue ran empty, 1 the entry script does not exist, 2 no
 // entry script was given, 3 an error nothing handled ended the run.
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -24,10 +25,14 @@ namespace {
 
 enum ExitCode { kExitNormal = 0, kExitNotFound = 1, kExitUsage = 2, kExitError = 3 };
 
-int EndWithError(const char* text) {
+// Nothing is torn down after an error that ended the run: the process ends
+// here, with its output flushed, and runs no destructor of the half-finished
+// run (states still queued, script states in mid-call).
+[[noreturn]] void EndWithError(const char* text) {
   GetLogManagerInstance()->Write("%s", text);
   Platform::MessageBox(text, "ERROR", Platform::kMessageBoxOk);
-  return kExitError;
+  std::fflush(nullptr);
+  std::_Exit(kExitError);
 }
 
 bool IsAbsolutePath(const std::string& path) {
@@ -88,11 +93,11 @@ int main(int argc, char** argv) {
     CStateQueue::RunAll();
     DestroySingletons();
   } catch (const CQ47Error& error) {
-    return EndWithError(error.what());
+    EndWithError(error.what());
   } catch (const Q47Lua::LuaException& exception) {
-    return EndWithError(exception.GetMessage() != nullptr ? exception.GetMessage() : "");
+    EndWithError(exception.GetMessage() != nullptr ? exception.GetMessage() : "");
   } catch (int) {
-    return EndWithError("Unprotected error in the script state");
+    EndWithError("Unprotected error in the script state");
   }
   return kExitNormal;
 }

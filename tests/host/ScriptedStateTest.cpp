@@ -8,6 +8,7 @@
 #include "host/Q47Error.h"
 #include "host/ScriptManager.h"
 #include "host/ScriptedState.h"
+#include "host/Singleton.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST(ScriptedState, ARunIsFramedByStateEventsUnlessItFails) {
 
   const std::vector<std::string> expected = {"framed running", "framed stopped", "failing running"};
   EXPECT_EQ(recorder.events, expected);
+  SingletonDestroyer<CScriptManager>().Destroy();
 }
 
 }  // namespace
