@@ -1,12 +1,19 @@
 #include "host/q47log.h"
 
+#include "graphics/GraphicsEngine.h"
 #include "host/LogManager.h"
 #include "host/ScriptClassBinder.h"
 #include "host/ScriptManager.h"
 
 namespace Q47 {
 
-void q47log::setOutputEnabled(bool enabled) { GetLogManagerInstance()->SetOutputEnabled(enabled); }
+// The 3D engine's own logger follows the switch too (warnings or nothing);
+// asking for the engine creates it, without a device, when no script has used
+// graphics yet.
+void q47log::setOutputEnabled(bool enabled) {
+  GetLogManagerInstance()->SetOutputEnabled(enabled);
+  GetGraphicsEngineInstance()->SetLoggingEnabled(enabled);
+}
 
 void q47log::writeWithoutHeader(const char* text) { GetLogManagerInstance()->WriteWithoutHeader("%s", text); }
 

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LogCapture.h"
+#include "graphics/GraphicsEngine.h"
+#include "host/ScriptManager.h"
+#include "host/Singleton.h"
+
+namespace {
+
+TEST(q47log, SwitchingOutputSetsTheLogAndCreatesTheGraphicsEngineWithoutDevice) {
+  LogCapture log;
+  CScriptManager manager;
+  SingletonDestroyer<CGraphicsEngine>().Destroy();
+
+  const std::string on = "q47log:setOutputEnabled(true)";
+  ASSERT_TRUE(manager.RunScriptBuffer(on.data(), on.size(), "=test"));
+  EXPECT_TRUE(GetLogManagerInstance()->IsOutputEnabled());
+  ASSERT_NE(SingletonInstance<CGraphicsEngine>::pointer, nullptr);
+  EXPECT_FALSE(SingletonInstance<CGraphicsEngine>::pointer->HasDevice());
+
+  const std::string off = "q47log:setOutputEnabled(false)";
+  ASSERT_TRUE(manager.RunScriptBuffer(off.data(), off.size(), "=test"));
+  EXPECT_FALSE(GetLogManagerInstance()->IsOutputEnabled());
+  SingletonDestroyer<CGraphicsEngine>().Destroy();
+}
+
+}  // namespace
