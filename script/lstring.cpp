@@ -47,63 +47,47 @@ static void chainstring(lua_State *L, TString *ts, lu_hash h) {
     luaS_resize(L, tb->size * 2); /* too crowded */
 }
 
-static TString *newlstr(lua_State *L, const char *str, size_t l, lu_hash h) {
-  TString *ts = cast(TString *, luaM_malloc(L, sizestring(l)));
-  ts->tsv.len = l;
-  ts->tsv.hash = h;
-  ts->tsv.marked = 0;
-  ts->tsv.tt = LUA_TSTRING;
-  ts->tsv.reserved = 0;
-  memcpy(ts + 1, str, l * sizeof(char));
-  ((char *)(ts + 1))[l] = '\0'; /* ending 0 */
-  chainstring(L, ts, h);
-  return ts;
-}
-
-TString *luaS_newlstr(lua_State *L, const char *str, size_t l) {
-  GCObject *o;
-  if (l == 0) str = ""; /* callers may pass NULL for the empty string */
-  lu_hash h = cast(lu_hash, l); /* seed */
-  size_t step = (l >> 5) + 1; /* if string is too long, don't hash all its chars */
-  size_t l1;
-  for (l1 = l; l1 >= step; l1 -= step) /* compute hash */
-    h = h ^ ((h << 5) + (h >> 2) + cast(unsigned char, str[l1 - 1]));
-  for (o = G(L)->strt.hash[lmod(h, G(L)->strt.size)]; o != NULL; o = o->gch.next) {
-    TString *ts = &o->ts;
-    if (ts->tsv.len == l && ts->tsv.tt == LUA_TSTRING &&
-        memcmp(str, getstr(ts), l) == 0)
-      return ts;
-  }
-  return newlstr(L, str, l, h); /* not found */
-}
-
-TString *luaS_newlwstr(lua_State *L, const LuaWChar *str, size_t l) {
-  static const LuaWChar empty[1] = {0};
+/*
+** Interns `l' units of type Unit (a byte for narrow strings, LuaWChar for
+** wide ones) as a string of type `tt'. Both kinds share the hash rule, the
+** chains and the terminator of one zero unit.
+*/
+template <typename Unit>
+static TString *internstr(lua_State *L, const Unit *str, size_t l, int tt) {
+  static const Unit empty[1] = {0};
   GCObject *o;
   if (l == 0) str = empty; /* callers may pass NULL for the empty string */
   lu_hash h = cast(lu_hash, l); /* seed */
-  size_t step = (l >> 5) + 1;
+  size_t step = (l >> 5) + 1; /* if string is too long, don't hash all its units */
   size_t l1;
   for (l1 = l; l1 >= step; l1 -= step) /* compute hash */
     h = h ^ ((h << 5) + (h >> 2) + cast(lu_hash, str[l1 - 1]));
   for (o = G(L)->strt.hash[lmod(h, G(L)->strt.size)]; o != NULL; o = o->gch.next) {
     TString *ts = &o->ts;
-    if (ts->tsv.len == l && ts->tsv.tt == LUA_TWSTRING &&
-        memcmp(str, getwstr(ts), l * sizeof(LuaWChar)) == 0)
+    if (ts->tsv.len == l && ts->tsv.tt == tt &&
+        memcmp(str, ts + 1, l * sizeof(Unit)) == 0)
       return ts;
   }
-  if (l >= MAX_SIZET / sizeof(LuaWChar))
+  if (l >= MAX_SIZET / sizeof(Unit))
     luaM_realloc(L, NULL, 0, MAX_SIZET); /* raises "block too big" */
-  TString *ts = cast(TString *, luaM_malloc(L, sizewstring(l)));
+  TString *ts = cast(TString *, luaM_malloc(L, sizeof(union TString) + (l + 1) * sizeof(Unit)));
   ts->tsv.len = l;
   ts->tsv.hash = h;
   ts->tsv.marked = 0;
-  ts->tsv.tt = LUA_TWSTRING;
+  ts->tsv.tt = cast(lu_byte, tt);
   ts->tsv.reserved = 0;
-  memcpy(ts + 1, str, l * sizeof(LuaWChar));
-  ((LuaWChar *)(ts + 1))[l] = 0; /* ending 0 unit */
+  memcpy(ts + 1, str, l * sizeof(Unit));
+  reinterpret_cast<Unit *>(ts + 1)[l] = 0; /* ending zero unit */
   chainstring(L, ts, h);
   return ts;
+}
+
+TString *luaS_newlstr(lua_State *L, const char *str, size_t l) {
+  return internstr(L, reinterpret_cast<const unsigned char *>(str), l, LUA_TSTRING);
+}
+
+TString *luaS_newlwstr(lua_State *L, const LuaWChar *str, size_t l) {
+  return internstr(L, str, l, LUA_TWSTRING);
 }
 
 size_t luaS_wstrlen(const LuaWChar *s) {

@@ -433,6 +433,26 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
 
 #define savepc() (pcslot = pc)
 
+/* two numbers computed here; anything else through conversions and handlers */
+#define arith_op(op, tm) { \
+    TObject *rb = RKB(i); \
+    TObject *rc = RKC(i); \
+    if (ttisnumber(rb) && ttisnumber(rc)) { \
+      setnvalue(ra, nvalue(rb) op nvalue(rc)); \
+    } \
+    else \
+      Protect(Arith(L, ra, rb, rc, tm)); \
+    vmbreak; \
+  }
+
+/* R(A) := t[key] where the raw value is nil or t is not a table */
+#define index_slow(t, key, isTable) { \
+    const TObject *v_; \
+    if (isTable) Protect(v_ = luaV_index(L, t, key, 0)) \
+    else Protect(v_ = luaV_getnotable(L, t, key, 0)) \
+    setobj2s(RA(i), v_); \
+  }
+
 StkId luaV_execute(lua_State *L) {
   LClosure *cl;
   TObject *k;
@@ -527,41 +547,22 @@ hookcheck:
     TObject *rb = KBx(i);
     const TObject *v;
     lua_assert(ttisstring(rb) && ttistable(&cl->g));
-    if (ttistable(&cl->g)) {
-      v = luaH_getstr(hvalue(&cl->g), tsvalue(rb));
-      if (!ttisnil(v)) {
-        setobj2s(ra, v);
-      }
-      else {
-        Protect(v = luaV_index(L, &cl->g, rb, 0));
-        setobj2s(RA(i), v);
-      }
+    if (ttistable(&cl->g) && !ttisnil(v = luaH_getstr(hvalue(&cl->g), tsvalue(rb)))) {
+      setobj2s(ra, v);
     }
-    else {
-      Protect(v = luaV_gettable(L, &cl->g, rb, 0));
-      setobj2s(RA(i), v);
-    }
+    else
+      index_slow(&cl->g, rb, ttistable(&cl->g));
     vmbreak;
   }
   vmcase(OP_GETTABLE) {
     StkId rb = RB(i);
     TObject *rc = RKC(i);
     const TObject *v;
-    if (ttistable(rb)) {
-      Table *h = hvalue(rb);
-      v = fastget(h, rc);
-      if (!ttisnil(v)) {
-        setobj2s(ra, v);
-      }
-      else {
-        Protect(v = luaV_index(L, rb, rc, 0));
-        setobj2s(RA(i), v);
-      }
+    if (ttistable(rb) && !ttisnil(v = fastget(hvalue(rb), rc))) {
+      setobj2s(ra, v);
     }
-    else {
-      Protect(v = luaV_getnotable(L, rb, rc, 0));
-      setobj2s(RA(i), v);
-    }
+    else
+      index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
   vmcase(OP_SETGLOBAL) {
@@ -623,63 +624,17 @@ hookcheck:
     savepc();
     runtime_check(L, ttisstring(rc));
     setobjs2s(ra + 1, rb);
-    if (ttistable(rb)) {
-      Table *h = hvalue(rb);
-      v = luaH_getstr(h, tsvalue(rc));
-      if (!ttisnil(v)) {
-        setobj2s(ra, v);
-      }
-      else {
-        Protect(v = luaV_index(L, rb, rc, 0));
-        setobj2s(RA(i), v);
-      }
-    }
-    else {
-      Protect(v = luaV_getnotable(L, rb, rc, 0));
-      setobj2s(RA(i), v);
-    }
-    vmbreak;
-  }
-  vmcase(OP_ADD) {
-    TObject *rb = RKB(i);
-    TObject *rc = RKC(i);
-    if (ttisnumber(rb) && ttisnumber(rc)) {
-      setnvalue(ra, nvalue(rb) + nvalue(rc));
+    if (ttistable(rb) && !ttisnil(v = luaH_getstr(hvalue(rb), tsvalue(rc)))) {
+      setobj2s(ra, v);
     }
     else
-      Protect(Arith(L, ra, rb, rc, TM_ADD));
+      index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
-  vmcase(OP_SUB) {
-    TObject *rb = RKB(i);
-    TObject *rc = RKC(i);
-    if (ttisnumber(rb) && ttisnumber(rc)) {
-      setnvalue(ra, nvalue(rb) - nvalue(rc));
-    }
-    else
-      Protect(Arith(L, ra, rb, rc, TM_SUB));
-    vmbreak;
-  }
-  vmcase(OP_MUL) {
-    TObject *rb = RKB(i);
-    TObject *rc = RKC(i);
-    if (ttisnumber(rb) && ttisnumber(rc)) {
-      setnvalue(ra, nvalue(rb) * nvalue(rc));
-    }
-    else
-      Protect(Arith(L, ra, rb, rc, TM_MUL));
-    vmbreak;
-  }
-  vmcase(OP_DIV) {
-    TObject *rb = RKB(i);
-    TObject *rc = RKC(i);
-    if (ttisnumber(rb) && ttisnumber(rc)) {
-      setnvalue(ra, nvalue(rb) / nvalue(rc));
-    }
-    else
-      Protect(Arith(L, ra, rb, rc, TM_DIV));
-    vmbreak;
-  }
+  vmcase(OP_ADD) arith_op(+, TM_ADD)
+  vmcase(OP_SUB) arith_op(-, TM_SUB)
+  vmcase(OP_MUL) arith_op(*, TM_MUL)
+  vmcase(OP_DIV) arith_op(/, TM_DIV)
   vmcase(OP_BAND)
   vmcase(OP_BOR)
   vmcase(OP_SHL)
