@@ -75,7 +75,6 @@ class CScriptEventSubscriber : public CScriptEventListeners {
 
   CScriptManager* GetScriptManager() const { return m_scriptManager; }
   const std::string& GetFunctionName() const { return m_functionName; }
-  uint32_t GetNextTickTime() const { return m_nextTickTime; }
 
   bool OnEvent(const CLogEvent& event) override;
   bool OnEvent(const CQ47Error& event) override;
