@@ -352,10 +352,26 @@ static void resetcoroutine(lua_State *L, int status, lu_byte old_allowhooks) {
   restore_stack_limit(L);
 }
 
+/*
+** Each resume nests a run of the interpreter on the native stack, which
+** the per-thread C-call count does not see: resumes that resume again are
+** counted here, per native thread, and refused at the C-call limit.
+*/
+static thread_local int nestedresumes = 0;
+
+class ResumeNesting {
+public:
+  ResumeNesting() { nestedresumes++; }
+  ~ResumeNesting() { nestedresumes--; }
+};
+
 LUA_API int lua_resume(lua_State *L, int nargs) {
   int status;
   lu_byte old_allowhooks;
   LuaLockGuard lock(L);
+  if (nestedresumes >= LUA_MAXCCALLS)
+    return resume_error(L, "C stack overflow");
+  ResumeNesting nesting;
   if (L->ci == L->base_ci) {
     if (nargs >= L->top - L->base)
       return resume_error(L, "cannot resume dead coroutine");

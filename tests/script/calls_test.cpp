@@ -183,3 +183,16 @@ TEST(ScriptCalls, PushesGrowTheStackAndCheckstackHasALimit) {
   EXPECT_EQ(lua_checkstack(L, 1048), 1);
   EXPECT_EQ(lua_checkstack(L, 1049), 0);
 }
+
+TEST(ScriptCalls, ResumesThatResumeAgainStopAtTheCStackLimit) {
+  RawState s;
+  const char *code =
+    "local depth = 0\n"
+    "local function f() depth = depth + 1; coroutine.wrap(f)() end\n"
+    "local ok, msg = pcall(f)\n"
+    "assert(not ok and string.find(msg, 'C stack overflow$'), msg)\n"
+    "assert(depth == 201, depth)\n";
+  EXPECT_EQ(s.Run(code), "");
+  EXPECT_EQ(s.Run("local co = coroutine.wrap(function() return 1 end) r = co()"), "");
+  EXPECT_EQ(s.Number("r"), 1);
+}
