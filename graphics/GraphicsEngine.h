@@ -17,6 +17,9 @@ class CGraphicsEngine {
   CGraphicsEngine(const CGraphicsEngine&) = delete;
   CGraphicsEngine& operator=(const CGraphicsEngine&) = delete;
 
+  // Whether a 3D device has been created.
+  bool HasDevice() const { return false; }
+
   // Warnings from the device's logger, or none; nothing without a device.
   void SetLoggingEnabled(bool enabled);
 
