@@ -243,8 +243,6 @@ class ScriptClassBinder {
   // Gives the box the metatable and stores it as the module global.
   void BindObject(const char* globalName);
 
-  LuaHandle& GetMetaTable() { return m_metaTable; }
-
  private:
   LuaState* m_state;
   void* m_object;
