@@ -505,7 +505,9 @@ retentry: /* entry point when returning to old functions */
   vmdispatch();
 
 hookcheck:
-  if (--L->hookcount == 0 || (L->hookmask & LUA_MASKLINE)) {
+  /* the count runs down only while the count hook is set */
+  if (((L->hookmask & LUA_MASKCOUNT) && --L->hookcount == 0) ||
+      (L->hookmask & LUA_MASKLINE)) {
     savepc();
     traceexec(L);
     if (L->ci->state & CI_YIELD) { /* did hook yield? */
