@@ -10,6 +10,7 @@
 #include "host/Q47Error.h"
 #include "host/ScriptClassBinder.h"
 #include "host/Singleton.h"
+#include "host/ThreadManager.h"
 #include "host/Utilities.h"
 #include "host/q47app.h"
 #include "host/q47log.h"
@@ -38,6 +39,24 @@ std::string ErrorText(lua_State* L) {
 
 CScriptManager* GetScriptManagerInstance() { return GetSingleton<CScriptManager>(); }
 
+namespace {
+// The script thread that calls of this host thread use, and for which
+// manager.
+thread_local CScriptManager* t_callManager = nullptr;
+thread_local LuaState* t_callThread = nullptr;
+}  // namespace
+
+CScriptManager::CCallThreadScope::CCallThreadScope(CScriptManager& manager, LuaState* thread)
+    : m_previousManager(t_callManager), m_previousThread(t_callThread) {
+  t_callManager = &manager;
+  t_callThread = thread;
+}
+
+CScriptManager::CCallThreadScope::~CCallThreadScope() {
+  t_callManager = m_previousManager;
+  t_callThread = m_previousThread;
+}
+
 CScriptManager::CScriptManager()
     : m_app(new Q47::q47app(this)),
       m_crypto(new Q47::q47crypto(this)),
@@ -53,7 +72,8 @@ CScriptManager::CScriptManager()
       m_world(new Q47::q47world(this)),
       m_key(new Q47::q47key(this)),
       m_mouse(new Q47::q47mouse(this)),
-      m_log(new Q47::q47log(this)) {
+      m_log(new Q47::q47log(this)),
+      m_threadManager(new CThreadManager()) {
   CScopedLock lock(m_lock);
   m_state = LuaState::Create(true, true);
   try {
@@ -65,6 +85,9 @@ CScriptManager::CScriptManager()
 }
 
 CScriptManager::~CScriptManager() {
+  // Threads go first: a thread's continue function may still call into this
+  // state, whose module globals need their objects.
+  m_threadManager.reset();
   m_app.reset();
   m_crypto.reset();
   m_misc.reset();
@@ -162,7 +185,8 @@ bool CScriptManager::handleError(const std::string& functionName, const std::str
 void CScriptManager::Call(const std::string& name, const LuaCallArgument (&arguments)[kLuaCallArguments],
                           bool* result) {
   try {
-    LuaHandle function = m_state->GetGlobal(name.c_str());
+    LuaState* state = t_callManager == this && t_callThread != nullptr ? t_callThread : m_state;
+    LuaHandle function = state->GetGlobal(name.c_str());
     if (!function.IsFunction()) return;
     LuaFunctionCall call(function);
     call(arguments, result);

@@ -28,6 +28,8 @@ class q47mouse;
 class q47log;
 }  // namespace Q47
 
+class CThreadManager;
+
 // Owns one script state, with the standard libraries and the fifteen script
 // modules, and is the way host code runs script files and calls script
 // functions. Every manager's script state is independent of every other's.
@@ -82,6 +84,23 @@ class CScriptManager {
   LuaState* GetLuaState() const { return m_state; }
   CCriticalSection& GetLock() { return m_lock; }
 
+  // While a scope lives, the calls that its host thread makes into this
+  // manager's state run on `thread`, a script thread (coroutine) of that
+  // state. A host thread other than the one running the state's scripts
+  // thus never pushes on to their stack (a script thread's worker asking
+  // its parent's continue function, for one).
+  class CCallThreadScope {
+   public:
+    CCallThreadScope(CScriptManager& manager, LuaState* thread);
+    ~CCallThreadScope();
+    CCallThreadScope(const CCallThreadScope&) = delete;
+    CCallThreadScope& operator=(const CCallThreadScope&) = delete;
+
+   private:
+    CScriptManager* m_previousManager;
+    LuaState* m_previousThread;
+  };
+
   Q47::q47app* GetAppModule() const { return m_app.get(); }
   Q47::q47crypto* GetCryptoModule() const { return m_crypto.get(); }
   Q47::q47misc* GetMiscModule() const { return m_misc.get(); }
@@ -97,6 +116,9 @@ class CScriptManager {
   Q47::q47key* GetKeyModule() const { return m_key.get(); }
   Q47::q47mouse* GetMouseModule() const { return m_mouse.get(); }
   Q47::q47log* GetLogModule() const { return m_log.get(); }
+  // The registry of script threads and named locks started from this state;
+  // scripts always use the process-wide manager's.
+  CThreadManager* GetThreadManager() const { return m_threadManager.get(); }
 
  private:
   template <class... T>
@@ -132,6 +154,7 @@ class CScriptManager {
   std::unique_ptr<Q47::q47key> m_key;
   std::unique_ptr<Q47::q47mouse> m_mouse;
   std::unique_ptr<Q47::q47log> m_log;
+  std::unique_ptr<CThreadManager> m_threadManager;
   LuaState* m_state = nullptr;
 };
 
