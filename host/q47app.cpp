@@ -1,15 +1,13 @@
 #include "host/q47app.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <vector>
 
+#include "graphics/GraphicsEngine.h"
 #include "host/Application.h"
 #include "host/FileFinder.h"
 #include "host/Q47Error.h"
@@ -20,6 +18,7 @@
 #include "host/Utilities.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
@@ -47,47 +46,6 @@ int32_t SearchKey(int priority) { return priority == INT_MIN ? INT_MAX : -priori
 
 bool IsTextFormat(const LuaHandle& format) {
   return format.IsString() && std::string(format.GetString(), format.StrLen()) == "TEXT";
-}
-
-// Stands in for the graphics engine's device timer until there is a
-// graphics device: milliseconds since first use, scaled by the speed factor.
-class CStandInTimer {
- public:
-  uint32_t GetTime() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return Now();
-  }
-  void SetTime(uint32_t time) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_base = time;
-    m_start = Platform::MonotonicMilliseconds();
-  }
-  float GetSpeed() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_speed;
-  }
-  void SetSpeed(float speed) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_base = Now();
-    m_start = Platform::MonotonicMilliseconds();
-    m_speed = speed;
-  }
-
- private:
-  uint32_t Now() const {
-    double elapsed = static_cast<double>(Platform::MonotonicMilliseconds() - m_start) * m_speed;
-    return m_base + static_cast<uint32_t>(static_cast<int64_t>(elapsed));
-  }
-
-  std::mutex m_mutex;
-  uint64_t m_start = Platform::MonotonicMilliseconds();
-  uint32_t m_base = 0;
-  float m_speed = 1.0f;
-};
-
-CStandInTimer& StandInTimer() {
-  static CStandInTimer timer;
-  return timer;
 }
 
 // Splits a stored key "[section][key]" into its two names.
@@ -136,11 +94,11 @@ bool q47app::loadExtension(const char* name) {
   if (modules.IsNil()) modules = registry.CreateTable("ImportModules");
   if (!modules.GetByName(file.c_str()).IsNil()) return true;
   std::string path = file.find('/') == std::string::npos ? "./" + file : file;
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* library = Platform::LoadLibrary(path.c_str());
   if (library == nullptr) return false;
-  auto registerModule = reinterpret_cast<ModuleFunction>(dlsym(library, "RegisterModule"));
+  auto registerModule = reinterpret_cast<ModuleFunction>(Platform::GetLibrarySymbol(library, "RegisterModule"));
   if (registerModule == nullptr) {
-    dlclose(library);
+    Platform::FreeLibrary(library);
     return false;
   }
   registerModule(GetState());
@@ -157,10 +115,10 @@ bool q47app::unloadExtension(const char* name) {
   if (!entry.IsNumber()) return false;
   void* library = reinterpret_cast<void*>(static_cast<uintptr_t>(entry.GetNumber()));
   if (library == nullptr) return true;
-  auto unregisterModule = reinterpret_cast<ModuleFunction>(dlsym(library, "UnregisterModule"));
+  auto unregisterModule = reinterpret_cast<ModuleFunction>(Platform::GetLibrarySymbol(library, "UnregisterModule"));
   if (unregisterModule == nullptr) return false;
   unregisterModule(GetState());
-  dlclose(library);
+  Platform::FreeLibrary(library);
   modules.SetNil(file.c_str());
   return true;
 }
@@ -337,13 +295,15 @@ void q47app::forEachOption(const char* function) {
 
 double q47app::getSystemTime() { return static_cast<double>(std::time(nullptr)); }
 
-int q47app::getTime() { return static_cast<int32_t>(StandInTimer().GetTime()); }
+int q47app::getTime() { return static_cast<int32_t>(GetGraphicsEngineInstance()->GetTime()); }
 
-void q47app::setTime(int milliseconds) { StandInTimer().SetTime(static_cast<uint32_t>(milliseconds)); }
+void q47app::setTime(int milliseconds) {
+  GetGraphicsEngineInstance()->SetTime(static_cast<uint32_t>(milliseconds));
+}
 
-double q47app::getSpeed() { return StandInTimer().GetSpeed(); }
+double q47app::getSpeed() { return GetGraphicsEngineInstance()->GetTimerSpeed(); }
 
-void q47app::setSpeed(float factor) { StandInTimer().SetSpeed(factor); }
+void q47app::setSpeed(float factor) { GetGraphicsEngineInstance()->SetTimerSpeed(factor); }
 
 // --- translations ----------------------------------------------------------------------
 
