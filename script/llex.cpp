@@ -71,7 +71,7 @@ void luaX_errorline(LexState *ls, const char *s, const char *token, int line) {
   luaD_throw(L, LUA_ERRSYNTAX);
 }
 
-static void luaX_error(LexState *ls, const char *s, const char *token) {
+[[noreturn]] static void luaX_error(LexState *ls, const char *s, const char *token) {
   luaX_errorline(ls, s, token, ls->linenumber);
 }
 
@@ -106,7 +106,7 @@ const char *luaX_token2str(LexState *ls, int token) {
   return token2string[token - FIRST_RESERVED];
 }
 
-static void luaX_lexerror(LexState *ls, const char *s, int token) {
+[[noreturn]] static void luaX_lexerror(LexState *ls, const char *s, int token) {
   if (token == TK_EOS)
     luaX_error(ls, s, luaX_token2str(ls, token));
   else
@@ -316,80 +316,67 @@ static int read_escape(LexState *LS, int maxhex, int &err) {
   }
 }
 
-static void read_string(LexState *LS, int del, SemInfo *seminfo) {
-  size_t l = 0;
-  save_and_next(LS, l);
+/* stores a unit of a quoted literal: its low byte, or all of it when wide */
+static void put(LexState *LS, int c, size_t &l, int wide) {
+  if (wide) saveunit(LS, c, l);
+  else save(LS, c, l);
+}
+
+/*
+** An error inside a quoted literal quotes the text read so far; a wide
+** literal's units are no narrow text, so it quotes only its opening mark.
+*/
+[[noreturn]] static void stringerror(LexState *LS, const char *msg, int token, size_t l,
+                                     int wide) {
+  if (token == TK_EOS) luaX_lexerror(LS, msg, TK_EOS);
+  if (wide) luaX_error(LS, msg, "\"");
+  save(LS, '\0', l);
+  luaX_lexerror(LS, msg, TK_STRING);
+}
+
+/*
+** "...", '...' or, when `wide', the L"..." whose `L' has been read. Narrow
+** literals keep the low byte of each unit, wide ones whole units, whose
+** `\x' escape takes up to four hex digits in place of two.
+*/
+static void read_string(LexState *LS, int del, SemInfo *seminfo, int wide) {
+  size_t l = 0; /* bytes, or units of a wide literal */
+  put(LS, del, l, wide);
+  next(LS);
   while (LS->current != del) {
     switch (LS->current) {
       case EOZ:
-        save(LS, '\0', l);
-        luaX_lexerror(LS, "unfinished string", TK_EOS);
-        break; /* to avoid warnings */
+        stringerror(LS, "unfinished string", TK_EOS, l, wide);
       case '\n':
-        save(LS, '\0', l);
-        luaX_lexerror(LS, "unfinished string", TK_STRING);
-        break; /* to avoid warnings */
+        stringerror(LS, "unfinished string", TK_STRING, l, wide);
       case '\\': {
         next(LS); /* do not save the `\' */
         if (LS->current == '\n') {
-          save(LS, '\n', l);
+          put(LS, '\n', l, wide);
           inclinenumber(LS);
           continue;
         }
         if (LS->current == EOZ) continue; /* will raise an error next loop */
         int err;
-        int c = read_escape(LS, 2, err);
-        if (err) {
-          save(LS, '\0', l);
-          luaX_lexerror(LS, "escape sequence too large", TK_STRING);
-        }
-        save(LS, c, l);
+        int c = read_escape(LS, wide ? 4 : 2, err);
+        if (err) stringerror(LS, "escape sequence too large", TK_STRING, l, wide);
+        put(LS, c, l, wide);
         break;
       }
       default:
-        save_and_next(LS, l);
-    }
-  }
-  save_and_next(LS, l); /* skip delimiter */
-  save(LS, '\0', l);
-  seminfo->ts = luaS_newlstr(LS->L, luaZ_buffer(LS->buff) + 1, l - 3);
-}
-
-/* L"...": the `L' has been read, the current unit is the opening `"' */
-static void read_wstring(LexState *LS, SemInfo *seminfo) {
-  size_t l = 0; /* counts units */
-  saveunit(LS, '"', l);
-  next(LS);
-  while (LS->current != '"') {
-    switch (LS->current) {
-      case EOZ:
-        luaX_lexerror(LS, "unfinished string", TK_EOS);
-        break; /* to avoid warnings */
-      case '\n':
-        luaX_error(LS, "unfinished string", "\"");
-        break; /* to avoid warnings */
-      case '\\': {
-        next(LS);
-        if (LS->current == '\n') {
-          saveunit(LS, '\n', l);
-          inclinenumber(LS);
-          continue;
-        }
-        if (LS->current == EOZ) continue; /* will raise an error next loop */
-        int err;
-        int c = read_escape(LS, 4, err);
-        if (err) luaX_error(LS, "escape sequence too large", "\"");
-        saveunit(LS, c, l);
-        break;
-      }
-      default:
-        saveunit(LS, LS->current, l);
+        put(LS, LS->current, l, wide);
         next(LS);
     }
   }
   next(LS); /* skip delimiter */
-  const LuaWChar *units = reinterpret_cast<const LuaWChar *>(luaZ_buffer(LS->buff));
-  seminfo->ts = luaS_newlwstr(LS->L, units + 1, l - 1);
+  if (wide) {
+    const LuaWChar *units = reinterpret_cast<const LuaWChar *>(luaZ_buffer(LS->buff));
+    seminfo->ts = luaS_newlwstr(LS->L, units + 1, l - 1);
+  } else {
+    save(LS, del, l); /* the token's text keeps both quotes */
+    save(LS, '\0', l);
+    seminfo->ts = luaS_newlstr(LS->L, luaZ_buffer(LS->buff) + 1, l - 3);
+  }
 }
 
 int luaX_lex(LexState *LS, SemInfo *seminfo) {
@@ -443,7 +430,7 @@ int luaX_lex(LexState *LS, SemInfo *seminfo) {
       }
       case '"':
       case '\'': {
-        read_string(LS, LS->current, seminfo);
+        read_string(LS, LS->current, seminfo, 0);
         return TK_STRING;
       }
       case '.': {
@@ -478,7 +465,7 @@ int luaX_lex(LexState *LS, SemInfo *seminfo) {
           size_t l = 0;
           save_and_next(LS, l);
           if (c == 'L' && LS->current == '"') {
-            read_wstring(LS, seminfo);
+            read_string(LS, '"', seminfo, 1);
             return TK_WSTRING;
           }
           l = readname(LS, l);

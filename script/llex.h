@@ -57,8 +57,8 @@ void luaX_init(lua_State *L);
 void luaX_setinput(lua_State *L, LexState *LS, ZIO *z, TString *source);
 int luaX_lex(LexState *LS, SemInfo *seminfo);
 void luaX_checklimit(LexState *ls, int val, int limit, const char *msg);
-void luaX_syntaxerror(LexState *ls, const char *s);
-void luaX_errorline(LexState *ls, const char *s, const char *token, int line);
+[[noreturn]] void luaX_syntaxerror(LexState *ls, const char *s);
+[[noreturn]] void luaX_errorline(LexState *ls, const char *s, const char *token, int line);
 const char *luaX_token2str(LexState *ls, int token);
 
 #endif
