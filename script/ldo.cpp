@@ -64,13 +64,29 @@ static void seterrorobj(lua_State *L, int errcode, StkId oldtop) {
   L->top = oldtop + 1;
 }
 
+static void restore_stack_limit(lua_State *L);
+
 void luaD_throw(lua_State *L, int errcode) {
   if (L->errorJmp) {
     L->errorJmp->status = errcode;
     throw LuaThrow{L->errorJmp, errcode};
   }
   else {
-    G(L)->panic(L);
+    try {
+      G(L)->panic(L);
+    } catch (...) {
+      /* a panic function that throws hands the error to the host: every
+         frame of this thread is left, as after a failed protected call */
+      L->ci = L->base_ci;
+      L->base = L->ci->base;
+      if (L->top < L->base) L->top = L->base;
+      L->nCcalls = 0;
+      L->allowhook = 1;
+      L->errfunc = 0;
+      luaF_close(L, L->base);
+      restore_stack_limit(L);
+      throw;
+    }
     exit(EXIT_FAILURE);
   }
 }

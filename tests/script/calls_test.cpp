@@ -196,3 +196,24 @@ TEST(ScriptCalls, ResumesThatResumeAgainStopAtTheCStackLimit) {
   EXPECT_EQ(s.Run("local co = coroutine.wrap(function() return 1 end) r = co()"), "");
   EXPECT_EQ(s.Number("r"), 1);
 }
+
+namespace {
+
+int ThrowingPanic(lua_State *) { throw -1; }
+
+} // namespace
+
+TEST(ScriptCalls, AThrowingPanicFunctionLeavesTheThreadAtItsBase) {
+  RawState s;
+  lua_State *L = s.L;
+  lua_atpanic(L, ThrowingPanic);
+  luaL_loadbuffer(L, "local function f() error('unprotected') end f()", 47, "=p");
+  EXPECT_THROW(lua_call(L, 0, 0), int);
+  CallInfo *ci = L->ci, *base_ci = L->base_ci;
+  int nCcalls = L->nCcalls;
+  EXPECT_EQ(ci, base_ci);
+  EXPECT_EQ(nCcalls, 0);
+  lua_settop(L, 0);
+  EXPECT_EQ(s.Run("v = 9"), "");
+  EXPECT_EQ(s.Number("v"), 9);
+}
