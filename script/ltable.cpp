@@ -200,9 +200,9 @@ static void setarrayvector(lua_State *L, Table *t, int size) {
 
 static void setnodevector(lua_State *L, Table *t, int lsize) {
   int i;
-  int size = twoto(lsize);
   if (lsize > MAXBITS)
     luaG_runerror(L, "table overflow");
+  int size = twoto(lsize);
   if (lsize == 0) { /* no elements to hash part? */
     t->node = G(L)->dummynode; /* use common `dummynode' */
     t->lsizenode = 0;

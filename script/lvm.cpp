@@ -613,7 +613,9 @@ hookcheck:
   }
   vmcase(OP_NEWTABLE) {
     int b = GETARG_B(i);
-    b = fb2int(b);
+    /* an exponent beyond the array limit (only in a forged chunk) must not
+       overflow the shift: it asks for a size that the table refuses */
+    b = ((b >> 3) > MAXBITS) ? twoto(MAXBITS) + 1 : fb2int(b);
     savepc();
     sethvalue(ra, luaH_new(L, b, GETARG_C(i)));
     Protect(luaC_checkGC(L));
