@@ -9,6 +9,7 @@
 */
 #include "lvm.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -43,13 +44,37 @@ const TObject *luaV_tonumber(const TObject *obj, TObject *n) {
   return NULL;
 }
 
+/*
+** Formats n as "%.14g" does. Whole numbers of at most 14 digits, the common
+** case, are written directly: "%.14g" prints them as plain integers.
+*/
+static int fmtnumber14(char *s, size_t size, lua_Number n) {
+  if (n > -1e14 && n < 1e14 && n == static_cast<lua_Number>(static_cast<long long>(n)) &&
+      !(n == 0 && signbit(n))) {
+    long long v = static_cast<long long>(n);
+    char digits[24];
+    int len = 0;
+    unsigned long long u = (v < 0) ? static_cast<unsigned long long>(-v) : static_cast<unsigned long long>(v);
+    do {
+      digits[len++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    int pos = 0;
+    if (v < 0) s[pos++] = '-';
+    while (len > 0) s[pos++] = digits[--len];
+    s[pos] = '\0';
+    return pos;
+  }
+  return snprintf(s, size, "%.14g", n);
+}
+
 int luaV_tostring(lua_State *L, StkId obj) {
   if (!ttisnumber(obj))
     return 0;
   else {
     char s[64];
-    snprintf(s, sizeof(s), "%.14g", nvalue(obj));
-    setsvalue2s(obj, luaS_new(L, s));
+    int len = fmtnumber14(s, sizeof(s), nvalue(obj));
+    setsvalue2s(obj, luaS_newlstr(L, s, cast(size_t, len)));
     return 1;
   }
 }
