@@ -151,6 +151,7 @@ static void funcinfo(lua_Debug *ar, StkId func) {
 }
 
 static const char *travglobals(lua_State *L, const TObject *o) {
+  if (!ttistable(gt(L))) return NULL;
   Table *g = hvalue(gt(L));
   int i = sizenode(g);
   while (i--) {

@@ -392,6 +392,11 @@ void luaV_concat(lua_State *L, int total, int last) {
   } while (total > 1); /* repeat until only 1 result left */
 }
 
+/* raw read of the thread's global `name' (nil when the globals are no table) */
+static const TObject *rawglobal(lua_State *L, TString *name) {
+  return ttistable(gt(L)) ? luaH_getstr(hvalue(gt(L)), name) : &luaO_nilobject;
+}
+
 /* the low 32 bits of a number truncated toward zero to 64 bits; 0 beyond */
 static inline lu_int32 tobits(lua_Number n) {
   if (!(n >= -9223372036854775808.0 && n < 9223372036854775808.0)) return 0;
@@ -420,7 +425,7 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
       case TM_MUL: setnvalue(ra, nvalue(b) * nvalue(c)); break;
       case TM_DIV: setnvalue(ra, nvalue(b) / nvalue(c)); break;
       case TM_POW: {
-        const TObject *f = luaH_getstr(hvalue(gt(L)), G(L)->tmname[TM_POW]);
+        const TObject *f = rawglobal(L, G(L)->tmname[TM_POW]);
         ptrdiff_t res = savestack(L, ra);
         if (!ttisfunction(f))
           luaG_runerror(L, "`__pow' (`^' operator) is not a function");
@@ -945,7 +950,7 @@ hookcheck:
     savepc();
     if (ttistable(ra)) {
       setobjs2s(ra + 1, ra);
-      setobj2s(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
+      setobj2s(ra, rawglobal(L, luaS_newliteral(L, "next")));
     }
     dojump(pc, GETARG_sBx(i));
     vmbreak;
