@@ -217,3 +217,29 @@ TEST(ScriptCalls, AThrowingPanicFunctionLeavesTheThreadAtItsBase) {
   EXPECT_EQ(s.Run("v = 9"), "");
   EXPECT_EQ(s.Number("v"), 9);
 }
+
+namespace {
+
+void YieldingHook(lua_State *L, lua_Debug *ar) {
+  if (ar->event == LUA_HOOKCOUNT) lua_yield(L, 0);
+}
+
+} // namespace
+
+TEST(ScriptCalls, AHookThatYieldsSuspendsTheCoroutineBeforeTheInstruction) {
+  RawState s;
+  lua_State *L = s.L;
+  lua_State *co = lua_newthread(L);
+  const char *code = "local n = 0 for i = 1, 10 do n = n + i end total = n";
+  ASSERT_EQ(luaL_loadbuffer(co, code, strlen(code), "=hooked"), 0);
+  lua_sethook(co, YieldingHook, LUA_MASKCOUNT, 5);
+  int resumes = 0;
+  int status;
+  while ((status = lua_resume(co, 0)) == 0 && co->ci != co->base_ci) {
+    resumes++;
+    ASSERT_LT(resumes, 1000);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_GT(resumes, 3);
+  EXPECT_EQ(s.Number("total"), 55);
+}
