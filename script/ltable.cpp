@@ -407,6 +407,18 @@ TObject *luaH_set(lua_State *L, Table *t, const TObject *key) {
   }
 }
 
+TObject *luaH_setstr(lua_State *L, Table *t, TString *key) {
+  const TObject *p = luaH_getstr(t, key);
+  t->flags = 0;
+  if (p != &luaO_nilobject)
+    return cast(TObject *, p);
+  else {
+    TObject k;
+    setsvalue(&k, key);
+    return newkey(L, t, &k);
+  }
+}
+
 TObject *luaH_setnum(lua_State *L, Table *t, int key) {
   const TObject *p = luaH_getnum(t, key);
   if (p != &luaO_nilobject)

@@ -35,6 +35,8 @@ inline const TObject *luaH_getwstr(Table *t, TString *key) {
 }
 const TObject *luaH_get(Table *t, const TObject *key);
 TObject *luaH_set(lua_State *L, Table *t, const TObject *key);
+/* luaH_set for a narrow-string key */
+TObject *luaH_setstr(lua_State *L, Table *t, TString *key);
 Table *luaH_new(lua_State *L, int narray, int lnhash);
 void luaH_free(lua_State *L, Table *t);
 int luaH_next(lua_State *L, Table *t, StkId key);

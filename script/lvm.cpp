@@ -636,6 +636,12 @@ hookcheck:
           setobj2t(slot, rc);
           vmbreak;
         }
+        if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL) { /* a new key, no handler */
+          savepc();
+          slot = luaH_setstr(L, h, tsvalue(rb));
+          setobj2t(slot, rc);
+          vmbreak;
+        }
       }
     }
     Protect(luaV_settable(L, ra, rb, rc));
@@ -839,7 +845,7 @@ hookcheck:
     ci = L->ci - 1; /* previous frame */
     func = ci->base - 1; /* function of the frame being replaced */
     pfunc = L->ci->base - 1; /* function of the new frame */
-    if (L->openupval) luaF_close(L, ci->base);
+    if (L->openupval != NULL && gcotouv(L->openupval)->v >= ci->base) luaF_close(L, ci->base);
     {
       int aux;
       for (aux = 0; pfunc + aux < L->top; aux++) /* move frame down */
