@@ -7,6 +7,7 @@
 
 #include "RuntimeTestSupport.h"
 #include "lgc.h"
+#include "lmem.h"
 #include "lstate.h"
 
 TEST(ScriptCollector, WeakTablesLoseCollectedKeysAndValues) {
@@ -146,4 +147,36 @@ TEST(ScriptCollector, ClosingFreesSuspendedCoroutinesWithOpenUpvalues) {
   ASSERT_EQ(luaL_loadbuffer(L, code, strlen(code), "=t"), 0);
   ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
   lua_close(L); /* the leak checker of the sanitizer build sees what is left */
+}
+
+namespace {
+
+int g_freeCalls = 0;
+
+void RecordingFree(void *block, size_t, void *) {
+  g_freeCalls++;
+  free(block);
+}
+
+} // namespace
+
+TEST(ScriptCollector, FreeingNothingNeverReachesTheFreeCallback) {
+  RawState s(false);
+  lua_State *L = s.L;
+  lua_FreeFunction saved = G(L)->freefunc;
+  G(L)->freefunc = RecordingFree;
+  lu_mem before = G(L)->nblocks;
+  g_freeCalls = 0;
+  EXPECT_EQ(luaM_realloc(L, nullptr, 0, 0), nullptr);
+  EXPECT_EQ(g_freeCalls, 0);
+  lu_mem after = G(L)->nblocks;
+  EXPECT_EQ(after, before);
+  G(L)->freefunc = saved;
+}
+
+TEST(ScriptCollector, ClosingACoroutineClosesTheWholeUniverse) {
+  lua_State *L = lua_open();
+  luaopen_stdlibs(L);
+  lua_State *co = lua_newthread(L);
+  lua_close(co); /* the sanitizer build's leak checker sees what is left */
 }
