@@ -475,6 +475,21 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
     vmbreak; \
   }
 
+/* after precall ran a C function: a yield suspends this frame, otherwise the
+   results move into place */
+#define finish_ccall(firstResult, nresults) { \
+    if ((firstResult) > L->top) { /* yield? */ \
+      lua_assert(L->ci->state == (CI_C | CI_YIELD)); \
+      (L->ci - 1)->u.l.savedpc = pc; \
+      (L->ci - 1)->state = CI_SAVEDPC; \
+      return NULL; \
+    } \
+    luaD_poscall(L, nresults, firstResult); \
+    if ((nresults) >= 0) L->top = L->ci->top; \
+    base = L->base; \
+    vmbreak; \
+  }
+
 /* R(A) := t[key] where the raw value is nil or t is not a table */
 #define index_slow(t, key, isTable) { \
     const TObject *v_; \
@@ -800,24 +815,12 @@ hookcheck:
     }
     savepc();
     firstResult = luaD_precall(L, ra);
-    if (firstResult) {
-      if (firstResult > L->top) { /* yield? */
-        lua_assert(L->ci->state == (CI_C | CI_YIELD));
-        (L->ci - 1)->u.l.savedpc = pc;
-        (L->ci - 1)->state = CI_SAVEDPC;
-        return NULL;
-      }
-      /* it was a C function (`precall' called it); adjust results */
-      luaD_poscall(L, nresults, firstResult);
-      if (nresults >= 0) L->top = L->ci->top;
-      base = L->base;
-      vmbreak;
-    }
-    else { /* it is a Lua function: `call' it */
-      (L->ci - 1)->u.l.savedpc = pc;
-      (L->ci - 1)->state = (CI_SAVEDPC | CI_CALLING);
-      goto callentry;
-    }
+    if (firstResult)
+      finish_ccall(firstResult, nresults)
+    /* it is a Lua function: `call' it */
+    (L->ci - 1)->u.l.savedpc = pc;
+    (L->ci - 1)->state = (CI_SAVEDPC | CI_CALLING);
+    goto callentry;
   }
   vmcase(OP_TAILCALL) {
     StkId func;
@@ -829,18 +832,8 @@ hookcheck:
     lua_assert(GETARG_C(i) - 1 == LUA_MULTRET);
     savepc();
     firstResult = luaD_precall(L, ra);
-    if (firstResult) {
-      if (firstResult > L->top) { /* yield? */
-        lua_assert(L->ci->state == (CI_C | CI_YIELD));
-        (L->ci - 1)->u.l.savedpc = pc;
-        (L->ci - 1)->state = CI_SAVEDPC;
-        return NULL;
-      }
-      /* it was a C function (`precall' called it); adjust results */
-      luaD_poscall(L, LUA_MULTRET, firstResult);
-      base = L->base;
-      vmbreak; /* the RETURN that follows hands the results on */
-    }
+    if (firstResult) /* the RETURN that follows hands the results on */
+      finish_ccall(firstResult, LUA_MULTRET)
     /* tail call: put new frame in place of previous one */
     ci = L->ci - 1; /* previous frame */
     func = ci->base - 1; /* function of the frame being replaced */
