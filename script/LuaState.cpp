@@ -11,11 +11,6 @@
 
 namespace {
 
-// Registry table mapping each script-created thread that received a borrowed
-// wrapper to a userdata whose finaliser frees that wrapper; its keys are weak
-// so the table never keeps a thread alive.
-const char kBorrowedThreads[] = "LuaStateThreads";
-
 void LockCallback(void *lockData) { static_cast<std::recursive_mutex *>(lockData)->lock(); }
 void UnlockCallback(void *lockData) { static_cast<std::recursive_mutex *>(lockData)->unlock(); }
 
@@ -170,54 +165,32 @@ LuaState *LuaState::CastOrBorrowState(lua_State *L) {
   void *memory = Allocate();
   if (!memory) return nullptr;
   LuaState *state = new (memory) LuaState(L);
+  state->m_borrowed = true;
+  LuaLockGuard lock(L);
+  // The wrapper goes in the very sweep that frees its thread: not a moment
+  // later, since its handles would then lock and unlink through a freed
+  // thread record, and never earlier.
+  G(L)->threadfreehook = BorrowedThreadFreed;
   LuaState *universe = CastState(G(L)->mainthread);
-  if (universe) {
-    LuaLockGuard lock(L);
+  if (universe && universe != state) {
     state->m_universe = universe;
     state->m_nextBorrowed = universe->m_firstBorrowed;
     if (universe->m_firstBorrowed) universe->m_firstBorrowed->m_prevBorrowed = state;
     universe->m_firstBorrowed = state;
   }
-  // The wrapper is freed by the finaliser of a userdata that the registry
-  // holds for exactly as long as the thread lives.
-  LuaStackTopGuard guard(L);
-  lua_pushstring(L, kBorrowedThreads);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushstring(L, "__mode");
-    lua_pushstring(L, "k");
-    lua_rawset(L, -3);
-    lua_setmetatable(L, -2);
-    lua_pushstring(L, kBorrowedThreads);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-  }
-  lua_pushnil(L);
-  setthvalue(L->top - 1, L);
-  *static_cast<LuaState **>(lua_newuserdata(L, sizeof(LuaState *))) = state;
-  lua_newtable(L);
-  lua_pushstring(L, "__gc");
-  lua_pushcfunction(L, BorrowedThreadGC);
-  lua_rawset(L, -3);
-  lua_setmetatable(L, -2);
-  lua_rawset(L, -3);
   return state;
 }
 
-// Runs once the borrowed wrapper's thread is gone (or the universe closes):
-// the thread record may already be freed, so only the wrapper's own memory,
-// its entry in the universe's list and its handles are touched.
-int LuaState::BorrowedThreadGC(lua_State *L) {
-  LuaState **slot = static_cast<LuaState **>(lua_touserdata(L, 1));
-  if (!slot || !*slot) return 0;
-  LuaState *state = *slot;
-  *slot = nullptr;
-  if (LuaState *universe = state->m_universe) {
-    LuaLockGuard lock(L);
-    LuaHandle::MoveList(&state->m_headSentinel, &state->m_tailSentinel, universe);
+// The collector calls this from its sweep, with the universe lock held, as
+// it frees a thread record that carries a wrapper; the record is no longer
+// usable, so only the wrapper's own memory, its entry in the universe's list
+// and its handles are touched.
+void LuaState::BorrowedThreadFreed(lua_State *L, lua_State *thread) {
+  LuaState *state = CastState(thread);
+  if (!state->m_borrowed) return;
+  LuaState *universe = state->m_universe;
+  LuaHandle::MoveList(&state->m_headSentinel, &state->m_tailSentinel, universe);
+  if (universe) {
     if (state->m_prevBorrowed)
       state->m_prevBorrowed->m_nextBorrowed = state->m_nextBorrowed;
     else
@@ -226,10 +199,8 @@ int LuaState::BorrowedThreadGC(lua_State *L) {
   }
   lua_FreeFunction freeFunction = G(L)->freefunc;
   void *allocData = G(L)->allocdata;
-  state->ResetHandleList();
   state->~LuaState();
   Free(state, freeFunction, allocData);
-  return 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -82,13 +82,15 @@ private:
   static void *Allocate();
   static void Free(void *memory, lua_FreeFunction freeFunction, void *allocData);
   static void MarkHook(struct GCState *st);
-  static int BorrowedThreadGC(lua_State *L);
+  static void BorrowedThreadFreed(lua_State *L, lua_State *thread);
   bool WriteFormatted(LuaTextOutput &file, const LuaHandle &table, const LuaHandle &function,
                       unsigned flags, int indentLevel, unsigned maxIndentLevel);
 
   // Wrappers borrowed for script-created coroutines are listed in the
   // universe wrapper: their handles are roots of every collection, and the
-  // ones still attached when the thread dies move to the universe wrapper.
+  // ones still attached when the thread is freed move to the universe
+  // wrapper in that same sweep.
+  bool m_borrowed = false;
   LuaState *m_universe = nullptr;
   LuaState *m_firstBorrowed = nullptr;
   LuaState *m_nextBorrowed = nullptr;

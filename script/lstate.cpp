@@ -133,6 +133,7 @@ static void f_luaopen(lua_State *L, void *ud) {
   g->unlockfunc = NULL;
   g->lockdata = NULL;
   g->markhook = NULL;
+  g->threadfreehook = NULL;
   setnilvalue(gkey(g->dummynode));
   setnilvalue(gval(g->dummynode));
   g->dummynode->next = NULL;
@@ -200,6 +201,7 @@ lua_State *luaE_newthread(lua_State *L) {
 }
 
 void luaE_freethread(lua_State *L, lua_State *L1) {
+  if (L1->userdata != NULL && G(L)->threadfreehook != NULL) G(L)->threadfreehook(L, L1);
   luaF_close(L1, L1->stack); /* close all upvalues for this thread */
   lua_assert(L1->openupval == NULL);
   freestack(L, L1);

@@ -86,6 +86,9 @@ typedef struct global_State {
   lua_ReallocFunction reallocfunc;
   lua_FreeFunction freefunc;
   lua_MarkHook markhook;
+  /* told, during the sweep and with the lock held, of every thread record
+     that still carries a user pointer as it is freed */
+  void (*threadfreehook)(lua_State *L, lua_State *thread);
 } global_State;
 
 /*

@@ -269,13 +269,19 @@ TEST(EventPublisher, ConcurrentPublishersAndSubscribers) {
   Counter steady;
   CEventPublisher<E>::Add(&steady, 0);
   std::atomic<bool> stop{false};
+  // The subscribers start only once every publisher has published, so the
+  // churn always overlaps publication however the threads are scheduled.
+  std::atomic<int> publishing{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 3; ++i)
     threads.emplace_back([&] {
+      CEventPublisher<E>::Publish(E{}, false);
+      ++publishing;
       while (!stop) CEventPublisher<E>::Publish(E{}, false);
     });
   for (int i = 0; i < 2; ++i)
     threads.emplace_back([&] {
+      while (publishing < 3) std::this_thread::yield();
       for (int n = 0; n < 300; ++n) {
         Counter transient;
         CEventPublisher<E>::Add(&transient, n % 3 - 1);
@@ -286,7 +292,7 @@ TEST(EventPublisher, ConcurrentPublishersAndSubscribers) {
   stop = true;
   for (int i = 0; i < 3; ++i) threads[i].join();
   EXPECT_EQ(CEventPublisher<E>::GetCount(), 1u);
-  EXPECT_GT(steady.count.load(), 0);
+  EXPECT_GE(steady.count.load(), 3);
 }
 
 }  // namespace

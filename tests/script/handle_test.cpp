@@ -338,6 +338,34 @@ int KeepTable(LuaState *state) {
   return 0;
 }
 
+// Owns a handle attached to the wrapper of the thread that made it; the
+// userdata that carries it frees it when finalised.
+struct HandleHolder {
+  LuaHandle value;
+};
+int g_holdersFreed = 0;
+
+int FreeHolder(lua_State *L) {
+  auto **slot = static_cast<HandleHolder **>(lua_touserdata(L, 1));
+  delete *slot;
+  *slot = nullptr;
+  g_holdersFreed++;
+  return 0;
+}
+
+int MakeHolder(LuaState *state) {
+  lua_State *L = state->m_state;
+  auto *holder = new HandleHolder{LuaHandle(state)};
+  holder->value.AssignNewTable(state);
+  *static_cast<HandleHolder **>(lua_newuserdata(L, sizeof(HandleHolder *))) = holder;
+  lua_newtable(L);
+  lua_pushstring(L, "__gc");
+  lua_pushcfunction(L, FreeHolder);
+  lua_rawset(L, -3);
+  lua_setmetatable(L, -2);
+  return 1;
+}
+
 }  // namespace
 
 TEST(LuaHandle, RegisteredFunctionsFromScriptsAndCoroutines) {
@@ -365,10 +393,10 @@ TEST(LuaHandle, RegisteredFunctionsFromScriptsAndCoroutines) {
   EXPECT_NE(kept->GetState(), s);
   EXPECT_EQ(LuaState::CastState(kept->GetState()->m_state), kept->GetState());
 
-  // Once the coroutine is gone its wrapper goes too, and the handle it still
-  // carried keeps its value on the universe wrapper.
+  // The collection that frees the coroutine takes its wrapper too, and the
+  // handle it still carried keeps its value on the universe wrapper.
   ASSERT_EQ(RunScript(f.L(), "co = nil"), "");
-  for (int i = 0; i < 3; i++) FullCollection(f.L());
+  FullCollection(f.L());
   EXPECT_EQ(kept->GetState(), s);
   EXPECT_TRUE(InList(s, kept));
   EXPECT_STREQ(kept->GetByName("mark").GetString(), "kept");
@@ -394,4 +422,22 @@ TEST(LuaStackSlot, Reads) {
   LuaHandle fromSlot(LuaStackSlot(s, 1));
   EXPECT_TRUE(fromSlot.IsString());
   EXPECT_EQ(s->PushNil().GetIndex(), 5);
+}
+
+// An object that only a dropped coroutine's stack reaches is finalised in the
+// collection that frees the coroutine; the handle it owns, taken on that
+// coroutine's wrapper, must then unlink without the freed thread record.
+TEST(LuaHandle, HandleOfAFinalisedObjectOutlivesItsCoroutine) {
+  StateFixture f;
+  f.state()->GetGlobals().Register("MakeHolder", MakeHolder);
+  g_holdersFreed = 0;
+  ASSERT_EQ(RunScript(f.L(),
+                      "co = coroutine.create(function() local h = MakeHolder() coroutine.yield() end)"
+                      "assert(coroutine.resume(co))"
+                      "co = nil"),
+            "");
+  FullCollection(f.L());
+  EXPECT_EQ(g_holdersFreed, 1);
+  EXPECT_EQ(f.state()->m_headSentinel.m_next, &f.state()->m_tailSentinel);
+  FullCollection(f.L());
 }
