@@ -12,11 +12,13 @@ bool LoadSerializableFile(CSerializable& object, std::string name, const char* d
   return object.Read(archive);
 }
 
+// The record writers answer true whatever their writes did, so a file that
+// could not be created is told apart here: it is a failed save.
 bool SaveSerializableFile(CSerializable& object, const std::string& name, bool text) {
   if (text) {
     CTextArchive archive(name, true, object.GetTypeName(), object.GetVersion(), nullptr);
-    return object.Write(archive);
+    return archive.IsOpen() && object.Write(archive);
   }
   CBinaryArchive archive(name, true, object.GetTypeName(), object.GetVersion(), nullptr);
-  return object.Write(archive);
+  return archive.IsOpen() && object.Write(archive);
 }

@@ -80,6 +80,18 @@ TEST_F(OptionsFileTest, TablesRoundTripWithExactBytes) {
   }
 }
 
+// A file that cannot be created is a failed save, in either format.
+TEST_F(OptionsFileTest, SavingWhereNoFileCanBeCreatedFails) {
+  COptions options;
+  options.Set("[Video][Width]", "800");
+  CLanguage language;
+  for (bool asText : {true, false}) {
+    EXPECT_FALSE(options.Save(Path("no/such/folder/settings"), asText));
+    EXPECT_FALSE(language.Save(Path("no/such/folder/words"), asText));
+    EXPECT_FALSE(options.Save("", asText));
+  }
+}
+
 TEST_F(OptionsFileTest, LoadingChecksTheTypeTag) {
   CLanguage language;
   ASSERT_TRUE(language.Save(Path("lang.q47language"), true));
