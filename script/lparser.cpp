@@ -44,6 +44,15 @@ typedef struct BlockCnt {
   int nactvar;      /* # active local variables outside the block */
   int upval;        /* true if some variable in the block is an upvalue */
   int isbreakable;  /* true if `block' is a loop */
+  /*
+  ** Exits that pass an inner loop on the way here, compiled while no local
+  ** they pass was known to be captured: a closure written further down in
+  ** that inner loop may capture one in an earlier pass, so whether they
+  ** need a CLOSE is known only when this loop's code is placed.
+  */
+  int pendingbreaks;
+  int pendingcontinues;
+  int innerupval;   /* true if a block left inside this one had an upvalue */
 } BlockCnt;
 
 /*
@@ -254,21 +263,49 @@ static void enterblock(FuncState *fs, BlockCnt *bl, int isbreakable) {
   bl->isbreakable = isbreakable;
   bl->nactvar = fs->nactvar;
   bl->upval = 0;
+  bl->pendingbreaks = NO_JUMP;
+  bl->pendingcontinues = NO_JUMP;
+  bl->innerupval = 0;
   bl->previous = fs->bl;
   fs->bl = bl;
   lua_assert(fs->freereg == fs->nactvar);
 }
 
+/*
+** Places a loop's pending exits: when some block inside the loop captured
+** a local, they jump to a CLOSE of the loop's locals (which the other
+** paths through it pass harmlessly), else they join `list'.
+*/
+static int placepending(FuncState *fs, BlockCnt *bl, int pending, int *list) {
+  if (pending == NO_JUMP) return 0;
+  if (!bl->innerupval) {
+    luaK_concat(fs, list, pending);
+    return 0;
+  }
+  luaK_patchtohere(fs, pending);
+  return 1;
+}
+
 static void leaveblock(FuncState *fs) {
   BlockCnt *bl = fs->bl;
   fs->bl = bl->previous;
+  if (bl->previous && (bl->upval || bl->innerupval))
+    bl->previous->innerupval = 1;
   removevars(fs->ls, bl->nactvar);
-  if (bl->upval)
+  if (placepending(fs, bl, bl->pendingbreaks, &bl->breaklist) || bl->upval)
     luaK_codeABC(fs, OP_CLOSE, bl->nactvar, 0, 0);
   lua_assert(bl->nactvar == fs->nactvar);
   lua_assert(bl->continuelist == NO_JUMP); /* the loop has placed it */
+  lua_assert(bl->pendingcontinues == NO_JUMP);
   fs->freereg = fs->nactvar; /* free registers */
   luaK_patchtohere(fs, bl->breaklist);
+}
+
+/* before a loop's continuation point: pending continues pass a CLOSE there */
+static void placecontinues(FuncState *fs, BlockCnt *bl) {
+  if (placepending(fs, bl, bl->pendingcontinues, &bl->continuelist))
+    luaK_codeABC(fs, OP_CLOSE, bl->nactvar, 0, 0);
+  bl->pendingcontinues = NO_JUMP;
 }
 
 static void pushclosure(LexState *ls, FuncState *func, expdesc *v) {
@@ -933,6 +970,7 @@ static void whilestat(LexState *ls, int line) {
   check(ls, TK_DO);
   int blockinit = luaK_getlabel(fs);
   block(ls);
+  placecontinues(fs, &bl);
   luaK_patchtohere(fs, whileinit); /* initial jump jumps to here */
   luaK_patchtohere(fs, bl.continuelist); /* `continue' re-tests the condition */
   bl.continuelist = NO_JUMP;
@@ -957,6 +995,7 @@ static void repeatstat(LexState *ls, int line) {
   next(ls);
   block(ls);
   check_match(ls, TK_UNTIL, TK_REPEAT, line);
+  placecontinues(fs, &bl);
   luaK_patchtohere(fs, bl.continuelist); /* `continue' evaluates the condition */
   bl.continuelist = NO_JUMP;
   cond(ls, &v);
@@ -980,6 +1019,7 @@ static void forbody(LexState *ls, int base, int line, int nvars, int isnum) {
   enterblock(fs, &bl, 1); /* loop block */
   int prep = luaK_getlabel(fs);
   block(ls);
+  placecontinues(fs, &bl);
   luaK_patchtohere(fs, prep - 1);
   luaK_patchtohere(fs, bl.continuelist); /* `continue' takes the next step */
   bl.continuelist = NO_JUMP;
@@ -1200,6 +1240,7 @@ static void breakstat(LexState *ls, int iscontinue) {
   }
   BlockCnt *bl = fs->bl;
   int upval = 0;
+  int passedloop = 0;
   for (;;) {
     while (bl && !bl->isbreakable) {
       upval |= bl->upval;
@@ -1207,13 +1248,19 @@ static void breakstat(LexState *ls, int iscontinue) {
     }
     if (!bl || --level == 0) break;
     upval |= bl->upval; /* an outer loop is the target: this one is passed */
+    passedloop = 1;
     bl = bl->previous;
   }
   if (!bl)
     luaX_syntaxerror(ls, iscontinue ? "no loop to continue" : "no loop to break");
   if (upval)
     luaK_codeABC(fs, OP_CLOSE, bl->nactvar, 0, 0);
-  luaK_concat(fs, iscontinue ? &bl->continuelist : &bl->breaklist, luaK_jump(fs));
+  int *list;
+  if (upval || !passedloop)
+    list = iscontinue ? &bl->continuelist : &bl->breaklist;
+  else /* a loop passed may still capture a local further down */
+    list = iscontinue ? &bl->pendingcontinues : &bl->pendingbreaks;
+  luaK_concat(fs, list, luaK_jump(fs));
 }
 
 static int statement(LexState *ls) {
