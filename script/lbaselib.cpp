@@ -157,10 +157,9 @@ static int luaB_tonumber(lua_State *L) {
     unsigned long n;
     bool ok;
     if (lua_type(L, 1) == LUA_TWSTRING) {
-      size_t l;
-      const LuaWChar *s = luaL_checklwstring(L, 1, &l);
+      const LuaWChar *s = luaL_checkwstring(L, 1);
       luaL_argcheck(L, 2 <= base && base <= 36, 2, "base out of range");
-      ok = convertinbase(s, l, base, &n);
+      ok = convertinbase(s, luaL_wstrlen(s), base, &n); /* stops at a zero unit */
     } else {
       size_t l;
       const char *s = luaL_checklstring(L, 1, &l);

@@ -92,7 +92,8 @@ static int math_random(lua_State *L) {
       int l = luaL_checkint(L, 1);
       int u = luaL_checkint(L, 2);
       luaL_argcheck(L, l <= u, 2, "interval is empty");
-      lua_pushnumber(L, (int)floor(r * (u - l + 1)) + l);
+      /* the width in floating point: u - l + 1 overflows an int for wide intervals */
+      lua_pushnumber(L, floor(r * ((lua_Number)u - l + 1)) + l);
       break;
     }
     default:
