@@ -811,7 +811,15 @@ hookcheck:
       nci->state = CI_SAVEDPC;
       for (StkId st = L->top; st < nci->top; st++) setnilvalue(st);
       L->top = nci->top;
-      goto callentry;
+      if (L->hookmask & LUA_MASKCALL) goto callentry;
+      /* no call hook: start the new frame right here */
+      nci->u.l.pc = &pcslot;
+      nci->state = CI_HASFRAME;
+      cl = &clvalue(ra)->l;
+      k = p->k;
+      pc = p->code;
+      base = nci->base;
+      vmbreak;
     }
     savepc();
     firstResult = luaD_precall(L, ra);
