@@ -124,3 +124,29 @@ TEST(ScriptApi, MemoryFailureGivesTheFixedMessage) {
   lua_settop(L, 0);
   EXPECT_EQ(s.Run("x = 1"), "");
 }
+
+TEST(ScriptApi, AFailedFirstInsertLeavesEveryEmptyTableEmpty) {
+  RawState s(false);
+  lua_State *L = s.L;
+  lua_newtable(L); /* its hash part is the node that all empty tables share */
+  lua_newtable(L);
+  lua_ReallocFunction saved = G(L)->reallocfunc;
+  G(L)->reallocfunc = FailingRealloc;
+  lua_pushcfunction(L, [](lua_State *L) -> int {
+    lua_pushstring(L, "key");
+    lua_pushnumber(L, 1);
+    lua_rawset(L, 1);
+    return 0;
+  });
+  lua_pushvalue(L, 1);
+  g_failAfter = 1; /* the key string is allocated; the rehash is not */
+  EXPECT_EQ(lua_pcall(L, 1, 0, 0), LUA_ERRMEM);
+  g_failAfter = -1;
+  G(L)->reallocfunc = saved;
+  lua_settop(L, 2);
+  lua_pushnil(L);
+  EXPECT_EQ(lua_next(L, 2), 0); /* the other empty table is still empty */
+  lua_pushstring(L, "key");
+  lua_rawget(L, 2);
+  EXPECT_TRUE(lua_isnil(L, -1));
+}
