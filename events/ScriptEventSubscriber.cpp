@@ -35,7 +35,15 @@ class CLeaveOnExit {
 
 CScriptEventSubscriber::CScriptEventSubscriber(CScriptManager* manager, const std::string& functionName,
                                                LuaHandle* userData)
-    : m_scriptManager(manager), m_functionName(functionName), m_userData(userData), m_life(std::make_shared<Life>()) {}
+    : m_scriptManager(manager), m_functionName(functionName), m_userData(userData), m_life(std::make_shared<Life>()) {
+  // Made here, on the thread of the script that subscribes.
+  if (manager != nullptr) {
+    m_callThread.reset(LuaState::CreateThread(manager->GetLuaState()), [manager](LuaState* thread) {
+      CScopedLock lock(manager->GetLock());
+      LuaState::Destroy(thread);
+    });
+  }
+}
 
 CScriptEventSubscriber::~CScriptEventSubscriber() {
   // Before anything of this object goes: a call waiting for the manager's
@@ -46,6 +54,7 @@ CScriptEventSubscriber::~CScriptEventSubscriber() {
     CScopedLock lock(m_scriptManager->GetLock());
     m_userData.reset();
   }
+  m_callThread.reset();
 }
 
 LuaHandle& CScriptEventSubscriber::GetUserData() {
@@ -93,9 +102,11 @@ bool CScriptEventSubscriber::Call(const A&... arguments) {
   const std::shared_ptr<Life> life = m_life;
   if (!EnterScriptLock(*life)) return false;
   const CLeaveOnExit leave(manager->GetLock());
+  const std::shared_ptr<LuaState> callThread = m_callThread;
   const std::string function = m_functionName;
   const LuaHandle userData(GetUserData());
   bool result = false;
+  CScriptManager::CCallThreadScope onOwnStack(*manager, callThread.get());
   manager->CallFunctionLocked(function, arguments..., userData, result);
   return result;
 }

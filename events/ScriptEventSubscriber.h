@@ -6,9 +6,9 @@
 #include <string>
 
 #include "events/EventKinds.h"
+#include "script/LuaState.h"
 
 class CScriptManager;
-class LuaHandle;
 
 // A listener of several kinds at once, registered in none of them when built.
 template <class... Kinds>
@@ -123,6 +123,12 @@ class CScriptEventSubscriber : public CScriptEventListeners {
   bool EnterScriptLock(const Life& life);
 
   CScriptManager* m_scriptManager;
+  // The script thread (coroutine) of the manager's state on which the calls
+  // run: a publisher on another host thread must not push on to the stack
+  // that the state's own scripts are running on. Shared with the calls in
+  // progress, so that a function that ends its own subscription keeps
+  // running on it; freed under the manager's lock.
+  std::shared_ptr<LuaState> m_callThread;
   std::string m_functionName;
   std::unique_ptr<LuaHandle> m_userData;
   int32_t m_tickPeriod = 0;
