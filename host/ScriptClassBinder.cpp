@@ -67,9 +67,11 @@ void ScriptPushHandle(lua_State* L, const LuaHandle& value) {
     lua_pushnil(L);
     return;
   }
-  lua_State* from = state->GetCState();
-  value.Push();
-  if (from != L) lua_xmove(from, L, 1);
+  // Straight on to L: the thread the handle belongs to may be running
+  // scripts on another host thread, and its stack is not ours to touch.
+  LuaLockGuard lock(L);
+  lua_pushnil(L);
+  *(L->top - 1) = *value.GetTObject();
 }
 
 LuaHandle ScriptGetHandle(lua_State* L, int index) {
