@@ -289,6 +289,8 @@ TEST(EventPublisher, ConcurrentPublishersAndSubscribers) {
     });
   threads[3].join();
   threads[4].join();
+  // On a loaded machine the publishers may not have run yet.
+  while (steady.count.load() == 0) std::this_thread::yield();
   stop = true;
   for (int i = 0; i < 3; ++i) threads[i].join();
   EXPECT_EQ(CEventPublisher<E>::GetCount(), 1u);
