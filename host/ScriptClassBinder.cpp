@@ -21,8 +21,40 @@
 
 // --- what the dispatchers share -------------------------------------------------
 
+namespace {
+
+// Registry key of the state's flag telling whether its module objects exist.
+// The flag is a userdata of the state, so it outlives the finalizers that run
+// while the state closes.
+const char kModulesAliveKey = 0;
+
+bool* ModulesAliveFlag(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kModulesAliveKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* flag = static_cast<bool*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (flag != nullptr) return flag;
+  flag = static_cast<bool*>(lua_newuserdata(L, sizeof(bool)));
+  *flag = true;
+  lua_pushlightuserdata(L, const_cast<char*>(&kModulesAliveKey));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+  return flag;
+}
+
+}  // namespace
+
+void ScriptDetachModules(LuaState* state) {
+  if (state == nullptr) return;
+  lua_State* L = state->GetCState();
+  LuaStackTopGuard topGuard(L);
+  *ModulesAliveFlag(L) = false;
+}
+
 const ScriptBoundMember& ScriptCheckObject(lua_State* L) {
   const auto* bound = static_cast<const ScriptBoundMember*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (!*bound->modulesAlive) luaL_error(L, "The module object of this function no longer exists.");
   switch (lua_type(L, 1)) {
     case LUA_TUSERDATA:
       // Only the module global's own box stands for the module object; any
@@ -110,6 +142,7 @@ void ScriptClassBinder::RegisterFunction(const char* scriptName, lua_CFunction d
   std::memcpy(bound->member, member, sizeof bound->member);
   bound->object = m_object;
   bound->box = m_box.GetUserData();
+  bound->modulesAlive = ModulesAliveFlag(L);
   m_metaTable.RegisterClosure(scriptName, dispatcher, 1);
 }
 

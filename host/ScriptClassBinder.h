@@ -42,6 +42,7 @@ struct ScriptBoundMember {
   unsigned char member[16];  // the member function pointer's bytes
   void* object;              // the module object bound in this script state
   const void* box;           // the block of the module global's userdata
+  const bool* modulesAlive;  // false once the state's module objects are freed
 };
 
 // Finds the module object from argument 1 (the module global's userdata, or a
@@ -49,6 +50,10 @@ struct ScriptBoundMember {
 // and checks it is the one this closure is bound to; otherwise raises the
 // script error and does not return.
 const ScriptBoundMember& ScriptCheckObject(lua_State* L);
+// From here on every module function of the state refuses to run. The script
+// manager calls it before it frees its module objects: finalizers that run
+// while the state closes may still call module functions.
+void ScriptDetachModules(LuaState* state);
 // Raises the argument error "bad argument" for that position.
 [[noreturn]] void ScriptArgumentError(lua_State* L, int index);
 // Truncates toward zero and wraps into 64 bits; NaN and values beyond 64 bits

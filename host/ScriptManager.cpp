@@ -88,6 +88,9 @@ CScriptManager::~CScriptManager() {
   // Threads go first: a thread's continue function may still call into this
   // state, whose module globals need their objects.
   m_threadManager.reset();
+  // Finalizers run while the state closes, after the modules are gone; the
+  // module functions they call must find nothing to run on.
+  ScriptDetachModules(m_state);
   m_app.reset();
   m_crypto.reset();
   m_misc.reset();

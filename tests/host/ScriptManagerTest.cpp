@@ -348,4 +348,32 @@ TEST_F(ScriptManagerTest, ScriptBufferFailuresThrowTheirTexts) {
   EXPECT_EQ(log.Lines().back(), "[CScriptManager::RunScriptBuffer] Failed to load script buffer:buffer:1: bad");
 }
 
+// --- teardown -------------------------------------------------------------------------------
+
+std::vector<std::string> g_finalizerResults;
+int RecordFinalizerResult(LuaState* state) {
+  const char* text = lua_tostring(state->GetCState(), 1);
+  g_finalizerResults.push_back(text != nullptr ? text : "");
+  return 0;
+}
+
+// Finalizers run while the script state closes, after the module objects are
+// gone: a module function called from one must refuse, not run on freed
+// memory.
+TEST(ScriptManagerTeardown, FinalizersRunningAtCloseCannotReachFreedModules) {
+  LogCapture log;
+  g_finalizerResults.clear();
+  auto* manager = new CScriptManager();
+  manager->GetLuaState()->GetGlobals().Register("record", RecordFinalizerResult);
+  const std::string code =
+      "keep = newproxy(true)\n"
+      "getmetatable(keep).__gc = function()\n"
+      "  record(tostring((pcall(q47app.getAppName, q47app))))\n"
+      "  record(tostring((pcall(q47state.getName, q47state))))\n"
+      "end";
+  ASSERT_TRUE(manager->RunScriptBuffer(code.data(), code.size(), "=test"));
+  delete manager;
+  EXPECT_EQ(g_finalizerResults, (std::vector<std::string>{"false", "false"}));
+}
+
 }  // namespace
