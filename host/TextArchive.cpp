@@ -28,14 +28,47 @@ bool CTextArchive::Print(const char* format, ...) {
   return written > 0;
 }
 
+namespace {
+
+bool IsSpace(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Whether the reader gives `value` back from exactly `written`, and nothing
+// more: the format has no escapes, so a value that begins with white space
+// inside its quotes, begins with a quote, or looks like a comment would come
+// back changed and take the tokens after it along.
+bool ReadsBackAs(const std::string& written, const std::string& value) {
+  if (written.compare(0, 2, "//") == 0 || written.compare(0, 2, "/*") == 0) return false;
+  size_t end = 0;
+  while (end < written.size() && !IsSpace(written[end])) ++end;
+  std::string token = written.substr(0, end);
+  if (token.empty()) return false;
+  std::string read = token;
+  size_t consumed = end;
+  if (token[0] == '"') {
+    if (token.back() == '"') {
+      read = token.size() > 1 ? token.substr(1, token.size() - 2) : std::string();
+    } else {
+      size_t close = written.find('"', end);
+      if (close == std::string::npos) return false;
+      read = token.substr(1) + written.substr(end, close - end);
+      consumed = close + 1;
+    }
+  }
+  return consumed == written.size() && read == value;
+}
+
+}  // namespace
+
 bool CTextArchive::Write(const std::string& value) {
   if (!m_pFile) return false;
   if (value.empty()) return Print("\"\"");
   // Any white space would split the value into two tokens on reading.
   bool quoted = value[0] != '"' && value.find_first_of(" \t\r\n\v\f\"") != std::string::npos;
-  CheckWritableString(value, value.size() + (quoted ? 2 : 0), MaxTokenSize);
-  if (quoted) return Print("\"%s\"", value.c_str());
-  return Print("%s", value.c_str());
+  std::string written = quoted ? "\"" + value + "\"" : value;
+  CheckWritableString(value, written.size(), MaxTokenSize);
+  if (!ReadsBackAs(written, value))
+    throw CQ47Error("Error writing:%s, String cannot be read back", m_fileName.c_str());
+  return Print("%s", written.c_str());
 }
 
 bool CTextArchive::Write(const double& value) { return Print("%g", value); }

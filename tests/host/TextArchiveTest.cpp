@@ -38,7 +38,6 @@ TEST(TextArchive, WritesEachValueWithItsConversion) {
       {[](CArchive& a) { a.Write("a b"); }, "\"a b\""},
       {[](CArchive& a) { a.Write("tab\there"); }, "\"tab\there\""},
       {[](CArchive& a) { a.Write("a\"b"); }, "\"a\"b\""},
-      {[](CArchive& a) { a.Write("\"begins quoted"); }, "\"begins quoted"},
       {[](CArchive& a) { a.Write("plain"); }, "plain"},
       {[](CArchive& a) { a.Write(1234567.0); }, "1.23457e+06"},
       {[](CArchive& a) { a.Write(0.1); }, "0.1"},
@@ -198,13 +197,21 @@ TEST(TextArchive, WriterRefusesWhatTheReaderCannotGiveBack) {
   std::string path = TempPath("refused.txt");
   CTextArchive out(path, true, "", 0, nullptr);
   EXPECT_TRUE(out.Write(std::string(4095, 'x')));
-  EXPECT_TRUE(out.Write(std::string(4093, ' ')));
+  EXPECT_TRUE(out.Write("a" + std::string(4092, ' ')));
   EXPECT_EQ("Error writing:" + path + ", String size too large",
             ErrorOf([&] { out.Write(std::string(4096, 'x')); }));
   EXPECT_EQ("Error writing:" + path + ", String size too large",
-            ErrorOf([&] { out.Write(std::string(4094, ' ')); }));
+            ErrorOf([&] { out.Write("a" + std::string(4093, ' ')); }));
   EXPECT_EQ("Error writing:" + path + ", String holds a NUL byte",
             ErrorOf([&] { out.Write(std::string("a\0b", 3)); }));
+  // Values the format cannot carry: the reader would change them and take
+  // the following tokens along.
+  for (const char* value : {" leading blank", "\ttab first", " ", "\"begins quoted", "\"both\"",
+                            "a \"b", "a\" b", "//comment", "/*block"}) {
+    EXPECT_EQ("Error writing:" + path + ", String cannot be read back",
+              ErrorOf([&] { out.Write(std::string(value)); }))
+        << value;
+  }
 }
 
 TEST(TextArchive, WithoutFileWritesAndReadsFail) {
