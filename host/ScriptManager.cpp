@@ -57,6 +57,10 @@ CScriptManager::CCallThreadScope::~CCallThreadScope() {
   t_callThread = m_previousThread;
 }
 
+LuaState* CScriptManager::GetCallState() const {
+  return t_callManager == this && t_callThread != nullptr ? t_callThread : m_state;
+}
+
 CScriptManager::CScriptManager()
     : m_app(new Q47::q47app(this)),
       m_crypto(new Q47::q47crypto(this)),
@@ -188,7 +192,7 @@ bool CScriptManager::handleError(const std::string& functionName, const std::str
 void CScriptManager::Call(const std::string& name, const LuaCallArgument (&arguments)[kLuaCallArguments],
                           bool* result) {
   try {
-    LuaState* state = t_callManager == this && t_callThread != nullptr ? t_callThread : m_state;
+    LuaState* state = GetCallState();
     LuaHandle function = state->GetGlobal(name.c_str());
     if (!function.IsFunction()) return;
     LuaFunctionCall call(function);

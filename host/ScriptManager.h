@@ -82,6 +82,10 @@ class CScriptManager {
   void CallFunctionLocked(const std::string& name, T&&... argumentsAndResult);
 
   LuaState* GetLuaState() const { return m_state; }
+  // The state on whose stack this host thread's calls into the script state
+  // run: the script thread of a CCallThreadScope, else the state itself.
+  // Host code that builds script values for such a call pushes on to it.
+  LuaState* GetCallState() const;
   CCriticalSection& GetLock() { return m_lock; }
 
   // While a scope lives, the calls that its host thread makes into this

@@ -69,12 +69,14 @@ LuaHandle q47app::Nil() const {
   return value;
 }
 
+// Results are built on the stack of the thread that calls: a subscription or
+// a continue function may be calling from another host thread while the
+// state's own scripts run on its main stack.
 LuaHandle q47app::Text(const std::string& text) const {
-  LuaHandle value;
-  LuaStackTopGuard top(GetState()->GetCState());
-  lua_pushlstring(GetState()->GetCState(), text.data(), text.size());
-  value = LuaHandle(GetState(), -1);
-  return value;
+  lua_State* L = m_scriptManager->GetCallState()->GetCState();
+  LuaStackTopGuard top(L);
+  lua_pushlstring(L, text.data(), text.size());
+  return ScriptGetHandle(L, lua_gettop(L));
 }
 
 // --- scripts and extension modules ---------------------------------------------
@@ -192,10 +194,14 @@ LuaHandle q47app::getFilenameFromFileSystem(const char* name) {
 LuaHandle q47app::getFilenameListFromFileSystem(const char* name) {
   std::vector<std::string> files;
   if (GetApplicationInstance()->FindAllFiles(name, files) == 0) return Nil();
-  LuaHandle list;
-  list.AssignNewTable(GetState(), static_cast<int>(files.size()));
-  for (size_t i = 0; i < files.size(); ++i) list.SetObject(static_cast<int>(i) + 1, Text(files[i]));
-  return list;
+  lua_State* L = m_scriptManager->GetCallState()->GetCState();
+  LuaStackTopGuard top(L);
+  lua_newtable(L);
+  for (size_t i = 0; i < files.size(); ++i) {
+    lua_pushlstring(L, files[i].data(), files[i].size());
+    lua_rawseti(L, -2, static_cast<int>(i) + 1);
+  }
+  return ScriptGetHandle(L, lua_gettop(L));
 }
 
 LuaHandle q47app::findFirstFile(const char* directory, const char* pattern) {
