@@ -672,9 +672,9 @@ LUA_API int lua_load(lua_State *L, lua_Chunkreader reader, void *data,
   if (!chunkname) chunkname = "?";
   luaZ_init(&z, reader, data, chunkname);
   z.L = L;
-  c = luaZ_lookahead(&z);
+  c = luaZ_lookaheadlowbyte(&z);
   /* a compiled chunk when the low byte of the first unit is the signature's */
-  int bin = (c != EOZ && (c & 0xFF) == static_cast<unsigned char>(LUA_SIGNATURE[0]));
+  int bin = (c != EOZ && c == static_cast<unsigned char>(LUA_SIGNATURE[0]));
   status = luaD_protectedparser(L, &z, bin);
   return status;
 }

@@ -37,6 +37,20 @@ int luaZ_lookahead(ZIO *z) {
   return *z->p;
 }
 
+int luaZ_lookaheadlowbyte(ZIO *z) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+                "the low byte of a unit is its first byte in memory");
+  if (z->n == 0) {
+    size_t size;
+    const void *buff = z->reader(z->L, z->data, &size);
+    if (buff == NULL || size == 0) return EOZ;
+    z->n = size;
+    z->bp = static_cast<const unsigned char *>(buff);
+  }
+  /* only the first byte: a byte reader may hand out a block of one byte */
+  return cast(int, *z->bp);
+}
+
 void luaZ_init(ZIO *z, lua_Chunkreader reader, void *data, const char *name) {
   z->reader = reader;
   z->data = data;

@@ -25,6 +25,8 @@ typedef struct Zio ZIO;
 void luaZ_init(ZIO *z, lua_Chunkreader reader, void *data, const char *name);
 size_t luaZ_read(ZIO *z, void *b, size_t n); /* read next n bytes */
 int luaZ_lookahead(ZIO *z);
+/* the low byte of the next unit, without consuming it, or EOZ */
+int luaZ_lookaheadlowbyte(ZIO *z);
 
 /* --------- Private Part ------------------ */
 

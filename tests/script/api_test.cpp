@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "RuntimeTestSupport.h"
@@ -92,6 +94,34 @@ TEST(ScriptApi, LoadTakesALowByteOfEscForACompiledChunk) {
   ASSERT_EQ(lua_load(s.L, ReadUnits, &src, "=src"), 0);
   lua_call(s.L, 0, 1);
   EXPECT_EQ(lua_tonumber(s.L, -1), 7);
+}
+
+namespace {
+
+// A byte reader whose blocks are single bytes, each in its own allocation,
+// so that reading a whole unit from one of them is a read past its end.
+struct SingleBytes {
+  std::string bytes;
+  size_t next = 0;
+  std::unique_ptr<unsigned char[]> block;
+};
+
+const void *ReadSingleBytes(lua_State *, void *ud, size_t *size) {
+  auto *r = static_cast<SingleBytes *>(ud);
+  if (r->next == r->bytes.size()) return nullptr;
+  r->block.reset(new unsigned char[1]{static_cast<unsigned char>(r->bytes[r->next++])});
+  *size = 1;
+  return r->block.get();
+}
+
+} // namespace
+
+TEST(ScriptApi, LoadLooksOnlyAtTheFirstByteOfAOneByteBlock) {
+  RawState s(false);
+  SingleBytes r;
+  r.bytes = "\x1bQ47";
+  EXPECT_NE(lua_load(s.L, ReadSingleBytes, &r, "=bytes"), 0);
+  EXPECT_TRUE(lua_isstring(s.L, -1));
 }
 
 namespace {
