@@ -139,9 +139,14 @@ static int io_open(lua_State *L) {
 static int io_popen(lua_State *L) {
   const char *command = luaL_checkstring(L, 1);
   const char *mode = luaL_optstring(L, 2, "r");
+  /* pipes carry bytes unchanged here, so a binary mode ("rb", "wb") means
+     the same as its plain form, which is all popen accepts */
+  char pipemode[3] = {0, 0, 0};
+  for (const char *m = mode; *m && pipemode[1] == 0; m++)
+    if (*m != 'b') pipemode[pipemode[0] ? 1 : 0] = *m;
   LFile *pf = newfile(L);
   fflush(NULL); /* the command's output follows what was written before */
-  pf->f = popen(command, mode);
+  pf->f = popen(command, pipemode);
   pf->ispipe = 1;
   return pf->f == NULL ? pushresult(L, 0, command) : 1;
 }
