@@ -127,7 +127,9 @@ bool CScriptManager::LoadFile(const std::string& name) {
     return false;
   }
 
-  lua_State* L = m_state->GetCState();
+  // On the stack this host thread calls on: a subscription calling from
+  // another host thread must leave the stack of the state's scripts alone.
+  lua_State* L = GetCallState()->GetCState();
   // A failed chunk's error value is dropped with the rest: repeated failures
   // must not pile values up on the host's stack.
   LuaStackTopGuard topGuard(L);
@@ -160,7 +162,7 @@ bool CScriptManager::LoadFile(const std::string& name) {
 bool CScriptManager::RunScriptBuffer(const char* text, size_t length, const char* chunkName) {
   CScopedLock lock(m_lock);
   CLogManager* log = GetLogManagerInstance();
-  lua_State* L = m_state->GetCState();
+  lua_State* L = GetCallState()->GetCState();
   LuaStackTopGuard topGuard(L);
   const int loadStatus = luaL_loadbuffer(L, text, length, chunkName);
   if (loadStatus == 0 && lua_pcall(L, 0, 0, 0) == 0) return true;
