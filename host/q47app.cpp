@@ -155,7 +155,7 @@ bool q47app::callScript3(const char* name, LuaHandle a, LuaHandle b, LuaHandle c
   return result;
 }
 
-void q47app::clearScriptData(const char* name) { GetState()->GetGlobals().SetNil(name); }
+void q47app::clearScriptData(const char* name) { m_scriptManager->GetCallState()->GetGlobals().SetNil(name); }
 
 // --- identity ---------------------------------------------------------------------
 
