@@ -88,11 +88,11 @@ class CScriptManager {
   LuaState* GetCallState() const;
   CCriticalSection& GetLock() { return m_lock; }
 
-  // While a scope lives, the calls that its host thread makes into this
-  // manager's state run on `thread`, a script thread (coroutine) of that
-  // state. A host thread other than the one running the state's scripts
-  // thus never pushes on to their stack (a script thread's worker asking
-  // its parent's continue function, for one).
+  // While a scope lives, the calls, script files and buffers that its host
+  // thread runs in this manager's state run on `thread`, a script thread
+  // (coroutine) of that state. A host thread other than the one running the
+  // state's scripts thus never pushes on to their stack (a script thread's
+  // worker asking its parent's continue function, for one).
   class CCallThreadScope {
    public:
     CCallThreadScope(CScriptManager& manager, LuaState* thread);

@@ -256,6 +256,41 @@ TEST_F(ScriptManagerTest, AThousandFailingCallsLeaveTheStackAsItWas) {
   EXPECT_EQ(Top(), top);
 }
 
+// A host thread with a script thread of its own (a script thread's worker
+// calling into its parent's state) never runs script code on the stack of the
+// state's main thread, which the state's own scripts may be using meanwhile:
+// calls, loads and buffers alike.
+lua_State* g_ranOn = nullptr;
+int RecordRunningThread(LuaState* state) {
+  g_ranOn = state->GetCState();
+  return 0;
+}
+
+TEST_F(ScriptManagerTest, WithinACallThreadScopeEverythingRunsOnItsScriptThread) {
+  manager.GetLuaState()->GetGlobals().Register("recordThread", RecordRunningThread);
+  Run("function f() recordThread() end");
+  WriteFile("scoped.q47script", "recordThread()");
+  lua_State* main = manager.GetLuaState()->GetCState();
+  LuaState* thread = LuaState::CreateThread(manager.GetLuaState());
+  const std::string buffer = "recordThread()";
+  {
+    CScriptManager::CCallThreadScope scope(manager, thread);
+    g_ranOn = nullptr;
+    manager.CallFunction("f");
+    EXPECT_EQ(g_ranOn, thread->GetCState());
+    g_ranOn = nullptr;
+    EXPECT_TRUE(manager.LoadFile(Path("scoped.q47script")));
+    EXPECT_EQ(g_ranOn, thread->GetCState());
+    g_ranOn = nullptr;
+    EXPECT_TRUE(manager.RunScriptBuffer(buffer.data(), buffer.size(), "=scoped"));
+    EXPECT_EQ(g_ranOn, thread->GetCState());
+  }
+  g_ranOn = nullptr;
+  EXPECT_TRUE(manager.RunScriptBuffer(buffer.data(), buffer.size(), "=unscoped"));
+  EXPECT_EQ(g_ranOn, main);
+  LuaState::Destroy(thread);
+}
+
 // --- loading ----------------------------------------------------------------------------
 
 TEST_F(ScriptManagerTest, ANameWithoutExtensionFallsBackToTheCompiledChunk) {
