@@ -18,6 +18,7 @@
 #include "host/ScriptedState.h"
 #include "host/Singleton.h"
 #include "host/StateQueue.h"
+#include "host/ThreadManager.h"
 #include "host/Utilities.h"
 #include "platform/MessageBox.h"
 
@@ -62,6 +63,15 @@ void QueueEntryState(int argc, char** argv, const std::string& stateName) {
   CStateQueue::Queue(new CScriptedState(stateName, parameter));
 }
 
+// Script threads belong to the script manager, which is destroyed after the
+// application and the log that they use on every pass: they end first, so
+// that none of them uses a singleton, or makes it again, while the walk
+// destroys it.
+void StopScriptThreads() {
+  CScriptManager* manager = SingletonInstance<CScriptManager>::pointer;
+  if (manager != nullptr && manager->GetThreadManager() != nullptr) manager->GetThreadManager()->StopAllThreads();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +101,7 @@ int main(int argc, char** argv) {
     CStateQueue::Clear();
     QueueEntryState(argc, argv, stateName);
     CStateQueue::RunAll();
+    StopScriptThreads();
     DestroySingletons();
   } catch (const CQ47Error& error) {
     EndWithError(error.what());
