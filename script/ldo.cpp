@@ -329,7 +329,11 @@ static void resume(lua_State *L, void *ud) {
   CallInfo *ci = L->ci;
   if (ci == L->base_ci) { /* no activation record? */
     lua_assert(nargs < L->top - L->base);
-    luaD_precall(L, L->top - (nargs + 1)); /* start coroutine */
+    firstResult = luaD_precall(L, L->top - (nargs + 1)); /* start coroutine */
+    if (firstResult != NULL) { /* a C function was the whole body: it has run */
+      luaD_poscall(L, LUA_MULTRET, firstResult);
+      return;
+    }
   }
   else { /* inside a yield */
     lua_assert(ci->state & CI_YIELD);

@@ -174,6 +174,29 @@ TEST(ScriptCalls, CoroutineStatusAndResumeErrors) {
   EXPECT_EQ(s.Run(code), "");
 }
 
+namespace {
+
+int ReturnTwo(lua_State *L) {
+  lua_pushnumber(L, 1);
+  lua_pushnumber(L, 2);
+  return 2;
+}
+
+} // namespace
+
+TEST(ScriptCalls, ACFunctionBodyOfACoroutineRunsAndLeavesItsResults) {
+  RawState s;
+  lua_State *co = lua_newthread(s.L);
+  lua_pushcfunction(co, ReturnTwo);
+  ASSERT_EQ(lua_resume(co, 0), 0);
+  EXPECT_EQ(co->ci, co->base_ci);
+  ASSERT_EQ(lua_gettop(co), 2);
+  EXPECT_EQ(lua_tonumber(co, 2), 2);
+  lua_settop(co, 0);
+  ASSERT_EQ(lua_resume(co, 0), LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(co, -1), "cannot resume dead coroutine");
+}
+
 TEST(ScriptCalls, PushesGrowTheStackAndCheckstackHasALimit) {
   RawState s(false);
   lua_State *L = s.L;
