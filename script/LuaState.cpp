@@ -105,12 +105,16 @@ LuaState::LuaState(LuaState *parentState)
   ResetHandleList();
   m_threadObj = LuaStackSlot(parentState, -1);
   lua_pop(parentState->m_state, 1);
+  // The collector reads a thread's wrapper as it marks, on whichever host
+  // thread collects: the wrapper is set under the universe lock.
+  LuaLockGuard lock(m_state);
   lua_setstateuserdata(m_state, this);
 }
 
 LuaState::LuaState(lua_State *borrowedThread)
     : m_state(borrowedThread), m_ownState(false), m_multithreaded(false) {
   ResetHandleList();
+  LuaLockGuard lock(m_state);
   lua_setstateuserdata(m_state, this);
 }
 
