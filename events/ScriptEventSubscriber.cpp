@@ -1,6 +1,7 @@
 #include "events/ScriptEventSubscriber.h"
 
 #include "graphics/GraphicsEngine.h"
+#include "host/ScriptClassBinder.h"
 #include "host/ScriptManager.h"
 #include "host/StateQueue.h"
 #include "platform/Clock.h"
@@ -36,12 +37,18 @@ class CLeaveOnExit {
 CScriptEventSubscriber::CScriptEventSubscriber(CScriptManager* manager, const std::string& functionName,
                                                LuaHandle* userData)
     : m_scriptManager(manager), m_functionName(functionName), m_userData(userData), m_life(std::make_shared<Life>()) {
-  // Made here, on the thread of the script that subscribes.
+  // Made on the stack of the script that subscribes, which may be running
+  // on a host thread other than the one of the state's own scripts.
   if (manager != nullptr) {
-    m_callThread.reset(LuaState::CreateThread(manager->GetLuaState()), [manager](LuaState* thread) {
+    m_callThread.reset(new CallThread, [manager](CallThread* thread) {
       CScopedLock lock(manager->GetLock());
-      LuaState::Destroy(thread);
+      delete thread;
     });
+    lua_State* L = manager->GetCallState()->GetCState();
+    LuaStackTopGuard top(L);
+    lua_State* thread = lua_newthread(L);
+    m_callThread->anchor = ScriptGetHandle(L, lua_gettop(L));
+    m_callThread->state = LuaState::CastOrBorrowState(thread);
   }
 }
 
@@ -102,11 +109,11 @@ bool CScriptEventSubscriber::Call(const A&... arguments) {
   const std::shared_ptr<Life> life = m_life;
   if (!EnterScriptLock(*life)) return false;
   const CLeaveOnExit leave(manager->GetLock());
-  const std::shared_ptr<LuaState> callThread = m_callThread;
+  const std::shared_ptr<CallThread> callThread = m_callThread;
   const std::string function = m_functionName;
   const LuaHandle userData(GetUserData());
   bool result = false;
-  CScriptManager::CCallThreadScope onOwnStack(*manager, callThread.get());
+  CScriptManager::CCallThreadScope onOwnStack(*manager, callThread ? callThread->state : nullptr);
   manager->CallFunctionLocked(function, arguments..., userData, result);
   return result;
 }

@@ -125,10 +125,15 @@ class CScriptEventSubscriber : public CScriptEventListeners {
   CScriptManager* m_scriptManager;
   // The script thread (coroutine) of the manager's state on which the calls
   // run: a publisher on another host thread must not push on to the stack
-  // that the state's own scripts are running on. Shared with the calls in
+  // that the state's own scripts are running on. The handle keeps the thread
+  // alive; the collector frees its wrapper with it. Shared with the calls in
   // progress, so that a function that ends its own subscription keeps
-  // running on it; freed under the manager's lock.
-  std::shared_ptr<LuaState> m_callThread;
+  // running on it; released under the manager's lock.
+  struct CallThread {
+    LuaHandle anchor;
+    LuaState* state = nullptr;
+  };
+  std::shared_ptr<CallThread> m_callThread;
   std::string m_functionName;
   std::unique_ptr<LuaHandle> m_userData;
   int32_t m_tickPeriod = 0;
