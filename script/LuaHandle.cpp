@@ -19,9 +19,12 @@ const TObject kNilObject = {LUA_TNIL, {nullptr}};
 // Stack slots are touched only under the universe lock: a collection that
 // another native thread runs traverses (and may shrink) every stack.
 
-// The value at a stack index (pseudo-indices included).
+// The value at a stack index (pseudo-indices included). A position above
+// the top is nil: a native function reading an argument the script left out
+// must not see what an earlier call left in that slot.
 TObject ReadIndex(lua_State *L, int index) {
   LuaLockGuard lock(L);
+  if (lua_type(L, index) == LUA_TNONE) return kNilObject;
   lua_pushvalue(L, index);
   TObject value = *(L->top - 1);
   lua_pop(L, 1);

@@ -134,6 +134,10 @@ TEST_F(DumpTest, HostFormsAndFailures) {
   EXPECT_FALSE(s->DumpObject("/nonexistent/dir/x", "n", nil));
   EXPECT_FALSE(s->DumpGlobals("/nonexistent/dir/x"));
 
+  // Arguments left out are nil, not what a previous call left in their slots.
+  ASSERT_EQ(Run("local function f(a, b, c) end f(1, 'k', {1}) LuaDumpObject(PATH)"), "");
+  EXPECT_EQ(Output(), "");
+
   // Keys of different kinds outside the array part cannot be sorted.
   EXPECT_NE(Run("LuaDumpObject(PATH, 't', {[1] = 1, x = 2})"), "");
   // Table addresses on request.

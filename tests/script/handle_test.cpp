@@ -422,6 +422,13 @@ TEST(LuaStackSlot, Reads) {
   LuaHandle fromSlot(LuaStackSlot(s, 1));
   EXPECT_TRUE(fromSlot.IsString());
   EXPECT_EQ(s->PushNil().GetIndex(), 5);
+  // A position above the top holds no value, whatever an earlier push left there.
+  lua_newtable(L);
+  lua_pop(L, 1);
+  EXPECT_TRUE(LuaHandle(s, 6).IsNil());
+  LuaHandle assigned(s);
+  assigned = LuaStackSlot(s, 6);
+  EXPECT_TRUE(assigned.IsNil());
 }
 
 // An object that only a dropped coroutine's stack reaches is finalised in the
