@@ -95,6 +95,23 @@ struct ActiveOutput {
   ~ActiveOutput() { t_activeOutputs.pop_back(); }
 };
 
+// The tables whose entries are being written on this thread, outermost
+// first. A table that holds itself, directly or deeper down, would otherwise
+// be written without end: its inner occurrences are left out like an entry
+// that cannot be written.
+thread_local std::vector<const void *> t_openTables;
+
+struct OpenTable {
+  explicit OpenTable(const void *table) { t_openTables.push_back(table); }
+  ~OpenTable() { t_openTables.pop_back(); }
+};
+
+bool IsOpenTable(const void *table) {
+  for (const void *open : t_openTables)
+    if (open == table) return true;
+  return false;
+}
+
 bool Below(int level, unsigned maxIndentLevel) {
   return static_cast<unsigned>(level) < maxIndentLevel;
 }
@@ -246,6 +263,7 @@ bool LuaState::DumpObject(LuaTextOutput &file, const LuaHandle &key, const LuaHa
   const int type = value.Type();
 
   if (type == LUA_TNIL) return false;
+  if (type == LUA_TTABLE && IsOpenTable(value.ToPointer())) return false;
   if (type == LUA_TFUNCTION || (IsUserDataType(type) && !topMarker)) {
     if (!(flags & DUMP_WRITEALL) || key.Type() == LUA_TNIL) return false;
     file.Print("-- ");
@@ -284,6 +302,7 @@ bool LuaState::DumpObject(LuaTextOutput &file, const LuaHandle &key, const LuaHa
         WriteFormatted(file, value, function, flags, indentLevel, maxIndentLevel);
         break;
       }
+      OpenTable open(value.ToPointer());
       const bool flat = indentLevel == -1;
       auto separator = [&](const char *text) {
         file.Print("%s", text);
@@ -408,6 +427,7 @@ bool LuaState::DumpGlobals(const char *fileName, unsigned flags, unsigned maxInd
 bool LuaState::DumpGlobals(LuaTextOutput &file, unsigned flags, unsigned maxIndentLevel) {
   LuaHandle globals = GetGlobals();
   const void *globalsTable = globals.ToPointer();
+  OpenTable open(globalsTable);
   for (LuaTableIterator it(globals); it.IsValid(); it.Next()) {
     const LuaHandle &value = it.GetValue();
     if (value.Type() == LUA_TTABLE && value.ToPointer() == globalsTable) continue;

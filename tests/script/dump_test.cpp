@@ -80,6 +80,15 @@ TEST_F(DumpTest, GlobalsWithoutTheGlobalsTable) {
   EXPECT_NE(text.find("math = \r\n{"), std::string::npos);
 }
 
+// A table reached again inside itself is left out, as an entry that cannot
+// be written, instead of being written without end.
+TEST_F(DumpTest, TablesHoldingThemselvesAreWrittenOnce) {
+  ASSERT_EQ(Run("t = {1, 2, x = {}} t.x.back = t t.self = t LuaDumpObject(PATH, 't', t)"), "");
+  EXPECT_EQ(Output(), "t = \r\n{\r\n\t1,\r\n\t2, \r\n\tx = \r\n\t{\r\n\t},\r\n}\r\n\r\n\r\n");
+  ASSERT_EQ(Run("holder = {g = _G, n = 1} LuaDumpGlobals(PATH)"), "");
+  EXPECT_NE(Output().find("holder = \r\n{\r\n\tn = 1,\r\n}\r\n"), std::string::npos);
+}
+
 TEST_F(DumpTest, FormattedWriteTakesOverATable) {
   ASSERT_EQ(Run(R"(
     local mt = {FormattedWrite = function(out, t, alpha, level, max, writeAll, addresses)
