@@ -65,7 +65,11 @@ void LuaTextOutput::Print(const char *format, ...) {
 }
 
 void LuaTextOutput::Indent(int n) {
+  // A script passes any count through LuaFileIndent: a huge one must not
+  // build a text of that size.
+  const int maxTabs = 499;
   if (n <= 0) return;
+  if (n > maxTabs) n = maxTabs;
   Print("%s", std::string(static_cast<size_t>(n), '\t').c_str());
 }
 

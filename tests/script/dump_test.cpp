@@ -100,6 +100,11 @@ TEST_F(DumpTest, FormattedWriteTakesOverATable) {
     LuaDumpObject(PATH, 'obj', obj))"),
             "");
   EXPECT_EQ(Output(), "obj = <custom:0:true>\t\tend\r\n");
+  // Indentation stops below 500 tabs, whatever count a script asks for.
+  ASSERT_EQ(Run("getmetatable(obj).FormattedWrite = function(out) LuaFileIndent(out, 2147483647) end "
+                "LuaDumpObject(PATH, 'obj', obj)"),
+            "");
+  EXPECT_EQ(Output(), "obj = " + std::string(499, '\t') + "\r\n");
   // Only the output a FormattedWrite call received is accepted.
   int x;
   lua_pushstring(m_f.L(), "fake");
