@@ -189,7 +189,8 @@ TEST(ScriptCalls, ACFunctionBodyOfACoroutineRunsAndLeavesItsResults) {
   lua_State *co = lua_newthread(s.L);
   lua_pushcfunction(co, ReturnTwo);
   ASSERT_EQ(lua_resume(co, 0), 0);
-  EXPECT_EQ(co->ci, co->base_ci);
+  CallInfo *ci = co->ci, *base_ci = co->base_ci; /* copied: the records are packed */
+  EXPECT_EQ(ci, base_ci);
   ASSERT_EQ(lua_gettop(co), 2);
   EXPECT_EQ(lua_tonumber(co, 2), 2);
   lua_settop(co, 0);
