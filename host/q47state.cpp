@@ -30,7 +30,7 @@ void q47state::queue1(const char* name, LuaHandle parameter) {
     case LUA_TBOOLEAN: lua_pushboolean(L, parameter.GetBoolean()); break;
     case LUA_TNUMBER: lua_pushnumber(L, parameter.GetNumber()); break;
     case LUA_TSTRING: lua_pushlstring(L, parameter.GetString(), parameter.StrLen()); break;
-    case LUA_TWSTRING: lua_pushwstring(L, parameter.GetWString()); break;
+    case LUA_TWSTRING: lua_pushlwstring(L, parameter.GetWString(), parameter.StrLen()); break;
     default:
       throw CQ47Error("[q47state::queue1] A %s parameter cannot be passed to another script state",
                       lua_typename(L, parameter.Type()));
