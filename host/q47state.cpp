@@ -5,6 +5,8 @@
 #include "host/ScriptManager.h"
 #include "host/ScriptedState.h"
 #include "host/StateQueue.h"
+#include "script/lstate.h"
+#include "script/lstring.h"
 
 namespace Q47 {
 
@@ -20,22 +22,32 @@ void q47state::queue1(const char* name, LuaHandle parameter) {
   }
   // Queued from another script state (a script thread's): the state runs in
   // the process-wide one, so the value is copied into it. Only values that
-  // exist apart from their script state can be copied.
+  // exist apart from their script state can be copied. The copy is made
+  // without any stack of the process-wide state: its scripts may be running
+  // on its main stack meanwhile (run functions take no lock), and only its
+  // own lock keeps them out while the value is made and held.
+  const int type = parameter.Type();
+  if (type != LUA_TNIL && type != LUA_TBOOLEAN && type != LUA_TNUMBER && type != LUA_TSTRING &&
+      type != LUA_TWSTRING)
+    throw CQ47Error("[q47state::queue1] A %s parameter cannot be passed to another script state",
+                    lua_typename(parameter.GetState()->GetCState(), type));
   CScopedLock lock(runner->GetLock());
   LuaState* target = runner->GetLuaState();
   lua_State* L = target->GetCState();
-  LuaStackTopGuard topGuard(L);
-  switch (parameter.Type()) {
-    case LUA_TNIL: lua_pushnil(L); break;
-    case LUA_TBOOLEAN: lua_pushboolean(L, parameter.GetBoolean()); break;
-    case LUA_TNUMBER: lua_pushnumber(L, parameter.GetNumber()); break;
-    case LUA_TSTRING: lua_pushlstring(L, parameter.GetString(), parameter.StrLen()); break;
-    case LUA_TWSTRING: lua_pushlwstring(L, parameter.GetWString(), parameter.StrLen()); break;
-    default:
-      throw CQ47Error("[q47state::queue1] A %s parameter cannot be passed to another script state",
-                      lua_typename(L, parameter.Type()));
+  LuaHandle copy;
+  {
+    LuaLockGuard universe(L);
+    TObject value;
+    switch (type) {
+      case LUA_TNIL: setnilvalue(&value); break;
+      case LUA_TBOOLEAN: setbvalue(&value, parameter.GetBoolean()); break;
+      case LUA_TNUMBER: setnvalue(&value, parameter.GetNumber()); break;
+      case LUA_TSTRING: setsvalue(&value, luaS_newlstr(L, parameter.GetString(), parameter.StrLen())); break;
+      default: setwsvalue(&value, luaS_newlwstr(L, parameter.GetWString(), parameter.StrLen())); break;
+    }
+    copy.AssignObject(target, &value);
   }
-  CStateQueue::Queue(new CScriptedState(name, LuaHandle(target, -1)));
+  CStateQueue::Queue(new CScriptedState(name, copy));
 }
 
 }  // namespace Q47
