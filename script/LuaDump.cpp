@@ -12,6 +12,7 @@
 #include "LuaState.h"
 #include "LuaTextOutput.h"
 #include "lauxlib.h"
+#include "lstrlib.h"
 #include "platform/DebugOutput.h"
 
 using Q47Lua::LuaException;
@@ -529,12 +530,10 @@ int LuaDump_FileIndent(LuaState *state) {
 int LuaDump_FilePrint(LuaState *state) {
   LuaTextOutput *output = ActiveOutputArgument(state);
   lua_State *L = state->m_state;
-  int n = lua_gettop(L);
-  LuaHandle format = state->GetGlobal("string").GetByName("format");
-  format.Push();
-  for (int i = 2; i <= n; i++) lua_pushvalue(L, i);
-  lua_call(L, n - 1, 1);
-  if (const char *text = lua_tostring(L, -1)) output->Print("%s", text);
+  luaL_Buffer buffer;
+  strlib_format(&buffer, L, 2);
+  luaL_pushresult(&buffer);
+  output->Print("%s", lua_tostring(L, -1));
   lua_pop(L, 1);
   return 0;
 }

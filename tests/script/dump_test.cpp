@@ -100,6 +100,9 @@ TEST_F(DumpTest, FormattedWriteTakesOverATable) {
     LuaDumpObject(PATH, 'obj', obj))"),
             "");
   EXPECT_EQ(Output(), "obj = <custom:0:true>\t\tend\r\n");
+  // LuaFilePrint formats by itself, not through whatever the global string table holds now.
+  ASSERT_EQ(Run("local keep = string string = nil LuaDumpObject(PATH, 'obj', obj) string = keep"), "");
+  EXPECT_EQ(Output(), "obj = <custom:0:true>\t\tend\r\n");
   // Indentation stops below 500 tabs, whatever count a script asks for.
   ASSERT_EQ(Run("getmetatable(obj).FormattedWrite = function(out) LuaFileIndent(out, 2147483647) end "
                 "LuaDumpObject(PATH, 'obj', obj)"),
