@@ -37,7 +37,17 @@
 struct lua_longjmp {
   struct lua_longjmp *previous;
   volatile int status; /* error code */
+  struct lua_longjmp *outer; /* innermost point of any thread before this one */
+  global_State *g;           /* the universe of its thread */
 };
+
+/*
+** The innermost recovery point of any thread on this native thread. A
+** thread that is not running (a coroutine being filled or refused by a
+** resume) has no recovery point of its own; a memory error raised on it
+** belongs to the protected run in progress here, not to the panic function.
+*/
+static thread_local lua_longjmp *innermostrecovery = NULL;
 
 /* the exception that carries a script error to its recovery point */
 struct LuaThrow {
@@ -66,25 +76,37 @@ static void seterrorobj(lua_State *L, int errcode, StkId oldtop) {
 
 static void restore_stack_limit(lua_State *L);
 
+/* an error leaves a thread that has no recovery point: every frame of it
+   is left, as after a failed protected call */
+static void leavethread(lua_State *L) {
+  L->ci = L->base_ci;
+  L->base = L->ci->base;
+  if (L->top < L->base) L->top = L->base;
+  L->nCcalls = 0;
+  L->allowhook = 1;
+  L->errfunc = 0;
+  luaF_close(L, L->base);
+  restore_stack_limit(L);
+}
+
 void luaD_throw(lua_State *L, int errcode) {
   if (L->errorJmp) {
     L->errorJmp->status = errcode;
     throw LuaThrow{L->errorJmp, errcode};
   }
   else {
+    lua_longjmp *outer = innermostrecovery;
+    /* only the fixed-text statuses: their error value needs nothing from
+       this thread's stack */
+    if ((errcode == LUA_ERRMEM || errcode == LUA_ERRERR) && outer != NULL && outer->g == G(L)) {
+      leavethread(L);
+      outer->status = errcode;
+      throw LuaThrow{outer, errcode};
+    }
     try {
       G(L)->panic(L);
-    } catch (...) {
-      /* a panic function that throws hands the error to the host: every
-         frame of this thread is left, as after a failed protected call */
-      L->ci = L->base_ci;
-      L->base = L->ci->base;
-      if (L->top < L->base) L->top = L->base;
-      L->nCcalls = 0;
-      L->allowhook = 1;
-      L->errfunc = 0;
-      luaF_close(L, L->base);
-      restore_stack_limit(L);
+    } catch (...) { /* a panic function that throws hands the error to the host */
+      leavethread(L);
       throw;
     }
     exit(EXIT_FAILURE);
@@ -95,18 +117,24 @@ int luaD_rawrunprotected(lua_State *L, Pfunc f, void *ud) {
   struct lua_longjmp lj;
   lj.status = 0;
   lj.previous = L->errorJmp; /* chain new error handler */
+  lj.outer = innermostrecovery;
+  lj.g = G(L);
   L->errorJmp = &lj;
+  innermostrecovery = &lj;
   try {
     (*f)(L, ud);
   } catch (const LuaThrow &e) {
     L->errorJmp = lj.previous; /* restore old error handler */
+    innermostrecovery = lj.outer;
     if (e.target != &lj) throw; /* aimed at an outer recovery point */
     return e.status;
   } catch (...) {
     L->errorJmp = lj.previous;
+    innermostrecovery = lj.outer;
     throw;
   }
   L->errorJmp = lj.previous; /* restore old error handler */
+  innermostrecovery = lj.outer;
   return lj.status;
 }
 

@@ -155,6 +155,43 @@ TEST(ScriptApi, MemoryFailureGivesTheFixedMessage) {
   EXPECT_EQ(s.Run("x = 1"), "");
 }
 
+namespace {
+
+lua_State *g_filled = nullptr;
+
+int PushOntoAnotherThread(lua_State *L) { /* the other thread has no recovery point */
+  g_failAfter = 0;
+  lua_pushstring(g_filled, "a text no thread has interned yet");
+  return 0;
+}
+
+} // namespace
+
+TEST(ScriptApi, MemoryFailureOnAThreadWithoutRecoveryPointGoesToTheRunningProtectedCall) {
+  RawState s;
+  lua_State *L = s.L;
+  g_filled = lua_newthread(L);
+  lua_ReallocFunction saved = G(L)->reallocfunc;
+  G(L)->reallocfunc = FailingRealloc;
+  lua_pushcfunction(L, PushOntoAnotherThread);
+  EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRMEM);
+  g_failAfter = -1;
+  EXPECT_STREQ(lua_tostring(L, -1), "not enough memory");
+  lua_settop(L, 0);
+  // a resume refused for lack of memory for its message: the same
+  const char *code =
+    "local co = coroutine.create(function() end) coroutine.resume(co)\n"
+    "fail() return coroutine.resume(co)";
+  lua_register(L, "fail", [](lua_State *) { g_failAfter = 0; return 0; });
+  ASSERT_EQ(luaL_loadbuffer(L, code, strlen(code), "=t"), 0);
+  EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRMEM);
+  g_failAfter = -1;
+  G(L)->reallocfunc = saved;
+  EXPECT_STREQ(lua_tostring(L, -1), "not enough memory");
+  lua_settop(L, 0);
+  EXPECT_EQ(s.Run("x = 1"), "");
+}
+
 TEST(ScriptApi, AFailedFirstInsertLeavesEveryEmptyTableEmpty) {
   RawState s(false);
   lua_State *L = s.L;
