@@ -88,9 +88,11 @@ void LuaHandle::Link(LuaState *state, const TObject &value) {
   LinkUnlocked(state, value);
 }
 
-// The mark hook may read the value of a linked handle at any time.
+// The mark hook may read the value of a linked handle at any time. The links
+// themselves are read under the lock too: another native thread linking or
+// unlinking a neighbour rewrites them.
 void LuaHandle::Store(const TObject &value) {
-  if (m_state && m_next) {
+  if (m_state) {
     LuaLockGuard guard(m_state->m_state);
     m_object = value;
   } else {
@@ -99,7 +101,7 @@ void LuaHandle::Store(const TObject &value) {
 }
 
 void LuaHandle::Unlink() {
-  if (m_state && m_next) {
+  if (m_state) {
     LuaLockGuard guard(m_state->m_state);
     UnlinkUnlocked();
   }
@@ -130,11 +132,13 @@ void LuaHandle::MoveList(LuaHandleLink *head, LuaHandleLink *tail, LuaState *new
 // that state stays where it is.
 void LuaHandle::AttachFor(LuaState *state) {
   if (!state) throw LuaException("state");
-  if (state != m_state || !m_next) {
-    Unlink();
-    m_state = nullptr;
-    Link(state, kNilObject);
+  if (state == m_state) {
+    LuaLockGuard guard(state->m_state);
+    if (m_next) return;
   }
+  Unlink();
+  m_state = nullptr;
+  Link(state, kNilObject);
 }
 
 // ---------------------------------------------------------------------------

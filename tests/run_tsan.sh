@@ -11,4 +11,4 @@ targets=(test_platform test_host)
 cmake --build build-tsan -j"$jobs" --target "${targets[@]}"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
    ctest --output-on-failure -j"$jobs" --timeout 600 \
-         -R 'PlatformThread|WaitableTimer|TimerThread|ThreadManager|NamedLock|ScriptThread|app_thread|app_lock|events_from_thread|shutdown_threads|queue_from_thread')
+         -R 'PlatformThread|WaitableTimer|TimerThread|ThreadManager|NamedLock|ScriptThread|app_thread|app_lock|events_from_thread|shutdown_threads|queue_from_thread|queue_while_busy')
