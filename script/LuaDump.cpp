@@ -474,6 +474,19 @@ unsigned OptMaxIndent(LuaState *state, int index) {
   return static_cast<unsigned>(static_cast<long long>(lua_tonumber(L, index)));
 }
 
+// The indent level a script gives: its number value, 0 when not a number.
+// Values far beyond any real nesting are held where counting the levels of
+// nested tables on from them cannot overflow.
+int ScriptIndentLevel(lua_State *L, int index) {
+  if (lua_type(L, index) != LUA_TNUMBER) return 0;
+  const lua_Number limit = 1 << 30;
+  lua_Number n = lua_tonumber(L, index);
+  if (n != n) return 0;
+  if (n > limit) return static_cast<int>(limit);
+  if (n < -limit) return -static_cast<int>(limit);
+  return static_cast<int>(n);
+}
+
 LuaTextOutput *ActiveOutputArgument(LuaState *state) {
   auto *output = static_cast<LuaTextOutput *>(LuaStackSlot(state, 1).GetUserData());
   for (LuaTextOutput *active : t_activeOutputs)
@@ -507,7 +520,7 @@ int LuaDump_DumpObject(LuaState *state) {
   LuaHandle value(state, 3);
   unsigned flags = 0;
   if (OptBoolean(state, 4, true)) flags |= LuaState::DUMP_ALPHABETICAL;
-  int indentLevel = lua_type(L, 5) == LUA_TNUMBER ? static_cast<int>(lua_tonumber(L, 5)) : 0;
+  int indentLevel = ScriptIndentLevel(L, 5);
   unsigned maxIndent = OptMaxIndent(state, 6);
   if (OptBoolean(state, 7, false)) flags |= LuaState::DUMP_WRITEALL;
   if (lua_isstring(L, 1)) {

@@ -69,6 +69,9 @@ TEST_F(DumpTest, FlatLevelAndInlineMaximum) {
   // Entries whose level reaches the maximum are written inline.
   ASSERT_EQ(Run("LuaDumpObject(PATH, 't', {1, 2, x = 3}, true, 0, 1)"), "");
   EXPECT_EQ(Output(), "t = { 1, 2,  x = 3,}\r\n");
+  // A level beyond any real nesting still counts on for nested tables.
+  ASSERT_EQ(Run("LuaDumpObject(PATH, 't', {{1}}, true, 2147483647, 2)"), "");
+  EXPECT_EQ(Output().substr(0, 15), " t = { 1 = { 1 ");
 }
 
 TEST_F(DumpTest, GlobalsWithoutTheGlobalsTable) {
