@@ -175,6 +175,14 @@ LUALIB_API size_t luaL_wstrlen(const LuaWChar *s) {
 
 LUALIB_API int luaL_getmetafield(lua_State *L, int obj, const char *event) {
   if (!lua_getmetatable(L, obj)) return 0;
+  /* most objects carry their type's default metatable, which is usually
+     empty; seeing that takes less than interning the field's name */
+  lua_pushnil(L);
+  if (!lua_next(L, -2)) {
+    lua_pop(L, 1); /* remove metatable */
+    return 0;
+  }
+  lua_pop(L, 2); /* remove the first key and value */
   lua_pushstring(L, event);
   lua_rawget(L, -2);
   if (lua_isnil(L, -1)) {
