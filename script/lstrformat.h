@@ -17,7 +17,7 @@
 
 namespace strlib {
 
-/* the longest item specification: `%', flags, width, precision, letter */
+/* the longest format item: `%', flags, width, precision, letter */
 const int MAX_FORMAT = 20;
 /* room for one formatted number (width and precision have two digits) */
 const int MAX_ITEM = 512;
@@ -31,7 +31,7 @@ inline uint32_t toint32bits(lua_Number n) {
 }
 
 struct FormatSpec {
-  char form[MAX_FORMAT + 4]; /* `%', the specification and the letter */
+  char form[MAX_FORMAT + 4]; /* `%', flags, width, precision and the letter */
   int width;                 /* -1: none */
   int precision;             /* -1: none */
   bool left;                 /* the `-' flag */
@@ -41,7 +41,7 @@ inline bool isformatflag(unsigned c) {
   return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0';
 }
 
-/* scans the specification that follows a `%' up to its letter; returns
+/* scans the flags, width and precision that follow a `%' up to its letter; returns
 ** the position of the letter (which may be `end' itself) */
 template <class T>
 const typename T::Ch *scanformat(lua_State *L, const typename T::Ch *strfrmt,
