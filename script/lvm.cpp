@@ -171,17 +171,26 @@ static inline const TObject *fastget(Table *h, const TObject *key) {
 }
 
 /*
-** Function to index a table. Receives the table at `t' and the key at `key'.
-** leaves the result at `res'.
+** The value of t[key] for a table `t' whose raw t[key] is nil, through its
+** `__index' handler. A chain of handler tables (classes and their bases) is
+** walked here, one level of `loop' per table, as luaV_gettable counts them.
 */
 static const TObject *luaV_index(lua_State *L, const TObject *t, TObject *key, int loop) {
-  const TObject *tm = fasttm(L, hvalue(t)->metatable, TM_INDEX);
-  if (tm == NULL) return &luaO_nilobject; /* no TM */
-  if (ttisfunction(tm)) {
-    callTMres(L, tm, t, key);
-    return L->top;
+  for (;;) {
+    const TObject *tm = fasttm(L, hvalue(t)->metatable, TM_INDEX);
+    if (tm == NULL) return &luaO_nilobject; /* no TM */
+    if (ttisfunction(tm)) {
+      callTMres(L, tm, t, key);
+      return L->top;
+    }
+    if (!ttistable(tm)) return luaV_gettable(L, tm, key, loop);
+    if (loop > MAXTAGLOOP)
+      luaG_runerror(L, "loop in gettable");
+    const TObject *v = fastget(hvalue(tm), key);
+    if (!ttisnil(v)) return v;
+    t = tm;
+    loop++;
   }
-  else return luaV_gettable(L, tm, key, loop);
 }
 
 static const TObject *luaV_getnotable(lua_State *L, const TObject *t, TObject *key, int loop) {
