@@ -282,7 +282,7 @@ Table *luaH_new(lua_State *L, int narray, int lnhash) {
   t->node = G(L)->dummynode;
   t->firstfree = t->node;
   t->gclist = NULL;
-  setarrayvector(L, t, narray);
+  if (narray != 0) setarrayvector(L, t, narray); /* most tables start without one */
   setnodevector(L, t, lnhash);
   return t;
 }
@@ -290,7 +290,8 @@ Table *luaH_new(lua_State *L, int narray, int lnhash) {
 void luaH_free(lua_State *L, Table *t) {
   if (t->lsizenode)
     luaM_freearray(L, t->node, sizenode(t), Node);
-  luaM_freearray(L, t->array, t->sizearray, TObject);
+  if (t->array != NULL)
+    luaM_freearray(L, t->array, t->sizearray, TObject);
   luaM_freelem(L, t);
 }
 
