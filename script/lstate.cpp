@@ -21,7 +21,8 @@ static void *default_realloc(void *block, size_t oldsize, size_t newsize,
                              void *allocData, const char *nameTag,
                              unsigned int allocFlags) {
   UNUSED(oldsize); UNUSED(allocData); UNUSED(nameTag); UNUSED(allocFlags);
-  return realloc(block, newsize);
+  /* most requests are for new blocks, which malloc serves with less work */
+  return block == NULL ? malloc(newsize) : realloc(block, newsize);
 }
 
 static void default_free(void *block, size_t oldsize, void *allocData) {
