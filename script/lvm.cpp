@@ -688,11 +688,19 @@ hookcheck:
     savepc();
     runtime_check(L, ttisstring(rc));
     setobjs2s(ra + 1, rb);
-    if (ttistable(rb) && !ttisnil(v = luaH_getstr(hvalue(rb), tsvalue(rc)))) {
-      setobj2s(ra, v);
+    if (ttistable(rb)) {
+      Table *h = hvalue(rb);
+      v = luaH_getstr(h, tsvalue(rc));
+      if (ttisnil(v)) { /* most methods live one `__index' table away */
+        const TObject *tm = fasttm(L, h->metatable, TM_INDEX);
+        if (tm != NULL && ttistable(tm)) v = luaH_getstr(hvalue(tm), tsvalue(rc));
+      }
+      if (!ttisnil(v)) {
+        setobj2s(ra, v);
+        vmbreak;
+      }
     }
-    else
-      index_slow(rb, rc, ttistable(rb));
+    index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
   vmcase(OP_ADD) arith_op(+, TM_ADD)
