@@ -354,6 +354,33 @@ int luaV_equalval(lua_State *L, const TObject *t1, const TObject *t2) {
   return !l_isfalse(L->top);
 }
 
+/* a whole number that "%.14g" writes as a plain integer */
+static inline bool plainwhole(const TObject *o) {
+  if (!ttisnumber(o)) return false;
+  lua_Number n = nvalue(o);
+  return n > -1e14 && n < 1e14 && n == static_cast<lua_Number>(static_cast<long long>(n)) &&
+         !(n == 0 && signbit(n));
+}
+
+/*
+** Whether `o' can join a concatenation. Narrow runs take whole numbers as
+** they are, to be written straight into the result instead of interned as
+** strings first; other numbers are converted in place.
+*/
+static inline int concatpiece(lua_State *L, StkId o, int wide) {
+  if (!wide && plainwhole(o)) return 1;
+  return tostringmode(L, o, wide);
+}
+
+/* length in units of a piece accepted by concatpiece */
+static inline size_t piecelen(const TObject *o) {
+  if (ttisnumber(o)) {
+    char s[64];
+    return cast(size_t, fmtnumber14(s, sizeof(s), nvalue(o)));
+  }
+  return tsvalue(o)->tsv.len;
+}
+
 void luaV_concat(lua_State *L, int total, int last) {
   /* the last narrow or wide string decides the mode for the whole run */
   int wide = 0;
@@ -365,18 +392,23 @@ void luaV_concat(lua_State *L, int total, int last) {
   do {
     StkId top = L->base + last + 1;
     int n = 2; /* number of elements handled in this pass (at least 2) */
-    if (!tostringmode(L, top - 2, wide) || !tostringmode(L, top - 1, wide)) {
+    if (!concatpiece(L, top - 2, wide) || !concatpiece(L, top - 1, wide)) {
+      /* the handler sees the first operand as text when it could be */
+      if (ttisnumber(top - 2)) luaV_tostring(L, top - 2);
       if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT))
         luaG_concaterror(L, top - 2, top - 1);
     }
-    else if (tsvalue(top - 1)->tsv.len > 0) { /* if len=0, do nothing */
+    else if (!ttisnumber(top - 1) && tsvalue(top - 1)->tsv.len == 0) { /* nothing to add */
+      if (ttisnumber(top - 2)) luaV_tostring(L, top - 2);
+    }
+    else {
       /* at least two string values; get as many as possible */
-      unsigned long long tl = cast(unsigned long long, tsvalue(top - 1)->tsv.len) +
-                              cast(unsigned long long, tsvalue(top - 2)->tsv.len);
+      unsigned long long tl = cast(unsigned long long, piecelen(top - 1)) +
+                              cast(unsigned long long, piecelen(top - 2));
       char *buffer;
       int i;
-      while (n < total && tostringmode(L, top - n - 1, wide)) { /* collect total length */
-        tl += tsvalue(top - n - 1)->tsv.len;
+      while (n < total && concatpiece(L, top - n - 1, wide)) { /* collect total length */
+        tl += piecelen(top - n - 1);
         n++;
       }
       if (tl > MAX_SIZET) luaG_runerror(L, "string size overflow");
@@ -384,9 +416,18 @@ void luaV_concat(lua_State *L, int total, int last) {
       buffer = luaZ_openspace(L, &G(L)->buff, cast(size_t, tl * unit));
       size_t used = 0;
       for (i = n; i > 0; i--) { /* concat all strings */
-        size_t l = tsvalue(top - i)->tsv.len * unit;
-        memcpy(buffer + used, getstr(tsvalue(top - i)), l);
-        used += l;
+        const TObject *o = top - i;
+        if (ttisnumber(o)) {
+          char s[64];
+          size_t l = cast(size_t, fmtnumber14(s, sizeof(s), nvalue(o)));
+          memcpy(buffer + used, s, l);
+          used += l;
+        }
+        else {
+          size_t l = tsvalue(o)->tsv.len * unit;
+          memcpy(buffer + used, getstr(tsvalue(o)), l);
+          used += l;
+        }
       }
       if (wide) {
         setwsvalue(top - n, luaS_newlwstr(L, reinterpret_cast<const LuaWChar *>(buffer),
