@@ -149,6 +149,9 @@ void LuaState::Destroy(LuaState *state) {
   void *allocData = G(state->m_state)->allocdata;
   if (state->m_ownState) {
     lua_close(state->m_state);
+    // Closing takes the universe lock for good; the lock itself goes with
+    // this wrapper and must not be destroyed while held.
+    if (state->m_lock) state->m_lock->unlock();
   } else if (CastState(state->m_state) == state) {
     // The thread may outlive this wrapper while a script still reaches it;
     // it must not keep pointing at freed memory.
