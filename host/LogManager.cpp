@@ -18,32 +18,35 @@ CLogManager::CLogManager() : m_outputEnabled(false) {}
 
 CLogManager::~CLogManager() = default;
 
-void CLogManager::Write(const char* format, ...) {
+// The formatted text goes to the console (when output is on) and, for
+// WritePublish, to the Log listeners.
+static void WriteFormatted(CLogManager& log, bool header, bool publish, const char* format,
+                           va_list args) {
   char buffer[kLogBufferSize];
+  FormatInto(buffer, format, args);
+  log.WriteText(buffer, header);
+  if (publish) CEventPublisher<CLogEvent>::Publish(CLogEvent(buffer), false);
+}
+
+void CLogManager::Write(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  FormatInto(buffer, format, args);
+  WriteFormatted(*this, true, false, format, args);
   va_end(args);
-  WriteText(buffer, true);
 }
 
 void CLogManager::WriteWithoutHeader(const char* format, ...) {
-  char buffer[kLogBufferSize];
   va_list args;
   va_start(args, format);
-  FormatInto(buffer, format, args);
+  WriteFormatted(*this, false, false, format, args);
   va_end(args);
-  WriteText(buffer, false);
 }
 
 void CLogManager::WritePublish(const char* format, ...) {
-  char buffer[kLogBufferSize];
   va_list args;
   va_start(args, format);
-  FormatInto(buffer, format, args);
+  WriteFormatted(*this, true, true, format, args);
   va_end(args);
-  WriteText(buffer, true);
-  CEventPublisher<CLogEvent>::Publish(CLogEvent(buffer), false);
 }
 
 void CLogManager::WriteText(const char* text, bool header) {
