@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/CriticalSection.h"
+#include "host/threads/CriticalSection.h"
 
 // One publish/subscribe registry per event kind. A kind is its record type:
 // CEventListener<TEvent> is the base of every listener of the kind and

@@ -1,9 +1,9 @@
 #include "events/ScriptEventSubscriber.h"
 
 #include "graphics/GraphicsEngine.h"
-#include "host/ScriptClassBinder.h"
-#include "host/ScriptManager.h"
-#include "host/StateQueue.h"
+#include "host/script/ScriptClassBinder.h"
+#include "host/script/ScriptManager.h"
+#include "host/script/StateQueue.h"
 #include "platform/Clock.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/ScriptClassBinder.h"
-#include "host/ScriptManager.h"
-#include "host/Uuid.h"
+#include "host/script/ScriptClassBinder.h"
+#include "host/script/ScriptManager.h"
+#include "host/values/Uuid.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "events/ScriptEventSubscriber.h"
-#include "host/ScriptModule.h"
+#include "host/script/ScriptModule.h"
 #include "script/LuaHandle.h"
 
 namespace Q47 {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/CriticalSection.h"
+#include "host/threads/CriticalSection.h"
 
 // The process-wide graphics engine. It exists before any 3D device does: the
 // log, q47app's clock functions, q47events and the script event subscriber

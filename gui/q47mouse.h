@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/ScriptModule.h"
+#include "host/script/ScriptModule.h"
 
 namespace Q47 {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "host/CriticalSection.h"
+#include "host/threads/CriticalSection.h"
 
 // The process-wide console log. Lines go to standard output only while output
 // is enabled, which it is not when the log is created. Texts that did not come

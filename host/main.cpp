@@ -10,15 +10,15 @@
 #include <ctime>
 #include <string>
 
-#include "host/Application.h"
-#include "host/DirectoryGuard.h"
+#include "host/app/Application.h"
+#include "host/app/DirectoryGuard.h"
 #include "host/LogManager.h"
 #include "host/Q47Error.h"
-#include "host/ScriptManager.h"
-#include "host/ScriptedState.h"
+#include "host/script/ScriptManager.h"
+#include "host/script/ScriptedState.h"
 #include "host/Singleton.h"
-#include "host/StateQueue.h"
-#include "host/ThreadManager.h"
+#include "host/script/StateQueue.h"
+#include "host/threads/ThreadManager.h"
 #include "host/Utilities.h"
 #include "platform/MessageBox.h"
 

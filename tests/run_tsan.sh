@@ -8,7 +8,13 @@ jobs=$(nproc)
 cmake -S . -B build-tsan -DQ47_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 targets=(test_platform test_host)
 [ -f host/main.cpp ] && targets+=(q47host)
+pattern='PlatformThread|WaitableTimer|TimerThread|ThreadManager|NamedLock|ScriptThread|app_thread|app_lock|events_from_thread|shutdown_threads|queue_from_thread|queue_while_busy'
+# Each engine adds its thread tests in tests/tsan.d/<area>.sh, appending to
+# targets and to pattern ("pattern+='|Name'").
+for f in tests/tsan.d/*.sh; do
+  [ -f "$f" ] && source "$f"
+done
 cmake --build build-tsan -j"$jobs" --target "${targets[@]}"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
    ctest --output-on-failure -j"$jobs" --timeout 600 \
-         -R 'PlatformThread|WaitableTimer|TimerThread|ThreadManager|NamedLock|ScriptThread|app_thread|app_lock|events_from_thread|shutdown_threads|queue_from_thread|queue_while_busy')
+         -R "$pattern")

@@ -11,7 +11,7 @@
 #include "events/q47events.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/Q47Error.h"
-#include "host/ScriptManager.h"
+#include "host/script/ScriptManager.h"
 #include "platform/Clock.h"
 
 namespace {

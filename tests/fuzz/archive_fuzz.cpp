@@ -8,14 +8,14 @@
 #include <random>
 #include <string>
 
-#include "host/AutoArchive.h"
-#include "host/BinaryArchive.h"
-#include "host/Color.h"
-#include "host/DataBag.h"
+#include "host/archive/AutoArchive.h"
+#include "host/archive/BinaryArchive.h"
+#include "host/values/Color.h"
+#include "host/values/DataBag.h"
 #include "host/Q47Error.h"
-#include "host/TextArchive.h"
-#include "host/Uuid.h"
-#include "host/ValueTypes.h"
+#include "host/archive/TextArchive.h"
+#include "host/values/Uuid.h"
+#include "host/values/ValueTypes.h"
 
 namespace {
 // The archives read files: each input is stored in one scratch file, removed at exit.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Application.h"
-#include "host/Language.h"
+#include "host/app/Application.h"
+#include "host/app/Language.h"
 #include "host/Q47Error.h"
 #include "TempDirectory.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveTestSupport.h"
-#include "host/AutoArchive.h"
-#include "host/DataBag.h"
+#include "host/archive/AutoArchive.h"
+#include "host/values/DataBag.h"
 
 using namespace ArchiveTest;
 

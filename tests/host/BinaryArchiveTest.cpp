@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveTestSupport.h"
-#include "host/AutoArchive.h"
-#include "host/BinaryArchive.h"
+#include "host/archive/AutoArchive.h"
+#include "host/archive/BinaryArchive.h"
 
 using namespace ArchiveTest;
 

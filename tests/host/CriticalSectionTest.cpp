@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "host/CriticalSection.h"
-#include "host/DirectoryGuard.h"
+#include "host/threads/CriticalSection.h"
+#include "host/app/DirectoryGuard.h"
 #include "platform/FileSystem.h"
 
 namespace {

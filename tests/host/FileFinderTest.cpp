@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/DirectoryCopier.h"
-#include "host/FileFinder.h"
+#include "host/app/DirectoryCopier.h"
+#include "host/app/FileFinder.h"
 #include "TempDirectory.h"
 
 namespace {

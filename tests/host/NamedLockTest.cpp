@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "host/NamedLock.h"
-#include "host/TimerThread.h"
+#include "host/threads/NamedLock.h"
+#include "host/threads/TimerThread.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/AutoArchive.h"
-#include "host/DataBag.h"
-#include "host/Language.h"
-#include "host/Options.h"
+#include "host/archive/AutoArchive.h"
+#include "host/values/DataBag.h"
+#include "host/app/Language.h"
+#include "host/app/Options.h"
 #include "host/Q47Error.h"
-#include "host/TranslationHook.h"
+#include "host/app/TranslationHook.h"
 #include "TempDirectory.h"
 
 namespace {

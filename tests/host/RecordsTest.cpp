@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveTestSupport.h"
-#include "host/AutoArchive.h"
-#include "host/BinaryArchive.h"
-#include "host/DataBag.h"
-#include "host/Text.h"
-#include "host/TextArchive.h"
-#include "host/TranslationHook.h"
-#include "host/Uuid.h"
+#include "host/archive/AutoArchive.h"
+#include "host/archive/BinaryArchive.h"
+#include "host/values/DataBag.h"
+#include "host/archive/Text.h"
+#include "host/archive/TextArchive.h"
+#include "host/app/TranslationHook.h"
+#include "host/values/Uuid.h"
 
 using namespace ArchiveTest;
 

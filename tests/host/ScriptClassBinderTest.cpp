@@ -4,9 +4,9 @@
 
 #include "LogCapture.h"
 #include "host/Q47Error.h"
-#include "host/ScriptClassBinder.h"
-#include "host/ScriptManager.h"
-#include "host/ScriptModule.h"
+#include "host/script/ScriptClassBinder.h"
+#include "host/script/ScriptManager.h"
+#include "host/script/ScriptModule.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "TempDirectory.h"
 #include "events/EventKinds.h"
 #include "host/Q47Error.h"
-#include "host/ScriptManager.h"
+#include "host/script/ScriptManager.h"
 
 namespace {
 

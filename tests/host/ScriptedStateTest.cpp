@@ -6,8 +6,8 @@
 #include "LogCapture.h"
 #include "events/EventKinds.h"
 #include "host/Q47Error.h"
-#include "host/ScriptManager.h"
-#include "host/ScriptedState.h"
+#include "host/script/ScriptManager.h"
+#include "host/script/ScriptedState.h"
 #include "host/Singleton.h"
 
 namespace {

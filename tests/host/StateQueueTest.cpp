@@ -6,7 +6,7 @@
 
 #include "LogCapture.h"
 #include "host/Q47Error.h"
-#include "host/StateQueue.h"
+#include "host/script/StateQueue.h"
 
 namespace {
 

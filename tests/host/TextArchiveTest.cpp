@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "ArchiveTestSupport.h"
-#include "host/TextArchive.h"
+#include "host/archive/TextArchive.h"
 
 using namespace ArchiveTest;
 

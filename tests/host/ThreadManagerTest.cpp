@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "TempDirectory.h"
-#include "host/Application.h"
+#include "host/app/Application.h"
 #include "host/Q47Error.h"
-#include "host/ScriptManager.h"
-#include "host/ThreadManager.h"
+#include "host/script/ScriptManager.h"
+#include "host/threads/ThreadManager.h"
 #include "platform/Clock.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/TimerThread.h"
+#include "host/threads/TimerThread.h"
 #include "platform/Clock.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "ArchiveTestSupport.h"
-#include "host/AutoArchive.h"
-#include "host/BinaryArchive.h"
-#include "host/Color.h"
-#include "host/TextArchive.h"
-#include "host/Tokenizer.h"
-#include "host/ValueTypes.h"
+#include "host/archive/AutoArchive.h"
+#include "host/archive/BinaryArchive.h"
+#include "host/values/Color.h"
+#include "host/archive/TextArchive.h"
+#include "host/values/Tokenizer.h"
+#include "host/values/ValueTypes.h"
 
 using namespace ArchiveTest;
 

@@ -4,7 +4,7 @@
 
 #include "LogCapture.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/ScriptManager.h"
+#include "host/script/ScriptManager.h"
 #include "host/Singleton.h"
 
 namespace {

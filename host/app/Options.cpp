@@ -1,0 +1,17 @@
+#include "host/app/Options.h"
+
+#include "host/archive/SerializableFile.h"
+
+bool COptions::Write(CArchive& archive) {
+  CDataBag::Write(archive);
+  return true;
+}
+
+bool COptions::Read(CArchive& archive) {
+  CDataBag::Read(archive);
+  return true;
+}
+
+bool COptions::Load(const std::string& name) { return LoadSerializableFile(*this, name, ".q47cfg"); }
+
+bool COptions::Save(const std::string& name, bool text) { return SaveSerializableFile(*this, name, text); }

@@ -1,0 +1,172 @@
+#include "host/script/ScriptClassBinder.h"
+
+#include <cmath>
+
+#include "events/q47events.h"
+#include "graphics/q47graphics.h"
+#include "gui/q47key.h"
+#include "gui/q47mouse.h"
+#include "gui/q47skin.h"
+#include "host/script/q47app.h"
+#include "host/script/q47log.h"
+#include "host/script/q47state.h"
+#include "modules/q47crypto.h"
+#include "modules/q47misc.h"
+#include "net/q47net.h"
+#include "physics/q47physics.h"
+#include "script/lstate.h"
+#include "sound/q47sound.h"
+#include "worldscript/q47scenario.h"
+#include "worldscript/q47world.h"
+
+// --- what the dispatchers share -------------------------------------------------
+
+namespace {
+
+// Registry key of the state's flag telling whether its module objects exist.
+// The flag is a userdata of the state, so it outlives the finalizers that run
+// while the state closes.
+const char kModulesAliveKey = 0;
+
+bool* ModulesAliveFlag(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kModulesAliveKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* flag = static_cast<bool*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (flag != nullptr) return flag;
+  flag = static_cast<bool*>(lua_newuserdata(L, sizeof(bool)));
+  *flag = true;
+  lua_pushlightuserdata(L, const_cast<char*>(&kModulesAliveKey));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+  return flag;
+}
+
+}  // namespace
+
+void ScriptDetachModules(LuaState* state) {
+  if (state == nullptr) return;
+  lua_State* L = state->GetCState();
+  LuaStackTopGuard topGuard(L);
+  *ModulesAliveFlag(L) = false;
+}
+
+const ScriptBoundMember& ScriptCheckObject(lua_State* L) {
+  const auto* bound = static_cast<const ScriptBoundMember*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (!*bound->modulesAlive) luaL_error(L, "The module object of this function no longer exists.");
+  switch (lua_type(L, 1)) {
+    case LUA_TUSERDATA:
+      // Only the module global's own box stands for the module object; any
+      // other userdata, whatever its bytes hold, is refused unread.
+      if (lua_touserdata(L, 1) == bound->box) return *bound;
+      break;
+    case LUA_TTABLE: {
+      lua_pushstring(L, "__object");
+      lua_gettable(L, 1);
+      int type = lua_type(L, -1);
+      if (type != LUA_TUSERDATA && type != LUA_TLIGHTUSERDATA)
+        luaL_error(L, "The table does not have a userdata member called __object.");
+      void* address = lua_touserdata(L, -1);
+      lua_pop(L, 1);
+      if (address == bound->object) return *bound;
+      break;
+    }
+    default:
+      luaL_argerror(L, 1, "must be userdata or a table with a userdata member called __object");
+  }
+  luaL_argerror(L, 1, "not the module object of this function");
+  return *bound;  // not reached: the argument error does not return
+}
+
+void ScriptArgumentError(lua_State* L, int index) {
+  luaL_argerror(L, index, "bad argument");
+  // The argument error never returns; this keeps the promise if it ever did.
+  lua_error(L);
+  std::abort();
+}
+
+uint64_t ScriptNumberToBits(lua_Number number) {
+  const lua_Number twoTo63 = 9223372036854775808.0;
+  if (number > -twoTo63 && number < twoTo63) return static_cast<uint64_t>(static_cast<int64_t>(number));
+  if (number >= twoTo63 && number < 2.0 * twoTo63) return static_cast<uint64_t>(number);
+  return 0;
+}
+
+void ScriptPushHandle(lua_State* L, const LuaHandle& value) {
+  LuaState* state = value.GetState();
+  if (state == nullptr || G(state->GetCState()) != G(L)) {
+    lua_pushnil(L);
+    return;
+  }
+  // Straight on to L: the thread the handle belongs to may be running
+  // scripts on another host thread, and its stack is not ours to touch.
+  LuaLockGuard lock(L);
+  lua_pushnil(L);
+  *(L->top - 1) = *value.GetTObject();
+}
+
+LuaHandle ScriptGetHandle(lua_State* L, int index) {
+  // Module functions may keep the handle after the call (a queued state's
+  // parameter, a subscription's user data), so it goes on the universe's own
+  // wrapper, which lives as long as the values do, never on that of the
+  // coroutine that happens to call.
+  LuaState* state = LuaState::CastState(G(L)->mainthread);
+  if (state == nullptr) state = LuaState::CastOrBorrowState(L);
+  if (index > lua_gettop(L)) return LuaHandle(state);
+  return LuaHandle(state, L->base + (index - 1));
+}
+
+// --- ScriptClassBinder ----------------------------------------------------------
+
+ScriptClassBinder::ScriptClassBinder(LuaState* state, void* object, const char* className)
+    : m_state(state), m_object(object) {
+  std::string metaTableName = std::string(className) + "_MetaTable";
+  m_metaTable = m_state->GetGlobals().CreateTable(metaTableName.c_str());
+  m_metaTable.SetObject("__index", m_metaTable);
+
+  lua_State* L = m_state->GetCState();
+  void* block = lua_newuserdata(L, sizeof(void*));
+  std::memcpy(block, &m_object, sizeof(void*));
+  m_box = LuaHandle(m_state, -1);
+  // The registry keeps the box alive when a script drops the global, so that
+  // its address never comes to name another userdata.
+  lua_pushboolean(L, 1);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void ScriptClassBinder::RegisterFunction(const char* scriptName, lua_CFunction dispatcher,
+                                         const unsigned char* member) {
+  lua_State* L = m_state->GetCState();
+  auto* bound = static_cast<ScriptBoundMember*>(lua_newuserdata(L, sizeof(ScriptBoundMember)));
+  std::memcpy(bound->member, member, sizeof bound->member);
+  bound->object = m_object;
+  bound->box = m_box.GetUserData();
+  bound->modulesAlive = ModulesAliveFlag(L);
+  m_metaTable.RegisterClosure(scriptName, dispatcher, 1);
+}
+
+void ScriptClassBinder::BindObject(const char* globalName) {
+  m_box.SetMetaTable(m_metaTable);
+  m_state->GetGlobals().SetObject(globalName, m_box);
+}
+
+// --- the fifteen modules ----------------------------------------------------------
+
+void RegisterScriptModules(CScriptManager* manager) {
+  RegisterAppModule(manager);
+  RegisterCryptoModule(manager);
+  RegisterMiscModule(manager);
+  RegisterScenarioModule(manager);
+  RegisterLogModule(manager);
+  RegisterStateModule(manager);
+  RegisterEventsModule(manager);
+  RegisterGraphicsModule(manager);
+  RegisterSkinModule(manager);
+  RegisterPhysicsModule(manager);
+  RegisterSoundModule(manager);
+  RegisterNetModule(manager);
+  RegisterKeyModule(manager);
+  RegisterMouseModule(manager);
+  RegisterWorldModule(manager);
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "host/threads/CriticalSection.h"
+#include "host/script/LuaFunctionCall.h"
+
+namespace Q47 {
+class q47app;
+class q47crypto;
+class q47misc;
+class q47scenario;
+class q47state;
+class q47events;
+class q47graphics;
+class q47skin;
+class q47physics;
+class q47sound;
+class q47net;
+class q47world;
+class q47key;
+class q47mouse;
+class q47log;
+}  // namespace Q47
+
+class CThreadManager;
+
+// Owns one script state, with the standard libraries and the fifteen script
+// modules, and is the way host code runs script files and calls script
+// functions. Every manager's script state is independent of every other's.
+//
+// The lock is re-entrant: it is held while a script file or buffer loads and
+// runs and around CallFunctionLocked, and a script running under it may load
+// or call again on the same thread.
+class CScriptManager {
+ public:
+  // Builds the modules and the script state, then registers the modules.
+  CScriptManager();
+  // Frees the modules first and the script state last, so that what the
+  // modules hold of the state goes before the state itself.
+  virtual ~CScriptManager();
+  CScriptManager(const CScriptManager&) = delete;
+  CScriptManager& operator=(const CScriptManager&) = delete;
+
+  // Finds the script (".q47script" appended to a name without extension,
+  // then ".q47script.q47bin"), loads it and runs its main chunk. False when
+  // no file was found; every other failure throws CQ47Error.
+  virtual bool LoadFile(const std::string& name);
+  // Loads the text under the chunk name and runs it; failures throw
+  // CQ47Error, and exceptions from the running chunk pass through.
+  virtual bool RunScriptBuffer(const char* text, size_t length, const char* chunkName);
+
+  // Offers the message to the script's handler, the global function named
+  // after the failed function with "_OnError" appended. True only when the
+  // handler exists, ran and returned a true value; never throws.
+  bool handleError(const std::string& functionName, const std::string& message);
+
+  // Calls the global script function of that name with up to seven arguments
+  // (the given ones, then nil, so the function always receives seven), each
+  // a C string or std::string, a 32-bit signed or unsigned integer, a float
+  // or double, a bool, a LuaHandle or LuaNil. When the last argument is a
+  // non-const bool variable it is not passed but receives the truth value of
+  // the function's first result; it is left as it was when the global is no
+  // function or the error was handled. (To pass a bool variable as the last
+  // argument, pass a copy: bool(flag).)
+  //
+  // A global that is no function is skipped silently. A script error writes
+  // "[SCRIPT ERROR] %s\n" on standard error; it, a failed handle check and a
+  // CQ47Error from host code are logged and offered to the "_OnError"
+  // handler, and unless that handles them a CQ47Error reaches the caller.
+  // Takes no lock.
+  template <class... T>
+  void CallFunction(const std::string& name, T&&... arguments);
+  // The boolean form of CallFunction with the manager's lock held for the
+  // whole call; its last argument is always the result.
+  template <class... T>
+  void CallFunctionLocked(const std::string& name, T&&... argumentsAndResult);
+
+  LuaState* GetLuaState() const { return m_state; }
+  // The state on whose stack this host thread's calls into the script state
+  // run: the script thread of a CCallThreadScope, else the state itself.
+  // Host code that builds script values for such a call pushes on to it.
+  LuaState* GetCallState() const;
+  CCriticalSection& GetLock() { return m_lock; }
+
+  // While a scope lives, the calls, script files and buffers that its host
+  // thread runs in this manager's state run on `thread`, a script thread
+  // (coroutine) of that state. A host thread other than the one running the
+  // state's scripts thus never pushes on to their stack (a script thread's
+  // worker asking its parent's continue function, for one).
+  class CCallThreadScope {
+   public:
+    CCallThreadScope(CScriptManager& manager, LuaState* thread);
+    ~CCallThreadScope();
+    CCallThreadScope(const CCallThreadScope&) = delete;
+    CCallThreadScope& operator=(const CCallThreadScope&) = delete;
+
+   private:
+    CScriptManager* m_previousManager;
+    LuaState* m_previousThread;
+  };
+
+  Q47::q47app* GetAppModule() const { return m_app.get(); }
+  Q47::q47crypto* GetCryptoModule() const { return m_crypto.get(); }
+  Q47::q47misc* GetMiscModule() const { return m_misc.get(); }
+  Q47::q47scenario* GetScenarioModule() const { return m_scenario.get(); }
+  Q47::q47state* GetStateModule() const { return m_stateModule.get(); }
+  Q47::q47events* GetEventsModule() const { return m_events.get(); }
+  Q47::q47graphics* GetGraphicsModule() const { return m_graphics.get(); }
+  Q47::q47skin* GetSkinModule() const { return m_skin.get(); }
+  Q47::q47physics* GetPhysicsModule() const { return m_physics.get(); }
+  Q47::q47sound* GetSoundModule() const { return m_sound.get(); }
+  Q47::q47net* GetNetModule() const { return m_net.get(); }
+  Q47::q47world* GetWorldModule() const { return m_world.get(); }
+  Q47::q47key* GetKeyModule() const { return m_key.get(); }
+  Q47::q47mouse* GetMouseModule() const { return m_mouse.get(); }
+  Q47::q47log* GetLogModule() const { return m_log.get(); }
+  // The registry of script threads and named locks started from this state;
+  // scripts always use the process-wide manager's.
+  CThreadManager* GetThreadManager() const { return m_threadManager.get(); }
+
+ private:
+  template <class... T>
+  struct LastIsResult : std::false_type {};
+  template <class T>
+  struct LastIsResult<T> : std::is_same<T, bool&> {};
+  template <class T, class U, class... Rest>
+  struct LastIsResult<T, U, Rest...> : LastIsResult<U, Rest...> {};
+
+  template <class Tuple, size_t... I>
+  void CallWithResult(const std::string& name, Tuple arguments, std::index_sequence<I...>) {
+    static_assert(sizeof...(I) <= kLuaCallArguments, "at most seven arguments");
+    const LuaCallArgument pushed[kLuaCallArguments] = {LuaCallArgument(std::get<I>(arguments))...};
+    Call(name, pushed, &std::get<sizeof...(I)>(arguments));
+  }
+
+  // The one call: lookup, protected call and the routing of its failures.
+  void Call(const std::string& name, const LuaCallArgument (&arguments)[kLuaCallArguments], bool* result);
+
+  CCriticalSection m_lock;
+  std::unique_ptr<Q47::q47app> m_app;
+  std::unique_ptr<Q47::q47crypto> m_crypto;
+  std::unique_ptr<Q47::q47misc> m_misc;
+  std::unique_ptr<Q47::q47scenario> m_scenario;
+  std::unique_ptr<Q47::q47state> m_stateModule;
+  std::unique_ptr<Q47::q47events> m_events;
+  std::unique_ptr<Q47::q47graphics> m_graphics;
+  std::unique_ptr<Q47::q47skin> m_skin;
+  std::unique_ptr<Q47::q47physics> m_physics;
+  std::unique_ptr<Q47::q47sound> m_sound;
+  std::unique_ptr<Q47::q47net> m_net;
+  std::unique_ptr<Q47::q47world> m_world;
+  std::unique_ptr<Q47::q47key> m_key;
+  std::unique_ptr<Q47::q47mouse> m_mouse;
+  std::unique_ptr<Q47::q47log> m_log;
+  std::unique_ptr<CThreadManager> m_threadManager;
+  LuaState* m_state = nullptr;
+};
+
+template <class... T>
+void CScriptManager::CallFunction(const std::string& name, T&&... arguments) {
+  if constexpr (LastIsResult<T...>::value) {
+    CallWithResult(name, std::forward_as_tuple(arguments...), std::make_index_sequence<sizeof...(T) - 1>());
+  } else {
+    static_assert(sizeof...(T) <= kLuaCallArguments, "at most seven arguments");
+    const LuaCallArgument pushed[kLuaCallArguments] = {LuaCallArgument(arguments)...};
+    Call(name, pushed, nullptr);
+  }
+}
+
+template <class... T>
+void CScriptManager::CallFunctionLocked(const std::string& name, T&&... argumentsAndResult) {
+  static_assert(LastIsResult<T...>::value, "the last argument receives the result: a bool variable");
+  CScopedLock lock(m_lock);
+  CallFunction(name, std::forward<T>(argumentsAndResult)...);
+}
+
+// The process-wide script manager, created with its script state on first use.
+CScriptManager* GetScriptManagerInstance();

@@ -1,0 +1,63 @@
+#include "host/script/q47state.h"
+
+#include "host/Q47Error.h"
+#include "host/script/ScriptClassBinder.h"
+#include "host/script/ScriptManager.h"
+#include "host/script/ScriptedState.h"
+#include "host/script/StateQueue.h"
+#include "script/lstate.h"
+#include "script/lstring.h"
+
+namespace Q47 {
+
+std::string q47state::getName() { return CStateQueue::GetCurrentName(); }
+
+void q47state::queue(const char* name) { CStateQueue::Queue(new CScriptedState(name)); }
+
+void q47state::queue1(const char* name, LuaHandle parameter) {
+  CScriptManager* runner = GetScriptManagerInstance();
+  if (runner == m_scriptManager) {
+    CStateQueue::Queue(new CScriptedState(name, parameter));
+    return;
+  }
+  // Queued from another script state (a script thread's): the state runs in
+  // the process-wide one, so the value is copied into it. Only values that
+  // exist apart from their script state can be copied. The copy is made
+  // without any stack of the process-wide state: its scripts may be running
+  // on its main stack meanwhile (run functions take no lock), and only its
+  // own lock keeps them out while the value is made and held.
+  const int type = parameter.Type();
+  if (type != LUA_TNIL && type != LUA_TBOOLEAN && type != LUA_TNUMBER && type != LUA_TSTRING &&
+      type != LUA_TWSTRING)
+    throw CQ47Error("[q47state::queue1] A %s parameter cannot be passed to another script state",
+                    lua_typename(parameter.GetState()->GetCState(), type));
+  CScopedLock lock(runner->GetLock());
+  LuaState* target = runner->GetLuaState();
+  lua_State* L = target->GetCState();
+  LuaHandle copy;
+  {
+    LuaLockGuard universe(L);
+    TObject value;
+    switch (type) {
+      case LUA_TNIL: setnilvalue(&value); break;
+      case LUA_TBOOLEAN: setbvalue(&value, parameter.GetBoolean()); break;
+      case LUA_TNUMBER: setnvalue(&value, parameter.GetNumber()); break;
+      case LUA_TSTRING: setsvalue(&value, luaS_newlstr(L, parameter.GetString(), parameter.StrLen())); break;
+      default: setwsvalue(&value, luaS_newlwstr(L, parameter.GetWString(), parameter.StrLen())); break;
+    }
+    copy.AssignObject(target, &value);
+  }
+  CStateQueue::Queue(new CScriptedState(name, copy));
+}
+
+}  // namespace Q47
+
+void RegisterStateModule(CScriptManager* manager) {
+  using Q47::q47state;
+  static const ScriptFunction<q47state> functions[] = {
+      {"getName", &q47state::getName},
+      {"queue", &q47state::queue},
+      {"queue1", &q47state::queue1},
+  };
+  BindScriptModule(manager->GetLuaState(), manager->GetStateModule(), "Q47::q47state", "q47state", functions);
+}

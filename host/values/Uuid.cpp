@@ -1,0 +1,45 @@
+#include "host/values/Uuid.h"
+
+#include "host/archive/Archive.h"
+
+CUuid::CUuid() : m_uuid() { Regenerate(); }
+
+CUuid::CUuid(const CUuid& other) : m_uuid(other.m_uuid) { UpdateText(); }
+
+CUuid& CUuid::operator=(const CUuid& other) {
+  m_uuid = other.m_uuid;
+  UpdateText();
+  return *this;
+}
+
+CUuid::~CUuid() = default;
+
+void CUuid::Regenerate() {
+  Platform::CreateUuid(m_uuid);
+  UpdateText();
+}
+
+void CUuid::SetText(const char* text) {
+  // A text that is no UUID leaves the bytes as they were.
+  if (text) Platform::ParseUuid(text, m_uuid);
+  UpdateText();
+}
+
+const char* CUuid::GetText() const { return m_text.c_str(); }
+
+void CUuid::UpdateText() { m_text = Platform::FormatUuid(m_uuid); }
+
+bool CUuid::Write(CArchive& archive) {
+  bool written = archive.Write("-Id") && archive.WriteSpaces(1) && archive.Write(GetText());
+  return archive.NewLine(0) && written;
+}
+
+bool CUuid::Read(CArchive& archive) {
+  archive.Expect("-Id");
+  std::string text;
+  archive.Read(text);
+  SetText(text.c_str());
+  return true;
+}
+
+const char* CUuid::GetTypeName() { return "Q47UUID"; }
