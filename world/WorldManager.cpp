@@ -1,0 +1,24 @@
+#include "world/WorldManager.h"
+
+#include "host/Singleton.h"
+
+CWorldManager::CWorldManager() = default;
+
+CWorldManager::~CWorldManager() = default;
+
+uint32_t CWorldManager::GetListenerPeriod() {
+  CScopedLock lock(m_lock);
+  return m_listenerPeriod;
+}
+
+void CWorldManager::SetListenerPeriod(uint32_t milliseconds) {
+  CScopedLock lock(m_lock);
+  m_listenerPeriod = milliseconds;
+}
+
+CEntity* CWorldManager::FindEntity(const std::string& id) {
+  // No world holds entities yet.
+  return nullptr;
+}
+
+CWorldManager* GetWorldManagerInstance() { return GetSingleton<CWorldManager>(); }

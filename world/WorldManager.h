@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/threads/CriticalSection.h"
+
+class CEntity;
+
+// The process-wide world manager. For now it holds only what the engines ask
+// of it before worlds exist: the world lock, the audio listener's refresh
+// period and the entity lookup by id.
+class CWorldManager {
+ public:
+  CWorldManager();
+  virtual ~CWorldManager();
+  CWorldManager(const CWorldManager&) = delete;
+  CWorldManager& operator=(const CWorldManager&) = delete;
+
+  // Guards the world manager, the world data and the entity maps. Taken
+  // before the graphics, physics and sound locks, never after them.
+  CCriticalSection& GetLock() { return m_lock; }
+
+  // How often, in milliseconds, the audio listener follows the active camera.
+  uint32_t GetListenerPeriod();
+  void SetListenerPeriod(uint32_t milliseconds);
+
+  // The entity with this id in any of the world's maps, or none.
+  CEntity* FindEntity(const std::string& id);
+
+ private:
+  CCriticalSection m_lock;
+  uint32_t m_listenerPeriod = 50;
+};
+
+// The singleton, created empty on first use.
+CWorldManager* GetWorldManagerInstance();
