@@ -1,8 +1,32 @@
 #include "world/WorldManager.h"
 
+#include "gui/InputKeyMap.h"
 #include "host/Singleton.h"
 
-CWorldManager::CWorldManager() = default;
+namespace {
+
+struct DefaultCameraAction {
+  const char* name;
+  const char* description;
+  int32_t code;
+};
+
+// Up and down share W and S with forward and backward: no controller reads
+// both pairs.
+const DefaultCameraAction kDefaultCameraActions[] = {
+    {"cameraMoveForward", "Move camera forward", 87}, {"cameraMoveBackward", "Move camera backward", 83},
+    {"cameraStrafeLeft", "Move camera left", 65},     {"cameraStrafeRight", "Move camera right", 68},
+    {"cameraStrafeUp", "Move camera up", 87},         {"cameraStrafeDown", "Move camera down", 83},
+    {"cameraZoomIn", "Zoom camera in", 107},          {"cameraZoomOut", "Zoom camera out", 109},
+};
+
+}  // namespace
+
+CWorldManager::CWorldManager()
+    : m_actionKeyMap(std::make_unique<CInputKeyMap>()), m_cameraKeyMap(std::make_unique<CInputKeyMap>()) {
+  for (const auto& action : kDefaultCameraActions)
+    m_cameraKeyMap->AddActionKeyCode(action.name, action.description, action.code, false, false);
+}
 
 CWorldManager::~CWorldManager() = default;
 

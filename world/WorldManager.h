@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/threads/CriticalSection.h"
 
 class CEntity;
+class CInputKeyMap;
 
 // The process-wide world manager. For now it holds only what the engines ask
 // of it before worlds exist: the world lock, the audio listener's refresh
-// period and the entity lookup by id.
+// period, the entity lookup by id and the two action key maps.
 class CWorldManager {
  public:
   CWorldManager();
@@ -28,9 +30,16 @@ class CWorldManager {
   // The entity with this id in any of the world's maps, or none.
   CEntity* FindEntity(const std::string& id);
 
+  // The actions scripts define, and the camera actions the camera controllers
+  // read (filled with the default camera bindings at construction).
+  CInputKeyMap& GetActionKeyMap() { return *m_actionKeyMap; }
+  CInputKeyMap& GetCameraKeyMap() { return *m_cameraKeyMap; }
+
  private:
   CCriticalSection m_lock;
   uint32_t m_listenerPeriod = 50;
+  std::unique_ptr<CInputKeyMap> m_actionKeyMap;
+  std::unique_ptr<CInputKeyMap> m_cameraKeyMap;
 };
 
 // The singleton, created empty on first use.
