@@ -1,0 +1,1 @@
+q47_fuzz_target(keymap_fuzz q47core)
