@@ -5,6 +5,8 @@
 
 #include "host/threads/CriticalSection.h"
 
+class CVector3f;
+
 // The process-wide graphics engine. It exists before any 3D device does: the
 // log, q47app's clock functions, q47events and the script event subscriber
 // reach it whether or not a script has started graphics. Until a device
@@ -39,6 +41,20 @@ class CGraphicsEngine {
 
   // Held around every call into the 3D engine.
   CCriticalSection& GetLock() { return m_lock; }
+
+  // Geometry in the 3D engine's conventions (degrees, its rotation matrix and box rules); no device needed.
+  void GetLookAtRotations(CVector3f& out, const CVector3f& a, const CVector3f& b);
+  void RotateVector(CVector3f& out, const CVector3f& point, const CVector3f& pivot, const CVector3f& rotation);
+  void GetOrientation(CVector3f& out, const CVector3f& rotation);
+  void GetOrientationCross(CVector3f& out, const CVector3f& rotation, const CVector3f& v);
+  void LineClosestPoint(const CVector3f& start, const CVector3f& end, const CVector3f& point, CVector3f& out);
+  void BoxExtendBox(CVector3f& min1, CVector3f& max1, const CVector3f& min2, const CVector3f& max2);
+  void BoxExtendPoint(CVector3f& min, CVector3f& max, const CVector3f& point);
+  void BoxGetCentre(const CVector3f& min, const CVector3f& max, CVector3f& out);
+  void BoxGetExtents(const CVector3f& min, const CVector3f& max, CVector3f& out);
+  bool BoxIntersectsBox(const CVector3f& min1, const CVector3f& max1, const CVector3f& min2, const CVector3f& max2);
+  bool BoxIntersectsLine(const CVector3f& min, const CVector3f& max, const CVector3f& start, const CVector3f& end);
+  bool BoxPointInside(const CVector3f& min, const CVector3f& max, const CVector3f& point);
 
  private:
   CCriticalSection m_lock;

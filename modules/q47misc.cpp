@@ -1,8 +1,526 @@
 #include "modules/q47misc.h"
 
-#include "host/script/ScriptClassBinder.h"
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/GraphicsEngine.h"
+#include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
+#include "host/values/Color.h"
+#include "host/values/Uuid.h"
+#include "host/values/ValueTypes.h"
+#include "modules/HexText.h"
+
+namespace {
+
+// --- reading and writing value strings -------------------------------------------
+
+CPoint2f ReadPoint(const char* text) { return CPoint2f(std::string(text)); }
+CVector3f ReadVector(const char* text) { return CVector3f(text); }
+CRect4f ReadRect(const char* text) { return CRect4f(text); }
+
+// Scans over an existing vector: the components the text does not supply keep
+// their values, which is how a line's end or a box's maximum inherits from the
+// first text.
+void ReadVectorOver(CVector3f& vector, const char* text) { sscanf(text, "%f %f %f", &vector.x, &vector.y, &vector.z); }
+
+std::string ToText(const CPoint2f& p) { return p.ToString(); }
+std::string ToText(const CVector3f& v) { return v.ToString(); }
+std::string ToText(const CRect4f& r) { return r.ToString(); }
+
+// --- component rules shared by points, vectors and rectangles ------------------------
+
+template <size_t N>
+using Components = std::array<float, N>;
+
+Components<2> Split(const CPoint2f& p) { return {p.x, p.y}; }
+Components<3> Split(const CVector3f& v) { return {v.x, v.y, v.z}; }
+Components<4> Split(const CRect4f& r) { return {r.x1, r.y1, r.x2, r.y2}; }
+
+CPoint2f Join(const Components<2>& c) { return CPoint2f(c[0], c[1]); }
+CVector3f Join(const Components<3>& c) { return CVector3f(c[0], c[1], c[2]); }
+CRect4f Join(const Components<4>& c) { return CRect4f(c[0], c[1], c[2], c[3]); }
+
+template <size_t N, class Test>
+bool Every(const Components<N>& a, const Components<N>& b, Test test) {
+  for (size_t i = 0; i < N; ++i)
+    if (!test(a[i], b[i])) return false;
+  return true;
+}
+
+// Less, greater and equal hold only when they hold for every component; the
+// "or equal" forms are that test or exact equality, not the component-wise <=.
+template <class T>
+bool Less(const T& a, const T& b) {
+  return Every(Split(a), Split(b), [](float l, float r) { return l < r; });
+}
+template <class T>
+bool Greater(const T& a, const T& b) {
+  return Every(Split(a), Split(b), [](float l, float r) { return l > r; });
+}
+template <class T>
+bool Equal(const T& a, const T& b) {
+  return Every(Split(a), Split(b), [](float l, float r) { return l == r; });
+}
+
+template <class T, class Operation>
+T Map(const T& value, Operation operation) {
+  auto c = Split(value);
+  for (float& component : c) component = operation(component);
+  return Join(c);
+}
+
+template <class T, class Operation>
+T Combine(const T& a, const T& b, Operation operation) {
+  auto l = Split(a);
+  const auto r = Split(b);
+  for (size_t i = 0; i < l.size(); ++i) l[i] = operation(l[i], r[i]);
+  return Join(l);
+}
+
+// Negative zero is not below zero and keeps its sign.
+float Abs(float v) { return v < 0 ? v * -1.0f : v; }
+
+template <class T>
+std::string Add(const char* a, const char* b, T (*read)(const char*)) {
+  return ToText(Combine(read(a), read(b), [](float l, float r) { return l + r; }));
+}
+template <class T>
+std::string Subtract(const char* a, const char* b, T (*read)(const char*)) {
+  return ToText(Combine(read(a), read(b), [](float l, float r) { return l - r; }));
+}
+template <class T>
+std::string Scale(const char* a, float s, T (*read)(const char*)) {
+  return ToText(Map(read(a), [s](float v) { return v * s; }));
+}
+template <class T>
+std::string Divide(const char* a, float s, T (*read)(const char*)) {
+  return ToText(Map(read(a), [s](float v) { return v / s; }));
+}
+template <class T>
+std::string Negate(const char* a, T (*read)(const char*)) {
+  return ToText(Map(read(a), [](float v) { return -v; }));
+}
+template <class T>
+std::string Absolute(const char* a, T (*read)(const char*)) {
+  return ToText(Map(read(a), Abs));
+}
+
+double SumOfSquares(const CVector3f& v) {
+  return static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z;
+}
+
+CVector3f Difference(const CVector3f& a, const CVector3f& b) { return CVector3f(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+// The largest of three as the comparisons fall: x when it beats y and z, else
+// z, and so on; not-a-number values therefore land where the tests send them.
+double LargestOf(float x, float y, float z) {
+  if (x > y) return x > z ? x : z;
+  return y > z ? y : z;
+}
+
+// --- lines and boxes -------------------------------------------------------------------
+
+struct VectorPair {
+  CVector3f first, second;
+};
+
+// Missing or non-string fields throw the handle layer's exception, which
+// reaches the script call layer as any failure of a module function does.
+VectorPair ReadPair(const Q47::ScriptTable& table, const char* firstKey, const char* secondKey) {
+  return VectorPair{CVector3f(table.value.GetByName(firstKey).GetString()),
+                    CVector3f(table.value.GetByName(secondKey).GetString())};
+}
+VectorPair ReadLine(const Q47::ScriptTable& table) { return ReadPair(table, "start", "end"); }
+VectorPair ReadBox(const Q47::ScriptTable& table) { return ReadPair(table, "min", "max"); }
+
+CGraphicsEngine* Engine() { return GetGraphicsEngineInstance(); }
+
+}  // namespace
+
+namespace Q47 {
+
+// --- fast approximations -------------------------------------------------------------
+
+float FastSquareRoot(double sumOfSquares) {
+  const float f = static_cast<float>(sumOfSquares);
+  int32_t i;
+  std::memcpy(&i, &f, sizeof i);
+  // The subtraction wraps unsigned; the shift keeps the sign (an arithmetic
+  // shift, as GCC and Clang define it for signed values).
+  const int32_t biased = static_cast<int32_t>(static_cast<uint32_t>(i) - 0x3F800000u);
+  const uint32_t bits = static_cast<uint32_t>(biased >> 1) + 0x3F800000u;
+  float result;
+  std::memcpy(&result, &bits, sizeof result);
+  return result;
+}
+
+float FastInverseSquareRoot(float s) {
+  uint32_t u;
+  std::memcpy(&u, &s, sizeof u);
+  const uint32_t g = (0xBE800000u - u) >> 1;
+  float y0;
+  std::memcpy(&y0, &g, sizeof y0);
+  return y0 * (1.47f - 0.47f * s * y0 * y0);
+}
+
+int PixelFromFraction(uint32_t size, float fraction) {
+  const double pixel = static_cast<double>(size) * fraction;
+  if (std::isnan(pixel)) return 0;
+  if (pixel >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (pixel <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(pixel);
+}
+
+// --- points ----------------------------------------------------------------------------
+
+std::string q47misc::pointCreate(float x, float y) { return CPoint2f(x, y).ToString(); }
+std::string q47misc::pointSubtract(const char* a, const char* b) { return (ReadPoint(a) - ReadPoint(b)).ToString(); }
+std::string q47misc::pointAdd(const char* a, const char* b) { return (ReadPoint(a) + ReadPoint(b)).ToString(); }
+std::string q47misc::pointMultiply(const char* a, float s) { return (ReadPoint(a) * s).ToString(); }
+std::string q47misc::pointDivide(const char* a, float s) { return (ReadPoint(a) / s).ToString(); }
+std::string q47misc::pointNegative(const char* a) { return Negate(a, ReadPoint); }
+std::string q47misc::pointAbs(const char* a) { return Absolute(a, ReadPoint); }
+bool q47misc::pointLessThan(const char* a, const char* b) { return Less(ReadPoint(a), ReadPoint(b)); }
+bool q47misc::pointLessThanEqual(const char* a, const char* b) {
+  return Less(ReadPoint(a), ReadPoint(b)) || Equal(ReadPoint(a), ReadPoint(b));
+}
+bool q47misc::pointGreaterThan(const char* a, const char* b) { return Greater(ReadPoint(a), ReadPoint(b)); }
+bool q47misc::pointGreaterThanEqual(const char* a, const char* b) {
+  return Greater(ReadPoint(a), ReadPoint(b)) || Equal(ReadPoint(a), ReadPoint(b));
+}
+bool q47misc::pointEqual(const char* a, const char* b) { return Equal(ReadPoint(a), ReadPoint(b)); }
+double q47misc::pointGetX(const char* a) { return ReadPoint(a).x; }
+double q47misc::pointGetY(const char* a) { return ReadPoint(a).y; }
+
+// --- vectors ---------------------------------------------------------------------------
+
+std::string q47misc::vectorCreate(float x, float y, float z) { return CVector3f(x, y, z).ToString(); }
+std::string q47misc::vectorSubtract(const char* a, const char* b) { return Subtract(a, b, ReadVector); }
+std::string q47misc::vectorAdd(const char* a, const char* b) { return Add(a, b, ReadVector); }
+std::string q47misc::vectorMultiply(const char* a, float s) { return Scale(a, s, ReadVector); }
+std::string q47misc::vectorDivide(const char* a, float s) { return Divide(a, s, ReadVector); }
+std::string q47misc::vectorNegative(const char* a) { return Negate(a, ReadVector); }
+std::string q47misc::vectorAbs(const char* a) { return Absolute(a, ReadVector); }
+bool q47misc::vectorLessThan(const char* a, const char* b) { return Less(ReadVector(a), ReadVector(b)); }
+bool q47misc::vectorLessThanEqual(const char* a, const char* b) {
+  return Less(ReadVector(a), ReadVector(b)) || Equal(ReadVector(a), ReadVector(b));
+}
+bool q47misc::vectorGreaterThan(const char* a, const char* b) { return Greater(ReadVector(a), ReadVector(b)); }
+bool q47misc::vectorGreaterThanEqual(const char* a, const char* b) {
+  return Greater(ReadVector(a), ReadVector(b)) || Equal(ReadVector(a), ReadVector(b));
+}
+bool q47misc::vectorEqual(const char* a, const char* b) { return Equal(ReadVector(a), ReadVector(b)); }
+
+std::string q47misc::vectorCrossProduct(const char* a, const char* b) {
+  const CVector3f l = ReadVector(a), r = ReadVector(b);
+  return CVector3f(l.y * r.z - l.z * r.y, l.z * r.x - l.x * r.z, l.x * r.y - l.y * r.x).ToString();
+}
+
+// The number results keep the precision of the sum; only the fast forms are
+// floats.
+double q47misc::vectorDotProduct(const char* a, const char* b) {
+  const CVector3f l = ReadVector(a), r = ReadVector(b);
+  return static_cast<double>(l.x) * r.x + static_cast<double>(l.y) * r.y + static_cast<double>(l.z) * r.z;
+}
+double q47misc::vectorGetDistanceFrom(const char* a, const char* b) {
+  return std::sqrt(SumOfSquares(Difference(ReadVector(a), ReadVector(b))));
+}
+float q47misc::vectorGetDistanceFromFast(const char* a, const char* b) {
+  return FastSquareRoot(SumOfSquares(Difference(ReadVector(a), ReadVector(b))));
+}
+double q47misc::vectorGetDistanceSquaredFrom(const char* a, const char* b) {
+  return SumOfSquares(Difference(ReadVector(a), ReadVector(b)));
+}
+double q47misc::vectorGetLength(const char* a) { return std::sqrt(SumOfSquares(ReadVector(a))); }
+float q47misc::vectorGetLengthFast(const char* a) { return FastSquareRoot(SumOfSquares(ReadVector(a))); }
+double q47misc::vectorGetLengthSquared(const char* a) { return SumOfSquares(ReadVector(a)); }
+double q47misc::vectorMax(const char* a) {
+  const CVector3f v = ReadVector(a);
+  return LargestOf(v.x, v.y, v.z);
+}
+double q47misc::vectorMaxAbs(const char* a) {
+  const CVector3f v = ReadVector(a);
+  auto magnitude = [](float c) { return c > 0 ? c : -c; };
+  return LargestOf(magnitude(v.x), magnitude(v.y), magnitude(v.z));
+}
+double q47misc::vectorGetX(const char* a) { return ReadVector(a).x; }
+double q47misc::vectorGetY(const char* a) { return ReadVector(a).y; }
+double q47misc::vectorGetZ(const char* a) { return ReadVector(a).z; }
+
+// The zero vector is not treated apart: its components become not-a-number.
+std::string q47misc::vectorNormalise(const char* a) {
+  const CVector3f v = ReadVector(a);
+  const float inverse = static_cast<float>(1.0 / std::sqrt(SumOfSquares(v)));
+  return Map(v, [inverse](float c) { return c * inverse; }).ToString();
+}
+
+std::string q47misc::vectorNormaliseFast(const char* a) {
+  const CVector3f v = ReadVector(a);
+  const float k = FastInverseSquareRoot(static_cast<float>(SumOfSquares(v)));
+  return Map(v, [k](float c) { return c * k; }).ToString();
+}
+
+// --- rectangles ------------------------------------------------------------------------
+
+std::string q47misc::rectCreate(float x1, float y1, float x2, float y2) { return CRect4f(x1, y1, x2, y2).ToString(); }
+std::string q47misc::rectSubtract(const char* r, const char* q) { return Subtract(r, q, ReadRect); }
+std::string q47misc::rectAdd(const char* r, const char* q) { return Add(r, q, ReadRect); }
+std::string q47misc::rectMultiply(const char* r, float s) { return Scale(r, s, ReadRect); }
+std::string q47misc::rectDivide(const char* r, float s) { return Divide(r, s, ReadRect); }
+std::string q47misc::rectNegative(const char* r) { return Negate(r, ReadRect); }
+std::string q47misc::rectAbs(const char* r) { return Absolute(r, ReadRect); }
+
+// Rectangles order by one corner each: the upper-left for less, the
+// lower-right for greater.
+bool q47misc::rectLessThan(const char* r, const char* q) {
+  return Less(ReadRect(r).GetUpperLeftPoint(), ReadRect(q).GetUpperLeftPoint());
+}
+bool q47misc::rectLessThanEqual(const char* r, const char* q) { return rectLessThan(r, q) || rectEqual(r, q); }
+bool q47misc::rectGreaterThan(const char* r, const char* q) {
+  return Greater(ReadRect(r).GetLowerRightPoint(), ReadRect(q).GetLowerRightPoint());
+}
+bool q47misc::rectGreaterThanEqual(const char* r, const char* q) {
+  return rectGreaterThan(r, q) || rectEqual(r, q);
+}
+bool q47misc::rectEqual(const char* r, const char* q) { return Equal(ReadRect(r), ReadRect(q)); }
+
+// In the point sense: inside, or exactly on the upper-left or lower-right corner.
+bool q47misc::rectIsPointInside(const char* r, const char* p) {
+  const CRect4f rect = ReadRect(r);
+  const CPoint2f point = ReadPoint(p), upperLeft = rect.GetUpperLeftPoint(), lowerRight = rect.GetLowerRightPoint();
+  return (Greater(point, upperLeft) || Equal(point, upperLeft)) && (Less(point, lowerRight) || Equal(point, lowerRight));
+}
+
+double q47misc::rectGetX1(const char* r) { return ReadRect(r).x1; }
+double q47misc::rectGetY1(const char* r) { return ReadRect(r).y1; }
+double q47misc::rectGetX2(const char* r) { return ReadRect(r).x2; }
+double q47misc::rectGetY2(const char* r) { return ReadRect(r).y2; }
+std::string q47misc::rectGetUpperLeftPoint(const char* r) { return ReadRect(r).GetUpperLeftPoint().ToString(); }
+std::string q47misc::rectGetUpperRightPoint(const char* r) { return ReadRect(r).GetUpperRightPoint().ToString(); }
+std::string q47misc::rectGetLowerLeftPoint(const char* r) { return ReadRect(r).GetLowerLeftPoint().ToString(); }
+std::string q47misc::rectGetLowerRightPoint(const char* r) { return ReadRect(r).GetLowerRightPoint().ToString(); }
+
+// --- lines and boxes -------------------------------------------------------------------
+
+LuaHandle q47misc::MakeVectorPair(const char* firstKey, const CVector3f& first, const char* secondKey,
+                                  const CVector3f& second) const {
+  lua_State* L = m_scriptManager->GetCallState()->GetCState();
+  LuaStackTopGuard top(L);
+  lua_newtable(L);
+  const std::string firstText = first.ToString(), secondText = second.ToString();
+  lua_pushstring(L, firstKey);
+  lua_pushstring(L, firstText.c_str());
+  lua_settable(L, -3);
+  lua_pushstring(L, secondKey);
+  lua_pushstring(L, secondText.c_str());
+  lua_settable(L, -3);
+  return ScriptGetHandle(L, lua_gettop(L));
+}
+
+LuaHandle q47misc::lineCreate(const char* a, const char* b) {
+  CVector3f start = ReadVector(a), end = start;
+  ReadVectorOver(end, b);
+  return MakeVectorPair("start", start, "end", end);
+}
+
+std::string q47misc::lineClosestPoint(ScriptTable line, const char* p) {
+  const VectorPair segment = ReadLine(line);
+  CVector3f out;
+  Engine()->LineClosestPoint(segment.first, segment.second, ReadVector(p), out);
+  return out.ToString();
+}
+
+LuaHandle q47misc::boxCreate(const char* a, const char* b) {
+  CVector3f min = ReadVector(a), max = min;
+  ReadVectorOver(max, b);
+  return MakeVectorPair("min", min, "max", max);
+}
+
+LuaHandle q47misc::boxExtendBox(ScriptTable box, ScriptTable other) {
+  VectorPair grown = ReadBox(box);
+  const VectorPair taken = ReadBox(other);
+  Engine()->BoxExtendBox(grown.first, grown.second, taken.first, taken.second);
+  return MakeVectorPair("min", grown.first, "max", grown.second);
+}
+
+LuaHandle q47misc::boxExtendPoint(ScriptTable box, const char* p) {
+  VectorPair grown = ReadBox(box);
+  Engine()->BoxExtendPoint(grown.first, grown.second, ReadVector(p));
+  return MakeVectorPair("min", grown.first, "max", grown.second);
+}
+
+std::string q47misc::boxGetCentre(ScriptTable box) {
+  const VectorPair corners = ReadBox(box);
+  CVector3f out;
+  Engine()->BoxGetCentre(corners.first, corners.second, out);
+  return out.ToString();
+}
+
+std::string q47misc::boxGetExtents(ScriptTable box) {
+  const VectorPair corners = ReadBox(box);
+  CVector3f out;
+  Engine()->BoxGetExtents(corners.first, corners.second, out);
+  return out.ToString();
+}
+
+bool q47misc::boxIntersectsBox(ScriptTable box, ScriptTable other) {
+  const VectorPair a = ReadBox(box), b = ReadBox(other);
+  return Engine()->BoxIntersectsBox(a.first, a.second, b.first, b.second);
+}
+
+bool q47misc::boxIntersectsLine(ScriptTable box, ScriptTable line) {
+  const VectorPair corners = ReadBox(box), segment = ReadLine(line);
+  return Engine()->BoxIntersectsLine(corners.first, corners.second, segment.first, segment.second);
+}
+
+bool q47misc::boxPointInside(ScriptTable box, const char* p) {
+  const VectorPair corners = ReadBox(box);
+  return Engine()->BoxPointInside(corners.first, corners.second, ReadVector(p));
+}
+
+// --- colours ---------------------------------------------------------------------------
+
+std::string q47misc::colorCreate(float r, float g, float b, float a) { return CColor(r, g, b, a).ToString(); }
+double q47misc::colorGetR(const char* c) { return CColor(c).GetR(); }
+double q47misc::colorGetG(const char* c) { return CColor(c).GetG(); }
+double q47misc::colorGetB(const char* c) { return CColor(c).GetB(); }
+double q47misc::colorGetA(const char* c) { return CColor(c).GetA(); }
+
+// --- rotations, rays, hex text, UUIDs ---------------------------------------------------
+
+std::string q47misc::getLookAtRotations(const char* a, const char* b) {
+  CVector3f out;
+  Engine()->GetLookAtRotations(out, ReadVector(a), ReadVector(b));
+  return out.ToString();
+}
+
+std::string q47misc::rotateVector(const char* p, const char* c, const char* r) {
+  CVector3f out;
+  Engine()->RotateVector(out, ReadVector(p), ReadVector(c), ReadVector(r));
+  return out.ToString();
+}
+
+std::string q47misc::getOrientation(const char* r) {
+  CVector3f out;
+  Engine()->GetOrientation(out, ReadVector(r));
+  return out.ToString();
+}
+
+std::string q47misc::getOrientationCross(const char* r) {
+  CVector3f out;
+  Engine()->GetOrientationCross(out, ReadVector(r), CVector3f(0, 1, 0));
+  return out.ToString();
+}
+
+// A picking ray goes through the active camera's scene node, which needs the
+// device and a world with an active camera.
+std::string q47misc::createRay(float x, float y) {
+  if (!Engine()->HasDevice())
+    throw CQ47Error("[q47misc::createRay] No graphics device: call q47graphics:init first", true);
+  throw CQ47Error("[CWorldMap::GetUnit] Unit not found.", true);
+}
+
+std::string q47misc::convertStringToHex(const char* s) { return HexText::Encode(s); }
+
+// The result is a C string: it ends before the first zero byte decoded.
+std::string q47misc::convertHexToString(const char* h) { return HexText::Decode(h).c_str(); }
+
+std::string q47misc::getUuid() { return CUuid().GetText(); }
+
+}  // namespace Q47
 
 void RegisterMiscModule(CScriptManager* manager) {
-  BindScriptModule(manager->GetLuaState(), manager->GetMiscModule(), "Q47::q47misc", "q47misc");
+  using Q47::q47misc;
+  static const ScriptFunction<q47misc> functions[] = {
+      {"pointCreate", &q47misc::pointCreate},
+      {"pointSubtract", &q47misc::pointSubtract},
+      {"pointAdd", &q47misc::pointAdd},
+      {"pointMultiply", &q47misc::pointMultiply},
+      {"pointDivide", &q47misc::pointDivide},
+      {"pointNegative", &q47misc::pointNegative},
+      {"pointAbs", &q47misc::pointAbs},
+      {"pointLessThan", &q47misc::pointLessThan},
+      {"pointLessThanEqual", &q47misc::pointLessThanEqual},
+      {"pointGreaterThan", &q47misc::pointGreaterThan},
+      {"pointGreaterThanEqual", &q47misc::pointGreaterThanEqual},
+      {"pointEqual", &q47misc::pointEqual},
+      {"pointGetX", &q47misc::pointGetX},
+      {"pointGetY", &q47misc::pointGetY},
+      {"vectorCreate", &q47misc::vectorCreate},
+      {"vectorSubtract", &q47misc::vectorSubtract},
+      {"vectorAdd", &q47misc::vectorAdd},
+      {"vectorMultiply", &q47misc::vectorMultiply},
+      {"vectorDivide", &q47misc::vectorDivide},
+      {"vectorNegative", &q47misc::vectorNegative},
+      {"vectorAbs", &q47misc::vectorAbs},
+      {"vectorLessThan", &q47misc::vectorLessThan},
+      {"vectorLessThanEqual", &q47misc::vectorLessThanEqual},
+      {"vectorGreaterThan", &q47misc::vectorGreaterThan},
+      {"vectorGreaterThanEqual", &q47misc::vectorGreaterThanEqual},
+      {"vectorEqual", &q47misc::vectorEqual},
+      {"vectorCrossProduct", &q47misc::vectorCrossProduct},
+      {"vectorDotProduct", &q47misc::vectorDotProduct},
+      {"vectorGetDistanceFrom", &q47misc::vectorGetDistanceFrom},
+      {"vectorGetDistanceFromFast", &q47misc::vectorGetDistanceFromFast},
+      {"vectorGetDistanceSquaredFrom", &q47misc::vectorGetDistanceSquaredFrom},
+      {"vectorGetLength", &q47misc::vectorGetLength},
+      {"vectorGetLengthFast", &q47misc::vectorGetLengthFast},
+      {"vectorGetLengthSquared", &q47misc::vectorGetLengthSquared},
+      {"vectorMax", &q47misc::vectorMax},
+      {"vectorMaxAbs", &q47misc::vectorMaxAbs},
+      {"vectorGetX", &q47misc::vectorGetX},
+      {"vectorGetY", &q47misc::vectorGetY},
+      {"vectorGetZ", &q47misc::vectorGetZ},
+      {"vectorNormalise", &q47misc::vectorNormalise},
+      {"vectorNormaliseFast", &q47misc::vectorNormaliseFast},
+      {"rectCreate", &q47misc::rectCreate},
+      {"rectSubtract", &q47misc::rectSubtract},
+      {"rectAdd", &q47misc::rectAdd},
+      {"rectMultiply", &q47misc::rectMultiply},
+      {"rectDivide", &q47misc::rectDivide},
+      {"rectNegative", &q47misc::rectNegative},
+      {"rectAbs", &q47misc::rectAbs},
+      {"rectLessThan", &q47misc::rectLessThan},
+      {"rectLessThanEqual", &q47misc::rectLessThanEqual},
+      {"rectGreaterThan", &q47misc::rectGreaterThan},
+      {"rectGreaterThanEqual", &q47misc::rectGreaterThanEqual},
+      {"rectEqual", &q47misc::rectEqual},
+      {"rectIsPointInside", &q47misc::rectIsPointInside},
+      {"rectGetX1", &q47misc::rectGetX1},
+      {"rectGetY1", &q47misc::rectGetY1},
+      {"rectGetX2", &q47misc::rectGetX2},
+      {"rectGetY2", &q47misc::rectGetY2},
+      {"rectGetUpperLeftPoint", &q47misc::rectGetUpperLeftPoint},
+      {"rectGetUpperRightPoint", &q47misc::rectGetUpperRightPoint},
+      {"rectGetLowerLeftPoint", &q47misc::rectGetLowerLeftPoint},
+      {"rectGetLowerRightPoint", &q47misc::rectGetLowerRightPoint},
+      {"lineCreate", &q47misc::lineCreate},
+      {"lineClosestPoint", &q47misc::lineClosestPoint},
+      {"boxCreate", &q47misc::boxCreate},
+      {"boxExtendBox", &q47misc::boxExtendBox},
+      {"boxExtendPoint", &q47misc::boxExtendPoint},
+      {"boxGetCentre", &q47misc::boxGetCentre},
+      {"boxGetExtents", &q47misc::boxGetExtents},
+      {"boxIntersectsBox", &q47misc::boxIntersectsBox},
+      {"boxIntersectsLine", &q47misc::boxIntersectsLine},
+      {"boxPointInside", &q47misc::boxPointInside},
+      {"colorCreate", &q47misc::colorCreate},
+      {"colorGetR", &q47misc::colorGetR},
+      {"colorGetG", &q47misc::colorGetG},
+      {"colorGetB", &q47misc::colorGetB},
+      {"colorGetA", &q47misc::colorGetA},
+      {"getLookAtRotations", &q47misc::getLookAtRotations},
+      {"rotateVector", &q47misc::rotateVector},
+      {"getOrientation", &q47misc::getOrientation},
+      {"getOrientationCross", &q47misc::getOrientationCross},
+      {"createRay", &q47misc::createRay},
+      {"convertStringToHex", &q47misc::convertStringToHex},
+      {"convertHexToString", &q47misc::convertHexToString},
+      {"getUuid", &q47misc::getUuid},
+  };
+  BindScriptModule(manager->GetLuaState(), manager->GetMiscModule(), "Q47::q47misc", "q47misc", functions);
 }

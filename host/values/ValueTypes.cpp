@@ -28,6 +28,14 @@ CPoint2f::CPoint2f(const std::string& text) : x(0), y(0) { sscanf(text.c_str(), 
 
 std::string CPoint2f::ToString() const { return Format("%.3f %.3f", x, y); }
 
+CPoint2f CPoint2f::operator+(const CPoint2f& right) const { return CPoint2f(x + right.x, y + right.y); }
+
+CPoint2f CPoint2f::operator-(const CPoint2f& right) const { return CPoint2f(x - right.x, y - right.y); }
+
+CPoint2f CPoint2f::operator*(float s) const { return CPoint2f(x * s, y * s); }
+
+CPoint2f CPoint2f::operator/(float s) const { return CPoint2f(x / s, y / s); }
+
 CVector3f::CVector3f(float x, float y, float z) : x(x), y(y), z(z) {}
 
 CVector3f::CVector3f(const std::string& text) : CVector3f(text.c_str()) {}

@@ -24,6 +24,12 @@ class CPoint2f {
   explicit CPoint2f(const std::string& text);
   std::string ToString() const;
 
+  // Component by component; a zero divisor gives the IEEE infinities.
+  CPoint2f operator+(const CPoint2f& right) const;
+  CPoint2f operator-(const CPoint2f& right) const;
+  CPoint2f operator*(float s) const;
+  CPoint2f operator/(float s) const;
+
   float x, y;
 };
 
@@ -44,6 +50,11 @@ class CRect4f {
   explicit CRect4f(const std::string& text);
   explicit CRect4f(const char* text);
   std::string ToString() const;
+
+  CPoint2f GetUpperLeftPoint() const { return CPoint2f(x1, y1); }
+  CPoint2f GetUpperRightPoint() const { return CPoint2f(x2, y1); }
+  CPoint2f GetLowerLeftPoint() const { return CPoint2f(x1, y2); }
+  CPoint2f GetLowerRightPoint() const { return CPoint2f(x2, y2); }
 
   float x1, y1, x2, y2;
 };

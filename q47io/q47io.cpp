@@ -1,0 +1,207 @@
+#include "q47io/q47io.h"
+
+#include <cstdio>
+
+#include "platform/DirectoryTree.h"
+#include "platform/FileProperties.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
+
+namespace Q47 {
+
+namespace {
+
+const uint32_t kSystem = 0x04;
+
+struct HelpLine {
+  const char* result;
+  const char* signature;
+  const char* description;
+};
+
+// One line per function, in the order they are registered; the descriptions
+// are the ones scripts have always been shown, spelling included.
+const HelpLine kHelp[] = {
+    {"string", "help()", "Display this help information"},
+    {"bool", "pathCreate(pathName)", "Create a path/folder"},
+    {"bool", "pathRemove(pathName)", "Recursively remove a path/folder and all files"},
+    {"string", "getCurrentPath()", "Return the current path/folder name"},
+    {"nil", "setCurrentPath()", "Set the current path/folder"},
+    {"bool", "fileExists(filename)", "Returns true if the given file/folder exists"},
+    {"string", "extractExtension(path)",
+     "Returns a string containing the extension in the given path if one exists, otherwise nil"},
+    {"string", "extractFilename(path)",
+     "Returns a string containing the filename in the given path if one exists, otherwise nil"},
+    {"string", "findOnPath(filename)",
+     "Returns a string containing the relative filename if it exists in the current folder or sub-folders, "
+     "otherwise nil"},
+    {"int", "getDriveNumber(path)", "Return the number of the computer drive in the specified path"},
+    {"bool", "isDirectory(path)", "Returns 'true' if path is a directory, 'false' otherwise"},
+    {"bool", "isRelative(path)", "Returns 'true' if path is relative, 'false' if it is absolute"},
+    {"bool", "isUNC(path)", "Returns 'true' if a UNC path, 'false' otherwise"},
+    {"bool", "isURL(path)", "Returns 'true' if a URL, 'false' otherwise"},
+    {"int", "getFileSize(path)", "Returns the size of the file"},
+    {"bool", "deleteFile(path)", "Delete the specified file"},
+    {"bool", "copyFile(pathFrom, pathTo)", "Copy a file, overwrites old file if one exists"},
+    {"bool", "moveFile(pathFrom, pathTo)", "Move a file or path (including its children) to the new location"},
+    {"bool", "setNormal(path)", "Set file atttribute to normal"},
+    {"bool", "isNormal(path)", "Is the file attribute normal? No other file attributes exist"},
+    {"bool", "setHidden(path)", "Set file atttribute to hidden, cannot be seen from Explorer"},
+    {"bool", "isHidden(path)", "Is the file attribute hidden?"},
+    {"bool", "setReadOnly(path)", "Set file atttribute to readonly, cannot be modified or deleted"},
+    {"bool", "isReadOnly(path)", "Is the file attribute readonly?"},
+    {"bool", "setSystem(path)", "Set file atttribute to system"},
+    {"bool", "isSystem(path)", "Is the file attribute system?"},
+    {"table", "getDriveNames()", "Returns a string-table containing the drive names on success, otherwise nil"},
+    {"ulong", "getFreeSpace(path, divisor)",
+     "Returns the free space on the given path of drive divided by divisor (eg. for kilobytes use divisor = 1024)"},
+    {"ulong", "getTotalSpace(path, divisor)",
+     "Returns the total space on the given path of drive divided by divisor (eg. for kilobytes use divisor = "
+     "1024)"},
+};
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) text.replace(at, from.size(), to);
+}
+
+// A missing path has no attribute at all.
+bool HasAttribute(const char* path, uint32_t bit) {
+  const uint32_t attributes = Platform::GetStoredAttributes(path);
+  return attributes != Platform::kInvalidFileAttributes && (attributes & bit) != 0;
+}
+
+uint64_t Quotient(uint64_t bytes, uint32_t divisor) { return divisor == 0 ? 0 : bytes / divisor; }
+
+}  // namespace
+
+std::string NormaliseIoPath(std::string path) {
+  ReplaceAll(path, "\\", "/");
+  // Replacing from the first occurrence on again catches "/././".
+  for (size_t at = path.find("/./"); at != std::string::npos; at = path.find("/./")) path.erase(at, 2);
+  for (size_t at = path.find("//"); at != std::string::npos; at = path.find("//")) path.erase(at, 1);
+  return path;
+}
+
+std::string q47io::help() {
+  std::string text;
+  for (const HelpLine& line : kHelp) {
+    const int size = std::snprintf(nullptr, 0, "%-7s%-30s[%s]\n", line.result, line.signature, line.description);
+    std::string formatted(static_cast<size_t>(size) + 1, '\0');
+    std::snprintf(&formatted[0], formatted.size(), "%-7s%-30s[%s]\n", line.result, line.signature, line.description);
+    formatted.pop_back();
+    text += formatted;
+  }
+  return text;
+}
+
+// Each folder from the first component on is made in turn; folders already
+// there are accepted, anything else in the way is failure. The root of an
+// absolute path is taken as there.
+bool q47io::pathCreate(const char* path) {
+  if (*path == '\0') return false;
+  const std::string normal = NormaliseIoPath(std::string(path) + "/");
+  for (size_t slash = normal.find('/'); slash != std::string::npos; slash = normal.find('/', slash + 1)) {
+    if (slash == 0) continue;
+    const std::string prefix = normal.substr(0, slash);
+    if (!Platform::CreateDirectory(prefix) && !Platform::IsDirectory(prefix)) return false;
+  }
+  return true;
+}
+
+bool q47io::pathRemove(const char* path) {
+  if (*path == '\0') return false;
+  return Platform::RemoveDirectoryTree(NormaliseIoPath(std::string(path) + "/"));
+}
+
+OptionalText q47io::getCurrentPath() {
+  std::string current = Platform::GetCurrentDirectory();
+  return OptionalText{!current.empty(), current};
+}
+
+void q47io::setCurrentPath(const char* path) {
+  Platform::SetCurrentDirectory(NormaliseIoPath(std::string(path) + "/"));
+}
+
+bool q47io::fileExists(const char* path) { return *path != '\0' && Platform::PathExists(path); }
+std::string q47io::extractExtension(const char* path) { return Platform::FindExtension(path); }
+std::string q47io::extractFilename(const char* path) { return Platform::FindFileName(path); }
+
+OptionalText q47io::findOnPath(const char* name) {
+  OptionalText found{false, std::string()};
+  found.present = Platform::FindOnPath(name, found.text);
+  return found;
+}
+
+int q47io::getDriveNumber(const char* path) { return Platform::GetDriveNumber(path); }
+bool q47io::isDirectory(const char* path) { return Platform::IsDirectory(path); }
+bool q47io::isRelative(const char* path) { return Platform::IsRelativePath(path); }
+bool q47io::isUNC(const char* path) { return Platform::IsUncPath(path); }
+bool q47io::isURL(const char* path) { return Platform::IsUrl(path); }
+int64_t q47io::getFileSize(const char* path) { return Platform::GetFileSize(path); }
+bool q47io::deleteFile(const char* path) { return Platform::DeleteFileOrLink(path); }
+bool q47io::copyFile(const char* from, const char* to) { return Platform::CopyFile(from, to, false); }
+bool q47io::moveFile(const char* from, const char* to) { return Platform::MovePath(from, to); }
+
+bool q47io::setNormal(const char* path) { return Platform::SetStoredAttributes(path, 0); }
+bool q47io::isNormal(const char* path) { return HasAttribute(path, Platform::kFileAttributeNormal); }
+bool q47io::setHidden(const char* path) {
+  return Platform::SetStoredAttributes(path, Platform::kFileAttributeHidden);
+}
+bool q47io::isHidden(const char* path) { return HasAttribute(path, Platform::kFileAttributeHidden); }
+bool q47io::setReadOnly(const char* path) {
+  return Platform::SetStoredAttributes(path, Platform::kFileAttributeReadOnly);
+}
+bool q47io::isReadOnly(const char* path) { return HasAttribute(path, Platform::kFileAttributeReadOnly); }
+bool q47io::setSystem(const char* path) { return Platform::SetStoredAttributes(path, kSystem); }
+bool q47io::isSystem(const char* path) { return HasAttribute(path, kSystem); }
+
+TextList q47io::getDriveNames() { return TextList{Platform::GetDriveRoots()}; }
+
+uint64_t q47io::getFreeSpace(const char* path, uint32_t divisor) {
+  uint64_t freeToCaller = 0, total = 0;
+  if (!Platform::GetDiskSpace(path, freeToCaller, total)) return 0;
+  return Quotient(freeToCaller, divisor);
+}
+
+uint64_t q47io::getTotalSpace(const char* path, uint32_t divisor) {
+  uint64_t freeToCaller = 0, total = 0;
+  if (!Platform::GetDiskSpace(path, freeToCaller, total)) return 0;
+  return Quotient(total, divisor);
+}
+
+void RegisterIoModule(LuaState* state, q47io* object) {
+  static const ScriptFunction<q47io> functions[] = {
+      {"help", &q47io::help},
+      {"pathCreate", &q47io::pathCreate},
+      {"pathRemove", &q47io::pathRemove},
+      {"getCurrentPath", &q47io::getCurrentPath},
+      {"setCurrentPath", &q47io::setCurrentPath},
+      {"fileExists", &q47io::fileExists},
+      {"extractExtension", &q47io::extractExtension},
+      {"extractFilename", &q47io::extractFilename},
+      {"findOnPath", &q47io::findOnPath},
+      {"getDriveNumber", &q47io::getDriveNumber},
+      {"isDirectory", &q47io::isDirectory},
+      {"isRelative", &q47io::isRelative},
+      {"isUNC", &q47io::isUNC},
+      {"isURL", &q47io::isURL},
+      {"getFileSize", &q47io::getFileSize},
+      {"deleteFile", &q47io::deleteFile},
+      {"copyFile", &q47io::copyFile},
+      {"moveFile", &q47io::moveFile},
+      {"setNormal", &q47io::setNormal},
+      {"isNormal", &q47io::isNormal},
+      {"setHidden", &q47io::setHidden},
+      {"isHidden", &q47io::isHidden},
+      {"setReadOnly", &q47io::setReadOnly},
+      {"isReadOnly", &q47io::isReadOnly},
+      {"setSystem", &q47io::setSystem},
+      {"isSystem", &q47io::isSystem},
+      {"getDriveNames", &q47io::getDriveNames},
+      {"getFreeSpace", &q47io::getFreeSpace},
+      {"getTotalSpace", &q47io::getTotalSpace},
+  };
+  BindScriptModule(state, object, "CLASS_NAME", "q47io", functions);
+}
+
+}  // namespace Q47

@@ -1,0 +1,10 @@
+# The file-system extension's script tests load the plug-in from where it was
+# built and work in a scratch folder of their own under the build tree.
+if(TARGET q47io)
+  file(GLOB q47io_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/q47io/*.q47script)
+  foreach(s ${q47io_scripts})
+    get_filename_component(name ${s} NAME_WE)
+    set_tests_properties(q47io/${name} PROPERTIES ENVIRONMENT
+      "Q47IO_PLUGIN_DIR=$<TARGET_FILE_DIR:q47io>;Q47IO_SCRATCH=${CMAKE_CURRENT_BINARY_DIR}/q47io_scratch/${name}")
+  endforeach()
+endif()
