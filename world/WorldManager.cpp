@@ -2,7 +2,7 @@
 
 #include "host/Singleton.h"
 
-CWorldManager::CWorldManager() = default;
+CWorldManager::CWorldManager() { m_collection.AddMap(&m_cameras); }
 
 CWorldManager::~CWorldManager() = default;
 
@@ -17,8 +17,8 @@ void CWorldManager::SetListenerPeriod(uint32_t milliseconds) {
 }
 
 CEntity* CWorldManager::FindEntity(const std::string& id) {
-  // No world holds entities yet.
-  return nullptr;
+  CScopedLock lock(m_lock);
+  return m_collection.GetUnit(id);
 }
 
 CWorldManager* GetWorldManagerInstance() { return GetSingleton<CWorldManager>(); }

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "host/threads/CriticalSection.h"
+#include "world/Fog.h"
+#include "world/Sky.h"
+#include "world/WorldMap.h"
 
 class CEntity;
 
@@ -28,9 +31,19 @@ class CWorldManager {
   // The entity with this id in any of the world's maps, or none.
   CEntity* FindEntity(const std::string& id);
 
+  // The world's maps, fog and sky; callers hold the world lock.
+  CWorldMap& GetCameras() { return m_cameras; }
+  CWorldMapCollection& GetCollection() { return m_collection; }
+  CFog& GetFog() { return m_fog; }
+  CSky& GetSky() { return m_sky; }
+
  private:
   CCriticalSection m_lock;
   uint32_t m_listenerPeriod = 50;
+  CWorldMap m_cameras;
+  CWorldMapCollection m_collection;
+  CFog m_fog;
+  CSky m_sky;
 };
 
 // The singleton, created empty on first use.
