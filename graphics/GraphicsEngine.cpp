@@ -134,6 +134,9 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
     m_device = device;
     SetWindowCaption(m_caption);
     device->getLogger()->setLogLevel(ELL_ERROR);
+    // The 3D engine's clock is one for the process: a stop left by an
+    // earlier device would hold the new one still.
+    while (device->getTimer()->isStopped()) device->getTimer()->start();
     SetTimerSpeed(1.0f);
     SetTime(0);
     m_guiManager.Init(device, this);
