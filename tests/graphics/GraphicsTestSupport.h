@@ -66,4 +66,15 @@ inline bool HasDisplay() {
   return display != nullptr && *display != '\0';
 }
 
+// A 640 x 480 window on the software renderer, whose pixels are exact; the
+// test is skipped without an X server.
+class SoftwareTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (!HasDisplay()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(engine->Init("SOFTWARE", 640, 480, false, 32, false, false, false, 1000, true));
+  }
+};
+
 }  // namespace GraphicsTest

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Runs a command under its own X server (Xvfb) with a fixed 24-bit screen, for
+# tests that open real windows. Usage: run_xvfb.sh COMMAND [ARGUMENTS...]
+set -u
+exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$@"
