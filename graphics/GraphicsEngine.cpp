@@ -69,7 +69,10 @@ CGraphicsEngine::CGraphicsEngine() {
   m_deviceReceiver = std::make_unique<CDeviceReceiver>(m_eventReceiver.get());
 }
 
-CGraphicsEngine::~CGraphicsEngine() { Destroy(); }
+CGraphicsEngine::~CGraphicsEngine() {
+  Destroy();
+  ReapRenderTargets();
+}
 
 bool CGraphicsEngine::Write(CArchive& archive) {
   return archive.NewLine(0) && archive.Write("GraphicsTypes{") && archive.NewLine(1) && archive.NewLine(-1) &&
@@ -169,6 +172,11 @@ void CGraphicsEngine::Destroy() {
   }
 }
 
+std::string CGraphicsEngine::GetDriverName() {
+  CScopedLock lock(m_lock);
+  return m_driverName;
+}
+
 void CGraphicsEngine::SetLoggingEnabled(bool enabled) {
   CScopedLock lock(m_lock);
   if (IrrlichtDevice* device = m_device.load()) device->getLogger()->setLogLevel(enabled ? ELL_WARNING : ELL_NONE);
@@ -198,42 +206,35 @@ bool CGraphicsEngine::DrawFrame() {
 
 bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sceneManager,
                            gui::IGUIEnvironment* gui) {
+  ReapRenderTargets();
   const uint32_t generation = m_deviceGeneration.load();
-  // A listener that destroyed or replaced the device took these pointers'
-  // objects with it.
-  auto deviceGone = [&] { return m_deviceGeneration.load() != generation || m_device.load() == nullptr; };
-  bool inactiveFullscreen;
-  {
+  // Runs one call into the 3D engine under the lock, unless a listener or
+  // another thread has destroyed or replaced the device: its driver, scene
+  // manager and GUI went with it. False when the device has gone.
+  auto underLock = [&](auto call) {
     CScopedLock lock(m_lock);
-    IrrlichtDevice* device = m_device.load();
-    inactiveFullscreen = device != nullptr && m_fullscreen && !device->isWindowActive();
-  }
+    if (m_deviceGeneration.load() != generation || m_device.load() == nullptr) return false;
+    call();
+    return true;
+  };
+  bool inactiveFullscreen = false;
+  underLock([&] { inactiveFullscreen = m_fullscreen && !m_device.load()->isWindowActive(); });
   if (inactiveFullscreen) {
     Platform::Sleep(500);
-  } else if (!deviceGone() && driver != nullptr) {
+  } else if (driver != nullptr && underLock([] {})) {
     if (m_pacing) m_frameTimer.Wait(0);
     CEventPublisher<CGraphicsUpdateEvent>::Publish(CGraphicsUpdateEvent(), false);
     bool began = false;
-    if (!deviceGone()) {
-      CScopedLock lock(m_lock);
-      began = driver->beginScene(true, true, video::SColor(ToSColor(m_backColor)));
-    }
+    underLock([&] { began = driver->beginScene(true, true, video::SColor(ToSColor(m_backColor))); });
     if (began) {
       PublishDraw<CDrawPreSceneEvent>(driver, sceneManager, gui);
-      if (!deviceGone()) {
-        CScopedLock lock(m_lock);
-        sceneManager->drawAll();
+      if (underLock([&] { sceneManager->drawAll(); })) {
+        PublishDraw<CDrawPostSceneEvent>(driver, sceneManager, gui);
+        if (underLock([] {})) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
       }
-      if (!deviceGone()) PublishDraw<CDrawPostSceneEvent>(driver, sceneManager, gui);
-      if (!deviceGone()) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
-      if (!deviceGone()) {
-        CScopedLock lock(m_lock);
-        gui->drawAll();
-      }
-      if (!deviceGone()) PublishDraw<CDrawPostGuiEvent>(driver, sceneManager, gui);
-      if (!deviceGone()) {
-        CScopedLock lock(m_lock);
-        driver->endScene();
+      if (underLock([&] { gui->drawAll(); })) {
+        PublishDraw<CDrawPostGuiEvent>(driver, sceneManager, gui);
+        underLock([&] { driver->endScene(); });
       }
     }
   }
@@ -563,14 +564,29 @@ void CGraphicsEngine::RemoveRenderTarget(const std::string& id) {
   CScopedLock lock(m_lock);
   auto it = m_renderTargets.find(id);
   if (it == m_renderTargets.end()) return;
-  std::unique_ptr<CRenderTarget> target = std::move(it->second);
+  it->second->Retire();
+  m_retiredTargets.push_back(std::move(it->second));
   m_renderTargets.erase(it);
 }
 
 void CGraphicsEngine::RemoveAllRenderTargets() {
   CScopedLock lock(m_lock);
-  std::map<std::string, std::unique_ptr<CRenderTarget>> targets;
-  targets.swap(m_renderTargets);
+  for (auto& entry : m_renderTargets) {
+    entry.second->Retire();
+    m_retiredTargets.push_back(std::move(entry.second));
+  }
+  m_renderTargets.clear();
+}
+
+void CGraphicsEngine::ReapRenderTargets() {
+  std::vector<std::unique_ptr<CRenderTarget>> retired;
+  {
+    CScopedLock lock(m_lock);
+    retired.swap(m_retiredTargets);
+  }
+  // Destroying a listener waits for its calls on other threads, which take
+  // the graphics lock: never with the lock held.
+  retired.clear();
 }
 
 CGraphicsEngine* GetGraphicsEngineInstance() { return GetSingleton<CGraphicsEngine>(); }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/GuiManager.h"
 #include "host/archive/Serializable.h"
@@ -70,7 +71,7 @@ class CGraphicsEngine : public CSerializable {
   // Errors and warnings of the device's logger (on standard error), or none.
   void SetLoggingEnabled(bool enabled);
 
-  const std::string& GetDriverName() const { return m_driverName; }
+  std::string GetDriverName();
   int32_t GetBits() const { return m_bits; }
   // The screen size in pixels that screen fractions refer to, read without
   // the lock.
@@ -177,6 +178,8 @@ class CGraphicsEngine : public CSerializable {
  private:
   irr::IrrlichtDevice* CreateDevice(int driverType, int width, int height, int bits, bool fullscreen,
                                     bool stencil, bool vsync, bool antialias);
+  // Deletes the render targets removed since the last frame; lock not held.
+  void ReapRenderTargets();
   // The device, made as a null-driver one when none exists; lock held.
   irr::IrrlichtDevice* GetQueryDevice();
 
@@ -198,6 +201,9 @@ class CGraphicsEngine : public CSerializable {
   bool m_fullscreen = false;
   CColorValue m_backColor{0, 0, 0, 0, "-BackColor"};
   std::map<std::string, std::unique_ptr<CRenderTarget>> m_renderTargets;
+  // Removed targets, out of the registry and without texture; a frame on
+  // another thread may still be inside one of them.
+  std::vector<std::unique_ptr<CRenderTarget>> m_retiredTargets;
   uint32_t m_currentFrameTime = 0;
   uint32_t m_previousFrameTime = 0;
   bool m_hasWorldBox = false;

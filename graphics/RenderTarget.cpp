@@ -23,6 +23,7 @@ CRenderTarget::CRenderTarget() = default;
 
 CRenderTarget::~CRenderTarget() {
   Detach();
+  if (m_texture == nullptr) return;
   CScopedLock lock(GetGraphicsEngineInstance()->GetLock());
   ReleaseTexture();
 }
@@ -36,6 +37,11 @@ void CRenderTarget::ReleaseTexture() {
   }
   m_texture->drop();
   m_texture = nullptr;
+}
+
+void CRenderTarget::Retire() {
+  CEventPublisher<CDrawPreSceneEvent>::Remove(this);
+  ReleaseTexture();
 }
 
 void CRenderTarget::Subscribe() {

@@ -27,6 +27,9 @@ class CRenderTarget : public CEventListener<CDrawPreSceneEvent> {
   // above it, at least 1. Whether a texture exists. Graphics lock held.
   bool Create(const CPoint2f& size);
   void SetCamera(const std::string& cameraId);
+  // Leaves DrawPreScene and gives the texture up, before the target is
+  // deleted later. Graphics lock held.
+  void Retire();
   bool OnEvent(const CDrawPreSceneEvent& event) override;
 
   float GetWidth() const { return m_width; }

@@ -37,7 +37,10 @@ void q47graphics::destroy() {
 }
 
 const char* q47graphics::getCurrentDriverName() {
-  const std::string& name = GetGraphicsEngineInstance()->GetDriverName();
+  // A copy per calling thread, pushed before this thread calls again: an
+  // init on another thread may change the engine's own.
+  static thread_local std::string name;
+  name = GetGraphicsEngineInstance()->GetDriverName();
   return name.empty() ? nullptr : name.c_str();
 }
 
