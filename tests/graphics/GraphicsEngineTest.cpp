@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -288,4 +289,29 @@ TEST(GraphicsRecord, WritesTheEmptyBlockAndReportsAFailedWrite) {
 TEST(ColorConversion, ChannelsAreTruncatedTimes255) {
   EXPECT_EQ(0xFF336699u, ToSColor(CColor(0.2f, 0.4f, 0.6f, 1.0f)));
   EXPECT_EQ(0x00FE0000u, ToSColor(CColor(0.999f, 0, 0, 0)));
+}
+
+// Script threads call engine operations while the main thread runs frames:
+// their calls fall between the frame's phases, and their stop ends the loop.
+TEST_F(DeviceTest, GraphicsThreadsCallBetweenFramePhases) {
+  ASSERT_TRUE(InitNull());
+  std::atomic<int> frames{0};
+  ScopedListener<CTickEvent> tick([&](auto&) { return ++frames, false; });
+  std::thread other([&] {
+    for (int i = 0; i < 200; ++i) {
+      engine->SetBackColor(CColor(0.1f * (i % 10), 0, 0, 1));
+      engine->GetTime();
+      engine->CreateRenderTarget("t", CPoint2f(0.5f, 0.5f), "camera");
+      engine->RenderTargetExists("t");
+      engine->RemoveRenderTarget("t");
+      engine->GetDriverName();
+    }
+    // A stop before the run began would be cleared by it.
+    while (frames.load() == 0) std::this_thread::yield();
+    engine->Stop();
+  });
+  engine->RunMainLoop(0);
+  other.join();
+  EXPECT_GT(frames, 0);
+  EXPECT_FALSE(engine->RenderTargetExists("t"));
 }
