@@ -1,5 +1,8 @@
 #include "GraphicsTestSupport.h"
 #include "graphics/RenderTarget.h"
+#include "graphics/q47graphics.h"
+#include "world/Camera.h"
+#include "world/WorldManager.h"
 
 using namespace GraphicsTest;
 using namespace irr;
@@ -82,4 +85,22 @@ TEST_F(RenderTargetTest, DrawsFromTheNamedCameraAndRestoresTheActiveOne) {
   engine->DrawFrame();
   EXPECT_EQ(main, Scene()->getActiveCamera());
   EXPECT_EQ("camera-id", engine->GetRenderTarget("t").GetCameraId());
+}
+
+// The script's createRenderTarget looks the camera up in the world first: an
+// unknown one creates nothing.
+TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
+  Q47::q47graphics module(nullptr);
+  CWorldManager* world = GetWorldManagerInstance();
+  world->GetCameras().Add(std::make_unique<CCamera>("camera-id"));
+  EXPECT_EQ("[CWorldMap::GetUnit] Unit not found.",
+            ErrorOf([&] { module.createRenderTarget("t", "0.5 0.5", "other-id"); }));
+  EXPECT_FALSE(engine->RenderTargetExists("t"));
+  ASSERT_TRUE(InitNull());
+  // The null driver makes no render-target textures: the target stays, unused.
+  EXPECT_FALSE(module.createRenderTarget("t", "0.5 0.5", "camera-id"));
+  EXPECT_TRUE(module.renderTargetExists("t"));
+  EXPECT_EQ(&world->GetCameras().GetUnit("camera-id"), world->FindEntity("camera-id"));
+  EXPECT_EQ(nullptr, world->FindEntity("other-id"));
+  world->GetCameras().Clear();
 }
