@@ -1,38 +1,592 @@
 #include "graphics/GraphicsEngine.h"
 
+#include <irrlicht.h>
+
+#include <cstdio>
+
+#include "events/EventKinds.h"
+#include "graphics/DeviceReceiver.h"
+#include "graphics/RenderTarget.h"
+#include "graphics/WideString.h"
+#include "gui/EventReceiver.h"
+#include "host/Q47Error.h"
 #include "host/Singleton.h"
+#include "host/app/Application.h"
+#include "host/archive/Archive.h"
+#include "platform/Clock.h"
 
-CGraphicsEngine::CGraphicsEngine() = default;
+using namespace irr;
 
-CGraphicsEngine::~CGraphicsEngine() = default;
+namespace {
 
-void CGraphicsEngine::SetLoggingEnabled(bool enabled) {}
+// The driver names scripts use; "DX8" and "DX9" name drivers no build here
+// has, so they fail as a device that cannot be made.
+struct DriverName {
+  const char* name;
+  video::E_DRIVER_TYPE type;
+  bool available;
+};
+const DriverName kDriverNames[] = {
+    {"DX8", video::EDT_DIRECT3D8, false}, {"DX9", video::EDT_DIRECT3D9, false},
+    {"OPENGL", video::EDT_OPENGL, true},  {"SOFTWARE", video::EDT_BURNINGSVIDEO, true},
+    {"NULL", video::EDT_NULL, true},
+};
 
-uint32_t CGraphicsEngine::GetTime() {
-  CScopedLock lock(m_lock);
-  return m_time;
+// Feature numbers scripts pass, in the order older engines numbered them.
+const video::E_VIDEO_DRIVER_FEATURE kFeatures[] = {
+    video::EVDF_RENDER_TO_TARGET,     video::EVDF_BILINEAR_FILTER,     video::EVDF_HARDWARE_TL,
+    video::EVDF_MIP_MAP,              video::EVDF_STENCIL_BUFFER,      video::EVDF_VERTEX_SHADER_1_1,
+    video::EVDF_VERTEX_SHADER_2_0,    video::EVDF_VERTEX_SHADER_3_0,   video::EVDF_PIXEL_SHADER_1_1,
+    video::EVDF_PIXEL_SHADER_1_2,     video::EVDF_PIXEL_SHADER_1_3,    video::EVDF_PIXEL_SHADER_1_4,
+    video::EVDF_PIXEL_SHADER_2_0,     video::EVDF_PIXEL_SHADER_3_0,    video::EVDF_ARB_VERTEX_PROGRAM_1,
+    video::EVDF_ARB_FRAGMENT_PROGRAM_1, video::EVDF_ARB_GLSL,          video::EVDF_HLSL,
+};
+
+template <class TEvent>
+bool PublishDraw(video::IVideoDriver* driver, scene::ISceneManager* sceneManager, gui::IGUIEnvironment* gui) {
+  TEvent event;
+  event.videoDriver = driver;
+  event.sceneManager = sceneManager;
+  event.guiEnvironment = gui;
+  return CEventPublisher<TEvent>::Publish(event, false);
 }
 
-void CGraphicsEngine::SetTime(uint32_t milliseconds) {
-  CScopedLock lock(m_lock);
-  m_time = milliseconds;
+}  // namespace
+
+uint32_t ToSColor(const CColor& color) {
+  auto channel = [](float value) { return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)) & 0xFF; };
+  return channel(color.GetA()) << 24 | channel(color.GetR()) << 16 | channel(color.GetG()) << 8 |
+         channel(color.GetB());
 }
 
-float CGraphicsEngine::GetTimerSpeed() {
-  CScopedLock lock(m_lock);
-  return m_timerSpeed;
+CGraphicsEngine::CGraphicsEngine() {
+  char caption[512];
+  std::snprintf(caption, sizeof caption, "%s %i.%i %s [%s]", CApplication::GetAppName(),
+                CApplication::GetAppMajorVersion(), CApplication::GetAppMinorVersion(),
+                CApplication::GetAppCopyright(), CApplication::GetAppWebsite());
+  m_caption = caption;
+  m_eventReceiver = std::make_unique<CEventReceiver>(this);
+  m_deviceReceiver = std::make_unique<CDeviceReceiver>(m_eventReceiver.get());
 }
 
-void CGraphicsEngine::SetTimerSpeed(float speed) {
-  CScopedLock lock(m_lock);
-  m_timerSpeed = speed;
+CGraphicsEngine::~CGraphicsEngine() {
+  Destroy();
+  ReapRenderTargets();
 }
 
-void CGraphicsEngine::SetMousePosition(float x, float y) {}
+bool CGraphicsEngine::Write(CArchive& archive) {
+  return archive.NewLine(0) && archive.Write("GraphicsTypes{") && archive.NewLine(1) && archive.NewLine(-1) &&
+         archive.Write("}") && archive.NewLine(0);
+}
+
+bool CGraphicsEngine::Read(CArchive& archive) {
+  if (archive.IsVersionAtLeast(1010)) {
+    archive.Expect("GraphicsTypes{");
+    archive.Expect("}");
+  }
+  return true;
+}
+
+// --- the device -------------------------------------------------------------
+
+IrrlichtDevice* CGraphicsEngine::CreateDevice(int driverType, int width, int height, int bits, bool fullscreen,
+                                              bool stencil, bool vsync, bool antialias) {
+  SIrrlichtCreationParameters parameters;
+  parameters.DriverType = static_cast<video::E_DRIVER_TYPE>(driverType);
+  parameters.WindowSize = core::dimension2d<u32>(static_cast<u32>(width), static_cast<u32>(height));
+  parameters.Bits = static_cast<u8>(bits);
+  parameters.Fullscreen = fullscreen;
+  parameters.Stencilbuffer = stencil;
+  parameters.Vsync = vsync;
+  parameters.AntiAlias = antialias ? 2 : 0;
+  // Without a level the device prints its version and system on creation.
+  parameters.LoggingLevel = ELL_ERROR;
+  parameters.EventReceiver = m_deviceReceiver.get();
+  try {
+    return createDeviceEx(parameters);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool CGraphicsEngine::Init(const std::string& driverName, int width, int height, bool fullscreen, int bits,
+                           bool stencil, bool antialias, bool vsync, unsigned int framesPerSecond,
+                           bool throwOnFailure) {
+  CScopedLock lock(m_lock);
+  Destroy();
+  m_driverName = driverName;
+  m_screenHeight = height;
+  m_fullscreen = fullscreen;
+  m_screenWidth = width;
+  m_bits = bits & 0xFF;
+  m_stencil = stencil;
+  // 0 would divide by zero, and above 1000 the period is 0: no pacing at all.
+  if (framesPerSecond < 1 || framesPerSecond > 1000)
+    throw CQ47Error("[CGraphicsEngine::Init] Invalid frames per second:%u (1 to 1000)", framesPerSecond);
+  m_framePeriod = static_cast<int>(1000 / framesPerSecond);
+  const DriverName* driver = nullptr;
+  for (const DriverName& entry : kDriverNames)
+    if (driverName == entry.name) driver = &entry;
+  if (driver == nullptr)
+    throw CQ47Error("[CGraphicsEngine::Init] Invalid video driver specified:%s", driverName.c_str());
+
+  IrrlichtDevice* device = nullptr;
+  if (driver->available && width >= 1 && height >= 1)
+    device = CreateDevice(driver->type, width, height, m_bits, fullscreen, stencil, vsync, antialias);
+  if (device != nullptr) {
+    m_device = device;
+    SetWindowCaption(m_caption);
+    device->getLogger()->setLogLevel(ELL_ERROR);
+    // The 3D engine's clock is one for the process: a stop left by an
+    // earlier device would hold the new one still.
+    while (device->getTimer()->isStopped()) device->getTimer()->start();
+    SetTimerSpeed(1.0f);
+    SetTime(0);
+    m_guiManager.Init(device, this);
+    ClearScene();
+    m_frameTimer.Arm(0, m_framePeriod);
+  }
+  if (device == nullptr && throwOnFailure)
+    throw CQ47Error("[CGraphicsEngine::Init] Failed to create the graphics device.");
+  return device != nullptr;
+}
+
+void CGraphicsEngine::Destroy() {
+  CScopedLock lock(m_lock);
+  m_guiManager.Clear();
+  ClearCache();
+  m_frameTimer.Close();
+  m_hasWorldBox = false;
+  IrrlichtDevice* device = m_device.load();
+  if (device != nullptr) {
+    // A frame step or run loop in progress on this thread must let go of the
+    // driver it took before the device goes.
+    ++m_deviceGeneration;
+    m_device = nullptr;
+    try {
+      device->closeDevice();
+      device->run();
+      device->drop();
+    } catch (...) {
+    }
+  }
+}
+
+std::string CGraphicsEngine::GetDriverName() {
+  CScopedLock lock(m_lock);
+  return m_driverName;
+}
+
+void CGraphicsEngine::SetLoggingEnabled(bool enabled) {
+  CScopedLock lock(m_lock);
+  if (IrrlichtDevice* device = m_device.load()) device->getLogger()->setLogLevel(enabled ? ELL_WARNING : ELL_NONE);
+}
 
 void CGraphicsEngine::SetScreenSize(int32_t width, int32_t height) {
   m_screenWidth.store(width);
   m_screenHeight.store(height);
+}
+
+// --- frames -------------------------------------------------------------------
+
+bool CGraphicsEngine::DrawFrame() {
+  video::IVideoDriver* driver;
+  scene::ISceneManager* sceneManager;
+  gui::IGUIEnvironment* gui;
+  {
+    CScopedLock lock(m_lock);
+    IrrlichtDevice* device = m_device.load();
+    if (device == nullptr) return false;
+    driver = device->getVideoDriver();
+    sceneManager = device->getSceneManager();
+    gui = device->getGUIEnvironment();
+  }
+  return Draw(driver, sceneManager, gui);
+}
+
+bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sceneManager,
+                           gui::IGUIEnvironment* gui) {
+  ReapRenderTargets();
+  const uint32_t generation = m_deviceGeneration.load();
+  // Runs one call into the 3D engine under the lock, unless a listener or
+  // another thread has destroyed or replaced the device: its driver, scene
+  // manager and GUI went with it. False when the device has gone.
+  auto underLock = [&](auto call) {
+    CScopedLock lock(m_lock);
+    if (m_deviceGeneration.load() != generation || m_device.load() == nullptr) return false;
+    call();
+    return true;
+  };
+  bool inactiveFullscreen = false;
+  underLock([&] { inactiveFullscreen = m_fullscreen && !m_device.load()->isWindowActive(); });
+  if (inactiveFullscreen) {
+    Platform::Sleep(500);
+  } else if (driver != nullptr && underLock([] {})) {
+    if (m_pacing) m_frameTimer.Wait(0);
+    CEventPublisher<CGraphicsUpdateEvent>::Publish(CGraphicsUpdateEvent(), false);
+    bool began = false;
+    underLock([&] { began = driver->beginScene(true, true, video::SColor(ToSColor(m_backColor))); });
+    if (began) {
+      PublishDraw<CDrawPreSceneEvent>(driver, sceneManager, gui);
+      if (underLock([&] { sceneManager->drawAll(); })) {
+        PublishDraw<CDrawPostSceneEvent>(driver, sceneManager, gui);
+        if (underLock([] {})) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
+      }
+      if (underLock([&] { gui->drawAll(); })) {
+        PublishDraw<CDrawPostGuiEvent>(driver, sceneManager, gui);
+        underLock([&] { driver->endScene(); });
+      }
+    }
+  }
+  CTickEvent tick;
+  {
+    CScopedLock lock(m_lock);
+    IrrlichtDevice* device = m_device.load();
+    // The device's clock moves only when ticked.
+    if (device != nullptr) device->getTimer()->tick();
+    m_previousFrameTime = m_currentFrameTime;
+    m_currentFrameTime = GetTime();
+    tick.time = m_currentFrameTime;
+    tick.previousTime = m_previousFrameTime;
+    tick.windowActive = device != nullptr && device->isWindowActive();
+  }
+  return CEventPublisher<CTickEvent>::Publish(tick, false);
+}
+
+void CGraphicsEngine::RunMainLoop(uint32_t duration) {
+  m_stop = false;
+  m_guiManager.Activate();
+  Run(m_stop, true, duration);
+  if (m_guiManager.IsActive()) {
+    m_guiManager.Deactivate();
+    Run(m_guiManager.GetFaderFinished(), false, 0);
+  }
+}
+
+void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t duration) {
+  IrrlichtDevice* device;
+  video::IVideoDriver* driver;
+  scene::ISceneManager* sceneManager;
+  gui::IGUIEnvironment* gui;
+  uint32_t generation;
+  {
+    CScopedLock lock(m_lock);
+    device = m_device.load();
+    if (device == nullptr) return;
+    generation = m_deviceGeneration.load();
+    driver = device->getVideoDriver();
+    sceneManager = device->getSceneManager();
+    gui = device->getGUIEnvironment();
+    device->getTimer()->tick();
+    m_currentFrameTime = GetTime();
+  }
+  const uint32_t end = m_currentFrameTime + duration;
+  m_deviceReceiver->BeginRun();
+  struct RunEnd {
+    CDeviceReceiver* receiver;
+    ~RunEnd() { receiver->EndRun(); }
+  } runEnd{m_deviceReceiver.get()};
+  if (publish) CEventPublisher<CRunEvent>::Publish(CRunEvent{true}, false);
+  for (;;) {
+    if (stop.load()) break;
+    if (m_deviceGeneration.load() != generation) break;
+    bool running;
+    {
+      CScopedLock lock(m_lock);
+      running = m_device.load() == device && device->run();
+    }
+    if (!running || driver == nullptr) break;
+    if (duration != 0 && !(m_currentFrameTime < end)) break;
+    Draw(driver, sceneManager, gui);
+  }
+  if (publish) CEventPublisher<CRunEvent>::Publish(CRunEvent{false}, false);
+}
+
+void CGraphicsEngine::Stop() {
+  CScopedLock lock(m_lock);
+  m_stop = true;
+}
+
+// --- settings and queries ---------------------------------------------------------
+
+void CGraphicsEngine::SetWindowCaption(const std::string& caption) {
+  CScopedLock lock(m_lock);
+  m_caption = caption;
+  if (IrrlichtDevice* device = m_device.load()) device->setWindowCaption(CWideString(caption.c_str()).c_str());
+}
+
+std::string CGraphicsEngine::GetWindowCaption() {
+  CScopedLock lock(m_lock);
+  return m_caption;
+}
+
+IrrlichtDevice* CGraphicsEngine::GetQueryDevice() {
+  IrrlichtDevice* device = m_device.load();
+  if (device == nullptr) {
+    device = CreateDevice(video::EDT_NULL, 640, 480, 16, false, false, false, false);
+    m_device = device;
+  }
+  return device;
+}
+
+int CGraphicsEngine::GetNumberOfVideoModes() {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = GetQueryDevice();
+  return device ? device->getVideoModeList()->getVideoModeCount() : 0;
+}
+
+namespace {
+
+// A value of the mode of that index, of the last mode for an index beyond it;
+// 0 without modes.
+template <class Value>
+int ModeValue(IrrlichtDevice* device, unsigned int mode, Value value) {
+  if (device == nullptr) return 0;
+  video::IVideoModeList* modes = device->getVideoModeList();
+  const int count = modes->getVideoModeCount();
+  if (count <= 0) return 0;
+  return value(modes, mode >= static_cast<unsigned int>(count) ? count - 1 : static_cast<int>(mode));
+}
+
+}  // namespace
+
+int CGraphicsEngine::GetVideoModeWidth(unsigned int mode) {
+  CScopedLock lock(m_lock);
+  return ModeValue(GetQueryDevice(), mode, [](video::IVideoModeList* modes, int index) {
+    return static_cast<int>(modes->getVideoModeResolution(index).Width);
+  });
+}
+
+int CGraphicsEngine::GetVideoModeHeight(unsigned int mode) {
+  CScopedLock lock(m_lock);
+  return ModeValue(GetQueryDevice(), mode, [](video::IVideoModeList* modes, int index) {
+    return static_cast<int>(modes->getVideoModeResolution(index).Height);
+  });
+}
+
+int CGraphicsEngine::GetVideoModeDepth(unsigned int mode) {
+  CScopedLock lock(m_lock);
+  return ModeValue(GetQueryDevice(), mode,
+                   [](video::IVideoModeList* modes, int index) { return modes->getVideoModeDepth(index); });
+}
+
+bool CGraphicsEngine::QueryFeature(int feature) {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = GetQueryDevice();
+  if (device == nullptr || feature < 0 || feature >= static_cast<int>(sizeof kFeatures / sizeof kFeatures[0]))
+    return false;
+  return device->getVideoDriver()->queryFeature(kFeatures[feature]);
+}
+
+void CGraphicsEngine::ClearScene() {
+  CScopedLock lock(m_lock);
+  if (IrrlichtDevice* device = m_device.load()) device->getSceneManager()->clear();
+  m_hasWorldBox = true;
+  m_worldMin = CVector3f(-1, -1, -1);
+  m_worldMax = CVector3f(1, 1, 1);
+}
+
+void CGraphicsEngine::ClearCache() {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  if (device == nullptr) return;
+  // Materials hold no reference on their textures: a node left pointing at a
+  // removed one would draw freed memory.
+  ForgetTexture(nullptr);
+  device->getVideoDriver()->removeAllTextures();
+  RemoveAllRenderTargets();
+  scene::IMeshCache* meshes = device->getSceneManager()->getMeshCache();
+  for (int i = static_cast<int>(meshes->getMeshCount()) - 1; i >= 0; --i)
+    meshes->removeMesh(meshes->getMeshByIndex(static_cast<u32>(i)));
+}
+
+int CGraphicsEngine::GetNumberOfLoadedTextures() {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  return device ? static_cast<int>(device->getVideoDriver()->getTextureCount()) : 0;
+}
+
+int CGraphicsEngine::GetNumberOfLoadedMeshes() {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  return device ? static_cast<int>(device->getSceneManager()->getMeshCache()->getMeshCount()) : 0;
+}
+
+bool CGraphicsEngine::LoadGui(const std::string& fileName) {
+  CScopedLock lock(m_lock);
+  return m_guiManager.Load(fileName);
+}
+
+bool CGraphicsEngine::SaveGui(const std::string& fileName, bool textFormat) {
+  CScopedLock lock(m_lock);
+  return m_guiManager.Save(fileName, textFormat);
+}
+
+void CGraphicsEngine::RemoveGui() {
+  CScopedLock lock(m_lock);
+  m_guiManager.Clear();
+}
+
+void CGraphicsEngine::SetFog(const CColor& color, float start, float end) {
+  CScopedLock lock(m_lock);
+  if (IrrlichtDevice* device = m_device.load())
+    device->getVideoDriver()->setFog(video::SColor(ToSColor(color)), video::EFT_FOG_LINEAR, start, end, 0.01f,
+                                     false, false);
+}
+
+void CGraphicsEngine::SetAmbientColor(const CColor& color) {
+  CScopedLock lock(m_lock);
+  if (IrrlichtDevice* device = m_device.load())
+    device->getVideoDriver()->setAmbientLight(
+        video::SColorf(color.GetR(), color.GetG(), color.GetB(), color.GetA()));
+}
+
+void CGraphicsEngine::SetBackColor(const CColor& color) {
+  CScopedLock lock(m_lock);
+  m_backColor = color;
+}
+
+CColor CGraphicsEngine::GetBackColor() {
+  CScopedLock lock(m_lock);
+  return m_backColor;
+}
+
+CVector3f CGraphicsEngine::GetWorldMin() {
+  CScopedLock lock(m_lock);
+  return m_hasWorldBox ? m_worldMin : CVector3f();
+}
+
+CVector3f CGraphicsEngine::GetWorldMax() {
+  CScopedLock lock(m_lock);
+  return m_hasWorldBox ? m_worldMax : CVector3f();
+}
+
+bool CGraphicsEngine::SaveScreenshot(const std::string& fileName) {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  if (device == nullptr) return false;
+  video::IVideoDriver* driver = device->getVideoDriver();
+  video::IImage* image = driver->createScreenShot();
+  if (image == nullptr) return false;
+  const bool written = driver->writeImageToFile(image, fileName.c_str());
+  image->drop();
+  return written;
+}
+
+// --- the clock -------------------------------------------------------------------
+
+uint32_t CGraphicsEngine::GetRealTime() {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  return device ? device->getTimer()->getRealTime() : 0;
+}
+
+uint32_t CGraphicsEngine::GetTime() {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  return device ? device->getTimer()->getTime() : m_time;
+}
+
+void CGraphicsEngine::SetTime(uint32_t milliseconds) {
+  CScopedLock lock(m_lock);
+  if (IrrlichtDevice* device = m_device.load())
+    device->getTimer()->setTime(milliseconds);
+  else
+    m_time = milliseconds;
+}
+
+void CGraphicsEngine::StopTimer() {
+  CScopedLock lock(m_lock);
+  if (IrrlichtDevice* device = m_device.load())
+    device->getTimer()->stop();
+  else
+    m_timerStopped = true;
+}
+
+void CGraphicsEngine::StartTimer() {
+  CScopedLock lock(m_lock);
+  if (IrrlichtDevice* device = m_device.load())
+    device->getTimer()->start();
+  else
+    m_timerStopped = false;
+}
+
+void CGraphicsEngine::SetTimerSpeed(float speed) {
+  CScopedLock lock(m_lock);
+  if (IrrlichtDevice* device = m_device.load())
+    device->getTimer()->setSpeed(speed);
+  else
+    m_timerSpeed = speed;
+}
+
+float CGraphicsEngine::GetTimerSpeed() {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  return device ? device->getTimer()->getSpeed() : m_timerSpeed;
+}
+
+bool CGraphicsEngine::IsTimerStopped() {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  return device ? device->getTimer()->isStopped() : m_timerStopped;
+}
+
+void CGraphicsEngine::SetMousePosition(float x, float y) {
+  CScopedLock lock(m_lock);
+  if (IrrlichtDevice* device = m_device.load())
+    if (gui::ICursorControl* cursor = device->getCursorControl()) cursor->setPosition(x, y);
+}
+
+// --- render targets ----------------------------------------------------------------
+
+bool CGraphicsEngine::CreateRenderTarget(const std::string& id, const CPoint2f& size, const std::string& cameraId) {
+  CScopedLock lock(m_lock);
+  RemoveRenderTarget(id);
+  CRenderTarget& target = *(m_renderTargets[id] = std::make_unique<CRenderTarget>());
+  if (!target.Create(size)) return false;
+  target.SetCamera(cameraId);
+  return true;
+}
+
+CRenderTarget& CGraphicsEngine::GetRenderTarget(const std::string& id) {
+  CScopedLock lock(m_lock);
+  auto it = m_renderTargets.find(id);
+  if (it == m_renderTargets.end()) throw CQ47Error("[CGraphicsEngine::GetRenderTarget] Render target id not found");
+  return *it->second;
+}
+
+bool CGraphicsEngine::RenderTargetExists(const std::string& id) {
+  CScopedLock lock(m_lock);
+  return m_renderTargets.count(id) != 0;
+}
+
+void CGraphicsEngine::RemoveRenderTarget(const std::string& id) {
+  CScopedLock lock(m_lock);
+  auto it = m_renderTargets.find(id);
+  if (it == m_renderTargets.end()) return;
+  it->second->Retire();
+  m_retiredTargets.push_back(std::move(it->second));
+  m_renderTargets.erase(it);
+}
+
+void CGraphicsEngine::RemoveAllRenderTargets() {
+  CScopedLock lock(m_lock);
+  for (auto& entry : m_renderTargets) {
+    entry.second->Retire();
+    m_retiredTargets.push_back(std::move(entry.second));
+  }
+  m_renderTargets.clear();
+}
+
+void CGraphicsEngine::ReapRenderTargets() {
+  std::vector<std::unique_ptr<CRenderTarget>> retired;
+  {
+    CScopedLock lock(m_lock);
+    retired.swap(m_retiredTargets);
+  }
+  // Destroying a listener waits for its calls on other threads, which take
+  // the graphics lock: never with the lock held.
+  retired.clear();
 }
 
 CGraphicsEngine* GetGraphicsEngineInstance() { return GetSingleton<CGraphicsEngine>(); }

@@ -2,44 +2,178 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "gui/GuiManager.h"
+#include "host/archive/Serializable.h"
 #include "host/threads/CriticalSection.h"
+#include "host/threads/WaitableTimer.h"
+#include "host/values/Color.h"
+#include "host/values/ValueTypes.h"
 
 class CVector3f;
+class CDeviceReceiver;
+class CEventReceiver;
+class CRenderTarget;
+namespace irr {
+class IrrlichtDevice;
+namespace video {
+class IVideoDriver;
+class ITexture;
+class SColor;
+}  // namespace video
+namespace scene {
+class ISceneManager;
+class ISceneNode;
+class IAnimatedMeshSceneNode;
+}  // namespace scene
+namespace gui {
+class IGUIEnvironment;
+}
+}  // namespace irr
 
-// The process-wide graphics engine. It exists before any 3D device does: the
+// The process-wide graphics engine: the one 3D device, created from a driver
+// name, its paced frame step with the draw-phase events, the run loop, render
+// targets and the scene node operations. It exists before any device does: the
 // log, q47app's clock functions, q47events and the script event subscriber
-// reach it whether or not a script has started graphics. Until a device
-// exists its timer is a stopped virtual clock (time 0 and speed 1.0 unless
-// set), its screen is 0 by 0 pixels and the cursor has nowhere to move.
-class CGraphicsEngine {
+// reach it whether or not a script has started graphics. Until a device exists
+// its clock stands still (time 0 and speed 1.0 unless set) and its screen is
+// 640 by 480 pixels.
+//
+// Every call into the 3D engine holds the graphics lock; no event is published
+// with it held by the engine itself. Lock order: the world lock, then this one.
+class CGraphicsEngine : public CSerializable {
  public:
   CGraphicsEngine();
   virtual ~CGraphicsEngine();
   CGraphicsEngine(const CGraphicsEngine&) = delete;
   CGraphicsEngine& operator=(const CGraphicsEngine&) = delete;
 
-  // Whether a 3D device has been created.
-  bool HasDevice() const { return false; }
+  // The empty "GraphicsTypes{" record of world files.
+  bool Write(CArchive& archive) override;
+  bool Read(CArchive& archive) override;
+  const char* GetTypeName() override { return "Q47GRAPHICSENGINE"; }
 
-  // Warnings from the device's logger, or none; nothing without a device.
+  // --- the device ---
+  // Replaces any device by a new one. An unknown driver name or a frame rate
+  // outside 1 to 1000 always throws; a device that cannot be made throws only
+  // with throwOnFailure. Whether a device exists.
+  bool Init(const std::string& driverName, int width, int height, bool fullscreen, int bits, bool stencil,
+            bool antialias, bool vsync, unsigned int framesPerSecond, bool throwOnFailure);
+  void Destroy();
+  // Whether a 3D device exists (also one made by a video-mode query).
+  bool HasDevice() const { return m_device.load() != nullptr; }
+  irr::IrrlichtDevice* GetDevice() const { return m_device.load(); }
+  CGuiManager& GetGuiManager() { return m_guiManager; }
+  CEventReceiver* GetEventReceiver() const { return m_eventReceiver.get(); }
+  // Errors and warnings of the device's logger (on standard error), or none.
   void SetLoggingEnabled(bool enabled);
 
-  // The timer's virtual time in milliseconds: the clock of Tick records.
+  std::string GetDriverName();
+  int32_t GetBits() const { return m_bits; }
+  // The screen size in pixels that screen fractions refer to, read without
+  // the lock.
+  int32_t GetScreenWidth() const { return m_screenWidth.load(); }
+  int32_t GetScreenHeight() const { return m_screenHeight.load(); }
+  void SetScreenSize(int32_t width, int32_t height);
+  int GetFramePeriod() const { return m_framePeriod; }
+
+  // --- frames ---
+  // One frame step on the device's own driver, scene manager and GUI.
+  bool DrawFrame();
+  // One frame step; the result is whether a Tick listener handled the Tick.
+  bool Draw(irr::video::IVideoDriver* driver, irr::scene::ISceneManager* sceneManager,
+            irr::gui::IGUIEnvironment* guiEnvironment);
+  // The script's run: frames until stopped, the device closes or `duration`
+  // milliseconds of engine time have passed (0: no limit), then the GUI's
+  // fade-out.
+  void RunMainLoop(uint32_t duration);
+  void Run(const std::atomic<bool>& stop, bool publish, uint32_t duration);
+  void Stop();
+  // Frames wait for the frame timer unless pacing is off; only benchmarks
+  // turn it off.
+  void SetFramePacing(bool enabled) { m_pacing = enabled; }
+
+  // --- settings and queries ---
+  void SetWindowCaption(const std::string& caption);
+  std::string GetWindowCaption();
+  int GetNumberOfVideoModes();
+  int GetVideoModeWidth(unsigned int mode);
+  int GetVideoModeHeight(unsigned int mode);
+  int GetVideoModeDepth(unsigned int mode);
+  // Feature numbers as scripts have always passed them (0 render to target,
+  // 1 bilinear filter ... 17 HLSL); any other number is false.
+  bool QueryFeature(int feature);
+  void ClearScene();
+  void ClearCache();
+  int GetNumberOfLoadedTextures();
+  int GetNumberOfLoadedMeshes();
+  bool LoadGui(const std::string& fileName);
+  bool SaveGui(const std::string& fileName, bool textFormat);
+  void RemoveGui();
+  void SetFog(const CColor& color, float start, float end);
+  void SetAmbientColor(const CColor& color);
+  void SetBackColor(const CColor& color);
+  CColor GetBackColor();
+  CVector3f GetWorldMin();
+  CVector3f GetWorldMax();
+  bool SaveScreenshot(const std::string& fileName);
+
+  // --- the engine clock: the device timer, or the stand-still clock ---
+  uint32_t GetRealTime();
   uint32_t GetTime();
   void SetTime(uint32_t milliseconds);
-  float GetTimerSpeed();
+  void StopTimer();
+  void StartTimer();
   void SetTimerSpeed(float speed);
+  float GetTimerSpeed();
+  bool IsTimerStopped();
 
   // x and y are fractions of the screen, 0 to 1.
   void SetMousePosition(float x, float y);
 
-  // The configured screen size in pixels, read without the lock.
-  int32_t GetScreenWidth() const { return m_screenWidth.load(); }
-  int32_t GetScreenHeight() const { return m_screenHeight.load(); }
-  void SetScreenSize(int32_t width, int32_t height);
+  // --- render targets, owned under their ids ---
+  // Replaces a target of the same id. False when no texture could be made;
+  // the target then stays, never drawn.
+  bool CreateRenderTarget(const std::string& id, const CPoint2f& size, const std::string& cameraId);
+  // Throws for an unknown id.
+  CRenderTarget& GetRenderTarget(const std::string& id);
+  bool RenderTargetExists(const std::string& id);
+  void RemoveRenderTarget(const std::string& id);
+  void RemoveAllRenderTargets();
 
-  // Held around every call into the 3D engine.
+  // --- scene node operations; a null node, a negative material index, a
+  // layer outside 0 to 3 or a material type without renderer change nothing ---
+  void SetNodeVisible(irr::scene::ISceneNode* node, bool visible);
+  void SetNodeFogEnabled(irr::scene::ISceneNode* node, bool enabled);
+  void SetNodeLightingEnabled(irr::scene::ISceneNode* node, bool enabled);
+  void SetNodeAnimation(irr::scene::IAnimatedMeshSceneNode* node, const std::string& animation, bool loop,
+                        int speed);
+  void SetNodePosition(irr::scene::ISceneNode* node, const CVector3f& position);
+  void SetNodeRotation(irr::scene::ISceneNode* node, const CVector3f& degrees);
+  void SetNodeScale(irr::scene::ISceneNode* node, const CVector3f& scale);
+  void SetNodeMaterialTexture(irr::scene::ISceneNode* node, int layer, int material,
+                              irr::video::ITexture* texture);
+  void SetNodeAmbientColor(irr::scene::ISceneNode* node, int material, const CColor& color);
+  void SetNodeDiffuseColor(irr::scene::ISceneNode* node, int material, const CColor& color);
+  void SetNodeEmissiveColor(irr::scene::ISceneNode* node, int material, const CColor& color);
+  void SetNodeSpecularColor(irr::scene::ISceneNode* node, int material, const CColor& color);
+  void SetNodeShininess(irr::scene::ISceneNode* node, int material, float shininess);
+  void SetNodeMaterialType(irr::scene::ISceneNode* node, int material, int type);
+  void SetNodeMaterialTypeParam(irr::scene::ISceneNode* node, int material, float param);
+  // The child moves under the parent's joint of that name (the parent itself
+  // for ""); a child that is the parent or one of its ancestors stays.
+  void AttachNodeToJoint(irr::scene::ISceneNode* parent, irr::scene::ISceneNode* child,
+                         const std::string& joint);
+
+  // Empties every material layer of every scene node that holds the texture
+  // (every texture for null): materials keep no reference of their own.
+  void ForgetTexture(irr::video::ITexture* texture);
+
+  // Held around every call into the 3D engine; recursive.
   CCriticalSection& GetLock() { return m_lock; }
 
   // Geometry in the 3D engine's conventions (degrees, its rotation matrix and box rules); no device needed.
@@ -57,12 +191,51 @@ class CGraphicsEngine {
   bool BoxPointInside(const CVector3f& min, const CVector3f& max, const CVector3f& point);
 
  private:
+  irr::IrrlichtDevice* CreateDevice(int driverType, int width, int height, int bits, bool fullscreen,
+                                    bool stencil, bool vsync, bool antialias);
+  // Deletes the render targets removed since the last frame; lock not held.
+  void ReapRenderTargets();
+  // The device, made as a null-driver one when none exists; lock held.
+  irr::IrrlichtDevice* GetQueryDevice();
+
   CCriticalSection m_lock;
+  std::atomic<bool> m_stop{false};
+  std::atomic<irr::IrrlichtDevice*> m_device{nullptr};
+  // Changes whenever a device goes: a frame step or run loop that sees it
+  // change stops using the driver it took.
+  std::atomic<uint32_t> m_deviceGeneration{0};
+  std::unique_ptr<CEventReceiver> m_eventReceiver;
+  std::unique_ptr<CDeviceReceiver> m_deviceReceiver;
+  CGuiManager m_guiManager;
+  std::string m_caption;
+  std::string m_driverName;
+  std::atomic<int32_t> m_screenWidth{640};
+  std::atomic<int32_t> m_screenHeight{480};
+  int32_t m_bits = 16;
+  bool m_stencil = false;
+  bool m_fullscreen = false;
+  CColorValue m_backColor{0, 0, 0, 0, "-BackColor"};
+  std::map<std::string, std::unique_ptr<CRenderTarget>> m_renderTargets;
+  // Removed targets, out of the registry and without texture; a frame on
+  // another thread may still be inside one of them.
+  std::vector<std::unique_ptr<CRenderTarget>> m_retiredTargets;
+  uint32_t m_currentFrameTime = 0;
+  uint32_t m_previousFrameTime = 0;
+  bool m_hasWorldBox = false;
+  CVector3f m_worldMin;
+  CVector3f m_worldMax;
+  int m_framePeriod = 20;
+  CWaitableTimer m_frameTimer;
+  bool m_pacing = true;
+  // The stand-still clock used while no device exists.
   uint32_t m_time = 0;
   float m_timerSpeed = 1.0f;
-  std::atomic<int32_t> m_screenWidth{0};
-  std::atomic<int32_t> m_screenHeight{0};
+  bool m_timerStopped = false;
 };
+
+// The 3D engine's 32-bit colour of a colour: each channel times 255,
+// truncated, alpha in the top byte.
+uint32_t ToSColor(const CColor& color);
 
 // The singleton, created without a device on first use.
 CGraphicsEngine* GetGraphicsEngineInstance();

@@ -1,4 +1,5 @@
-# The 3D engine: Irrlicht, through its installed headers and library.
+# The 3D engine: Debian's Irrlicht 1.8, whose headers include one another by
+# their plain names.
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)
 find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)
 target_include_directories(q47core PUBLIC ${IRRLICHT_INCLUDE_DIR})

@@ -1,8 +1,179 @@
 #include "graphics/q47graphics.h"
 
+#include "graphics/GraphicsEngine.h"
+#include "graphics/RenderTarget.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
+#include "world/Entity.h"
+#include "world/WorldManager.h"
+
+namespace Q47 {
+
+namespace {
+
+// Orders init and destroy against each other across every script state.
+CCriticalSection& ModuleLock() {
+  static CCriticalSection lock;
+  return lock;
+}
+
+}  // namespace
+
+bool q47graphics::init(std::string driverName, int width, int height, bool fullscreen, int bits, bool stencil,
+                       bool antialias, bool vsync, unsigned int framesPerSecond, bool noThrow) {
+  CScopedLock lock(ModuleLock());
+  // A device already made by an earlier init stays, whatever is asked now.
+  if (m_initCount == 0 && GetGraphicsEngineInstance()->Init(driverName, width, height, fullscreen, bits, stencil,
+                                                             antialias, vsync, framesPerSecond, !noThrow))
+    ++m_initCount;
+  return m_initCount > 0;
+}
+
+bool q47graphics::isInitialised() { return GetGraphicsEngineInstance()->HasDevice(); }
+
+void q47graphics::destroy() {
+  CScopedLock lock(ModuleLock());
+  if (m_initCount > 0 && --m_initCount == 0) GetGraphicsEngineInstance()->Destroy();
+}
+
+const char* q47graphics::getCurrentDriverName() {
+  // A copy per calling thread, pushed before this thread calls again: an
+  // init on another thread may change the engine's own.
+  static thread_local std::string name;
+  name = GetGraphicsEngineInstance()->GetDriverName();
+  return name.empty() ? nullptr : name.c_str();
+}
+
+int q47graphics::getCurrentVideoModeDepth() { return GetGraphicsEngineInstance()->GetBits(); }
+int q47graphics::getCurrentVideoModeWidth() { return GetGraphicsEngineInstance()->GetScreenWidth(); }
+int q47graphics::getCurrentVideoModeHeight() { return GetGraphicsEngineInstance()->GetScreenHeight(); }
+int q47graphics::getNumberOfVideoModes() { return GetGraphicsEngineInstance()->GetNumberOfVideoModes(); }
+int q47graphics::getVideoModeDepth(unsigned int mode) { return GetGraphicsEngineInstance()->GetVideoModeDepth(mode); }
+int q47graphics::getVideoModeWidth(unsigned int mode) { return GetGraphicsEngineInstance()->GetVideoModeWidth(mode); }
+int q47graphics::getVideoModeHeight(unsigned int mode) {
+  return GetGraphicsEngineInstance()->GetVideoModeHeight(mode);
+}
+
+void q47graphics::forEachVideoMode(std::string functionName) {
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  for (int i = 0; i < engine->GetNumberOfVideoModes(); ++i) {
+    const int width = engine->GetVideoModeWidth(static_cast<unsigned int>(i));
+    const int height = engine->GetVideoModeHeight(static_cast<unsigned int>(i));
+    const int depth = engine->GetVideoModeDepth(static_cast<unsigned int>(i));
+    CScopedLock lock(m_scriptManager->GetLock());
+    m_scriptManager->CallFunction(functionName, i, width, height, depth);
+  }
+}
+
+bool q47graphics::queryFeature(int feature) { return GetGraphicsEngineInstance()->QueryFeature(feature); }
+void q47graphics::draw() { GetGraphicsEngineInstance()->DrawFrame(); }
+void q47graphics::run(uint32_t duration) { GetGraphicsEngineInstance()->RunMainLoop(duration); }
+void q47graphics::stop() { GetGraphicsEngineInstance()->Stop(); }
+bool q47graphics::screenShot(std::string fileName) { return GetGraphicsEngineInstance()->SaveScreenshot(fileName); }
+void q47graphics::clearCache() { GetGraphicsEngineInstance()->ClearCache(); }
+int q47graphics::getNumberOfLoadedTextures() { return GetGraphicsEngineInstance()->GetNumberOfLoadedTextures(); }
+int q47graphics::getNumberOfLoadedMeshes() { return GetGraphicsEngineInstance()->GetNumberOfLoadedMeshes(); }
+
+bool q47graphics::loadGui(std::string fileName) { return GetGraphicsEngineInstance()->LoadGui(fileName); }
+void q47graphics::load(std::string fileName) { GetGraphicsEngineInstance()->LoadGui(fileName); }
+void q47graphics::removeGui() { GetGraphicsEngineInstance()->RemoveGui(); }
+
+bool q47graphics::saveGui(std::string fileName, LuaHandle format) {
+  const bool text = format.IsString() && std::string(format.GetString()) == "TEXT";
+  return GetGraphicsEngineInstance()->SaveGui(fileName, text);
+}
+
+bool q47graphics::loadFont(std::string fontName) {
+  return GetGraphicsEngineInstance()->GetGuiManager().LoadFont(fontName);
+}
+
+void q47graphics::setAmbientColor(std::string color) { GetGraphicsEngineInstance()->SetAmbientColor(CColor(color)); }
+void q47graphics::setBackColor(std::string color) { GetGraphicsEngineInstance()->SetBackColor(CColor(color)); }
+std::string q47graphics::getBackColor() { return GetGraphicsEngineInstance()->GetBackColor().ToString(); }
+
+bool q47graphics::updateFog() {
+  CWorldManager* world = GetWorldManagerInstance();
+  CScopedLock lock(world->GetLock());
+  const CFog& fog = world->GetFog();
+  GetGraphicsEngineInstance()->SetFog(fog.color, fog.start, fog.end);
+  return true;
+}
+
+bool q47graphics::updateSky() {
+  // The sky's node is made and removed with the scene's entities; until
+  // those exist there is nothing to refresh.
+  return true;
+}
+
+bool q47graphics::createRenderTarget(std::string id, std::string size, std::string cameraId) {
+  CWorldManager* world = GetWorldManagerInstance();
+  CScopedLock lock(world->GetLock());
+  world->GetCameras().GetUnit(cameraId);
+  return GetGraphicsEngineInstance()->CreateRenderTarget(id, CPoint2f(size), cameraId);
+}
+
+bool q47graphics::renderTargetExists(std::string id) { return GetGraphicsEngineInstance()->RenderTargetExists(id); }
+void q47graphics::removeRenderTarget(std::string id) { GetGraphicsEngineInstance()->RemoveRenderTarget(id); }
+void q47graphics::removeAllRenderTarget() { GetGraphicsEngineInstance()->RemoveAllRenderTargets(); }
+
+std::string q47graphics::getRenderTargetDimensions(std::string id) {
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  CScopedLock lock(engine->GetLock());
+  CRenderTarget& target = engine->GetRenderTarget(id);
+  return CPoint2f(target.GetWidth(), target.GetHeight()).ToString();
+}
+
+std::string q47graphics::getRenderTargetCameraId(std::string id) {
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  CScopedLock lock(engine->GetLock());
+  return engine->GetRenderTarget(id).GetCameraId();
+}
+
+}  // namespace Q47
 
 void RegisterGraphicsModule(CScriptManager* manager) {
-  BindScriptModule(manager->GetLuaState(), manager->GetGraphicsModule(), "Q47::q47graphics", "q47graphics");
+  using Q47::q47graphics;
+  static const ScriptFunction<q47graphics> functions[] = {
+      {"init", &q47graphics::init},
+      {"isInitialised", &q47graphics::isInitialised},
+      {"destroy", &q47graphics::destroy},
+      {"getCurrentDriverName", &q47graphics::getCurrentDriverName},
+      {"getCurrentVideoModeDepth", &q47graphics::getCurrentVideoModeDepth},
+      {"getCurrentVideoModeWidth", &q47graphics::getCurrentVideoModeWidth},
+      {"getCurrentVideoModeHeight", &q47graphics::getCurrentVideoModeHeight},
+      {"getNumberOfVideoModes", &q47graphics::getNumberOfVideoModes},
+      {"getVideoModeDepth", &q47graphics::getVideoModeDepth},
+      {"getVideoModeWidth", &q47graphics::getVideoModeWidth},
+      {"getVideoModeHeight", &q47graphics::getVideoModeHeight},
+      {"forEachVideoMode", &q47graphics::forEachVideoMode},
+      {"queryFeature", &q47graphics::queryFeature},
+      {"load", &q47graphics::load},
+      {"loadGui", &q47graphics::loadGui},
+      {"remove", &q47graphics::removeGui},
+      {"removeGui", &q47graphics::removeGui},
+      {"saveGui", &q47graphics::saveGui},
+      {"loadFont", &q47graphics::loadFont},
+      {"stop", &q47graphics::stop},
+      {"run", &q47graphics::run},
+      {"draw", &q47graphics::draw},
+      {"screenShot", &q47graphics::screenShot},
+      {"clearCache", &q47graphics::clearCache},
+      {"getNumberOfLoadedTextures", &q47graphics::getNumberOfLoadedTextures},
+      {"getNumberOfLoadedMeshes", &q47graphics::getNumberOfLoadedMeshes},
+      {"setAmbientColor", &q47graphics::setAmbientColor},
+      {"getBackColor", &q47graphics::getBackColor},
+      {"setBackColor", &q47graphics::setBackColor},
+      {"updateFog", &q47graphics::updateFog},
+      {"updateSky", &q47graphics::updateSky},
+      {"createRenderTarget", &q47graphics::createRenderTarget},
+      {"renderTargetExists", &q47graphics::renderTargetExists},
+      {"removeRenderTarget", &q47graphics::removeRenderTarget},
+      {"removeAllRenderTarget", &q47graphics::removeAllRenderTarget},
+      {"getRenderTargetDimensions", &q47graphics::getRenderTargetDimensions},
+      {"getRenderTargetCameraId", &q47graphics::getRenderTargetCameraId},
+      {"manageListbox", &q47graphics::manageListbox},
+      {"manageCombobox", &q47graphics::manageCombobox},
+  };
+  BindScriptModule(manager->GetLuaState(), manager->GetGraphicsModule(), "Q47::q47graphics", "q47graphics",
+                   functions);
 }

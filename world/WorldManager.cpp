@@ -24,6 +24,7 @@ const DefaultCameraAction kDefaultCameraActions[] = {
 
 CWorldManager::CWorldManager()
     : m_actionKeyMap(std::make_unique<CInputKeyMap>()), m_cameraKeyMap(std::make_unique<CInputKeyMap>()) {
+  m_collection.AddMap(&m_cameras);
   for (const auto& action : kDefaultCameraActions)
     m_cameraKeyMap->AddActionKeyCode(action.name, action.description, action.code, false, false);
 }
@@ -41,8 +42,8 @@ void CWorldManager::SetListenerPeriod(uint32_t milliseconds) {
 }
 
 CEntity* CWorldManager::FindEntity(const std::string& id) {
-  // No world holds entities yet.
-  return nullptr;
+  CScopedLock lock(m_lock);
+  return m_collection.GetUnit(id);
 }
 
 CWorldManager* GetWorldManagerInstance() { return GetSingleton<CWorldManager>(); }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "host/threads/CriticalSection.h"
+#include "world/Fog.h"
+#include "world/Sky.h"
+#include "world/WorldMap.h"
 
 class CEntity;
 class CInputKeyMap;
@@ -34,12 +37,21 @@ class CWorldManager {
   // read (filled with the default camera bindings at construction).
   CInputKeyMap& GetActionKeyMap() { return *m_actionKeyMap; }
   CInputKeyMap& GetCameraKeyMap() { return *m_cameraKeyMap; }
+  // The world's maps, fog and sky; callers hold the world lock.
+  CWorldMap& GetCameras() { return m_cameras; }
+  CWorldMapCollection& GetCollection() { return m_collection; }
+  CFog& GetFog() { return m_fog; }
+  CSky& GetSky() { return m_sky; }
 
  private:
   CCriticalSection m_lock;
   uint32_t m_listenerPeriod = 50;
   std::unique_ptr<CInputKeyMap> m_actionKeyMap;
   std::unique_ptr<CInputKeyMap> m_cameraKeyMap;
+  CWorldMap m_cameras;
+  CWorldMapCollection m_collection;
+  CFog m_fog;
+  CSky m_sky;
 };
 
 // The singleton, created empty on first use.

@@ -38,7 +38,7 @@ class ScriptEventSubscriberTest : public ::testing::Test {
   void SetUp() override { Run(kRecorder); }
   void TearDown() override {
     GetGraphicsEngineInstance()->SetTime(0);
-    GetGraphicsEngineInstance()->SetScreenSize(0, 0);
+    GetGraphicsEngineInstance()->SetScreenSize(640, 480);
   }
 
   void Run(const std::string& code) { ASSERT_TRUE(manager.RunScriptBuffer(code.data(), code.size(), "=test")); }
@@ -148,10 +148,10 @@ TEST_F(ScriptEventSubscriberTest, InputKindsPassTheirValues) {
   CEventPublisher<CMouseEvent>::Publish(mouse, false);
   EXPECT_EQ(Log(), "on(0,0.5,0.5,-1.5)");
 
-  // An injected event before any screen exists reaches scripts at 0, 0.
+  // Before any device the screen is 640 x 480: an injected position survives.
   ClearLog();
   Run("q47events:publishMouseEvent(0, 0.5, 0.5, 0, false)");
-  EXPECT_EQ(Log(), "on(0,0,0,0)on(0,0,0,0)");
+  EXPECT_EQ(Log(), "on(0,0.5,0.5,0)on(0,0.5,0.5,0)");
 
   ClearLog();
   GetGraphicsEngineInstance()->SetScreenSize(640, 480);

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "graphics/Material.h"
 #include "host/archive/AutoArchive.h"
 #include "host/archive/BinaryArchive.h"
 #include "host/values/Color.h"
@@ -83,6 +84,8 @@ void ReadRecords(CArchive& archive) {
   color.Read(archive);
   vector.ReadValue(archive);
   bag.Read(archive);
+  CMaterials materials;
+  materials.Read(archive);
 }
 }  // namespace
 

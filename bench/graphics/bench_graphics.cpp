@@ -1,0 +1,93 @@
+// The graphics engine's frame step against the same frame drawn straight on
+// the 3D engine: the software renderer at 640 x 480, frame pacing off, both
+// devices in the same process, rounds alternating; the best round of each
+// side counts. Prints ours / direct; the goals are at most 1.05 for an empty
+// scene and 1.10 with 1,000 rectangles drawn by a DrawPostGui listener.
+#include <irrlicht.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "events/EventKinds.h"
+#include "graphics/GraphicsEngine.h"
+
+using namespace irr;
+
+namespace {
+
+const int kFrames = 200;
+const int kRounds = 7;
+const int kRectangles = 1000;
+
+void DrawRectangles(video::IVideoDriver* driver) {
+  for (int i = 0; i < kRectangles; ++i) {
+    const s32 x = (i * 37) % 600, y = (i * 53) % 440;
+    driver->draw2DRectangle(video::SColor(255, (i * 7) & 0xFF, (i * 13) & 0xFF, 128),
+                            core::rect<s32>(x, y, x + 40, y + 40));
+  }
+}
+
+class RectangleListener : public CEventListener<CDrawPostGuiEvent> {
+ public:
+  bool OnEvent(const CDrawPostGuiEvent& event) override {
+    DrawRectangles(event.videoDriver);
+    return false;
+  }
+};
+
+template <class Frame>
+double Seconds(Frame frame) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) frame();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Compare(const char* label, CGraphicsEngine* engine, IrrlichtDevice* direct, bool rectangles) {
+  RectangleListener listener;
+  if (rectangles) CEventPublisher<CDrawPostGuiEvent>::Add(&listener, 0);
+  video::IVideoDriver* driver = direct->getVideoDriver();
+  scene::ISceneManager* scene = direct->getSceneManager();
+  gui::IGUIEnvironment* gui = direct->getGUIEnvironment();
+  double ours = 1e9, theirs = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    ours = std::min(ours, Seconds([&] { engine->DrawFrame(); }));
+    theirs = std::min(theirs, Seconds([&] {
+                        driver->beginScene(true, true, video::SColor(0, 0, 0, 0));
+                        scene->drawAll();
+                        gui->drawAll();
+                        if (rectangles) DrawRectangles(driver);
+                        driver->endScene();
+                        direct->getTimer()->tick();
+                      }));
+  }
+  listener.Detach();
+  std::printf("%-28s ours %8.3f ms/frame  direct %8.3f ms/frame  ratio %.3f\n", label, ours * 1000 / kFrames,
+              theirs * 1000 / kFrames, ours / theirs);
+  return ours / theirs;
+}
+
+}  // namespace
+
+int main() {
+  if (std::getenv("DISPLAY") == nullptr) {
+    std::fprintf(stderr, "bench_graphics needs an X server (tests/graphics/run_xvfb.sh)\n");
+    return 1;
+  }
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  if (!engine->Init("SOFTWARE", 640, 480, false, 32, false, false, false, 1000, false)) return 1;
+  engine->SetFramePacing(false);
+  SIrrlichtCreationParameters parameters;
+  parameters.DriverType = video::EDT_BURNINGSVIDEO;
+  parameters.WindowSize = core::dimension2d<u32>(640, 480);
+  parameters.Bits = 32;
+  parameters.LoggingLevel = ELL_NONE;
+  IrrlichtDevice* direct = createDeviceEx(parameters);
+  if (direct == nullptr) return 1;
+  Compare("empty scene", engine, direct, false);
+  Compare("1000 rectangles (listener)", engine, direct, true);
+  direct->drop();
+  engine->Destroy();
+  return 0;
+}

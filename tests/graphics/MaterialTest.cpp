@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "graphics/Material.h"
+#include "host/Q47Error.h"
+#include "host/archive/TextArchive.h"
+
+namespace {
+
+std::string PathOf(const std::string& name) { return ::testing::TempDir() + name; }
+
+std::string Save(CMaterials& materials, const std::string& name) {
+  const std::string path = PathOf(name);
+  {
+    CTextArchive archive(path, true, "Q47MATERIALS", 1010, nullptr);
+    EXPECT_TRUE(materials.Write(archive));
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Reads a "Materials{" record written by hand, after a header of `version`.
+void Load(CMaterials& materials, const std::string& record, int version = 1010) {
+  const std::string path = PathOf("materials_in.txt");
+  std::ofstream(path) << "Q47MATERIALS\nVersion{\n-Version " << version << "\n}\n" << record;
+  CTextArchive archive(path, false, "Q47MATERIALS", 1, nullptr);
+  EXPECT_TRUE(materials.Read(archive));
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CQ47Error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+void ExpectDefault(CMaterial& material) {
+  EXPECT_EQ(-1, material.m_type);
+  EXPECT_EQ("", material.m_textureNames[0].m_value);
+  EXPECT_EQ("", material.m_textureNames[1].m_value);
+  EXPECT_EQ("0.00 0.00 0.00 0.00", material.m_ambient.ToString());
+  EXPECT_EQ("1.00 1.00 1.00 0.00", material.m_diffuse.ToString());
+  EXPECT_EQ("0.00 0.00 0.00 0.00", material.m_emissive.ToString());
+  EXPECT_EQ("0.00 0.00 0.00 0.00", material.m_specular.ToString());
+  EXPECT_EQ(20.0f, material.m_shininess);
+  EXPECT_EQ(0.5f, material.m_typeParam);
+}
+
+}  // namespace
+
+TEST(Materials, ANewListHoldsOneDefaultMaterialAndSavesNothing) {
+  CMaterials materials;
+  ASSERT_EQ(1, materials.size());
+  ExpectDefault(materials[0]);
+  const std::string text = Save(materials, "unused.txt");
+  EXPECT_NE(std::string::npos, text.find("Materials{\n\t\n}")) << text;
+  CMaterials loaded;
+  loaded.resize(3);
+  Load(loaded, text.substr(text.find("Materials{")));
+  ASSERT_EQ(1, loaded.size());
+  ExpectDefault(loaded[0]);
+}
+
+// Only materials in use are saved, so a material keeps its values but not its
+// index.
+TEST(Materials, MaterialsInUseRoundTripWithoutTheirIndices) {
+  CMaterials materials;
+  materials.resize(3);
+  CMaterial& used = materials[2];
+  used.m_type = 5;
+  used.m_textureNames[1].m_value = "stone wall.png";
+  used.m_specular.Set(0.25f, 0.5f, 0.75f, 1);
+  used.m_shininess = 3.5f;
+  used.m_typeParam = 0.125f;
+  const std::string text = Save(materials, "used.txt");
+  CMaterials loaded;
+  Load(loaded, text.substr(text.find("Materials{")));
+  ASSERT_EQ(1, loaded.size());
+  EXPECT_EQ(5, loaded[0].m_type);
+  EXPECT_EQ("", loaded[0].m_textureNames[0].m_value);
+  EXPECT_EQ("stone wall.png", loaded[0].m_textureNames[1].m_value);
+  EXPECT_EQ("0.25 0.50 0.75 1.00", loaded[0].m_specular.ToString());
+  EXPECT_EQ(3.5f, loaded[0].m_shininess);
+  EXPECT_EQ(0.125f, loaded[0].m_typeParam);
+}
+
+TEST(Materials, OlderRecordsHaveNoParameter) {
+  const std::string material =
+      "Material{ -Type 2 -Texture0 a -Texture1 b -Ambient 0 0 0 0 -Diffuse 1 1 1 1 -Emissive 0 0 0 0 "
+      "-Specular 0 0 0 0 -Shininess 7 }\n";
+  CMaterials loaded;
+  Load(loaded, "Materials{\n" + material + material + "}\n", 1005);
+  ASSERT_EQ(2, loaded.size());
+  EXPECT_EQ(0.5f, loaded[1].m_typeParam);
+  EXPECT_EQ(7.0f, loaded[1].m_shininess);
+}
+
+TEST(Materials, BadRecordsGiveClearErrors) {
+  struct Case {
+    const char* record;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"Material{ -Type 1 }", ""},
+      {"Materials{ Material{ -Type x", "[CMaterial::Read] Failed to read the material type."},
+      {"Materials{ Material{ -Type 1 -Texture0 a -Texture1 b -Ambient 0 0 red 0",
+       "[CMaterial::Read] Invalid colour value after -Ambient"},
+      {"Materials{ Material{ -Type 1 -Texture0 a -Texture1 b -Ambient 0 0 0 0 -Diffuse 1 1 1 1 -Emissive 0 0 0 0 "
+       "-Specular 0 0 0 0 -Shininess 7 -Param 1",
+       ""},
+  };
+  for (const Case& c : cases) {
+    CMaterials loaded;
+    const std::string error = ErrorOf([&] { Load(loaded, c.record); });
+    EXPECT_FALSE(error.empty()) << c.record;
+    if (*c.error) {
+      EXPECT_EQ(c.error, error);
+    }
+  }
+}
+
+TEST(Materials, IndexingAndResizing) {
+  CMaterials materials;
+  materials[0].m_type = 4;
+  materials.resize(3);
+  EXPECT_EQ(4, materials[0].m_type);
+  EXPECT_EQ(-1, materials[2].m_type);
+  EXPECT_EQ("[CMaterials::operator[]]Invalid material index:-1", ErrorOf([&] { materials[-1]; }));
+  EXPECT_EQ("[CMaterials::operator[]]Invalid material index:3", ErrorOf([&] { materials[3]; }));
+  materials.resize(0);
+  ASSERT_EQ(1, materials.size());
+  EXPECT_EQ(4, materials[0].m_type);
+}
+
+TEST(Materials, AFailedWriteIsReported) {
+  CMaterials materials;
+  materials[0].m_type = 1;
+  CTextArchive nowhere("", true, "Q47MATERIALS", 1010, nullptr);
+  EXPECT_FALSE(materials.Write(nowhere));
+  EXPECT_FALSE(materials[0].Write(nowhere));
+}

@@ -1,0 +1,106 @@
+#include "GraphicsTestSupport.h"
+#include "graphics/RenderTarget.h"
+#include "graphics/q47graphics.h"
+#include "world/Camera.h"
+#include "world/WorldManager.h"
+
+using namespace GraphicsTest;
+using namespace irr;
+
+using RenderTargetTest = SoftwareTest;
+using RenderTargetLookupTest = EngineTest;
+
+// Sizes on a 640 x 480 screen: fractions below 1, pixel counts from 1, the
+// whole screen for 0, negatives and too large, then powers of two.
+TEST_F(RenderTargetTest, SizesAreScreenFractionsOrPixelsRoundedToPowersOfTwo) {
+  struct Case {
+    CPoint2f size;
+    const char* dimensions;
+  };
+  const Case cases[] = {
+      {{0.5f, 0.5f}, "256.000 128.000"}, {{0, 0}, "512.000 256.000"},    {{1, 1}, "1.000 1.000"},
+      {{2000, 100}, "512.000 64.000"},   {{-3, 0.5f}, "512.000 128.000"}, {{0.001f, 0.001f}, "1.000 1.000"},
+      {{64, 33}, "64.000 32.000"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(engine->CreateRenderTarget("t", c.size, "camera"));
+    CRenderTarget& target = engine->GetRenderTarget("t");
+    EXPECT_EQ(c.dimensions, CPoint2f(target.GetWidth(), target.GetHeight()).ToString());
+    ASSERT_NE(nullptr, target.GetTexture());
+    EXPECT_EQ(static_cast<u32>(target.GetWidth()), target.GetTexture()->getSize().Width);
+    EXPECT_EQ(static_cast<u32>(target.GetHeight()), target.GetTexture()->getSize().Height);
+  }
+}
+
+TEST_F(RenderTargetTest, ReplacingAndRemovingTakeTheTextureOutOfTheDriver) {
+  const int builtIn = engine->GetNumberOfLoadedTextures();
+  ASSERT_TRUE(engine->CreateRenderTarget("a", CPoint2f(0.5f, 0.5f), "camera"));
+  ASSERT_TRUE(engine->CreateRenderTarget("a", CPoint2f(0.25f, 0.25f), "camera"));
+  EXPECT_EQ(builtIn + 1, engine->GetNumberOfLoadedTextures());
+  // A node still showing the target's texture must not keep a freed pointer.
+  scene::ISceneNode* screen = Scene()->addCubeSceneNode();
+  engine->SetNodeMaterialTexture(screen, 0, 0, engine->GetRenderTarget("a").GetTexture());
+  engine->RemoveRenderTarget("a");
+  EXPECT_EQ(builtIn, engine->GetNumberOfLoadedTextures());
+  EXPECT_EQ(nullptr, screen->getMaterial(0).getTexture(0));
+  EXPECT_FALSE(engine->RenderTargetExists("a"));
+  engine->RemoveRenderTarget("a");
+
+  ASSERT_TRUE(engine->CreateRenderTarget("b", CPoint2f(), "camera"));
+  ASSERT_TRUE(engine->CreateRenderTarget("c", CPoint2f(), "camera"));
+  engine->RemoveAllRenderTargets();
+  EXPECT_EQ(builtIn, engine->GetNumberOfLoadedTextures());
+  EXPECT_EQ(0u, CEventPublisher<CDrawPreSceneEvent>::GetCount());
+}
+
+TEST_F(RenderTargetLookupTest, UnknownIdsAndTargetsWithoutTexture) {
+  EXPECT_EQ("[CGraphicsEngine::GetRenderTarget] Render target id not found",
+            ErrorOf([&] { engine->GetRenderTarget("none"); }));
+  // Without a device no texture can be made: the target stays, never drawn.
+  EXPECT_FALSE(engine->CreateRenderTarget("t", CPoint2f(0.5f, 0.5f), "camera"));
+  EXPECT_TRUE(engine->RenderTargetExists("t"));
+  EXPECT_EQ("", engine->GetRenderTarget("t").GetCameraId());
+  EXPECT_EQ(0u, CEventPublisher<CDrawPreSceneEvent>::GetCount());
+}
+
+// The camera is found by name when drawing: a camera that has gone is
+// skipped, and the scene's own camera is active again after a target drew.
+TEST_F(RenderTargetTest, DrawsFromTheNamedCameraAndRestoresTheActiveOne) {
+  scene::ICameraSceneNode* main = Scene()->addCameraSceneNode();
+  scene::ICameraSceneNode* camera = Scene()->addCameraSceneNode(nullptr, core::vector3df(), core::vector3df(), -1,
+                                                                false);
+  camera->setName("camera-id");
+  ASSERT_TRUE(engine->CreateRenderTarget("t", CPoint2f(64, 64), "camera-id"));
+  EXPECT_EQ(1u, CEventPublisher<CDrawPreSceneEvent>::GetCount());
+  scene::ICameraSceneNode* activeWhileDrawn = nullptr;
+  ScopedListener<CDrawPreSceneEvent> after([&](const CDrawPreSceneEvent& e) {
+    activeWhileDrawn = e.sceneManager->getActiveCamera();
+    return false;
+  }, 1);
+  engine->DrawFrame();
+  EXPECT_EQ(main, activeWhileDrawn);
+  EXPECT_EQ(main, Scene()->getActiveCamera());
+
+  camera->remove();
+  engine->DrawFrame();
+  EXPECT_EQ(main, Scene()->getActiveCamera());
+  EXPECT_EQ("camera-id", engine->GetRenderTarget("t").GetCameraId());
+}
+
+// The script's createRenderTarget looks the camera up in the world first: an
+// unknown one creates nothing.
+TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
+  Q47::q47graphics module(nullptr);
+  CWorldManager* world = GetWorldManagerInstance();
+  world->GetCameras().Add(std::make_unique<CCamera>("camera-id"));
+  EXPECT_EQ("[CWorldMap::GetUnit] Unit not found.",
+            ErrorOf([&] { module.createRenderTarget("t", "0.5 0.5", "other-id"); }));
+  EXPECT_FALSE(engine->RenderTargetExists("t"));
+  ASSERT_TRUE(InitNull());
+  // The null driver makes no render-target textures: the target stays, unused.
+  EXPECT_FALSE(module.createRenderTarget("t", "0.5 0.5", "camera-id"));
+  EXPECT_TRUE(module.renderTargetExists("t"));
+  EXPECT_EQ(&world->GetCameras().GetUnit("camera-id"), world->FindEntity("camera-id"));
+  EXPECT_EQ(nullptr, world->FindEntity("other-id"));
+  world->GetCameras().Clear();
+}

@@ -1,0 +1,22 @@
+# The graphics tests that need a window run once more under Xvfb, where the
+# software renderer gives exact pixels; without an X server they skip.
+if(TARGET test_graphics)
+  add_test(NAME graphics/xvfb
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_graphics>
+                   --gtest_filter=PixelTest.*:RenderTargetTest.*)
+  set_tests_properties(graphics/xvfb PROPERTIES
+                       ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
+endif()
+
+# Scripts that open a window, with their expected standard output beside them.
+if(TARGET q47host)
+  file(GLOB xvfb_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/graphics/xvfb/*.q47script)
+  foreach(s ${xvfb_scripts})
+    get_filename_component(name ${s} NAME_WE)
+    add_test(NAME graphics/xvfb_${name}
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh ${CMAKE_CURRENT_SOURCE_DIR}/run_script_test.sh
+                     $<TARGET_FILE:q47host> ${s})
+    set_tests_properties(graphics/xvfb_${name} PROPERTIES
+                         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
+  endforeach()
+endif()
