@@ -10,16 +10,14 @@
 
 namespace {
 
-void* g_openALLibrary = nullptr;
-
 const char* OpenALLibraryName() {
   const char* name = std::getenv("Q47_OPENAL_LIBRARY");
   return name && *name ? name : "libopenal.so.1";
 }
 
 template <class T>
-bool LookUp(T& slot, const char* name) {
-  slot = reinterpret_cast<T>(Platform::GetLibrarySymbol(g_openALLibrary, name));
+bool LookUp(void* library, T& slot, const char* name) {
+  slot = reinterpret_cast<T>(Platform::GetLibrarySymbol(library, name));
   if (slot) return true;
   Q47Platform::OutputDebugStringA(("Failed to retrieve '" + std::string(name) + "' function address\n").c_str());
   return false;
@@ -41,21 +39,21 @@ const ProbedExtension kProbedExtensions[] = {
 
 bool LoadOpenALFunctionTable(const char* libraryName, OpenALFunctionTable* table) {
   if (!table) return false;
-  if (!g_openALLibrary) g_openALLibrary = Platform::LoadLibrary(libraryName ? libraryName : OpenALLibraryName());
-  if (!g_openALLibrary) return false;
-  *table = OpenALFunctionTable();
+  UnloadOpenALFunctionTable(table);
+  void* library = Platform::LoadLibrary(libraryName ? libraryName : OpenALLibraryName());
+  if (!library) return false;
+  table->library = library;
 #define Q47_OPENAL_LOOKUP(name) \
-  if (!LookUp(table->name, #name)) return false;
+  if (!LookUp(library, table->name, #name)) return false;
   Q47_OPENAL_ENTRY_POINTS(Q47_OPENAL_LOOKUP)
 #undef Q47_OPENAL_LOOKUP
   return true;
 }
 
-void UnloadOpenALFunctionTable() {
-  if (g_openALLibrary) {
-    Platform::FreeLibrary(g_openALLibrary);
-    g_openALLibrary = nullptr;
-  }
+void UnloadOpenALFunctionTable(OpenALFunctionTable* table) {
+  if (!table) return;
+  if (table->library) Platform::FreeLibrary(table->library);
+  *table = OpenALFunctionTable();
 }
 
 CSoundDeviceList::CSoundDeviceList() {
@@ -89,7 +87,7 @@ CSoundDeviceList::CSoundDeviceList() {
   }
 }
 
-CSoundDeviceList::~CSoundDeviceList() { UnloadOpenALFunctionTable(); }
+CSoundDeviceList::~CSoundDeviceList() { UnloadOpenALFunctionTable(&m_al); }
 
 int CSoundDeviceList::FindEntry(const std::string& name) const {
   for (size_t i = 0; i < m_devices.size(); ++i)

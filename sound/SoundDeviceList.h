@@ -23,18 +23,21 @@
   X(alcGetError) X(alcIsExtensionPresent) X(alcGetProcAddress) X(alcGetEnumValue)
 
 // The OpenAL entry points of the library the device list loaded; all null
-// until loaded.
+// until loaded. The table holds its own reference to the library, so that
+// two lists never unload each other's.
 struct OpenALFunctionTable {
 #define Q47_OPENAL_SLOT(name) decltype(&::name) name = nullptr;
   Q47_OPENAL_ENTRY_POINTS(Q47_OPENAL_SLOT)
 #undef Q47_OPENAL_SLOT
+  void* library = nullptr;
 };
 
 // Loads the library (null: the environment variable Q47_OPENAL_LIBRARY, else
 // "libopenal.so.1") and fills the table. A missing entry point is named on the
-// debugger output and fails the load; the library then stays loaded.
+// debugger output and fails the load; the library then stays loaded until
+// the table is unloaded.
 bool LoadOpenALFunctionTable(const char* libraryName, OpenALFunctionTable* table);
-void UnloadOpenALFunctionTable();
+void UnloadOpenALFunctionTable(OpenALFunctionTable* table);
 
 // One usable OpenAL device as it reported itself when it was opened.
 struct SoundDeviceInfo {
