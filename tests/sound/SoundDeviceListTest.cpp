@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "SoundTestSupport.h"
+#include "sound/SoundDeviceList.h"
+
+namespace {
+
+TEST(SoundDeviceListTest, NullDriverEntryAndLookups) {
+  CSoundDeviceList list;
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_STREQ(list.GetName(0), "OpenAL Soft");
+  EXPECT_EQ(list.GetName(-1), nullptr);
+  EXPECT_EQ(list.GetName(1), nullptr);
+  EXPECT_EQ(list.GetMaxSources(0), 256);
+  EXPECT_EQ(list.GetMaxSources(1), 0);
+  EXPECT_EQ(list.GetDefaultIndex(), 0);
+  EXPECT_TRUE(list.IsExtensionSupported(0, "alc_ext_efx")) << "compared without regard to case";
+  EXPECT_TRUE(list.IsExtensionSupported(0, "AL_EXT_OFFSET"));
+  EXPECT_FALSE(list.IsExtensionSupported(0, "EAX-RAM"));
+  EXPECT_FALSE(list.IsExtensionSupported(0, "ALC_EXT_EF"));
+  EXPECT_FALSE(list.IsExtensionSupported(-1, "ALC_EXT_EFX"));
+  int major = -1, minor = -1;
+  list.GetVersion(-1, major, minor);
+  EXPECT_EQ(major, -1);
+  list.GetVersion(0, major, minor);
+  EXPECT_EQ(major, 1);
+  EXPECT_EQ(minor, 1);
+}
+
+TEST(SoundDeviceListTest, ALibraryWithoutTheEntryPointsGivesAnEmptyListAndNamesTheMissingOne) {
+  const std::string log = SoundTempPath("debug-output.txt");
+  setenv("Q47_DEBUG_OUTPUT", log.c_str(), 1);
+  for (const char* library : {Q47_PARTIAL_LIBRARY, "libq47-no-such-library.so"}) {
+    SCOPED_TRACE(library);
+    setenv("Q47_OPENAL_LIBRARY", library, 1);
+    CSoundDeviceList list;
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.GetDefaultIndex(), 0);
+    EXPECT_EQ(list.GetName(0), nullptr);
+  }
+  unsetenv("Q47_OPENAL_LIBRARY");
+  unsetenv("Q47_DEBUG_OUTPUT");
+  EXPECT_EQ(ReadBytes(log), "Failed to retrieve 'alEnable' function address\n");
+
+  OpenALFunctionTable table;
+  EXPECT_FALSE(LoadOpenALFunctionTable(nullptr, nullptr));
+  ASSERT_TRUE(LoadOpenALFunctionTable("libopenal.so.1", &table));
+  EXPECT_NE(table.alcGetEnumValue, nullptr) << "the last of the entry points";
+  UnloadOpenALFunctionTable(&table);
+  EXPECT_EQ(table.alEnable, nullptr);
+}
+
+}  // namespace
