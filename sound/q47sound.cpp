@@ -1,7 +1,5 @@
 #include "sound/q47sound.h"
 
-#include <vector>
-
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "sound/Sound.h"
@@ -37,12 +35,18 @@ void WithSound(const std::string& name, Operation operation) {
   if (Engine()->GetSound(name, &sound)) operation(*sound);
 }
 
-// The sound part of the entity with this id, or none. The entity classes
-// bring the sonic part's operations; until a world holds entities no id
-// names one, and the entity functions answer as for an unknown id.
+// The sound part of the entity with this id, or none.
 CSonicEntity* FindSonicEntity(const std::string& id) {
   CEntity* entity = GetWorldManagerInstance()->FindEntity(id);
   return entity ? entity->GetSonicEntity() : nullptr;
+}
+
+// Until the entity classes bring the sonic part's list operations no world
+// holds an entity: every id is unknown and gets the answer for one.
+template <class R>
+R AnswerForUnknownEntity(const std::string& id, R answer) {
+  FindSonicEntity(id);
+  return answer;
 }
 
 }  // namespace
@@ -310,37 +314,17 @@ void q47sound::forEachSound(std::string function) {
 
 // --- entities and the listener ---------------------------------------------------
 
-bool q47sound::attachEntitySound(std::string id, std::string name) {
-  CScopedLock lock(GetSoundLock());
-  return FindSonicEntity(id) != nullptr && false;
-}
+bool q47sound::attachEntitySound(std::string id, std::string name) { return AnswerForUnknownEntity(id, false); }
 
-bool q47sound::detachEntitySound(std::string id, std::string name) {
-  CScopedLock lock(GetSoundLock());
-  return FindSonicEntity(id) != nullptr && false;
-}
+bool q47sound::detachEntitySound(std::string id, std::string name) { return AnswerForUnknownEntity(id, false); }
 
 bool q47sound::detachAllEntitySounds(std::string id, std::string unused) {
-  CScopedLock lock(GetSoundLock());
-  return FindSonicEntity(id) != nullptr && false;
+  return AnswerForUnknownEntity(id, false);
 }
 
-int q47sound::getNumberOfEntitySounds(std::string id) {
-  CScopedLock lock(GetSoundLock());
-  return FindSonicEntity(id) ? 0 : 0;
-}
+int q47sound::getNumberOfEntitySounds(std::string id) { return AnswerForUnknownEntity(id, 0); }
 
-void q47sound::forEachEntitySound(std::string id, std::string function) {
-  std::vector<std::string> names;
-  {
-    CScopedLock lock(GetSoundLock());
-    FindSonicEntity(id);
-  }
-  for (const std::string& name : names) {
-    CScopedLock lock(m_scriptManager->GetLock());
-    m_scriptManager->CallFunction(function, id, name);
-  }
-}
+void q47sound::forEachEntitySound(std::string id, std::string function) { AnswerForUnknownEntity(id, 0); }
 
 void q47sound::setListenerPosition(const char* position, const char* forward, const char* up, const char* velocity) {
   Engine()->SetListener(CVector3f(position), CVector3f(forward), CVector3f(up), CVector3f(velocity));
