@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -32,14 +31,7 @@ class SoundEngineTest : public ::testing::Test {
   CSoundEngine* engine = nullptr;
 };
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const CQ47Error& error) {
-    return error.what();
-  }
-  return "";
-}
+using ArchiveTest::ErrorOf;
 
 TEST_F(SoundEngineTest, OpensTheDefaultDeviceOnlyForTheExactAutoDetectWord) {
   struct DriverCase {
