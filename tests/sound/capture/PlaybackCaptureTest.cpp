@@ -18,6 +18,7 @@
 #include "sound/SoundFixtures.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
+#include "sound/VorbisLibrary.h"
 
 using namespace SoundFixtures;
 
@@ -73,10 +74,13 @@ std::vector<int16_t> Captured() {
   return samples;
 }
 
-// Where a whole unbroken copy of the sound starts, at or after `from`.
-size_t FindCopy(const std::vector<int16_t>& captured, const std::vector<int16_t>& sound, size_t from = 0) {
+// Where a whole unbroken copy of the sound starts, at or after `from`, each
+// sample within `tolerance` of the original.
+size_t FindCopy(const std::vector<int16_t>& captured, const std::vector<int16_t>& sound, size_t from = 0,
+                int tolerance = 0) {
+  auto near = [tolerance](int16_t a, int16_t b) { return std::abs(a - b) <= tolerance; };
   for (size_t p = from; p + sound.size() <= captured.size(); ++p)
-    if (captured[p] == sound[0] && std::equal(sound.begin(), sound.end(), captured.begin() + p)) return p;
+    if (near(captured[p], sound[0]) && std::equal(sound.begin(), sound.end(), captured.begin() + p, near)) return p;
   return std::string::npos;
 }
 
@@ -154,6 +158,30 @@ TEST_F(PlaybackCaptureTest, ALoopedStreamStartsOverWithoutAGap) {
   const size_t first = FindCopy(captured, tone);
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(FindCopy(captured, tone, first + 1), first + tone.size());
+}
+
+TEST_F(PlaybackCaptureTest, AnOggStreamPlaysWhatTheDecoderGivesInOrder) {
+  const std::string path = (Capture().folder / "tone.ogg").string();
+  ASSERT_TRUE(WriteOgg(path, 1, 44100, 1.0));
+  // Decoding is exact: the same file decoded here is what the device must get.
+  OggVorbis_File file;
+  ASSERT_TRUE(OpenVorbisFile(path.c_str(), &file));
+  std::vector<int16_t> decoded(44100 * 2);
+  const size_t bytes = CSound::DecodeOgg(&file, reinterpret_cast<char*>(decoded.data()), decoded.size() * 2, 1);
+  g_vorbis.ov_clear(&file);
+  decoded.resize(bytes / 2);
+  ASSERT_EQ(decoded.size(), 44100u);
+
+  std::string name = "tone";
+  CSound* sound = nullptr;
+  ASSERT_TRUE(engine->LoadSound(name, &sound, path, false));
+  ASSERT_TRUE(sound->IsStreamed());
+  ASSERT_TRUE(sound->Play());
+  WaitUntilStopped(sound);
+  // The mixer may ease the source's gain in over its first samples, which
+  // moves them by one step at most; a shifted or broken copy differs by far
+  // more.
+  EXPECT_NE(FindCopy(Finish(), decoded, 0, 1), std::string::npos);
 }
 
 }  // namespace
