@@ -52,4 +52,20 @@ TEST(SoundDeviceListTest, ALibraryWithoutTheEntryPointsGivesAnEmptyListAndNamesT
   EXPECT_EQ(table.alEnable, nullptr);
 }
 
+TEST(SoundDeviceListTest, DevicesLeftOutOrRepeatedShiftTheDefaultToItsEntry) {
+  // Enumerated: Broken (does not open), Alpha, Again (reports Alpha's
+  // specifier), Second (the default, reports "Second Device").
+  setenv("Q47_OPENAL_LIBRARY", Q47_FAKE_OPENAL_LIBRARY, 1);
+  CSoundDeviceList list;
+  unsetenv("Q47_OPENAL_LIBRARY");
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_STREQ(list.GetName(0), "Alpha");
+  EXPECT_STREQ(list.GetName(1), "Second Device");
+  EXPECT_EQ(list.GetDefaultIndex(), 1) << "its place in the list, not among the enumerated names";
+  EXPECT_EQ(list.GetMaxSources(0), CSoundDeviceList::kMaxProbedSources);
+  EXPECT_TRUE(list.IsExtensionSupported(0, "eax2.0"));
+  EXPECT_TRUE(list.IsExtensionSupported(1, "ALC_EXT_CAPTURE"));
+  EXPECT_FALSE(list.IsExtensionSupported(1, "ALC_EXT_EFX"));
+}
+
 }  // namespace

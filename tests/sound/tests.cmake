@@ -3,9 +3,11 @@
 if(TARGET test_sound)
   target_link_libraries(test_sound PRIVATE vorbisenc vorbis ogg)
   add_library(q47_partial_vorbisfile MODULE ${CMAKE_CURRENT_SOURCE_DIR}/sound/stub/PartialVorbisFile.cpp)
-  add_dependencies(test_sound q47_partial_vorbisfile)
+  add_library(q47_fake_openal MODULE ${CMAKE_CURRENT_SOURCE_DIR}/sound/stub/FakeOpenAL.cpp)
+  add_dependencies(test_sound q47_partial_vorbisfile q47_fake_openal)
   target_compile_definitions(test_sound PRIVATE
-                             Q47_PARTIAL_LIBRARY="$<TARGET_FILE:q47_partial_vorbisfile>")
+                             Q47_PARTIAL_LIBRARY="$<TARGET_FILE:q47_partial_vorbisfile>"
+                             Q47_FAKE_OPENAL_LIBRARY="$<TARGET_FILE:q47_fake_openal>")
 
   # Playback captured through OpenAL Soft's wave writer: a program of its own,
   # since the library reads its configuration once per process.
