@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "SoundTestSupport.h"
@@ -76,6 +77,20 @@ TEST_F(OggDecodeTest, RefusedFilesAreClosed) {
   ASSERT_TRUE(SoundFixtures::WriteOgg(good, 1, 8000, 0.1));
   ASSERT_TRUE(OpenVorbisFile(good.c_str(), &file));
   g_vorbis.ov_clear(&file);
+}
+
+TEST(VorbisCallbacksTest, OffsetsBeyondFourGigabytesAreNotCut) {
+  const std::string path = SoundFile("seek.bin", "0123456789");
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  const ogg_int64_t far = (ogg_int64_t(1) << 32) + 5;
+  EXPECT_EQ(VorbisSeekCallback(file, far, SEEK_SET), 0);
+  EXPECT_EQ(VorbisTellCallback(file), far);
+  EXPECT_EQ(VorbisSeekCallback(file, 3, SEEK_SET), 0);
+  char bytes[4] = {};
+  EXPECT_EQ(VorbisReadCallback(bytes, 2, 2, file), 2u) << "whole items";
+  EXPECT_EQ(std::string(bytes, 4), "3456");
+  EXPECT_EQ(VorbisCloseCallback(file), 0);
 }
 
 }  // namespace
