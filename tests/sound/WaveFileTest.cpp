@@ -61,7 +61,9 @@ TEST(WaveFileTest, OpensOnlyPlayablePcmFilesAndHoldsNothingAfterARefusal) {
     CWaveFile wave;
     EXPECT_EQ(wave.Open(path.c_str()), c.opens);
     EXPECT_EQ(wave.IsOpen(), c.opens);
-    if (c.opens) EXPECT_EQ(wave.GetSize(), c.dataSize);
+    if (c.opens) {
+      EXPECT_EQ(wave.GetSize(), c.dataSize);
+    }
 
     CWaveFile whole;
     EXPECT_EQ(whole.Load(path.c_str()), c.opens);
