@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes to the Ogg Vorbis path as a file: opened through the
+// system's callbacks with the real library, decoded with the sound's decoder
+// in stream-sized pieces, rewound and decoded again.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sound/Sound.h"
+#include "sound/VorbisLibrary.h"
+
+namespace {
+const std::string& InputPath() {
+  struct ScratchFile {
+    ScratchFile()
+        : path((std::filesystem::temp_directory_path() / ("ogg_fuzz_" + std::to_string(std::random_device()())))
+                   .string()) {}
+    ~ScratchFile() { std::remove(path.c_str()); }
+    std::string path;
+  };
+  static const ScratchFile file;
+  return file.path;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static void* library = LoadVorbisLibrary();
+  if (!library) std::abort();
+  const std::string& path = InputPath();
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return 0;
+  std::fwrite(data, 1, size, out);
+  std::fclose(out);
+
+  OggVorbis_File file;
+  if (!OpenVorbisFile(path.c_str(), &file)) return 0;
+  const vorbis_info* info = g_vorbis.ov_info(&file, -1);
+  const int channels = info ? info->channels : 0;
+  // A quarter second of 5.1 at 22050 Hz, as a stream buffer would be.
+  std::vector<char> buffer(66144);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int piece = 0; piece < 64; ++piece)
+      if (CSound::DecodeOgg(&file, buffer.data(), buffer.size(), channels) == 0) break;
+    g_vorbis.ov_pcm_seek(&file, 0);
+  }
+  g_vorbis.ov_clear(&file);
+  return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "SoundFixtures.h"
+#include "host/ArchiveTestSupport.h"
+
+// Generated sound files live in the test program's scratch folder.
+inline std::string SoundTempPath(const std::string& name) { return ArchiveTest::TempPath(name); }
+
+inline std::string ReadBytes(const std::string& path) { return ArchiveTest::ReadFile(path); }
+
+// Writes the bytes under the name in the scratch folder; answers the path.
+inline std::string SoundFile(const std::string& name, const std::string& bytes) {
+  const std::string path = SoundTempPath(name);
+  ArchiveTest::WriteFile(path, bytes);
+  return path;
+}

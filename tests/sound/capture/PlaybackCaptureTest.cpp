@@ -1,0 +1,187 @@
+// Playback heard through OpenAL Soft's wave writer: the device writes what it
+// mixes to a file, which the tests read back sample by sample. The output is
+// mono 16-bit at the sounds' own rate, undithered, so a sound played at the
+// listener's position comes back bit for bit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sound/SoundFixtures.h"
+#include "sound/Sound.h"
+#include "sound/SoundEngine.h"
+#include "sound/VorbisLibrary.h"
+
+using namespace SoundFixtures;
+
+namespace {
+
+// The library reads its configuration once per process: one capture file for
+// the whole program, rewritten each time the device opens.
+struct CaptureSetup {
+  CaptureSetup() {
+    std::random_device random;
+    do folder = std::filesystem::temp_directory_path() / ("q47capture_" + std::to_string(random()));
+    while (!std::filesystem::create_directory(folder));
+    output = (folder / "out.wav").string();
+    const std::string config = (folder / "alsoft.conf").string();
+    std::ofstream(config) << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\n"
+                             "frequency = 44100\ndither = false\n[wave]\nfile = "
+                          << output << "\n";
+    setenv("ALSOFT_CONF", config.c_str(), 1);
+    unsetenv("ALSOFT_DRIVERS");
+    setenv("ALSOFT_LOGLEVEL", "0", 1);
+  }
+  ~CaptureSetup() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  std::filesystem::path folder;
+  std::string output;
+};
+
+const CaptureSetup& Capture() {
+  static const CaptureSetup setup;
+  return setup;
+}
+
+// The samples of the capture file; its header uses the extensible format
+// record, which the sound engine's own reader refuses.
+std::vector<int16_t> Captured() {
+  std::ifstream in(Capture().output, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> samples;
+  size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + at + 4, 4);
+    if (bytes.compare(at, 4, "data") == 0) {
+      const size_t count = std::min<size_t>(size, bytes.size() - at - 8) / 2;
+      samples.resize(count);
+      std::memcpy(samples.data(), bytes.data() + at + 8, count * 2);
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return samples;
+}
+
+// Where a whole unbroken copy of the sound starts, at or after `from`, each
+// sample within `tolerance` of the original.
+size_t FindCopy(const std::vector<int16_t>& captured, const std::vector<int16_t>& sound, size_t from = 0,
+                int tolerance = 0) {
+  auto near = [tolerance](int16_t a, int16_t b) { return std::abs(a - b) <= tolerance; };
+  for (size_t p = from; p + sound.size() <= captured.size(); ++p)
+    if (near(captured[p], sound[0]) && std::equal(sound.begin(), sound.end(), captured.begin() + p, near)) return p;
+  return std::string::npos;
+}
+
+class PlaybackCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Capture();
+    engine = GetSoundEngineInstance();
+    ASSERT_TRUE(engine->Init("", false));
+  }
+  void TearDown() override { engine->Destroy(); }
+
+  CSound* Load(const std::vector<int16_t>& samples, bool stream) {
+    const std::string path = (Capture().folder / "tone.wav").string();
+    WriteFile(path, PcmWave(samples, 1, 44100));
+    std::string name = "tone";
+    CSound* sound = nullptr;
+    EXPECT_TRUE(engine->LoadSound(name, &sound, path, stream));
+    return sound;
+  }
+
+  // Polls until the sound has played out; ctest's time limit ends a hang.
+  static void WaitUntilStopped(CSound* sound) {
+    while (!sound->IsStopped()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  // Closing the device completes the capture file.
+  std::vector<int16_t> Finish() {
+    engine->Destroy();
+    return Captured();
+  }
+
+  CSoundEngine* engine = nullptr;
+};
+
+TEST_F(PlaybackCaptureTest, AWholeSoundPlaysFromItsFirstSampleAgainAfterAStop) {
+  const std::vector<int16_t> tone = Ramp(8820);  // 0.2 s
+  CSound* sound = Load(tone, false);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_FALSE(sound->IsStreamed());
+  ASSERT_TRUE(sound->Play());
+  WaitUntilStopped(sound);
+  ASSERT_TRUE(sound->Stop());
+  ASSERT_TRUE(sound->Play());
+  WaitUntilStopped(sound);
+  const std::vector<int16_t> captured = Finish();
+  const size_t first = FindCopy(captured, tone);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(FindCopy(captured, tone, first + tone.size()), std::string::npos) << "silent after the stop";
+}
+
+TEST_F(PlaybackCaptureTest, AStreamPlaysInOrderFromItsFirstSampleAfterARewind) {
+  const std::vector<int16_t> tone = Ramp(44100);  // 1 s, four buffers
+  CSound* sound = Load(tone, true);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_TRUE(sound->IsStreamed());
+  ASSERT_TRUE(sound->Play());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(sound->Rewind());
+  ASSERT_TRUE(sound->Play());
+  WaitUntilStopped(sound);
+  // The first play was cut short, so a whole copy can only come after the rewind.
+  EXPECT_NE(FindCopy(Finish(), tone), std::string::npos);
+}
+
+TEST_F(PlaybackCaptureTest, ALoopedStreamStartsOverWithoutAGap) {
+  const std::vector<int16_t> tone = Ramp(22050);  // 0.5 s, two buffers
+  CSound* sound = Load(tone, true);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_TRUE(sound->SetLooping(true));
+  ASSERT_TRUE(sound->Play());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  ASSERT_TRUE(sound->Stop());
+  const std::vector<int16_t> captured = Finish();
+  const size_t first = FindCopy(captured, tone);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(FindCopy(captured, tone, first + 1), first + tone.size());
+}
+
+TEST_F(PlaybackCaptureTest, AnOggStreamPlaysWhatTheDecoderGivesInOrder) {
+  const std::string path = (Capture().folder / "tone.ogg").string();
+  ASSERT_TRUE(WriteOgg(path, 1, 44100, 1.0));
+  // Decoding is exact: the same file decoded here is what the device must get.
+  OggVorbis_File file;
+  ASSERT_TRUE(OpenVorbisFile(path.c_str(), &file));
+  std::vector<int16_t> decoded(44100 * 2);
+  const size_t bytes = CSound::DecodeOgg(&file, reinterpret_cast<char*>(decoded.data()), decoded.size() * 2, 1);
+  g_vorbis.ov_clear(&file);
+  decoded.resize(bytes / 2);
+  ASSERT_EQ(decoded.size(), 44100u);
+
+  std::string name = "tone";
+  CSound* sound = nullptr;
+  ASSERT_TRUE(engine->LoadSound(name, &sound, path, false));
+  ASSERT_TRUE(sound->IsStreamed());
+  ASSERT_TRUE(sound->Play());
+  WaitUntilStopped(sound);
+  // The mixer may ease the source's gain in over its first samples, which
+  // moves them by one step at most; a shifted or broken copy differs by far
+  // more.
+  EXPECT_NE(FindCopy(Finish(), decoded, 0, 1), std::string::npos);
+}
+
+}  // namespace
