@@ -11,15 +11,9 @@ namespace {
 // stream numbers of AVI chunk ids go no further.
 constexpr int kMaxStreamIndex = 100;
 constexpr size_t kBitmapHeaderSize = 40;
-constexpr size_t kWaveFormatSize = 14;
 constexpr uint16_t kWaveFormatPcm = 1;
 // A shorter frame time would be 0 ms.
 constexpr uint32_t kMaxFramesPerSecond = 1000;
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 int FindStream(const Platform::AviFile& file, uint32_t type) {
   for (int index = 0; index < kMaxStreamIndex; ++index) {
@@ -93,18 +87,18 @@ void CAVIStreamReader::OpenVideo(const std::string& path) {
 void CAVIStreamReader::OpenAudio(const std::string& path) {
   m_audioStream = FindStream(m_file, Platform::kAviStreamAudio);
   if (m_audioStream < 0) return;
-  const std::vector<uint8_t>& format = m_file.GetStreamFormat(m_audioStream);
-  if (format.size() < kWaveFormatSize) {
+  Platform::AviWaveFormat wave;
+  if (!Platform::AviReadWaveFormat(m_file.GetStreamFormat(m_audioStream), wave)) {
     throw CQ47Error("[CAVIStreamReaderWin32::CAVIStreamReaderWin32] AVI audio stream read error: %s ", path.c_str());
   }
-  if (Le16(&format[0]) != kWaveFormatPcm) {
+  if (wave.formatTag != kWaveFormatPcm) {
     m_audioStream = -1;
     throw CQ47Error("[CAVIStreamReaderWin32::CAVIStreamReaderWin32] Cannot read AVI audio data because format is not PCM",
                     true);
   }
-  m_audioChannels = static_cast<uint8_t>(Le16(&format[2]));
-  m_audioSampleRate = Le32(&format[4]);
-  m_audioBlockAlign = Le16(&format[12]);
+  m_audioChannels = static_cast<uint8_t>(wave.channels);
+  m_audioSampleRate = wave.samplesPerSecond;
+  m_audioBlockAlign = wave.blockAlign;
   m_audioLength = m_file.GetStreamHeader(m_audioStream).length;
 }
 

@@ -62,8 +62,8 @@ void Weights(f32 t, f32 w[3]) {
 }  // namespace
 
 CBspLevelMesh::CBspLevelMesh(io::IFileSystem* fileSystem, video::IVideoDriver* driver,
-                             scene::ISceneManager* sceneManager)
-    : m_fileSystem(fileSystem), m_driver(driver), m_sceneManager(sceneManager), m_mesh(new scene::SMesh) {
+                             scene::ISceneManager*)
+    : m_fileSystem(fileSystem), m_driver(driver), m_mesh(new scene::SMesh) {
   m_mesh->setBoundingBox(core::aabbox3df(-1, -1, -1, 1, 1, 1));
   if (m_driver) m_driver->grab();
   if (m_fileSystem) m_fileSystem->grab();

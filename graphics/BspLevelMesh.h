@@ -19,7 +19,8 @@
 // reported on standard error.
 class CBspLevelMesh : public irr::scene::IAnimatedMesh {
  public:
-  // The driver and file system may be null (no textures are loaded then).
+  // The driver and file system may be null (no textures are loaded then); a
+  // level needs nothing of the scene manager.
   CBspLevelMesh(irr::io::IFileSystem* fileSystem, irr::video::IVideoDriver* driver,
                 irr::scene::ISceneManager* sceneManager);
   ~CBspLevelMesh() override;
@@ -98,7 +99,6 @@ class CBspLevelMesh : public irr::scene::IAnimatedMesh {
 
   irr::io::IFileSystem* m_fileSystem;
   irr::video::IVideoDriver* m_driver;
-  irr::scene::ISceneManager* m_sceneManager;
   irr::scene::SMesh* m_mesh;
   std::string m_levelName;
 

@@ -23,6 +23,7 @@ constexpr uint32_t kIndexEntryIsList = 0x00000001;  // AVIIF_LIST
 constexpr size_t kIndexEntrySize = 16;
 constexpr size_t kStreamHeaderMinimum = 36;  // up to and including the length
 constexpr size_t kBitmapHeaderSize = 40;
+constexpr size_t kWaveFormatSize = 14;
 // Far beyond any frame a texture could take (8192 × 8192 at 32 bits).
 constexpr uint64_t kMaxFrameBytes = uint64_t(256) << 20;
 
@@ -67,6 +68,15 @@ uint32_t HeightOf(int32_t height) {
 }
 
 }  // namespace
+
+bool AviReadWaveFormat(const std::vector<uint8_t>& format, AviWaveFormat& wave) {
+  if (format.size() < kWaveFormatSize) return false;
+  wave.formatTag = Le16(&format[0]);
+  wave.channels = Le16(&format[2]);
+  wave.samplesPerSecond = Le32(&format[4]);
+  wave.blockAlign = Le16(&format[12]);
+  return true;
+}
 
 uint64_t AviStoredFrameSize(const std::vector<uint8_t>& format) {
   BitmapHeader header;

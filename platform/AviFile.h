@@ -137,6 +137,16 @@ class AviFrameDecoder {
   std::vector<uint8_t> m_stored;  // one frame as stored, when its rows are padded
 };
 
+// The fields of an audio stream's format (WAVEFORMAT) that readers use;
+// false when the format is shorter than that structure.
+struct AviWaveFormat {
+  uint16_t formatTag = 0;  // 1 for PCM
+  uint16_t channels = 0;
+  uint32_t samplesPerSecond = 0;
+  uint16_t blockAlign = 0;
+};
+bool AviReadWaveFormat(const std::vector<uint8_t>& format, AviWaveFormat& wave);
+
 // The frame size an uncompressed video format asks for, in bytes as stored
 // (rows padded to 4 bytes); 0 when the format is no bitmap header.
 uint64_t AviStoredFrameSize(const std::vector<uint8_t>& format);

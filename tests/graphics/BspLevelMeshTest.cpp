@@ -377,20 +377,27 @@ TEST_F(BspLevelTest, TexturesAreFoundAsJpgThenTgaAndFacesWithoutOneGo) {
   BspSpec spec = ThreeTexturesTwoLightmaps();
   spec.textures = {Path("tex/a"), Path("tex/b"), Path("tex/c")};
   spec.textures.push_back(std::string(64, 'x'));  // no terminator: the name ends at 64 bytes
+  spec.faces.push_back(Polygon(1, -1, 0, 0, 3));
   MeshPtr mesh = Load(BuildBsp(spec), true);
   ASSERT_TRUE(mesh);
   // The NULL driver's lightmaps have no size, so they stay unfilled.
   EXPECT_EQ(errors, "Could not find texture in Q3 .bsp:" + Path("tex/c") + "\nCould not find texture in Q3 .bsp:" +
                         std::string(64, 'x') + "\nCreated lightmap is not 128x128\nCreated lightmap is not 128x128\n");
   // Texture 2 ("c") was not found: its buffer goes.
-  ASSERT_EQ(mesh->getMeshBufferCount(), 2u);
-  const video::SMaterial& b = mesh->getMeshBuffer(0)->getMaterial();
-  const video::SMaterial& a = mesh->getMeshBuffer(1)->getMaterial();
-  EXPECT_EQ(std::string(b.getTexture(0)->getName().getPath().c_str()), Path("tex/b.tga"));
-  EXPECT_EQ(std::string(a.getTexture(0)->getName().getPath().c_str()), Path("tex/a.jpg"));
-  EXPECT_EQ(std::string(b.getTexture(1)->getName().getPath().c_str()), "level.bsp.lightmap.1");
-  EXPECT_EQ(std::string(a.getTexture(1)->getName().getPath().c_str()), "level.bsp.lightmap.2");
+  ASSERT_EQ(mesh->getMeshBufferCount(), 3u);
+  const video::SMaterial& unlit = mesh->getMeshBuffer(0)->getMaterial();
+  const video::SMaterial& b = mesh->getMeshBuffer(1)->getMaterial();
+  const video::SMaterial& a = mesh->getMeshBuffer(2)->getMaterial();
+  auto name = [](const video::ITexture* texture) { return std::string(texture->getName().getPath().c_str()); };
+  EXPECT_EQ(name(a.getTexture(0)), Path("tex/a.jpg"));
+  EXPECT_EQ(name(b.getTexture(0)), Path("tex/b.tga"));
+  EXPECT_EQ(name(unlit.getTexture(0)), Path("tex/b.tga"));
+  EXPECT_EQ(name(b.getTexture(1)), "level.bsp.lightmap.1");
+  EXPECT_EQ(name(a.getTexture(1)), "level.bsp.lightmap.2");
+  EXPECT_EQ(unlit.getTexture(1), nullptr);
   EXPECT_EQ(a.MaterialType, video::EMT_LIGHTMAP_M4);
+  EXPECT_EQ(unlit.MaterialType, video::EMT_SOLID);
+  EXPECT_TRUE(driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS));
 }
 
 TEST_F(BspLevelTest, LightmapsAreFilledRowByRowAtTheTexturesPitch) {
