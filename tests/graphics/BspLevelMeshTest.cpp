@@ -84,7 +84,7 @@ BspFaceSpec Patch(int32_t texture, int32_t firstVertex, int32_t width, int32_t h
   f.texture = texture;
   f.type = 2;
   f.firstVertex = firstVertex;
-  f.vertexCount = width * height;
+  f.vertexCount = int32_t(uint32_t(width) * uint32_t(height));
   f.patchWidth = width;
   f.patchHeight = height;
   return f;
