@@ -1,6 +1,8 @@
 #include "graphics/LevelMeshes.h"
 
 #include "graphics/BspMeshLoader.h"
+#include "host/Utilities.h"
+#include "host/app/Application.h"
 
 using namespace irr;
 
@@ -29,4 +31,9 @@ scene::IAnimatedMesh* LoadSceneMesh(IrrlichtDevice* device, const io::path& path
   }
   loader->drop();
   return mesh;
+}
+
+scene::IAnimatedMesh* GetSceneMesh(IrrlichtDevice* device, const std::string& name) {
+  std::string path = FileExists(name) ? name : GetApplicationInstance()->FindFile(name);
+  return path.empty() ? nullptr : LoadSceneMesh(device, path.c_str());
 }

@@ -9,6 +9,7 @@
 #include "graphics/BspLevelMesh.h"
 #include "graphics/BspMeshLoader.h"
 #include "graphics/LevelMeshes.h"
+#include "host/app/Application.h"
 #include "tests/host/TempDirectory.h"
 
 using namespace irr;
@@ -455,6 +456,16 @@ TEST_F(BspLevelTest, SceneMeshesOfLevelsComeFromOurLoaderAloneAndAreCached) {
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(cache->getMeshCount(), before + 1);
   EXPECT_NE(errors.find("lump 13 (faces) outside the file:" + refused), std::string::npos);
+
+  // Found through the search paths, the level is the one cached above.
+  GetApplicationInstance()->AddSearchPath(m_root, false, 4711);
+  testing::internal::CaptureStderr();
+  scene::IAnimatedMesh* found = GetSceneMesh(s_device, "good.bsp");
+  EXPECT_EQ(GetSceneMesh(s_device, "refused.bsp"), nullptr);
+  EXPECT_EQ(GetSceneMesh(s_device, "absent.bsp"), nullptr);
+  testing::internal::GetCapturedStderr();
+  GetApplicationInstance()->ClearSearchPaths(4711);
+  EXPECT_EQ(found, first);
   cache->removeMesh(first);
 
   // Registered, the loader answers the scene manager's own requests too.
