@@ -1,5 +1,6 @@
 #include "graphics/BspLevelMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -170,8 +171,9 @@ bool CBspLevelMesh::ReadLumps(io::IReadFile* file) {
 }
 
 // Whether the face adds geometry; a face whose indices leave their arrays is
-// skipped with a message. Counts what it will add.
-bool CBspLevelMesh::CheckFace(size_t index, Face& face, uint64_t& demand) {
+// skipped with a message. Gives the number of vertices it will add.
+bool CBspLevelMesh::CheckFace(size_t index, const Face& face, uint64_t& demand) {
+  demand = 0;
   if (face.type != kPolygon && face.type != kPatch) return false;
   const char* fault = nullptr;
   int64_t vertices = int64_t(m_vertices.size());
@@ -184,7 +186,7 @@ bool CBspLevelMesh::CheckFace(size_t index, Face& face, uint64_t& demand) {
                int64_t(face.firstMeshVertex) + face.meshVertexCount > int64_t(m_meshVertices.size())) {
       fault = "mesh-vertex range";
     } else {
-      demand += uint64_t(face.meshVertexCount) / 3 * 3;
+      demand = uint64_t(face.meshVertexCount) / 3 * 3;
     }
   } else {
     if (face.patchWidth < 3 || face.patchHeight < 3) return false;  // no 3 × 3 block
@@ -192,7 +194,7 @@ bool CBspLevelMesh::CheckFace(size_t index, Face& face, uint64_t& demand) {
       fault = "patch size";
     } else {
       uint64_t blocks = uint64_t(face.patchWidth - 1) / 2 * (uint64_t(face.patchHeight - 1) / 2);
-      demand += blocks * kVerticesPerPatchBlock;
+      demand = blocks * kVerticesPerPatchBlock;
     }
   }
   if (fault) Report("Skipping face %zu of .bsp file, %s out of range:%s\n", index, fault, m_levelName.c_str());
@@ -200,10 +202,15 @@ bool CBspLevelMesh::CheckFace(size_t index, Face& face, uint64_t& demand) {
 }
 
 scene::SMeshBufferLightMap* CBspLevelMesh::Reserve(BufferGroup& group, u32 vertices) {
+  uint64_t pending = group.pending;
+  group.pending -= std::min<uint64_t>(vertices, group.pending);
   if (!group.buffers.empty() && group.buffers.back()->getVertexCount() + vertices <= kMaxBufferVertices) {
     return group.buffers.back();
   }
   scene::SMeshBufferLightMap* buffer = new scene::SMeshBufferLightMap;
+  u32 size = u32(std::min<uint64_t>(std::max<uint64_t>(pending, vertices), kMaxBufferVertices));
+  buffer->Vertices.reallocate(size);
+  buffer->Indices.reallocate(size);
   buffer->Material.MaterialType = video::EMT_LIGHTMAP_M4;
   buffer->Material.Wireframe = false;
   buffer->Material.Lighting = false;
@@ -218,16 +225,21 @@ scene::SMeshBufferLightMap* CBspLevelMesh::Reserve(BufferGroup& group, u32 verti
 }
 
 bool CBspLevelMesh::constructMesh() {
+  std::vector<uint64_t> demands(m_faces.size());
   std::vector<bool> adds(m_faces.size());
-  uint64_t demand = 0;
-  for (size_t i = 0; i < m_faces.size(); ++i) adds[i] = CheckFace(i, m_faces[i], demand);
-  if (demand > kMaxVertices) {
+  uint64_t total = 0;
+  for (size_t i = 0; i < m_faces.size(); ++i) {
+    adds[i] = CheckFace(i, m_faces[i], demands[i]);
+    total += demands[i];
+  }
+  if (total > kMaxVertices) {
     Report("Could not load .bsp file, its faces ask for more than %llu vertices:%s\n",
            static_cast<unsigned long long>(kMaxVertices), m_levelName.c_str());
     return false;
   }
 
   uint64_t textureSlots = m_textureNames.size() + 1;
+  std::vector<BufferGroup*> groups(m_faces.size());
   for (size_t i = 0; i < m_faces.size(); ++i) {
     if (!adds[i]) continue;
     Face& face = m_faces[i];
@@ -236,10 +248,15 @@ bool CBspLevelMesh::constructMesh() {
     BufferGroup& group = m_groups[number];
     group.lightmapSlot = face.lightmap + 1;
     group.textureSlot = face.texture + 1;
-    if (face.type == kPolygon) {
-      AddPolygon(i, face, group);
+    group.pending += demands[i];
+    groups[i] = &group;
+  }
+  for (size_t i = 0; i < m_faces.size(); ++i) {
+    if (!adds[i]) continue;
+    if (m_faces[i].type == kPolygon) {
+      AddPolygon(i, m_faces[i], *groups[i]);
     } else {
-      createCurvedSurface(face, group);
+      createCurvedSurface(m_faces[i], *groups[i]);
     }
   }
   return true;

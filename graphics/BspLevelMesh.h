@@ -83,12 +83,13 @@ class CBspLevelMesh : public irr::scene::IAnimatedMesh {
   struct BufferGroup {
     irr::s32 lightmapSlot = 0;
     irr::s32 textureSlot = 0;
+    uint64_t pending = 0;  // vertices its faces will still add: reserved up front
     std::vector<irr::scene::SMeshBufferLightMap*> buffers;
   };
 
   bool ReadLumps(irr::io::IReadFile* file);
   bool ReadLump(irr::io::IReadFile* file, int lump, std::vector<irr::u8>& data);
-  bool CheckFace(size_t index, Face& face, uint64_t& demand);
+  bool CheckFace(size_t index, const Face& face, uint64_t& demand);
   bool constructMesh();
   void AddPolygon(size_t index, const Face& face, BufferGroup& group);
   void createCurvedSurface(const Face& face, BufferGroup& group);

@@ -4,7 +4,8 @@
 // median load time of three runs of each, their ratio (ours / the engine's)
 // and the buffer and vertex counts of both meshes. The engine's loader
 // tessellates patches more finely and finds textures inside the archives,
-// which ours looks for through the search paths only.
+// which ours looks for through the search paths only; so the last columns
+// give ours without a driver, the geometry alone with every buffer kept.
 //   build/bench/levels/bench_levels [maps.pk3 | level.bsp ...] 2>/dev/null
 #include <irrlicht.h>
 
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
   }
 
   CBspMeshLoader* ours = new CBspMeshLoader(device);
-  std::printf("%-28s %10s %10s %7s %8s %9s %8s %9s\n", "level", "ours ms", "engine ms", "ratio", "buffers",
-              "vertices", "engine b", "engine v");
+  CBspMeshLoader* geometryOnly = new CBspMeshLoader(nullptr);
+  std::printf("%-28s %10s %10s %7s %8s %9s %8s %9s %11s %8s %9s\n", "level", "ours ms", "engine ms", "ratio",
+              "buffers", "vertices", "engine b", "engine v", "geometry ms", "buffers", "vertices");
   for (const std::string& level : levels) {
     Result mine = Median([&](Result& r) {
       io::IReadFile* file = files->createAndOpenFile(level.c_str());
@@ -109,10 +111,20 @@ int main(int argc, char** argv) {
       if (mesh) scene->getMeshCache()->removeMesh(mesh);
       device->getVideoDriver()->removeAllTextures();
     });
-    std::printf("%-28s %10.1f %10.1f %7.2f %8u %9u %8u %9u\n", level.c_str(), mine.milliseconds, theirs.milliseconds,
-                theirs.milliseconds > 0 ? mine.milliseconds / theirs.milliseconds : 0.0, mine.buffers, mine.vertices,
-                theirs.buffers, theirs.vertices);
+    // Without a driver: the geometry alone, every buffer kept.
+    Result geometry = Median([&](Result& r) {
+      io::IReadFile* file = files->createAndOpenFile(level.c_str());
+      scene::IAnimatedMesh* mesh = file ? geometryOnly->createMesh(file) : nullptr;
+      Count(mesh ? mesh->getMesh(0) : nullptr, r);
+      if (mesh) mesh->drop();
+      if (file) file->drop();
+    });
+    std::printf("%-28s %10.1f %10.1f %7.2f %8u %9u %8u %9u %11.1f %8u %9u\n", level.c_str(), mine.milliseconds,
+                theirs.milliseconds, theirs.milliseconds > 0 ? mine.milliseconds / theirs.milliseconds : 0.0,
+                mine.buffers, mine.vertices, theirs.buffers, theirs.vertices, geometry.milliseconds, geometry.buffers,
+                geometry.vertices);
   }
+  geometryOnly->drop();
   ours->drop();
   device->drop();
   return 0;
