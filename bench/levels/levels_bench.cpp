@@ -97,14 +97,15 @@ int main(int argc, char** argv) {
   std::printf("%-28s %10s %10s %7s %8s %9s %8s %9s %11s %8s %9s\n", "level", "ours ms", "engine ms", "ratio",
               "buffers", "vertices", "engine b", "engine v", "geometry ms", "buffers", "vertices");
   for (const std::string& level : levels) {
-    Result mine = Median([&](Result& r) {
+    auto loadWith = [&](CBspMeshLoader* loader, Result& r) {
       io::IReadFile* file = files->createAndOpenFile(level.c_str());
-      scene::IAnimatedMesh* mesh = file ? ours->createMesh(file) : nullptr;
+      scene::IAnimatedMesh* mesh = file ? loader->createMesh(file) : nullptr;
       Count(mesh ? mesh->getMesh(0) : nullptr, r);
       if (mesh) mesh->drop();
       if (file) file->drop();
       device->getVideoDriver()->removeAllTextures();
-    });
+    };
+    Result mine = Median([&](Result& r) { loadWith(ours, r); });
     Result theirs = Median([&](Result& r) {
       scene::IAnimatedMesh* mesh = scene->getMesh(level.c_str());
       Count(mesh ? mesh->getMesh(0) : nullptr, r);
@@ -112,13 +113,7 @@ int main(int argc, char** argv) {
       device->getVideoDriver()->removeAllTextures();
     });
     // Without a driver: the geometry alone, every buffer kept.
-    Result geometry = Median([&](Result& r) {
-      io::IReadFile* file = files->createAndOpenFile(level.c_str());
-      scene::IAnimatedMesh* mesh = file ? geometryOnly->createMesh(file) : nullptr;
-      Count(mesh ? mesh->getMesh(0) : nullptr, r);
-      if (mesh) mesh->drop();
-      if (file) file->drop();
-    });
+    Result geometry = Median([&](Result& r) { loadWith(geometryOnly, r); });
     std::printf("%-28s %10.1f %10.1f %7.2f %8u %9u %8u %9u %11.1f %8u %9u\n", level.c_str(), mine.milliseconds,
                 theirs.milliseconds, theirs.milliseconds > 0 ? mine.milliseconds / theirs.milliseconds : 0.0,
                 mine.buffers, mine.vertices, theirs.buffers, theirs.vertices, geometry.milliseconds, geometry.buffers,
