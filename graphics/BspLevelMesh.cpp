@@ -224,6 +224,17 @@ scene::SMeshBufferLightMap* CBspLevelMesh::Reserve(BufferGroup& group, u32 verti
   return buffer;
 }
 
+// Room for `count` vertices at the end of the group's last buffer, with
+// their indices (each vertex its own) already in place.
+video::S3DVertex2TCoords* CBspLevelMesh::Append(BufferGroup& group, u32 count) {
+  scene::SMeshBufferLightMap* buffer = Reserve(group, count);
+  u32 n = buffer->Vertices.size();
+  buffer->Vertices.set_used(n + count);
+  buffer->Indices.set_used(n + count);
+  for (u32 i = 0; i < count; ++i) buffer->Indices[n + i] = u16(n + i);
+  return &buffer->Vertices[n];
+}
+
 bool CBspLevelMesh::constructMesh() {
   std::vector<uint64_t> demands(m_faces.size());
   std::vector<bool> adds(m_faces.size());
@@ -272,16 +283,14 @@ void CBspLevelMesh::AddPolygon(size_t index, const Face& face, BufferGroup& grou
     }
   }
   for (s32 k = 0; k < count; k += 3) {
-    scene::SMeshBufferLightMap* buffer = Reserve(group, 3);
-    u32 n = buffer->Vertices.size();
+    video::S3DVertex2TCoords* out = Append(group, 3);
     for (s32 i = 0; i < 3; ++i) {
       const Vertex& v = m_vertices[face.firstVertex + m_meshVertices[face.firstMeshVertex + k + i]];
-      buffer->Vertices.push_back(video::S3DVertex2TCoords(
+      out[i] = video::S3DVertex2TCoords(
           LevelPosition(v.position[0], v.position[1], v.position[2]),
           core::vector3df(v.normal[0], v.normal[2], v.normal[1]),
           video::SColor(v.color[3], v.color[0], v.color[1], v.color[2]), core::vector2df(v.texture[0], v.texture[1]),
-          core::vector2df(v.lightmap[0], v.lightmap[1])));
-      buffer->Indices.push_back(u16(n + i));
+          core::vector2df(v.lightmap[0], v.lightmap[1]));
     }
   }
 }
@@ -320,12 +329,8 @@ void CBspLevelMesh::createCurvedSurface(const Face& face, BufferGroup& group) {
         for (int ui = 0; ui < 3; ++ui, u += step) {
           video::S3DVertex2TCoords p0 = evaluate(u, v), p1 = evaluate(u + step, v), p2 = evaluate(u, v + step),
                                    p3 = evaluate(u + step, v + step);
-          scene::SMeshBufferLightMap* buffer = Reserve(group, 6);
-          u32 n = buffer->Vertices.size();
-          for (const video::S3DVertex2TCoords* vertex : {&p0, &p2, &p1, &p1, &p2, &p3}) {
-            buffer->Vertices.push_back(*vertex);
-          }
-          for (u32 i = 0; i < 6; ++i) buffer->Indices.push_back(u16(n + i));
+          video::S3DVertex2TCoords* out = Append(group, 6);
+          out[0] = p0, out[1] = p2, out[2] = p1, out[3] = p1, out[4] = p2, out[5] = p3;
         }
       }
     }

@@ -94,6 +94,7 @@ class CBspLevelMesh : public irr::scene::IAnimatedMesh {
   void AddPolygon(size_t index, const Face& face, BufferGroup& group);
   void createCurvedSurface(const Face& face, BufferGroup& group);
   irr::scene::SMeshBufferLightMap* Reserve(BufferGroup& group, irr::u32 vertices);
+  irr::video::S3DVertex2TCoords* Append(BufferGroup& group, irr::u32 count);
   void loadTextures();
   void AssembleMesh();
   void Report(const char* format, ...) const __attribute__((format(printf, 2, 3)));
