@@ -427,7 +427,10 @@ TEST_F(BspLevelTest, LightmapsAreFilledRowByRowAtTheTexturesPitch) {
   };
   Case cases[] = {{FakeTexture(64, 64, video::ECF_A8R8G8B8, 256), "Created lightmap is not 128x128\n"},
                   {FakeTexture(128, 128, video::ECF_R8G8B8, 384),
-                   "Could not create lightmap, unsupported texture format.\n"}};
+                   "Could not create lightmap, unsupported texture format.\n"},
+                  {FakeTexture(128, 128, video::ECF_A8R8G8B8, 512),
+                   "Could not create lightmap, texture could not be locked.\n"}};
+  cases[2].texture.lockable = false;
   for (Case& c : cases) {
     testing::internal::CaptureStderr();
     CBspLevelMesh::FillLightmap(&c.texture, rgb);

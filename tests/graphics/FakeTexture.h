@@ -13,7 +13,7 @@ class FakeTexture : public irr::video::ITexture {
   FakeTexture(irr::u32 width, irr::u32 height, irr::video::ECOLOR_FORMAT format, irr::u32 pitch)
       : ITexture("fake"), m_size(width, height), m_format(format), m_pitch(pitch), m_memory(pitch * height, 0xEE) {}
 
-  void* lock(irr::video::E_TEXTURE_LOCK_MODE, irr::u32) override { return m_memory.data(); }
+  void* lock(irr::video::E_TEXTURE_LOCK_MODE, irr::u32) override { return lockable ? m_memory.data() : nullptr; }
   void unlock() override {}
   const irr::core::dimension2d<irr::u32>& getOriginalSize() const override { return m_size; }
   const irr::core::dimension2d<irr::u32>& getSize() const override { return m_size; }
@@ -23,6 +23,7 @@ class FakeTexture : public irr::video::ITexture {
   void regenerateMipMapLevels(void*) override {}
 
   uint8_t* Memory() { return m_memory.data(); }
+  bool lockable = true;  // false: lock gives no memory, as some drivers' textures do
   uint32_t Pixel32(irr::u32 x, irr::u32 y) const {
     uint32_t v;
     std::memcpy(&v, &m_memory[y * m_pitch + x * 4], 4);
