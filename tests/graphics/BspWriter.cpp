@@ -1,0 +1,79 @@
+#include "BspWriter.h"
+
+#include <cstring>
+
+namespace {
+
+void Put32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
+}
+void PutFloat(std::string& s, float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  Put32(s, v);
+}
+
+}  // namespace
+
+void LightmapTexel(int lightmap, int x, int y, uint8_t rgb[3]) {
+  rgb[0] = uint8_t(lightmap * 40 + x);
+  rgb[1] = uint8_t(y * 2);
+  rgb[2] = uint8_t(x ^ y);
+}
+
+std::string BuildBsp(const BspSpec& spec) {
+  std::string lumps[17];
+  lumps[0] = spec.entities;
+  for (const std::string& name : spec.textures) {
+    std::string record = name.substr(0, 64);
+    record.resize(64, '\0');
+    Put32(record, 0x11223344);  // flags: right behind a 64-byte name
+    Put32(record, 1);
+    lumps[1] += record;
+  }
+  for (const BspVertexSpec& v : spec.vertices) {
+    for (float f : v.position) PutFloat(lumps[10], f);
+    for (float f : v.texture) PutFloat(lumps[10], f);
+    for (float f : v.lightmap) PutFloat(lumps[10], f);
+    for (float f : v.normal) PutFloat(lumps[10], f);
+    lumps[10].append(reinterpret_cast<const char*>(v.color), 4);
+  }
+  for (int32_t m : spec.meshVertices) Put32(lumps[11], uint32_t(m));
+  for (const BspFaceSpec& f : spec.faces) {
+    std::string r;
+    for (int32_t v : {f.texture, -1, f.type, f.firstVertex, f.vertexCount, f.firstMeshVertex, f.meshVertexCount,
+                      f.lightmap}) {
+      Put32(r, uint32_t(v));
+    }
+    r.resize(96, '\0');
+    Put32(r, uint32_t(f.patchWidth));
+    Put32(r, uint32_t(f.patchHeight));
+    lumps[13] += r;
+  }
+  for (int l = 0; l < spec.lightmapCount; ++l) {
+    for (int y = 0; y < 128; ++y) {
+      for (int x = 0; x < 128; ++x) {
+        uint8_t rgb[3];
+        LightmapTexel(l, x, y, rgb);
+        lumps[14].append(reinterpret_cast<const char*>(rgb), 3);
+      }
+    }
+  }
+
+  std::string file = spec.magic;
+  Put32(file, uint32_t(spec.version));
+  std::string body;
+  uint32_t offset = 8 + 17 * 8;
+  for (int i = 0; i < 17; ++i) {
+    auto override = spec.lumps.find(i);
+    if (override != spec.lumps.end()) {
+      Put32(file, uint32_t(override->second.first));
+      Put32(file, uint32_t(override->second.second));
+    } else {
+      Put32(file, offset + uint32_t(body.size()));
+      Put32(file, uint32_t(lumps[i].size()));
+    }
+    body += lumps[i];
+  }
+  return file + body;
+}
