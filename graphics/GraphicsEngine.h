@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "host/threads/CriticalSection.h"
+#include "host/values/Color.h"
+#include "host/values/ValueTypes.h"
+#include <vector>
 
 // The process-wide graphics engine. It exists before any 3D device does: the
 // log, q47app's clock functions, q47events and the script event subscriber
@@ -40,12 +43,27 @@ class CGraphicsEngine {
   // Held around every call into the 3D engine.
   CCriticalSection& GetLock() { return m_lock; }
 
+  // --- physics stand-ins: the body matrix and debug lines (GraphicsPhysicsStandIn.cpp) ---
+  // Row vectors, translation in elements 12..14, rotation as the 3D engine
+  // builds it from degrees, each basis row scaled by the scale.
+  void GetTransformationMatrix(const CVector3f& position, const CVector3f& rotation, const CVector3f& scale,
+                               float* matrix);
+  // Without a device the line is only recorded.
+  void Draw3DLine(const CVector3f& start, const CVector3f& end, const CColor& color);
+  struct CRecordedLine {
+    CVector3f start, end;
+  };
+  // The lines drawn since the last call, and forgets them.
+  std::vector<CRecordedLine> TakeRecordedLines();
+  // --- end of physics stand-ins ---
+
  private:
   CCriticalSection m_lock;
   uint32_t m_time = 0;
   float m_timerSpeed = 1.0f;
   std::atomic<int32_t> m_screenWidth{0};
   std::atomic<int32_t> m_screenHeight{0};
+  std::vector<CRecordedLine> m_recordedLines;  // physics stand-in
 };
 
 // The singleton, created without a device on first use.
