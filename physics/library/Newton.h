@@ -28,7 +28,8 @@
 // - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a body may
 //   sleep after `frames` consecutive substeps below both squared speed
 //   thresholds (defaults kDefaultFreezeSpeed2, kDefaultFreezeOmega2,
-//   kDefaultFreezeFrames); an island of touching bodies sleeps when all of
+//   kDefaultFreezeFrames) with a squared acceleration below the squared
+//   speed threshold times kFreezeAcceleration2 (per second squared); an island of touching bodies sleeps when all of
 //   its bodies may. A sleeping body touched by an awake one wakes. Each change
 //   is reported through the auto-activation callback, only from inside
 //   NewtonUpdate (a change made outside it is reported by the next update).
@@ -78,6 +79,7 @@ constexpr float kContactDistance = 0.01f;
 constexpr float kDefaultFreezeSpeed2 = 0.01f;
 constexpr float kDefaultFreezeOmega2 = 0.01f;
 constexpr int kDefaultFreezeFrames = 10;
+constexpr float kFreezeAcceleration2 = 100.0f;
 
 extern "C" {
 

@@ -66,6 +66,7 @@ struct NewtonBody {
   btVector3 torque{0, 0, 0};
   btVector3 lastForce{0, 0, 0};
   btVector3 lastTorque{0, 0, 0};
+  btVector3 velocityBefore{0, 0, 0};  // at the start of the current substep
   bool awake = true;
   int reportedState = 1;
   int calmFrames = 0;

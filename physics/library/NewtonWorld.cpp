@@ -138,6 +138,7 @@ void ApplyForces(NewtonWorld* world) {
     rigid->clearForces();
     if (Finite(body->force)) rigid->applyCentralForce(body->force);
     if (Finite(body->torque)) rigid->applyTorque(body->torque);
+    body->velocityBefore = rigid->getLinearVelocity();
     body->lastForce = body->force;
     body->lastTorque = body->torque;
   }
@@ -184,14 +185,17 @@ void CheckLeaveWorld(NewtonWorld* world) {
   }
 }
 
-void UpdateSleeping(NewtonWorld* world) {
+void UpdateSleeping(NewtonWorld* world, float step) {
   // island tag -> whether every body in it may sleep
   std::unordered_map<int, bool> islands;
   for (NewtonBody* body : world->bodies) {
     if (!body->IsSimulated()) continue;
     const btRigidBody* rigid = body->rigid.get();
+    // A body at the top of its flight is slow but not at rest.
+    const btVector3 acceleration = (rigid->getLinearVelocity() - body->velocityBefore) / step;
     const bool calm = rigid->getLinearVelocity().length2() < body->freezeSpeed2 &&
-                      rigid->getAngularVelocity().length2() < body->freezeOmega2;
+                      rigid->getAngularVelocity().length2() < body->freezeOmega2 &&
+                      acceleration.length2() < body->freezeSpeed2 * kFreezeAcceleration2;
     body->calmFrames = calm ? body->calmFrames + 1 : 0;
     const bool maySleep = body->calmFrames >= body->freezeFrames;
     auto it = islands.emplace(rigid->getIslandTag(), true).first;
@@ -260,7 +264,7 @@ void NewtonUpdate(NewtonWorld* world, float timestep) {
     CollectWokenBodies(world);
     CallTransforms(world);
     CheckLeaveWorld(world);
-    UpdateSleeping(world);
+    UpdateSleeping(world, step);
     ReportActivations(world);
   }
 }

@@ -29,14 +29,21 @@ class CTestEntity : public CPhysicalEntity {
   void NewId() override {}
   std::string& GetName() override { return m_name; }
   void SetName(const std::string& name) override { m_name = name; }
-  CVector3f GetPosition() const override { return m_position; }
+  // The step writes position and rotation on the physics thread.
+  CVector3f GetPosition() const override {
+    CScopedLock lock(GetPhysicsLock());
+    return m_position;
+  }
   void SetPosition(const CVector3f& p) override {
-    m_position = p;
+    Place(p, GetRotation());
     if (GetEngine()) CPhysicalEntity::Refresh();
   }
-  CVector3f GetRotation() const override { return m_rotation; }
+  CVector3f GetRotation() const override {
+    CScopedLock lock(GetPhysicsLock());
+    return m_rotation;
+  }
   void SetRotation(const CVector3f& r) override {
-    m_rotation = r;
+    Place(GetPosition(), r);
     if (GetEngine()) CPhysicalEntity::Refresh();
   }
   CVector3f GetScale() const override { return m_scale; }
@@ -78,6 +85,7 @@ class CTestEntity : public CPhysicalEntity {
   void GetBoundingBox(CVector3f& minimum, CVector3f& maximum) override {
     CVector3f size, centre;
     Box(size, centre);
+    const CVector3f m_position = GetPosition();
     minimum = CVector3f(m_position.x + centre.x - size.x / 2, m_position.y + centre.y - size.y / 2,
                         m_position.z + centre.z - size.z / 2);
     maximum = CVector3f(m_position.x + centre.x + size.x / 2, m_position.y + centre.y + size.y / 2,
@@ -86,6 +94,7 @@ class CTestEntity : public CPhysicalEntity {
 
   void OnBodyTransform(const NewtonBody*, const CVector3f& position, const CVector3f& rotation,
                        const CVector3f&) override {
+    CScopedLock lock(GetPhysicsLock());
     m_position = position;
     m_rotation = rotation;
     ++m_transforms;
@@ -93,6 +102,7 @@ class CTestEntity : public CPhysicalEntity {
 
   // Sets the fields without telling the body.
   void Place(const CVector3f& position, const CVector3f& rotation = CVector3f()) {
+    CScopedLock lock(GetPhysicsLock());
     m_position = position;
     m_rotation = rotation;
   }
