@@ -233,6 +233,14 @@ CVector3f CPhysicalEntity::GetBuoyancyParams() {
   return m_buoyancy;
 }
 
+CPhysicalEntity::CStepMotion CPhysicalEntity::TakeStepMotion() {
+  CScopedLock lock(GetPhysicsLock());
+  CStepMotion motion{m_mass,          m_constantVelocity, m_constantOmega, m_impulseForce,
+                     m_impulseTorque, m_constantForce,    m_buoyancy,      m_constantTorque};
+  m_impulseForce = m_impulseTorque = CVector3f();
+  return motion;
+}
+
 // --- body operations -------------------------------------------------------------
 
 void CPhysicalEntity::Activate() {

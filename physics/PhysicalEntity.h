@@ -82,6 +82,14 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   void SetBuoyancyParams(const CVector3f& params);
   CVector3f GetBuoyancyParams();
 
+  // What one step applies, read under one hold of the lock; the impulses are
+  // taken, so they act in this step only.
+  struct CStepMotion {
+    float mass;
+    CVector3f constantVelocity, constantOmega, impulseForce, impulseTorque, constantForce, buoyancy, constantTorque;
+  };
+  CStepMotion TakeStepMotion();
+
   void Activate();
   void Deactivate();
   bool IsActive();

@@ -161,35 +161,29 @@ void CPhysicsEngine::OnBodyForceAndTorque(const NewtonBody* constBody) {
   CPhysicalEntity* entity = EntityOf(constBody);
   if (!entity) return;
   NewtonBody* body = const_cast<NewtonBody*>(constBody);
-  const float m = entity->GetMass();
+  const CPhysicalEntity::CStepMotion motion = entity->TakeStepMotion();
+  const float m = motion.mass;
   const CVector3f g = s_gravity;
-  CVector3f force = entity->GetConstantForce();
-  CVector3f torque = entity->GetConstantTorque();
-  const CVector3f buoyancy = entity->GetBuoyancyParams();
-  if (IsSet(buoyancy)) {
+  CVector3f force = motion.constantForce;
+  CVector3f torque = motion.constantTorque;
+  if (IsSet(motion.buoyancy)) {
     const float weight[3] = {g.x * m, g.y * m, g.z * m};
-    NewtonBodyAddBuoyancyForce(body, buoyancy.x, buoyancy.y, buoyancy.z, weight, nullptr, nullptr);
+    NewtonBodyAddBuoyancyForce(body, motion.buoyancy.x, motion.buoyancy.y, motion.buoyancy.z, weight, nullptr, nullptr);
   }
-  const CVector3f velocity = entity->GetConstantVelocity();
-  if (IsSet(velocity)) {
-    const float v[3] = {velocity.x, velocity.y, velocity.z};
+  if (IsSet(motion.constantVelocity)) {
+    const float v[3] = {motion.constantVelocity.x, motion.constantVelocity.y, motion.constantVelocity.z};
     NewtonBodySetVelocity(body, v);
   }
-  const CVector3f omega = entity->GetConstantOmega();
-  if (IsSet(omega)) {
-    const float w[3] = {omega.x, omega.y, omega.z};
+  if (IsSet(motion.constantOmega)) {
+    const float w[3] = {motion.constantOmega.x, motion.constantOmega.y, motion.constantOmega.z};
     NewtonBodySetOmega(body, w);
   }
-  const CVector3f impulseForce = entity->GetImpulseForce();
-  if (IsSet(impulseForce)) {
-    force = CVector3f(force.x + impulseForce.x, force.y + impulseForce.y, force.z + impulseForce.z);
-    entity->SetImpulseForce(CVector3f());
-  }
-  const CVector3f impulseTorque = entity->GetImpulseTorque();
-  if (IsSet(impulseTorque)) {
-    torque = CVector3f(torque.x + impulseTorque.x, torque.y + impulseTorque.y, torque.z + impulseTorque.z);
-    entity->SetImpulseTorque(CVector3f());
-  }
+  // Impulses act in this step only (taken above).
+  if (IsSet(motion.impulseForce))
+    force = CVector3f(force.x + motion.impulseForce.x, force.y + motion.impulseForce.y, force.z + motion.impulseForce.z);
+  if (IsSet(motion.impulseTorque))
+    torque = CVector3f(torque.x + motion.impulseTorque.x, torque.y + motion.impulseTorque.y,
+                       torque.z + motion.impulseTorque.z);
   const float f[3] = {force.x + g.x * m, force.y + g.y * m, force.z + g.z * m};
   const float t[3] = {torque.x, torque.y, torque.z};
   NewtonBodyAddForce(body, f);

@@ -23,6 +23,9 @@
 //   below kStaticFrictionSpeed, its dynamic friction above, and the pair's
 //   elasticity; the solver; the transform callbacks of awake bodies; the
 //   leave-world check; sleeping.
+// - NewtonSetSolverModel: 0 gives 10 solver passes (Bullet's default), n
+//   gives n passes from 2 to 10. NewtonSetFrictionModel changes nothing:
+//   friction is always Bullet's.
 // - Materials: a pair not set keeps static 0.9, dynamic 0.5, elasticity 0.4.
 //   A point counts as touching within kContactDistance.
 // - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a body may

@@ -102,6 +102,7 @@ struct NewtonWorld {
   // An exception thrown by a callback that Bullet called: held until control
   // is back in the library's own frames, then rethrown.
   std::exception_ptr pendingError;
+  std::vector<char> islandsMaySleep;  // scratch of the sleeping pass
 
   const NewtonMaterialPair& FindPair(int group0, int group1) const;
   void ProcessContacts();

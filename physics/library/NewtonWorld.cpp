@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "physics/library/NewtonInternal.h"
 
@@ -186,8 +185,15 @@ void CheckLeaveWorld(NewtonWorld* world) {
 }
 
 void UpdateSleeping(NewtonWorld* world, float step) {
-  // island tag -> whether every body in it may sleep
-  std::unordered_map<int, bool> islands;
+  // Island tags are indices below the number of collision objects: whether
+  // every body of each island may sleep.
+  std::vector<char>& islands = world->islandsMaySleep;
+  islands.assign(static_cast<size_t>(world->dynamics->getNumCollisionObjects()), 1);
+  auto inIsland = [&](const btRigidBody* rigid) {
+    const int tag = rigid->getIslandTag();
+    return tag >= 0 && size_t(tag) < islands.size();
+  };
+  bool any = false;
   for (NewtonBody* body : world->bodies) {
     if (!body->IsSimulated()) continue;
     const btRigidBody* rigid = body->rigid.get();
@@ -198,13 +204,22 @@ void UpdateSleeping(NewtonWorld* world, float step) {
                       acceleration.length2() < body->freezeSpeed2 * kFreezeAcceleration2;
     body->calmFrames = calm ? body->calmFrames + 1 : 0;
     const bool maySleep = body->calmFrames >= body->freezeFrames;
-    auto it = islands.emplace(rigid->getIslandTag(), true).first;
-    it->second = it->second && maySleep;
+    // A body without an island of its own sleeps by itself.
+    if (!inIsland(rigid)) {
+      if (maySleep) {
+        body->awake = false;
+        body->calmFrames = 0;
+        NewtonApplySleepState(body);
+      }
+      continue;
+    }
+    char& all = islands[rigid->getIslandTag()];
+    all = all && maySleep;
+    any = any || maySleep;
   }
+  if (!any) return;
   for (NewtonBody* body : world->bodies) {
-    if (!body->IsSimulated()) continue;
-    auto it = islands.find(body->rigid->getIslandTag());
-    if (it == islands.end() || !it->second) continue;
+    if (!body->IsSimulated() || !inIsland(body->rigid.get()) || !islands[body->rigid->getIslandTag()]) continue;
     body->awake = false;
     body->calmFrames = 0;
     NewtonApplySleepState(body);
@@ -222,9 +237,9 @@ void NewtonDestroy(NewtonWorld* world) {
 }
 
 void NewtonSetSolverModel(NewtonWorld* world, int model) {
-  // 0 asks for the exact solver: more solver passes; other values trade
-  // accuracy for speed.
-  world->dynamics->getSolverInfo().m_numIterations = model == 0 ? 20 : std::max(4, std::min(model, 20));
+  // 0 asks for the exact solver: Bullet's default number of passes; a number
+  // of passes otherwise, from 2 to 10.
+  world->dynamics->getSolverInfo().m_numIterations = model == 0 ? 10 : std::max(2, std::min(model, 10));
 }
 
 void NewtonSetFrictionModel(NewtonWorld*, int) {}

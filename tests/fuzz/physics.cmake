@@ -1,0 +1,1 @@
+q47_fuzz_target(physics_cache_fuzz q47core)
