@@ -311,6 +311,13 @@ bool CPhysicalEntity::IsMonitoringCollisions() {
   return m_monitoring;
 }
 
+std::vector<std::string> CPhysicalEntity::GetContactIds() {
+  CScopedLock lock(GetPhysicsLock());
+  std::vector<std::string> ids;
+  for (const Contact& contact : m_contacts) ids.push_back(contact.otherId);
+  return ids;
+}
+
 void CPhysicalEntity::SubscribeStepEvents(bool on) {
   if (on) {
     CEventPublisher<CPrePhysicsUpdateEvent>::Add(this, 0);

@@ -105,6 +105,8 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   // Collision monitoring.
   bool MonitorCollisions(bool on);
   bool IsMonitoringCollisions();
+  // The other entities' ids of the contact list, in its order.
+  std::vector<std::string> GetContactIds();
   void OnContact(const void* material, CPhysicalEntity* other);
   void OnAutoActivate(const NewtonBody* body, unsigned state);
   bool OnEvent(const CPrePhysicsUpdateEvent& event) override;

@@ -40,7 +40,12 @@ CPhysicsEngine::~CPhysicsEngine() {
   if (HasWorker()) Stop(kWaitForever);
 }
 
-CPhysicsEngine* GetPhysicsEngineInstance() { return GetSingleton<CPhysicsEngine>(); }
+// Script threads may ask for the engine first at the same time.
+CPhysicsEngine* GetPhysicsEngineInstance() {
+  static CCriticalSection creation;
+  CScopedLock lock(creation);
+  return GetSingleton<CPhysicsEngine>();
+}
 
 CVector3f CPhysicsEngine::GetGravity() {
   CScopedLock lock(GetPhysicsLock());
@@ -109,6 +114,21 @@ void CollectEntity(const NewtonBody* body) {
   if (void* data = NewtonBodyGetUserData(body)) s_collected->push_back(static_cast<CPhysicalEntity*>(data));
 }
 }  // namespace
+
+namespace {
+int s_activeCount = 0;
+void CountActive(const NewtonBody* body) {
+  if (NewtonBodyGetUserData(body) && NewtonBodyGetSleepingState(body)) ++s_activeCount;
+}
+}  // namespace
+
+int CPhysicsEngine::CountActiveEntities() {
+  CScopedLock lock(GetPhysicsLock());
+  if (!m_world) return 0;
+  s_activeCount = 0;
+  NewtonWorldForEachBodyDo(m_world, &CountActive);
+  return s_activeCount;
+}
 
 void CPhysicsEngine::DetachAllEntities() {
   std::vector<CPhysicalEntity*> entities;
