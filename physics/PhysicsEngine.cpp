@@ -13,6 +13,7 @@
 #include "host/Q47Error.h"
 #include "host/Singleton.h"
 #include "physics/PhysicalEntity.h"
+#include "physics/PhysicsJoint.h"
 #include "physics/library/Newton.h"
 #include "platform/MessageBox.h"
 
@@ -332,6 +333,7 @@ bool CPhysicsEngine::Write(CArchive& archive) {
   CScopedLock lock(GetPhysicsLock());
   bool ok = archive.NewLine(0) && archive.Write("PhysicsTypes{") && archive.NewLine(1);
   for (auto& entry : s_types) ok = ok && entry.second.Write(archive);
+  for (auto& entry : m_joints) ok = ok && (!entry.second || entry.second->Write(archive));
   return ok && archive.NewLine(-1) && archive.Write("}") && archive.NewLine(0);
 }
 
@@ -342,6 +344,13 @@ bool CPhysicsEngine::Read(CArchive& archive) {
     CPhysicsType type;
     if (!type.Read(archive)) break;
     CreateType(type.m_name, type.m_staticFriction, type.m_dynamicFriction, type.m_elasticity);
+  }
+  for (;;) {
+    CJoint read;
+    if (!read.Read(archive)) break;
+    // A joint already under the id goes first, library joint and all.
+    DestroyJoint(read.GetId());
+    m_joints[read.GetId()] = new CJoint(read);
   }
   archive.Expect("}");
   return true;

@@ -37,6 +37,8 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
                        public CTimerThread,
                        public CSerializable {
  public:
+  class CJoint;
+
   CPhysicsEngine();
   ~CPhysicsEngine() override;
 
@@ -96,6 +98,40 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   int GetCollisionData(int maximumContacts, CPhysicalEntity* a, CPhysicalEntity* b, float* points, float* normals,
                        float* penetrations);
 
+  // --- joints: a joint of an existing id is replaced. A joint whose library
+  // joint could not be made (no world, no child body, a child that is its own
+  // parent) stays in the map without rows.
+  bool CreateJointHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
+                        CPhysicalEntity* parent);
+  bool CreateJointHingeLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                               CPhysicalEntity* child, CPhysicalEntity* parent, float minimum, float maximum);
+  bool CreateJointCorkscrew(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
+                            CPhysicalEntity* parent);
+  bool CreateJointCorkscrewLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                   CPhysicalEntity* child, CPhysicalEntity* parent, float minimum, float maximum);
+  bool CreateJointSlider(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
+                         CPhysicalEntity* parent);
+  bool CreateJointSliderLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                CPhysicalEntity* child, CPhysicalEntity* parent, float minimum, float maximum);
+  bool CreateJointBallAndSocket(const std::string& id, const CVector3f& pivot, CPhysicalEntity* child,
+                                CPhysicalEntity* parent);
+  bool CreateJointBallAndSocketLimited(const std::string& id, const CVector3f& pivot, CPhysicalEntity* child,
+                                       CPhysicalEntity* parent, float coneAngle, const CVector3f& direction);
+  bool CreateJointUpVector(const std::string& id, const CVector3f& pin, CPhysicalEntity* child);
+  bool CreateJointPulley(const std::string& id, const CVector3f& childPin, const CVector3f& parentPin,
+                         CPhysicalEntity* child, CPhysicalEntity* parent, float ratio);
+  bool CreateJointGear(const std::string& id, const CVector3f& childPin, const CVector3f& parentPin,
+                       CPhysicalEntity* child, CPhysicalEntity* parent, float ratio);
+  bool JointExists(const std::string& id);
+  // Throws for an id the map does not hold. Use the joint under the physics lock.
+  CJoint* GetJoint(const std::string& id);
+  bool DestroyJoint(const std::string& id);
+  bool DestroyAllJoints();
+  bool RecreateAllJoints();
+  unsigned int GetJointMaxDof(CJoint* joint);
+  float GetJointForce(CJoint* joint, unsigned int dof);
+  std::vector<std::string> GetJointIds();
+
   // --- events raised inside a step
   // Whether the calling code runs inside the library's update (lock held).
   bool IsInUpdate() { return m_inUpdate; }
@@ -124,6 +160,9 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   static void OnBodyForceAndTorque(const NewtonBody* body);
   static void OnBodyLeaveWorld(const NewtonBody* body);
 
+  bool StoreJoint(const std::string& id, CJoint* joint);
+  // Deletes the joint and only its own map entry.
+  void DestroyJointObject(CJoint* joint);
   void Queue(const QueuedEvent& event);
   void DropQueuedEvents(CPhysicalEntity* entity);
   void PublishQueuedEvents();
@@ -145,6 +184,7 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   CVector3f m_boundsMax;
   bool m_inUpdate = false;
   std::deque<QueuedEvent> m_queue;
+  std::map<std::string, CJoint*> m_joints;
 
   static std::map<std::string, CPhysicsType> s_types;
   static CVector3f s_gravity;

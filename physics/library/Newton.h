@@ -69,12 +69,31 @@
 //   failed block fails the whole operation (no collision, or false).
 // - NewtonBodyGetForce / NewtonBodyGetTorque: the totals the last force
 //   callback added.
+// - User joints: a Bullet constraint whose submit callback runs when the
+//   solver asks how many rows the joint has; the rows it adds are kept for
+//   the solver. A joint's two bodies never collide with each other. A null
+//   parent is Bullet's fixed body; a null child, or a child that is its own
+//   parent, gives no joint. Destroying a body destroys its joints (their
+//   destructor callbacks run); destroying the world destroys every joint.
+//   Rows (a point a on the child, b on the parent, d a direction, e an angle):
+//   - a linear row (a, b, d) drives (b - a) . d to 0; a positive force pushes
+//     the child along +d;
+//   - an angular row (e, d) turns the child by e about d relative to the
+//     parent;
+//   - a general row takes the two 6-float Jacobians (linear part first);
+//   - stiffness is the share of the row's error removed in one step
+//     (kDefaultRowStiffness unless set); an acceleration set on a row makes
+//     its target the relative acceleration instead of the error; minimum and
+//     maximum friction bound the row's force.
+//   NewtonUserJointGetRowForce: the row's impulse in the last substep divided
+//   by that substep; a row not submitted then answers 0.
 
 struct NewtonWorld;
 struct NewtonBody;
 struct NewtonCollision;
 struct NewtonMaterial;
 struct NewtonContact;
+struct NewtonJoint;
 
 constexpr int kMaxSubsteps = 8;
 constexpr float kStaticFrictionSpeed = 0.1f;
@@ -83,6 +102,7 @@ constexpr float kDefaultFreezeSpeed2 = 0.01f;
 constexpr float kDefaultFreezeOmega2 = 0.01f;
 constexpr int kDefaultFreezeFrames = 10;
 constexpr float kFreezeAcceleration2 = 100.0f;
+constexpr float kDefaultRowStiffness = 0.9f;
 
 extern "C" {
 
@@ -102,6 +122,8 @@ typedef unsigned (*NewtonWorldRayPrefilterCallback)(const NewtonBody* body, cons
 // Move one block of `size` bytes; answer whether all of it moved.
 typedef bool (*NewtonSerialize)(void* serializeHandle, const void* buffer, size_t size);
 typedef bool (*NewtonDeserialize)(void* serializeHandle, void* buffer, size_t size);
+typedef void (*NewtonUserBilateralCallBack)(const NewtonJoint* joint);
+typedef void (*NewtonConstraintDestructor)(const NewtonJoint* joint);
 
 // World
 NewtonWorld* NewtonCreate(void* mallocFnt, void* freeFnt);
@@ -187,6 +209,22 @@ int NewtonBodyGetSleepingState(const NewtonBody* body);
 void NewtonWorldFreezeBody(NewtonWorld* world, NewtonBody* body);
 void NewtonWorldUnfreezeBody(NewtonWorld* world, NewtonBody* body);
 void NewtonBodyForEachPolygonDo(const NewtonBody* body, NewtonCollisionIterator callback);
+
+// User joints
+NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld* world, int maxDOF, NewtonUserBilateralCallBack submit,
+                                             NewtonBody* childBody, NewtonBody* parentBody);
+void NewtonJointSetUserData(NewtonJoint* joint, void* userData);
+void* NewtonJointGetUserData(const NewtonJoint* joint);
+void NewtonJointSetDestructor(NewtonJoint* joint, NewtonConstraintDestructor destructor);
+void NewtonDestroyJoint(NewtonWorld* world, NewtonJoint* joint);
+void NewtonUserJointAddLinearRow(const NewtonJoint* joint, const float* pivot0, const float* pivot1, const float* dir);
+void NewtonUserJointAddAngularRow(const NewtonJoint* joint, float relativeAngle, const float* dir);
+void NewtonUserJointAddGeneralRow(const NewtonJoint* joint, const float* jacobian0, const float* jacobian1);
+void NewtonUserJointSetRowStiffness(const NewtonJoint* joint, float stiffness);
+void NewtonUserJointSetRowAcceleration(const NewtonJoint* joint, float acceleration);
+void NewtonUserJointSetRowMinimumFriction(const NewtonJoint* joint, float friction);
+void NewtonUserJointSetRowMaximumFriction(const NewtonJoint* joint, float friction);
+float NewtonUserJointGetRowForce(const NewtonJoint* joint, int row);
 
 // Euler angles in radians of a matrix's rotation, such that rotating about x,
 // then y, then z (row vectors) rebuilds it.

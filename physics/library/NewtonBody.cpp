@@ -102,6 +102,7 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
 
 void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body) {
   if (!world || !body) return;
+  NewtonDestroyJointsOf(world, body);
   auto it = std::find(world->bodies.begin(), world->bodies.end(), body);
   if (it != world->bodies.end()) world->bodies.erase(it);
   world->dynamics->removeRigidBody(body->rigid.get());

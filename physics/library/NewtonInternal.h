@@ -81,6 +81,38 @@ struct NewtonBody {
 
 class NewtonDynamicsWorld;
 
+// The solver, which also keeps each user joint row's impulse of the substep.
+class NewtonSolver : public btSequentialImpulseConstraintSolver {
+ protected:
+  btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                         const btContactSolverInfo& infoGlobal) override;
+};
+
+struct NewtonJointRow {
+  btVector3 linear0{0, 0, 0}, angular0{0, 0, 0}, linear1{0, 0, 0}, angular1{0, 0, 0};
+  float error = 0;  // position (or angle) error to remove
+  float stiffness = kDefaultRowStiffness;
+  bool hasAcceleration = false;
+  float acceleration = 0;
+  float lower = -SIMD_INFINITY, upper = SIMD_INFINITY;  // force bounds
+};
+
+class NewtonUserConstraint;
+
+struct NewtonJoint {
+  NewtonWorld* world = nullptr;
+  NewtonBody* child = nullptr;
+  NewtonBody* parent = nullptr;
+  int maxRows = 0;
+  NewtonUserBilateralCallBack submit = nullptr;
+  NewtonConstraintDestructor destructor = nullptr;
+  void* userData = nullptr;
+  std::vector<NewtonJointRow> rows;
+  std::vector<float> rowImpulses;  // of the last substep
+  float rowStep = 0;               // that substep's length
+  std::unique_ptr<NewtonUserConstraint> constraint;
+};
+
 struct NewtonWorld {
   NewtonWorld();
   ~NewtonWorld();
@@ -88,10 +120,11 @@ struct NewtonWorld {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  NewtonSolver solver;
   std::unique_ptr<NewtonDynamicsWorld> dynamics;
 
   std::vector<NewtonBody*> bodies;  // creation order: callbacks run in it
+  std::vector<NewtonJoint*> joints;
   btVector3 worldMin{-100, -100, -100};
   btVector3 worldMax{100, 100, 100};
   float minimumFrameRate = 60.0f;
@@ -117,6 +150,9 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
  private:
   NewtonWorld* m_owner;
 };
+
+// Destroys the joints of a body (null: every joint), running their destructors.
+void NewtonDestroyJointsOf(NewtonWorld* world, const NewtonBody* body);
 
 // Runs a callback that Bullet's frames called, keeping any exception for the
 // caller of the library to see.

@@ -232,6 +232,7 @@ NewtonWorld* NewtonCreate(void*, void*) { return new NewtonWorld; }
 
 void NewtonDestroy(NewtonWorld* world) {
   if (!world) return;
+  NewtonDestroyJointsOf(world, nullptr);
   while (!world->bodies.empty()) NewtonDestroyBody(world, world->bodies.back());
   delete world;
 }
