@@ -9,6 +9,7 @@
 #include "host/threads/CriticalSection.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
+#include "physics/PhysicsJoint.h"
 #include "world/Entity.h"
 #include "world/WorldManager.h"
 
@@ -318,6 +319,147 @@ void q47physics::stopEntityMotion(const char* id) {
   if (CPhysicalEntity* entity = Find(id)) entity->StopMotion();
 }
 
+// --- joints ---------------------------------------------------------------------------
+
+LuaHandle q47physics::TextOrNil(const std::string& text) const {
+  if (text.empty()) return Nil();
+  LuaHandle value;
+  value.AssignString(m_scriptManager->GetCallState(), text.c_str());
+  return value;
+}
+
+namespace {
+
+// Reads or changes a joint under the physics lock: another script state may
+// destroy it as soon as the lock is let go. An unknown id throws.
+template <class F>
+auto WithJoint(const char* id, F read) {
+  CScopedLock lock(GetPhysicsLock());
+  return read(GetPhysicsEngineInstance()->GetJoint(id));
+}
+
+// The child and parent of a new joint; false without a child entity.
+bool FindPair(const char* childId, const char* parentId, CPhysicalEntity*& child, CPhysicalEntity*& parent) {
+  CEntity* c = GetWorldManagerInstance()->FindEntity(childId);
+  CEntity* p = parentId ? GetWorldManagerInstance()->FindEntity(parentId) : nullptr;
+  child = c ? c->GetPhysicalEntity() : nullptr;
+  parent = p ? p->GetPhysicalEntity() : nullptr;
+  return child != nullptr;
+}
+
+}  // namespace
+
+bool q47physics::destroyJoint(const char* id) { return GetPhysicsEngineInstance()->DestroyJoint(id); }
+
+int q47physics::getJointMaxDof(const char* id) {
+  return WithJoint(id, [](CPhysicsEngine::CJoint* joint) { return static_cast<int>(joint->GetMaxDof()); });
+}
+
+float q47physics::getJointForce(const char* id, int dof) {
+  return WithJoint(id, [dof](CPhysicsEngine::CJoint* joint) {
+    // A negative dof is out of range as well.
+    return joint->GetForce(dof < 0 ? 0xFFFFFFFFu : static_cast<unsigned int>(dof));
+  });
+}
+
+#define Q47_CREATE_JOINT(call)                                        \
+  CPhysicalEntity *child, *parent;                                    \
+  if (!FindPair(childId, parentId, child, parent)) return false;      \
+  GetPhysicsEngineInstance()->call;                                   \
+  return true;
+
+bool q47physics::createJointHinge(const char* id, const char* parentId, const char* childId, const char* pivot,
+                                  const char* pin) {
+  Q47_CREATE_JOINT(CreateJointHinge(id, Vector(pivot), Vector(pin), child, parent))
+}
+bool q47physics::createJointHingeLimited(const char* id, const char* parentId, const char* childId, const char* pivot,
+                                         const char* pin, float minimum, float maximum) {
+  Q47_CREATE_JOINT(CreateJointHingeLimited(id, Vector(pivot), Vector(pin), child, parent, minimum, maximum))
+}
+bool q47physics::createJointCorkscrew(const char* id, const char* parentId, const char* childId, const char* pivot,
+                                      const char* pin) {
+  Q47_CREATE_JOINT(CreateJointCorkscrew(id, Vector(pivot), Vector(pin), child, parent))
+}
+bool q47physics::createJointCorkscrewLimited(const char* id, const char* parentId, const char* childId,
+                                             const char* pivot, const char* pin, float minimum, float maximum) {
+  Q47_CREATE_JOINT(CreateJointCorkscrewLimited(id, Vector(pivot), Vector(pin), child, parent, minimum, maximum))
+}
+bool q47physics::createJointSlider(const char* id, const char* parentId, const char* childId, const char* pivot,
+                                   const char* pin) {
+  Q47_CREATE_JOINT(CreateJointSlider(id, Vector(pivot), Vector(pin), child, parent))
+}
+bool q47physics::createJointSliderLimited(const char* id, const char* parentId, const char* childId, const char* pivot,
+                                          const char* pin, float minimum, float maximum) {
+  Q47_CREATE_JOINT(CreateJointSliderLimited(id, Vector(pivot), Vector(pin), child, parent, minimum, maximum))
+}
+bool q47physics::createJointBallAndSocket(const char* id, const char* parentId, const char* childId,
+                                          const char* pivot) {
+  Q47_CREATE_JOINT(CreateJointBallAndSocket(id, Vector(pivot), child, parent))
+}
+bool q47physics::createJointBallAndSocketLimited(const char* id, const char* parentId, const char* childId,
+                                                 const char* pivot, float coneAngle, const char* direction) {
+  Q47_CREATE_JOINT(CreateJointBallAndSocketLimited(id, Vector(pivot), child, parent, coneAngle, Vector(direction)))
+}
+bool q47physics::createJointPulley(const char* id, const char* parentId, const char* childId, const char* parentPin,
+                                   const char* childPin, float ratio) {
+  Q47_CREATE_JOINT(CreateJointPulley(id, Vector(childPin), Vector(parentPin), child, parent, ratio))
+}
+bool q47physics::createJointGear(const char* id, const char* parentId, const char* childId, const char* parentPin,
+                                 const char* childPin, float ratio) {
+  Q47_CREATE_JOINT(CreateJointGear(id, Vector(childPin), Vector(parentPin), child, parent, ratio))
+}
+#undef Q47_CREATE_JOINT
+
+bool q47physics::createJointUpVector(const char* id, const char* entityId, const char* pin) {
+  CPhysicalEntity *child, *parent;
+  if (!FindPair(entityId, nullptr, child, parent)) return false;
+  GetPhysicsEngineInstance()->CreateJointUpVector(id, Vector(pin), child);
+  return true;
+}
+
+bool q47physics::setJointMotor(const char* id, float acceleration, float damping) {
+  return WithJoint(id, [&](CPhysicsEngine::CJoint* joint) { return joint->SetMotor(acceleration, damping); });
+}
+
+bool q47physics::jointExists(const char* id) { return GetPhysicsEngineInstance()->JointExists(id); }
+
+LuaHandle q47physics::getJointChildId(const char* id) {
+  return TextOrNil(WithJoint(id, [](CPhysicsEngine::CJoint* joint) { return joint->GetChildId(); }));
+}
+
+LuaHandle q47physics::getJointParentId(const char* id) {
+  return TextOrNil(WithJoint(id, [](CPhysicsEngine::CJoint* joint) { return joint->GetParentId(); }));
+}
+
+#define Q47_JOINT_GETTER(Type, name, read) \
+  Type q47physics::name(const char* id) { return WithJoint(id, [](CPhysicsEngine::CJoint* joint) { return read; }); }
+Q47_JOINT_GETTER(int, getJointType, joint->GetType())
+Q47_JOINT_GETTER(bool, isJointLimited, joint->IsLimited())
+Q47_JOINT_GETTER(std::string, getJointPivotPosition, Text(joint->GetPivot()))
+Q47_JOINT_GETTER(std::string, getJointChildPinDirection, Text(joint->GetChildPin()))
+Q47_JOINT_GETTER(std::string, getJointParentPinDirection, Text(joint->GetParentPin()))
+Q47_JOINT_GETTER(float, getJointLimitMin, joint->GetLimitMin())
+Q47_JOINT_GETTER(float, getJointLimitMax, joint->GetLimitMax())
+Q47_JOINT_GETTER(std::string, getJointLimitDirection, Text(joint->GetLimitDirection()))
+Q47_JOINT_GETTER(float, getJointGearRatio, joint->GetGearRatio())
+Q47_JOINT_GETTER(bool, isJointMotorised, joint->IsMotorised())
+Q47_JOINT_GETTER(float, getJointMotorisedAcceleration, joint->GetMotorAcceleration())
+Q47_JOINT_GETTER(float, getJointMotorisedDamping, joint->GetMotorDamping())
+#undef Q47_JOINT_GETTER
+
+int q47physics::getNumberOfJoints() { return static_cast<int>(GetPhysicsEngineInstance()->GetJointIds().size()); }
+
+// Walks a copy of the ids, skipping those destroyed before their turn.
+void q47physics::forEachJoint(const char* function) {
+  std::vector<std::string> live;
+  for (const std::string& id : GetPhysicsEngineInstance()->GetJointIds()) live.push_back(id);
+  for (const std::string& id : live) {
+    if (!GetPhysicsEngineInstance()->JointExists(id)) continue;
+    CScopedLock lock(m_scriptManager->GetLock());
+    m_scriptManager->CallFunction(function, id);
+  }
+}
+
 // --- ray casts and collision data ---------------------------------------------------
 
 LuaHandle q47physics::rayCast(const char* start, const char* end) { return rayCastFilter(start, end, -1); }
@@ -365,8 +507,7 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
 
 }  // namespace Q47
 
-// The functions in the order scripts have always seen them; the joint
-// functions are not here yet.
+// The functions in the order scripts have always seen them.
 void RegisterPhysicsModule(CScriptManager* manager) {
   using Q47::q47physics;
   static const ScriptFunction<q47physics> functions[] = {
@@ -444,6 +585,38 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"getEntityForce", &q47physics::getEntityForce},
       {"getEntityTorque", &q47physics::getEntityTorque},
       {"stopEntityMotion", &q47physics::stopEntityMotion},
+      {"destroyJoint", &q47physics::destroyJoint},
+      {"getJointMaxDof", &q47physics::getJointMaxDof},
+      {"getJointForce", &q47physics::getJointForce},
+      {"createJointHinge", &q47physics::createJointHinge},
+      {"createJointHingeLimited", &q47physics::createJointHingeLimited},
+      {"createJointCorkscrew", &q47physics::createJointCorkscrew},
+      {"createJointCorkscrewLimited", &q47physics::createJointCorkscrewLimited},
+      {"setJointMotor", &q47physics::setJointMotor},
+      {"createJointSlider", &q47physics::createJointSlider},
+      {"createJointSliderLimited", &q47physics::createJointSliderLimited},
+      {"createJointBallAndSocket", &q47physics::createJointBallAndSocket},
+      {"createJointBallAndSocketLimited", &q47physics::createJointBallAndSocketLimited},
+      {"createJointUpVector", &q47physics::createJointUpVector},
+      {"createJointPulley", &q47physics::createJointPulley},
+      {"createJointGear", &q47physics::createJointGear},
+      {"jointExists", &q47physics::jointExists},
+      {"getJointChildId", &q47physics::getJointChildId},
+      {"getJointParentId", &q47physics::getJointParentId},
+      {"getJointType", &q47physics::getJointType},
+      {"isJointLimited", &q47physics::isJointLimited},
+      {"getJointPivotPosition", &q47physics::getJointPivotPosition},
+      {"getJointChildPinDirection", &q47physics::getJointChildPinDirection},
+      {"getJointParentPinDirection", &q47physics::getJointParentPinDirection},
+      {"getJointLimitMin", &q47physics::getJointLimitMin},
+      {"getJointLimitMax", &q47physics::getJointLimitMax},
+      {"getJointLimitDirection", &q47physics::getJointLimitDirection},
+      {"getJointGearRatio", &q47physics::getJointGearRatio},
+      {"isJointMotorised", &q47physics::isJointMotorised},
+      {"getJointMotorisedAcceleration", &q47physics::getJointMotorisedAcceleration},
+      {"getJointMotorisedDamping", &q47physics::getJointMotorisedDamping},
+      {"getNumberOfJoints", &q47physics::getNumberOfJoints},
+      {"forEachJoint", &q47physics::forEachJoint},
   };
   BindScriptModule(manager->GetLuaState(), manager->GetPhysicsModule(), "Q47::q47physics", "q47physics", functions);
 }

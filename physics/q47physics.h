@@ -94,6 +94,47 @@ class q47physics : public CScriptModule {
   std::string getEntityTorque(const char* id);
   void stopEntityMotion(const char* id);
 
+  // Joints.
+  bool destroyJoint(const char* id);
+  int getJointMaxDof(const char* id);
+  float getJointForce(const char* id, int dof);
+  bool createJointHinge(const char* id, const char* parentId, const char* childId, const char* pivot, const char* pin);
+  bool createJointHingeLimited(const char* id, const char* parentId, const char* childId, const char* pivot,
+                               const char* pin, float minimum, float maximum);
+  bool createJointCorkscrew(const char* id, const char* parentId, const char* childId, const char* pivot,
+                            const char* pin);
+  bool createJointCorkscrewLimited(const char* id, const char* parentId, const char* childId, const char* pivot,
+                                   const char* pin, float minimum, float maximum);
+  bool setJointMotor(const char* id, float acceleration, float damping);
+  bool createJointSlider(const char* id, const char* parentId, const char* childId, const char* pivot, const char* pin);
+  bool createJointSliderLimited(const char* id, const char* parentId, const char* childId, const char* pivot,
+                                const char* pin, float minimum, float maximum);
+  bool createJointBallAndSocket(const char* id, const char* parentId, const char* childId, const char* pivot);
+  bool createJointBallAndSocketLimited(const char* id, const char* parentId, const char* childId, const char* pivot,
+                                       float coneAngle, const char* direction);
+  bool createJointUpVector(const char* id, const char* entityId, const char* pin);
+  bool createJointPulley(const char* id, const char* parentId, const char* childId, const char* parentPin,
+                         const char* childPin, float ratio);
+  bool createJointGear(const char* id, const char* parentId, const char* childId, const char* parentPin,
+                       const char* childPin, float ratio);
+  bool jointExists(const char* id);
+  LuaHandle getJointChildId(const char* id);
+  LuaHandle getJointParentId(const char* id);
+  int getJointType(const char* id);
+  bool isJointLimited(const char* id);
+  std::string getJointPivotPosition(const char* id);
+  std::string getJointChildPinDirection(const char* id);
+  std::string getJointParentPinDirection(const char* id);
+  float getJointLimitMin(const char* id);
+  float getJointLimitMax(const char* id);
+  std::string getJointLimitDirection(const char* id);
+  float getJointGearRatio(const char* id);
+  bool isJointMotorised(const char* id);
+  float getJointMotorisedAcceleration(const char* id);
+  float getJointMotorisedDamping(const char* id);
+  int getNumberOfJoints();
+  void forEachJoint(const char* function);
+
   // Ray casts and collision data.
   LuaHandle rayCast(const char* start, const char* end);
   LuaHandle rayCastFilter(const char* start, const char* end, int mask);
@@ -103,6 +144,7 @@ class q47physics : public CScriptModule {
 
  private:
   LuaHandle Nil() const;
+  LuaHandle TextOrNil(const std::string& text) const;
   LuaHandle NewTable() const;
   static CPhysicalEntity* Find(const char* id);
   // Calls the script function with each name, holding only the owner's lock.
