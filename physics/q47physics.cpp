@@ -53,8 +53,10 @@ CPhysicalEntity* q47physics::Find(const char* id) {
 }
 
 void q47physics::ForEach(const char* function, const std::vector<std::string>& first,
-                         const std::vector<std::string>& second) {
+                         const std::vector<std::string>& second,
+                         const std::function<bool(const std::string&)>& alive) {
   for (size_t i = 0; i < first.size(); ++i) {
+    if (!alive(second.empty() ? first[i] : second[i])) continue;
     CScopedLock lock(m_scriptManager->GetLock());
     if (second.empty())
       m_scriptManager->CallFunction(function, first[i]);
@@ -148,8 +150,9 @@ LuaHandle q47physics::getTypeName(int index) {
   return name;
 }
 
-// Walks a copy of the registry: the callback may create or delete types.
-void q47physics::forEachPhysicsType(const char* function) { ForEach(function, CPhysicsEngine::GetTypeNames(), {}); }
+void q47physics::forEachPhysicsType(const char* function) {
+  ForEach(function, CPhysicsEngine::GetTypeNames(), {}, [](const std::string& name) { return CPhysicsEngine::TypeExists(name); });
+}
 
 float q47physics::getStaticFriction(const char* name) { return CPhysicsEngine::GetType(name).m_staticFriction; }
 
@@ -215,12 +218,15 @@ int q47physics::getEntityCollisionCount(const char* id) {
   return entity ? static_cast<int>(entity->GetContactIds().size()) : 0;
 }
 
-// Walks a copy of the contact list, which the physics thread changes.
+// The contact list changes on the physics thread: the walk is over a copy.
 void q47physics::forEachCollision(const char* id, const char* function) {
   CPhysicalEntity* entity = Find(id);
   if (!entity) return;
   const std::vector<std::string> others = entity->GetContactIds();
-  ForEach(function, std::vector<std::string>(others.size(), id), others);
+  ForEach(function, std::vector<std::string>(others.size(), id), others, [&](const std::string& other) {
+    const std::vector<std::string> now = entity->GetContactIds();
+    return std::find(now.begin(), now.end(), other) != now.end();
+  });
 }
 
 bool q47physics::isColliding(const char* id, const char* otherId) {
@@ -449,15 +455,9 @@ Q47_JOINT_GETTER(float, getJointMotorisedDamping, joint->GetMotorDamping())
 
 int q47physics::getNumberOfJoints() { return static_cast<int>(GetPhysicsEngineInstance()->GetJointIds().size()); }
 
-// Walks a copy of the ids, skipping those destroyed before their turn.
 void q47physics::forEachJoint(const char* function) {
-  std::vector<std::string> live;
-  for (const std::string& id : GetPhysicsEngineInstance()->GetJointIds()) live.push_back(id);
-  for (const std::string& id : live) {
-    if (!GetPhysicsEngineInstance()->JointExists(id)) continue;
-    CScopedLock lock(m_scriptManager->GetLock());
-    m_scriptManager->CallFunction(function, id);
-  }
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  ForEach(function, engine->GetJointIds(), {}, [engine](const std::string& id) { return engine->JointExists(id); });
 }
 
 // --- ray casts and collision data ---------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,8 +148,11 @@ class q47physics : public CScriptModule {
   LuaHandle TextOrNil(const std::string& text) const;
   LuaHandle NewTable() const;
   static CPhysicalEntity* Find(const char* id);
-  // Calls the script function with each name, holding only the owner's lock.
-  void ForEach(const char* function, const std::vector<std::string>& first, const std::vector<std::string>& second);
+  // Calls the script function with each name of a copy (with the matching
+  // second name, if any), holding only the owner's lock, and skips names
+  // that are gone by their turn.
+  void ForEach(const char* function, const std::vector<std::string>& first, const std::vector<std::string>& second,
+               const std::function<bool(const std::string&)>& alive);
 
   int m_initCount = 0;
 };

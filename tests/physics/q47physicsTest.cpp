@@ -1,0 +1,89 @@
+// q47physics driven through a script state: answers without a world or for
+// unknown ids, the init count, and the forEach walks with callbacks that
+// change what is walked.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/Q47Error.h"
+#include "host/script/ScriptManager.h"
+#include "PhysicsTestSupport.h"
+
+namespace {
+
+class q47physicsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { GetPhysicsEngineInstance()->Destroy(); }
+  std::string Run(const std::string& code) {
+    const std::string wrapped = "out = ''\nfunction put(...) for i = 1, arg.n do out = out .. tostring(arg[i]) .. ' ' end "
+                                "out = out .. '|' end\n" +
+                                code;
+    EXPECT_TRUE(manager.RunScriptBuffer(wrapped.data(), wrapped.size(), "=test"));
+    return manager.GetLuaState()->GetGlobal("out").GetString();
+  }
+  CScriptManager manager;
+};
+
+}  // namespace
+
+TEST_F(q47physicsTest, WithoutAWorldEveryFunctionAnswersEmptyHanded) {
+  GetPhysicsEngineInstance()->Destroy();
+  const std::string out = Run(
+      "put(q47physics:isInitialised(), q47physics:getNumberOfTypes(), q47physics:typeExists('default'))\n"
+      "put(q47physics:rayCast('0 1 0', '0 -1 0'), q47physics:getNumberOfSimulatingEntitites())\n"
+      "q47physics:update(10) q47physics:setDebug(true) q47physics:setDebug(false)\n"
+      "put(q47physics:getEntitySpeed('nobody'), q47physics:getEntityTorque('nobody'), q47physics:isEntityCollidable('nobody'))\n"
+      "put(q47physics:saveGeometryCache('nobody', '.'), q47physics:getEntityCollisionType('nobody'))\n"
+      "put(q47physics:createJointUpVector('j', 'nobody', '0 1 0'), q47physics:jointExists('j'))\n"
+      "put(pcall(q47physics.getEntityMass, q47physics, 5))\n"
+      "put(pcall(q47physics.init, q47physics, 0, 0, 0.6, 0.5, 0, 0, 1000, false, 60, 0))\n");
+  EXPECT_EQ(out,
+            "false 0 false |nil 0 |0 0.000 0.000 0.000 false |false 0 |false false |"
+            "false bad argument #2 to `?' (bad argument) |false bad argument #12 to `?' (bad argument) |");
+}
+
+TEST_F(q47physicsTest, InitCountsPerModuleObjectAndADestroyTooManyChangesNothing) {
+  CScriptManager other;
+  const std::string init = "q47physics:init(0, 0, 0.6, 0.5, 0, 0, 1000, false, 60, 0, true)";
+  EXPECT_EQ(Run("q47physics:destroy() put(" + init + ", " + init + ")"), "true true |");
+  // The other state's own count is 0: its init makes a new world, its
+  // destroy takes the world down although this state still counts 1.
+  const std::string otherInit = "ok = " + init;
+  ASSERT_TRUE(other.RunScriptBuffer(otherInit.data(), otherInit.size(), "=other"));
+  EXPECT_EQ(Run("put(q47physics:isInitialised())"), "true |");
+  const std::string destroy = "q47physics:destroy()";
+  ASSERT_TRUE(other.RunScriptBuffer(destroy.data(), destroy.size(), "=other"));
+  EXPECT_EQ(Run("put(q47physics:isInitialised()) q47physics:destroy() q47physics:destroy() put(" + init + ")"),
+            "false |true |");
+}
+
+TEST_F(q47physicsTest, ForEachWalksInOrderAndSkipsWhatTheCallbackRemoved) {
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, false));
+  CTestEntity a("a"), b("b");
+  a.SetMass(1);
+  b.SetMass(1);
+  b.Place(CVector3f(2, 0, 0));
+  engine->CreateBody(&a);
+  engine->CreateBody(&b);
+  for (const char* id : {"b", "a", "c"}) engine->CreateJointHinge(id, CVector3f(1, 0, 0), CVector3f(0, 0, 1), &a, &b);
+  const std::string out = Run(
+      "function Visit(id) put(id) if id == 'a' then q47physics:destroyJoint('b') end end\n"
+      "q47physics:forEachJoint('Visit')\n"
+      "put(q47physics:getNumberOfJoints(), q47physics:getJointType('a'), q47physics:getJointChildId('a'),\n"
+      "    q47physics:getJointParentId('a'), q47physics:getJointMaxDof('c'))\n"
+      "q47physics:createType('stone', 1, 1, 0) q47physics:createType('ice', 0.1, 0.1, 0)\n"
+      "function Type(name) put(name) q47physics:deleteType('stone') end\n"
+      "q47physics:forEachPhysicsType('Type')\n"
+      "put(q47physics:setJointMotor('a', 1, 2), q47physics:isJointMotorised('a'), q47physics:getJointMotorisedDamping('a'))\n");
+  EXPECT_EQ(out, "a |c |2 0 a b 6 |default |ice |true true 2 |");
+  // An unknown joint id is the engine's error, which the script call layer reports.
+  const std::string missing = "q47physics:getJointType('missing')";
+  try {
+    manager.RunScriptBuffer(missing.data(), missing.size(), "=test");
+    ADD_FAILURE() << "no error";
+  } catch (const CQ47Error& error) {
+    EXPECT_NE(std::string(error.what()).find("[CPhysicsEngine::GetJoint] Joint id not found:missing"), std::string::npos);
+  }
+}
