@@ -116,21 +116,6 @@ void CollectEntity(const NewtonBody* body) {
 }
 }  // namespace
 
-namespace {
-int s_activeCount = 0;
-void CountActive(const NewtonBody* body) {
-  if (NewtonBodyGetUserData(body) && NewtonBodyGetSleepingState(body)) ++s_activeCount;
-}
-}  // namespace
-
-int CPhysicsEngine::CountActiveEntities() {
-  CScopedLock lock(GetPhysicsLock());
-  if (!m_world) return 0;
-  s_activeCount = 0;
-  NewtonWorldForEachBodyDo(m_world, &CountActive);
-  return s_activeCount;
-}
-
 void CPhysicsEngine::DetachAllEntities() {
   std::vector<CPhysicalEntity*> entities;
   s_collected = &entities;

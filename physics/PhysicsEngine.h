@@ -86,8 +86,6 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   // --- bodies
   void CreateBody(CPhysicalEntity* entity);
   void DestroyBody(CPhysicalEntity* entity);
-  // Entities whose bodies are awake.
-  int CountActiveEntities();
 
   // --- collision caches, ray casts and collide queries
   NewtonCollision* LoadCollisionCache(CPhysicalEntity* entity);

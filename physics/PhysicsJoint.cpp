@@ -11,8 +11,7 @@
 #include "physics/JointMath.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/library/Newton.h"
-#include "world/Entity.h"
-#include "world/WorldManager.h"
+#include "physics/WorldLookup.h"
 
 using CJoint = CPhysicsEngine::CJoint;
 
@@ -150,11 +149,7 @@ float CJoint::GetForce(unsigned int dof) {
 }
 
 namespace {
-CPhysicalEntity* EntityOf(const std::string& id) {
-  if (id.empty()) return nullptr;
-  CEntity* entity = GetWorldManagerInstance()->FindEntity(id);
-  return entity ? entity->GetPhysicalEntity() : nullptr;
-}
+CPhysicalEntity* EntityOf(const std::string& id) { return id.empty() ? nullptr : FindPhysicalEntity(id); }
 const float kToDegrees = 57.29578f;
 }  // namespace
 

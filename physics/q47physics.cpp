@@ -11,7 +11,8 @@
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsJoint.h"
 #include "world/Entity.h"
-#include "world/WorldManager.h"
+#include "physics/WorldLookup.h"
+#include "world/WorldMapCollectionStandIn.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ LuaHandle q47physics::NewTable() const {
 }
 
 // An id that no map of the world holds answers as an entity without a body.
-CPhysicalEntity* q47physics::Find(const char* id) {
-  CEntity* entity = GetWorldManagerInstance()->FindEntity(id);
-  return entity ? entity->GetPhysicalEntity() : nullptr;
-}
+CPhysicalEntity* q47physics::Find(const char* id) { return FindPhysicalEntity(id); }
 
 void q47physics::ForEach(const char* function, const std::vector<std::string>& first,
                          const std::vector<std::string>& second,
@@ -126,7 +124,15 @@ void q47physics::setGravity(const char* gravity) {
   CPhysicsEngine::SetGravity(Vector(gravity));
 }
 
-int q47physics::getNumberOfSimulatingEntitites() { return GetPhysicsEngineInstance()->CountActiveEntities(); }
+int q47physics::getNumberOfSimulatingEntitites() {
+  GetPhysicsEngineInstance();
+  int count = 0;
+  for (CEntity* entity : GetWorldMapCollection()->GetAll()) {
+    CPhysicalEntity* part = entity->GetPhysicalEntity();
+    if (part && part->GetEngine() && part->IsActive()) ++count;
+  }
+  return count;
+}
 
 // --- physics types ---------------------------------------------------------------
 
@@ -346,10 +352,8 @@ auto WithJoint(const char* id, F read) {
 
 // The child and parent of a new joint; false without a child entity.
 bool FindPair(const char* childId, const char* parentId, CPhysicalEntity*& child, CPhysicalEntity*& parent) {
-  CEntity* c = GetWorldManagerInstance()->FindEntity(childId);
-  CEntity* p = parentId ? GetWorldManagerInstance()->FindEntity(parentId) : nullptr;
-  child = c ? c->GetPhysicalEntity() : nullptr;
-  parent = p ? p->GetPhysicalEntity() : nullptr;
+  child = FindPhysicalEntity(childId);
+  parent = parentId ? FindPhysicalEntity(parentId) : nullptr;
   return child != nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "host/archive/TextArchive.h"
 #include "host/Q47Error.h"
 #include "physics/CustomJoints.h"
+#include "world/WorldMapCollectionStandIn.h"
 #include "PhysicsTestSupport.h"
 #include "physics/library/NewtonInternal.h"
 
@@ -332,4 +333,34 @@ TEST_F(JointTest, SceneWithJointsRepeatsBitForBit) {
   const std::vector<float> first = run();
   const std::vector<float> second = run();
   EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+TEST_F(JointTest, LimitedHingeSavedLoadedAndRecreatedKeepsItsLimits) {
+  CTestEntity door("door-1"), frame("frame-1");
+  Add(door, 1.0f, CVector3f(1, 0, 0));
+  Add(frame, 1000.0f, CVector3f(0, 0, 0));
+  GetWorldMapCollection()->Insert(&door);
+  GetWorldMapCollection()->Insert(&frame);
+  ASSERT_TRUE(engine->CreateJointHingeLimited("hinge-1", CVector3f(0, 1, 0), CVector3f(0, 1, 0), &door, &frame, -45, 45));
+  engine->GetJoint("hinge-1")->SetMotor(0.5f, 0.25f);
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "recreate.txt").string();
+  {
+    CTextArchive archive(path, true, "Q47PHYSICSENGINE", 1010, nullptr);
+    ASSERT_TRUE(engine->Write(archive));
+  }
+  engine->DestroyAllJoints();
+  {
+    CAutoArchive archive(path, false, "Q47PHYSICSENGINE", 1, nullptr);
+    ASSERT_TRUE(engine->Read(archive));
+  }
+  ASSERT_TRUE(engine->RecreateAllJoints());
+  CPhysicsEngine::CJoint* joint = engine->GetJoint("hinge-1");
+  EXPECT_NE(joint->GetLibraryJoint(), nullptr);
+  EXPECT_NEAR(joint->GetLimitMin(), -45.0f, 1e-3f);
+  EXPECT_NEAR(joint->GetLimitMax(), 45.0f, 1e-3f);
+  EXPECT_TRUE(joint->IsMotorised());
+  EXPECT_FLOAT_EQ(joint->GetMotorDamping(), 0.25f);
+  EXPECT_EQ(joint->GetParentId(), "frame-1");
+  GetWorldMapCollection()->Erase("door-1");
+  GetWorldMapCollection()->Erase("frame-1");
 }
