@@ -364,3 +364,21 @@ TEST_F(JointTest, LimitedHingeSavedLoadedAndRecreatedKeepsItsLimits) {
   GetWorldMapCollection()->Erase("door-1");
   GetWorldMapCollection()->Erase("frame-1");
 }
+
+TEST_F(JointTest, CorkscrewKeepsTheBodyOnItsLineWhileItSpinsAndStopsAtItsLimit) {
+  CTestEntity screw("screw", CEntityType::Unit, CVector3f(0.5f, 0.5f, 0.5f));
+  Add(screw, 1.0f, CVector3f(0, 0, 0));
+  screw.SetThresholds(0, 0, 1);
+  ASSERT_TRUE(engine->CreateJointCorkscrewLimited("screw", CVector3f(0, 0, 0), CVector3f(0, 1, 0), &screw, nullptr,
+                                                  -1, 2));
+  screw.SetImpulseTorque(CVector3f(0, 300, 0));
+  float worst = 0;
+  for (int i = 0; i < 300; ++i) {
+    engine->Step(5);
+    const CVector3f p = screw.GetPosition();
+    worst = std::max(worst, std::fabs(p.x) + std::fabs(p.z));
+  }
+  EXPECT_LT(worst, 0.01f);
+  EXPECT_NEAR(screw.GetPosition().y, -1.0f, 0.05f);
+  EXPECT_GT(std::fabs(Omega(screw).y), 1.0f);  // free to turn about its pin
+}
