@@ -1,10 +1,13 @@
 // Step cost of the physics engine (entities, callbacks, the library layer)
 // against Bullet called directly on the same scene in the same run: N boxes
 // in columns above a floor, all kept awake, stepped 10 ms at a time. Prints
-// the cost per step of each and their ratio for 100, 1,000 and 5,000 bodies.
+// the cost per step of each and their ratio for 100, 1,000 and 5,000 bodies,
+// each the best of three runs.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -144,8 +147,12 @@ int main() {
   double firstEngine = 0, firstPlain = 0;
   for (int count : {100, 1000, 5000}) {
     const int steps = count >= 5000 ? 100 : 300;
-    const double plain = PlainStep(count, steps);
-    const double engine = EngineStep(count, steps);
+    // The best of three alternating runs: the machine is shared.
+    double plain = 1e9, engine = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      plain = std::min(plain, PlainStep(count, steps));
+      engine = std::min(engine, EngineStep(count, steps));
+    }
     if (firstEngine == 0) {
       firstEngine = engine;
       firstPlain = plain;
