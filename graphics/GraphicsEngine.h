@@ -190,6 +190,20 @@ class CGraphicsEngine : public CSerializable {
   bool BoxIntersectsLine(const CVector3f& min, const CVector3f& max, const CVector3f& start, const CVector3f& end);
   bool BoxPointInside(const CVector3f& min, const CVector3f& max, const CVector3f& point);
 
+  // --- physics stand-ins: the body matrix and debug lines (GraphicsPhysicsStandIn.cpp) ---
+  // Row vectors, translation in elements 12..14, rotation as the 3D engine
+  // builds it from degrees, each basis row scaled by the scale.
+  void GetTransformationMatrix(const CVector3f& position, const CVector3f& rotation, const CVector3f& scale,
+                               float* matrix);
+  // Without a device the line is only recorded.
+  void Draw3DLine(const CVector3f& start, const CVector3f& end, const CColor& color);
+  struct CRecordedLine {
+    CVector3f start, end;
+  };
+  // The lines drawn since the last call, and forgets them.
+  std::vector<CRecordedLine> TakeRecordedLines();
+  // --- end of physics stand-ins ---
+
  private:
   irr::IrrlichtDevice* CreateDevice(int driverType, int width, int height, int bits, bool fullscreen,
                                     bool stencil, bool vsync, bool antialias);
@@ -231,6 +245,7 @@ class CGraphicsEngine : public CSerializable {
   uint32_t m_time = 0;
   float m_timerSpeed = 1.0f;
   bool m_timerStopped = false;
+  std::vector<CRecordedLine> m_recordedLines;  // physics stand-in
 };
 
 // The 3D engine's 32-bit colour of a colour: each channel times 255,

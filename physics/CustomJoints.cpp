@@ -1,0 +1,297 @@
+#include "physics/CustomJoints.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/Q47Error.h"
+#include "physics/JointMath.h"
+#include "physics/PhysicalEntity.h"
+#include "physics/library/Newton.h"
+
+using namespace JointMath;
+
+namespace {
+
+// Length of the pins whose tips keep a joint's axes aligned.
+const float kPinLength = 50.0f;
+const float kToRadians = 0.017453292f;
+const float kToDegrees = 57.29578f;
+
+void Linear(NewtonJoint* joint, const CVector3f& a, const CVector3f& b, const CVector3f& d) {
+  const float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z}, pd[3] = {d.x, d.y, d.z};
+  NewtonUserJointAddLinearRow(joint, pa, pb, pd);
+}
+
+void Angular(NewtonJoint* joint, float angle, const CVector3f& d) {
+  const float pd[3] = {d.x, d.y, d.z};
+  NewtonUserJointAddAngularRow(joint, angle, pd);
+}
+
+CVector3f Omega(NewtonBody* body) {
+  float w[3] = {0, 0, 0};
+  if (body) NewtonBodyGetOmega(body, w);
+  return CVector3f(w[0], w[1], w[2]);
+}
+
+CVector3f Velocity(NewtonBody* body) {
+  float v[3] = {0, 0, 0};
+  if (body) NewtonBodyGetVelocity(body, v);
+  return CVector3f(v[0], v[1], v[2]);
+}
+
+}  // namespace
+
+// --- hinge ----------------------------------------------------------------------
+
+CustomHinge::CustomHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
+                         CPhysicalEntity* parent, bool limited, float minimum, float maximum) {
+  if (!CreateUserJoint(id, 0, 6, child, parent)) return;
+  CalculateLocalMatrix(pivot, pin, m_local0, m_local1);
+  Set(m_pivot, pivot);
+  Set(m_childPin, pin);
+  m_limitsEnabled = limited;
+  if (limited) SetLimits(minimum, maximum);
+}
+
+void CustomHinge::SetLimits(float minimum, float maximum) {
+  m_limitsEnabled = true;
+  m_minLimit = minimum * kToRadians;
+  m_maxLimit = maximum * kToRadians;
+  if (!(m_minLimit < 0 && m_maxLimit > 0)) throw CQ47Error("[CustomHinge::SetLimits] Invalid limits", true);
+}
+
+float CustomHinge::GetLimitMin() { return m_minLimit * kToDegrees; }
+float CustomHinge::GetLimitMax() { return m_maxLimit * kToDegrees; }
+
+void CustomHinge::SubmitConstraints() {
+  CalculateGlobalMatrix();
+  const CVector3f &p0 = m_origin0, &p1 = m_origin1;
+  // Along the pin too the two origins are held together.
+  Linear(m_joint, p0, p1, m_front0);
+  Linear(m_joint, p0, p1, m_up0);
+  Linear(m_joint, p0, p1, m_right0);
+  const CVector3f q0 = Add(p0, Scale(m_front0, kPinLength)), q1 = Add(p1, Scale(m_front1, kPinLength));
+  Linear(m_joint, q0, q1, m_up0);
+  Linear(m_joint, q0, q1, m_right0);
+  if (m_motorEnabled) {
+    const CVector3f omega = Sub(Omega(ChildBody()), Omega(ParentBody()));
+    Angular(m_joint, 0, m_front0);
+    NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
+  } else if (m_limitsEnabled) {
+    const float angle = std::atan2(Dot(Cross(m_up0, m_up1), m_front0), Dot(m_up0, m_up1));
+    if (angle < m_minLimit) {
+      Angular(m_joint, 2 * (angle - m_minLimit), m_front0);
+      NewtonUserJointSetRowStiffness(m_joint, 1.0f);
+    } else if (angle > m_maxLimit) {
+      Angular(m_joint, 2 * (angle - m_maxLimit), m_front0);
+      NewtonUserJointSetRowStiffness(m_joint, 1.0f);
+    }
+  }
+}
+
+// --- corkscrew and slider ------------------------------------------------------------
+
+namespace {
+
+// The rows that keep the child on the parent's pin line, pointing along it;
+// answers the parent's origin before it was moved on to the line.
+CVector3f PinLineRows(NewtonJoint* joint, CVector3f& p1, const CVector3f& p0, const CVector3f& f0,
+                      const CVector3f& f1, const CVector3f& u0, const CVector3f& r0) {
+  const CVector3f original = p1;
+  p1 = Add(p1, Scale(f1, Dot(Sub(p0, p1), f1)));
+  Linear(joint, p0, p1, u0);
+  Linear(joint, p0, p1, r0);
+  const CVector3f q0 = Add(p0, Scale(f0, kPinLength)), q1 = Add(p1, Scale(f1, kPinLength));
+  Linear(joint, q0, q1, u0);
+  Linear(joint, q0, q1, r0);
+  return original;
+}
+
+void DistanceLimitRow(NewtonJoint* joint, const CVector3f& p0, const CVector3f& original, const CVector3f& f0,
+                      float minimum, float maximum) {
+  const float distance = Dot(Sub(p0, original), f0);
+  if (distance < minimum) {
+    Linear(joint, p0, p0, f0);
+    NewtonUserJointSetRowMinimumFriction(joint, 0);
+  } else if (distance > maximum) {
+    Linear(joint, p0, p0, f0);
+    NewtonUserJointSetRowMaximumFriction(joint, 0);
+  }
+}
+
+}  // namespace
+
+CustomCorkScrew::CustomCorkScrew(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                 CPhysicalEntity* child, CPhysicalEntity* parent, bool limited, float minimum,
+                                 float maximum) {
+  if (!CreateUserJoint(id, 1, 6, child, parent)) return;
+  CalculateLocalMatrix(pivot, pin, m_local0, m_local1);
+  Set(m_pivot, pivot);
+  Set(m_childPin, pin);
+  m_limitsEnabled = limited;
+  if (limited) SetLimits(minimum, maximum);
+}
+
+void CustomCorkScrew::SetLimits(float minimum, float maximum) {
+  m_limitsEnabled = true;
+  m_minLimit = minimum;
+  m_maxLimit = maximum;
+  if (!(minimum < 0 && maximum > 0)) throw CQ47Error("[CustomCorkScrew::SetLimits] Invalid limits", true);
+}
+
+void CustomCorkScrew::SubmitConstraints() {
+  CalculateGlobalMatrix();
+  const CVector3f original = PinLineRows(m_joint, m_origin1, m_origin0, m_front0, m_front1, m_up0, m_right0);
+  if (m_motorEnabled) {
+    const CVector3f omega = Sub(Omega(ChildBody()), Omega(ParentBody()));
+    Angular(m_joint, 0, m_front0);
+    NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
+  } else if (m_limitsEnabled) {
+    DistanceLimitRow(m_joint, m_origin0, original, m_front0, m_minLimit, m_maxLimit);
+  }
+}
+
+CustomSlider::CustomSlider(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
+                           CPhysicalEntity* parent, bool limited, float minimum, float maximum) {
+  if (!CreateUserJoint(id, 2, 6, child, parent)) return;
+  CalculateLocalMatrix(pivot, pin, m_local0, m_local1);
+  Set(m_pivot, pivot);
+  Set(m_childPin, pin);
+  m_limitsEnabled = limited;
+  if (limited) SetLimits(minimum, maximum);
+}
+
+void CustomSlider::SetLimits(float minimum, float maximum) {
+  if (!(minimum < 0 && maximum > 0)) throw CQ47Error("[CustomSlider::SetLimits] Invalid limits", true);
+  m_limitsEnabled = true;
+  m_minLimit = minimum;
+  m_maxLimit = maximum;
+}
+
+void CustomSlider::SubmitConstraints() {
+  CalculateGlobalMatrix();
+  const CVector3f original = PinLineRows(m_joint, m_origin1, m_origin0, m_front0, m_front1, m_up0, m_right0);
+  const CVector3f s0 = Add(m_origin0, Scale(m_up0, kPinLength)), s1 = Add(m_origin1, Scale(m_up1, kPinLength));
+  Linear(m_joint, s0, s1, m_right0);
+  if (m_limitsEnabled) DistanceLimitRow(m_joint, m_origin0, original, m_front0, m_minLimit, m_maxLimit);
+}
+
+// --- ball and socket -------------------------------------------------------------------
+
+CBallAndSocketJoint::CBallAndSocketJoint(const std::string& id, const CVector3f& pivot, CPhysicalEntity* child,
+                                         CPhysicalEntity* parent, bool limited, float coneAngle,
+                                         const CVector3f& direction) {
+  if (!CreateUserJoint(id, 3, 5, child, parent)) return;
+  Set(m_pivot, pivot);
+  float matrix[16];
+  NewtonBodyGetMatrix(ChildBody(), matrix);
+  CVector3f pin(matrix[12], matrix[13], matrix[14]);
+  // The child's position as a pin has no direction when it is the pivot or
+  // the origin: the child's front axis stands in.
+  const bool atPivot = pin.x == pivot.x && pin.y == pivot.y && pin.z == pivot.z;
+  if (atPivot || Dot(pin, pin) == 0) pin = CVector3f(matrix[0], matrix[1], matrix[2]);
+  Set(m_childPin, pin);
+  CalculateLocalMatrix(pivot, pin, m_local0, m_local1);
+  m_limitsEnabled = limited;
+  if (limited) SetLimits(coneAngle, direction);
+}
+
+void CBallAndSocketJoint::SetLimits(float coneAngle, const CVector3f& direction) {
+  m_limitsEnabled = true;
+  m_maxLimit = coneAngle * kToRadians;
+  Set(m_direction, direction);
+  CalculateLocalMatrix(Vec(m_pivot), direction, m_local0, m_local1);
+  m_coneCosine = std::cos(m_maxLimit);
+}
+
+float CBallAndSocketJoint::GetLimitMax() { return m_maxLimit * kToDegrees; }
+
+void CBallAndSocketJoint::SubmitConstraints() {
+  CalculateGlobalMatrix();
+  const CVector3f &p0 = m_origin0, &p1 = m_origin1;
+  Linear(m_joint, p0, p1, m_front0);
+  Linear(m_joint, p0, p1, m_up0);
+  Linear(m_joint, p0, p1, m_right0);
+  if (!m_limitsEnabled || Dot(m_front1, m_front0) >= m_coneCosine) return;
+  const CVector3f q0 = Add(p0, Scale(m_front0, kPinLength)), q1 = Add(p1, Scale(m_front1, kPinLength));
+  m_origin0 = q0;
+  m_origin1 = q1;
+  CVector3f lateral = Cross(m_front0, m_front1);
+  if (!Normalise(lateral)) return;
+  Linear(m_joint, q0, q0, lateral);
+  const CVector3f side = Cross(lateral, m_front0);
+  const CVector3f t = Add(q0, Scale(Sub(q1, q0), 0.3f));
+  Linear(m_joint, q0, t, side);
+  NewtonUserJointSetRowMinimumFriction(m_joint, 0);
+}
+
+// --- up vector ------------------------------------------------------------------------
+
+CUpVectorJoint::CUpVectorJoint(const std::string& id, const CVector3f& pin, CPhysicalEntity* child) {
+  if (!CreateUserJoint(id, 4, 2, child, nullptr)) return;
+  CalculateLocalMatrix(child->GetPosition(), pin, m_local0, m_local1);
+  Set(m_childPin, pin);
+}
+
+void CUpVectorJoint::SubmitConstraints() {
+  CalculateGlobalMatrix();
+  CVector3f lateral = Cross(m_front0, m_front1);
+  if (lateral.x != 0 || lateral.y != 0 || lateral.z != 0) {
+    // Rounding can put the sine a hair above 1 at right angles.
+    const float angle = std::asin(std::min(1.0f, std::sqrt(Dot(lateral, lateral))));
+    if (!Normalise(lateral)) return;
+    Angular(m_joint, angle, lateral);
+    Angular(m_joint, 0, Cross(lateral, m_front1));
+  } else {
+    Angular(m_joint, 0, m_up0);
+    Angular(m_joint, 0, m_right0);
+  }
+}
+
+// --- pulley and gear -------------------------------------------------------------------
+
+CPulleyJoint::CPulleyJoint(const std::string& id, float ratio, const CVector3f& childPin, const CVector3f& parentPin,
+                           CPhysicalEntity* child, CPhysicalEntity* parent)
+    : CPulleyJoint(5, id, ratio, childPin, parentPin, child, parent) {}
+
+CPulleyJoint::CPulleyJoint(int type, const std::string& id, float ratio, const CVector3f& childPin,
+                           const CVector3f& parentPin, CPhysicalEntity* child, CPhysicalEntity* parent) {
+  if (!CreateUserJoint(id, type, 1, child, parent)) return;
+  float unused[16];
+  const bool childFrame = CalculateLocalMatrix(CVector3f(), childPin, m_local0, unused);
+  const bool parentFrame = CalculateLocalMatrix(CVector3f(), parentPin, unused, m_local1);
+  m_framesValid = childFrame && parentFrame;
+  m_gearRatio = ratio;
+  Set(m_childPin, childPin);
+  Set(m_parentPin, parentPin);
+}
+
+void CPulleyJoint::SubmitConstraints() { SubmitRatioRow(false); }
+
+// One row tying the child's motion along its pin to the parent's along its
+// own, scaled by the ratio on both the velocity and the Jacobian so that the
+// row does no work.
+void CPulleyJoint::SubmitRatioRow(bool angular) {
+  CalculateGlobalMatrix();
+  const CVector3f child = angular ? Omega(ChildBody()) : Velocity(ChildBody());
+  const CVector3f parent = angular ? Omega(ParentBody()) : Velocity(ParentBody());
+  const float w = Dot(child, m_front0) + m_gearRatio * Dot(parent, m_front1);
+  const CVector3f scaled = Scale(m_front1, m_gearRatio);
+  float jacobian0[6] = {0, 0, 0, 0, 0, 0}, jacobian1[6] = {0, 0, 0, 0, 0, 0};
+  const int at = angular ? 3 : 0;
+  jacobian0[at] = m_front0.x;
+  jacobian0[at + 1] = m_front0.y;
+  jacobian0[at + 2] = m_front0.z;
+  jacobian1[at] = scaled.x;
+  jacobian1[at + 1] = scaled.y;
+  jacobian1[at + 2] = scaled.z;
+  NewtonUserJointAddGeneralRow(m_joint, jacobian0, jacobian1);
+  const float step = NewtonGetTimeStep(GetPhysicsEngineInstance()->GetWorld());
+  if (step > 0) NewtonUserJointSetRowAcceleration(m_joint, -w / step);
+}
+
+CGearJoint::CGearJoint(const std::string& id, float ratio, const CVector3f& childPin, const CVector3f& parentPin,
+                       CPhysicalEntity* child, CPhysicalEntity* parent)
+    : CPulleyJoint(6, id, ratio, childPin, parentPin, child, parent) {}
+
+void CGearJoint::SubmitConstraints() { SubmitRatioRow(true); }

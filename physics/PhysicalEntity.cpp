@@ -1,0 +1,428 @@
+#include "physics/PhysicalEntity.h"
+
+#include <cmath>
+
+#include "graphics/GraphicsEngine.h"
+#include "host/archive/Archive.h"
+#include "host/Q47Error.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/library/Newton.h"
+
+namespace {
+
+bool IsFinite(const CVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+CVector3f FromArray(const float* v) { return CVector3f(v[0], v[1], v[2]); }
+
+}  // namespace
+
+CPhysicalEntity::CPhysicalEntity() = default;
+
+CPhysicalEntity::CPhysicalEntity(const CPhysicalEntity& other)
+    : CEventListener<CPrePhysicsUpdateEvent>(other), CEventListener<CPostPhysicsUpdateEvent>(other) {
+  m_collidable = other.m_collidable;
+  CopyValues(other);
+}
+
+CPhysicalEntity& CPhysicalEntity::operator=(const CPhysicalEntity& other) {
+  if (this != &other) CopyValues(other);
+  return *this;
+}
+
+void CPhysicalEntity::CopyValues(const CPhysicalEntity& other) {
+  CScopedLock lock(GetPhysicsLock());
+  m_mass = other.m_mass;
+  m_collisionType = other.m_collisionType;
+  m_physicsType.m_value = other.m_physicsType.m_value;
+  m_detailLevel = other.m_detailLevel;
+  m_constantVelocity = other.m_constantVelocity;
+  m_constantOmega = other.m_constantOmega;
+  m_impulseForce = other.m_impulseForce;
+  m_impulseTorque = other.m_impulseTorque;
+  m_constantForce = other.m_constantForce;
+  m_buoyancy = other.m_buoyancy;
+  m_constantTorque = other.m_constantTorque;
+  m_contacts.clear();
+  // A copy has no body of its own; if this entity had one it stays with the
+  // engine until destroyed there.
+  if (m_engine && m_body) m_engine->DestroyBody(this);
+  m_monitoring = false;
+  SubscribeStepEvents(false);
+  m_engine = nullptr;
+  m_body = nullptr;
+}
+
+CPhysicalEntity::~CPhysicalEntity() {
+  CEventListener<CPrePhysicsUpdateEvent>::Detach();
+  CEventListener<CPostPhysicsUpdateEvent>::Detach();
+  CScopedLock lock(GetPhysicsLock());
+  if (m_engine && m_body) m_engine->DestroyBody(this);
+  m_contacts.clear();
+}
+
+// --- readings -------------------------------------------------------------------
+
+CVector3f CPhysicalEntity::GetForce() {
+  CScopedLock lock(GetPhysicsLock());
+  float v[3] = {0, 0, 0};
+  if (m_body) NewtonBodyGetForce(m_body, v);
+  return FromArray(v);
+}
+
+CVector3f CPhysicalEntity::GetTorque() {
+  CScopedLock lock(GetPhysicsLock());
+  float v[3] = {0, 0, 0};
+  if (m_body) NewtonBodyGetTorque(m_body, v);
+  return FromArray(v);
+}
+
+CVector3f CPhysicalEntity::GetVelocity() {
+  CScopedLock lock(GetPhysicsLock());
+  float v[3] = {0, 0, 0};
+  if (m_body) NewtonBodyGetVelocity(m_body, v);
+  return FromArray(v);
+}
+
+float CPhysicalEntity::GetSpeed() {
+  const CVector3f v = GetVelocity();
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+float CPhysicalEntity::GetSpeedInDirection(const CVector3f& d) {
+  const CVector3f v = GetVelocity();
+  return v.x * d.x + v.y * d.y + v.z * d.z;
+}
+
+// --- state -----------------------------------------------------------------------
+
+void CPhysicalEntity::Clear() {
+  CScopedLock lock(GetPhysicsLock());
+  m_mass = -1.0f;
+  m_collisionType = 0;
+  m_detailLevel = 5;
+  m_physicsType.m_value.clear();
+  m_contacts.clear();
+  if (m_engine && m_body) throw CQ47Error("[CPhysicalEntity::Clear] newtonBody cannot be released.", true);
+  m_engine = nullptr;
+  m_body = nullptr;
+}
+
+bool CPhysicalEntity::Refresh() {
+  CScopedLock lock(GetPhysicsLock());
+  if (!m_body) return true;
+  if (CPhysicsEngine::TypeExists(m_physicsType.m_value))
+    NewtonBodySetMaterialGroupID(m_body, CPhysicsEngine::GetTypeGroupId(m_physicsType.m_value));
+  // The mesh the shape was built from is already scaled: the matrix carries
+  // only rotation and translation.
+  float matrix[16];
+  GetGraphicsEngineInstance()->GetTransformationMatrix(GetPosition(), GetRotation(), CVector3f(1, 1, 1), matrix);
+  NewtonBodySetMatrix(m_body, matrix);
+  return true;
+}
+
+void CPhysicalEntity::SetEngine(CPhysicsEngine* engine) {
+  CScopedLock lock(GetPhysicsLock());
+  m_engine = engine;
+}
+
+CPhysicsEngine* CPhysicalEntity::GetEngine() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_engine;
+}
+
+NewtonBody* CPhysicalEntity::GetBody() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_body;
+}
+
+void CPhysicalEntity::SetBody(NewtonBody* body) {
+  CScopedLock lock(GetPhysicsLock());
+  m_body = body;
+}
+
+void CPhysicalEntity::RecreateBody() {
+  CScopedLock lock(GetPhysicsLock());
+  if (m_engine) m_engine->CreateBody(this);
+}
+
+void CPhysicalEntity::SetMass(float mass) {
+  if (!std::isfinite(mass)) return;
+  CScopedLock lock(GetPhysicsLock());
+  m_mass = mass;
+}
+
+float CPhysicalEntity::GetMass() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_mass;
+}
+
+void CPhysicalEntity::SetCollisionType(int type) {
+  CScopedLock lock(GetPhysicsLock());
+  m_collisionType = type;
+}
+
+int CPhysicalEntity::GetCollisionType() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_collisionType;
+}
+
+void CPhysicalEntity::SetPhysicsDetailLevel(unsigned int level) {
+  CScopedLock lock(GetPhysicsLock());
+  m_detailLevel = level;
+}
+
+unsigned int CPhysicalEntity::GetPhysicsDetailLevel() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_detailLevel;
+}
+
+void CPhysicalEntity::SetCollidable(bool collidable) {
+  CScopedLock lock(GetPhysicsLock());
+  m_collidable = collidable;
+}
+
+bool CPhysicalEntity::IsCollidable() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_collidable;
+}
+
+void CPhysicalEntity::SetPhysicsType(const std::string& name) {
+  CScopedLock lock(GetPhysicsLock());
+  m_physicsType.m_value = name;
+  Refresh();
+}
+
+std::string CPhysicalEntity::GetPhysicsType() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_physicsType.m_value;
+}
+
+// --- motion parameters ----------------------------------------------------------
+
+void CPhysicalEntity::StoreVector(CVector3f& field, const CVector3f& value, bool add) {
+  if (!IsFinite(value)) return;
+  {
+    CScopedLock lock(GetPhysicsLock());
+    const CVector3f result = add ? CVector3f(field.x + value.x, field.y + value.y, field.z + value.z) : value;
+    if (!IsFinite(result)) return;
+    field = result;
+  }
+  Activate();
+}
+
+#define Q47_MOTION_PARAMETER(Name, field)                                            \
+  void CPhysicalEntity::Set##Name(const CVector3f& v) { StoreVector(field, v, false); } \
+  void CPhysicalEntity::Add##Name(const CVector3f& v) { StoreVector(field, v, true); }  \
+  CVector3f CPhysicalEntity::Get##Name() {                                          \
+    CScopedLock lock(GetPhysicsLock());                                             \
+    return field;                                                                   \
+  }
+
+Q47_MOTION_PARAMETER(ConstantVelocity, m_constantVelocity)
+Q47_MOTION_PARAMETER(ConstantOmega, m_constantOmega)
+Q47_MOTION_PARAMETER(ImpulseForce, m_impulseForce)
+Q47_MOTION_PARAMETER(ImpulseTorque, m_impulseTorque)
+Q47_MOTION_PARAMETER(ConstantForce, m_constantForce)
+Q47_MOTION_PARAMETER(ConstantTorque, m_constantTorque)
+#undef Q47_MOTION_PARAMETER
+
+void CPhysicalEntity::SetBuoyancyParams(const CVector3f& params) { StoreVector(m_buoyancy, params, false); }
+
+CVector3f CPhysicalEntity::GetBuoyancyParams() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_buoyancy;
+}
+
+CPhysicalEntity::CStepMotion CPhysicalEntity::TakeStepMotion() {
+  CScopedLock lock(GetPhysicsLock());
+  CStepMotion motion{m_mass,          m_constantVelocity, m_constantOmega, m_impulseForce,
+                     m_impulseTorque, m_constantForce,    m_buoyancy,      m_constantTorque};
+  m_impulseForce = m_impulseTorque = CVector3f();
+  return motion;
+}
+
+// --- body operations -------------------------------------------------------------
+
+void CPhysicalEntity::Activate() {
+  CScopedLock lock(GetPhysicsLock());
+  if (m_body && m_engine && m_engine->GetWorld()) NewtonWorldUnfreezeBody(m_engine->GetWorld(), m_body);
+}
+
+void CPhysicalEntity::Deactivate() {
+  CScopedLock lock(GetPhysicsLock());
+  if (m_body && m_engine && m_engine->GetWorld()) NewtonWorldFreezeBody(m_engine->GetWorld(), m_body);
+}
+
+bool CPhysicalEntity::IsActive() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_body && NewtonBodyGetSleepingState(m_body) != 0;
+}
+
+void CPhysicalEntity::SetThresholds(float speed, float angularSpeed, int frames) {
+  CScopedLock lock(GetPhysicsLock());
+  if (m_body) NewtonBodySetFreezeTreshold(m_body, speed * speed, angularSpeed * angularSpeed, frames);
+}
+
+void CPhysicalEntity::AddImpulseAtOffset(const CVector3f& velocityChange, const CVector3f& offset) {
+  if (!IsFinite(velocityChange) || !IsFinite(offset)) return;
+  CScopedLock lock(GetPhysicsLock());
+  if (!m_body) return;
+  const CVector3f p = GetPosition();
+  const float dv[3] = {velocityChange.x, velocityChange.y, velocityChange.z};
+  const float point[3] = {p.x + offset.x, p.y + offset.y, p.z + offset.z};
+  NewtonAddBodyImpulse(m_body, dv, point);
+}
+
+void CPhysicalEntity::StopMotion() {
+  {
+    CScopedLock lock(GetPhysicsLock());
+    if (m_body) {
+      const float zero[3] = {0, 0, 0};
+      NewtonBodySetVelocity(m_body, zero);
+      NewtonBodySetOmega(m_body, zero);
+    }
+    m_impulseForce = m_impulseTorque = m_constantForce = m_buoyancy = m_constantTorque = m_constantVelocity =
+        m_constantOmega = CVector3f();
+  }
+  Activate();
+}
+
+bool CPhysicalEntity::SaveCollisionCache(const std::string& folder) {
+  CScopedLock lock(GetPhysicsLock());
+  return m_engine ? m_engine->SaveCollisionCache(this, folder) : false;
+}
+
+std::string CPhysicalEntity::FindCollisionCache() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_engine ? m_engine->FindCollisionCache(this) : std::string();
+}
+
+// --- collision monitoring --------------------------------------------------------
+
+bool CPhysicalEntity::MonitorCollisions(bool on) {
+  CScopedLock lock(GetPhysicsLock());
+  m_monitoring = on;
+  SubscribeStepEvents(on);
+  return true;
+}
+
+bool CPhysicalEntity::IsMonitoringCollisions() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_monitoring;
+}
+
+std::vector<std::string> CPhysicalEntity::GetContactIds() {
+  CScopedLock lock(GetPhysicsLock());
+  std::vector<std::string> ids;
+  for (const Contact& contact : m_contacts) ids.push_back(contact.otherId);
+  return ids;
+}
+
+void CPhysicalEntity::SubscribeStepEvents(bool on) {
+  if (on) {
+    CEventPublisher<CPrePhysicsUpdateEvent>::Add(this, 0);
+    CEventPublisher<CPostPhysicsUpdateEvent>::Add(this, 0);
+  } else {
+    CEventPublisher<CPrePhysicsUpdateEvent>::Remove(this);
+    CEventPublisher<CPostPhysicsUpdateEvent>::Remove(this);
+  }
+}
+
+void CPhysicalEntity::OnContact(const void*, CPhysicalEntity* other) {
+  CScopedLock lock(GetPhysicsLock());
+  if (!m_monitoring || !other) return;
+  const std::string id = other->GetId();
+  for (Contact& contact : m_contacts)
+    if (contact.otherId == id) {
+      if (contact.state != kNew) contact.state = kTouching;
+      return;
+    }
+  m_contacts.push_back(Contact{id, kNew});
+}
+
+void CPhysicalEntity::OnAutoActivate(const NewtonBody*, unsigned state) {
+  CScopedLock lock(GetPhysicsLock());
+  if (!m_monitoring) return;
+  SubscribeStepEvents(state != 0);
+  if (state == 0) OnEvent(CPostPhysicsUpdateEvent());
+}
+
+bool CPhysicalEntity::OnEvent(const CPrePhysicsUpdateEvent&) {
+  std::vector<std::string> entered;
+  {
+    CScopedLock lock(GetPhysicsLock());
+    for (Contact& contact : m_contacts) {
+      if (contact.state == kNew) entered.push_back(contact.otherId);
+      contact.state = kUntouched;
+    }
+  }
+  for (const std::string& id : entered) PublishCollisionEnter(id);
+  return true;
+}
+
+bool CPhysicalEntity::OnEvent(const CPostPhysicsUpdateEvent&) {
+  std::vector<std::string> ended;
+  {
+    CScopedLock lock(GetPhysicsLock());
+    for (auto it = m_contacts.begin(); it != m_contacts.end();) {
+      if (it->state == kUntouched) {
+        ended.push_back(it->otherId);
+        it = m_contacts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const std::string& id : ended) PublishCollisionExit(id);
+  return true;
+}
+
+void CPhysicalEntity::PublishCollisionEnter(const std::string& otherId) {
+  CEventPublisher<CCollisionEnterEvent>::Publish(CCollisionEnterEvent(GetId(), otherId), false);
+}
+
+void CPhysicalEntity::PublishCollisionExit(const std::string& otherId) {
+  {
+    // Inside the library's update the step holds the physics lock: the
+    // event waits in the engine's queue until the update has returned.
+    CScopedLock lock(GetPhysicsLock());
+    if (m_engine && m_engine->IsInUpdate()) {
+      m_engine->QueueCollisionExit(this, GetId(), otherId);
+      return;
+    }
+  }
+  CEventPublisher<CCollisionExitEvent>::Publish(CCollisionExitEvent(GetId(), otherId), false);
+}
+
+// --- record ---------------------------------------------------------------------
+
+bool CPhysicalEntity::Write(CArchive& archive) {
+  CScopedLock lock(GetPhysicsLock());
+  const long collisionType = m_collisionType;
+  return archive.Write("Physics{") && archive.NewLine(1) && archive.WriteKeyedFloat("-Mass", m_mass) &&
+         archive.Write("-PhysicsDetailLevel") && archive.WriteSpaces(1) && archive.Write(m_detailLevel) &&
+         archive.NewLine(0) && m_physicsType.Write(archive) && archive.Write("-CollisionType") &&
+         archive.WriteSpaces(1) && archive.Write(collisionType) && archive.NewLine(-1) && archive.Write("}") &&
+         archive.NewLine(0);
+}
+
+bool CPhysicalEntity::Read(CArchive& archive) {
+  CScopedLock lock(GetPhysicsLock());
+  if (archive.IsVersionAtLeast(1000)) archive.Expect("Physics{");
+  archive.Expect("-Mass");
+  float mass = m_mass;
+  archive.Read(mass);
+  // A mass that is not a number would reach the library: the old one stays.
+  if (std::isfinite(mass)) m_mass = mass;
+  archive.Expect("-PhysicsDetailLevel");
+  archive.Read(m_detailLevel);
+  m_physicsType.Read(archive);
+  if (archive.IsVersionAtLeast(1004)) {
+    archive.Expect("-CollisionType");
+    long collisionType = m_collisionType;
+    archive.Read(collisionType);
+    m_collisionType = static_cast<int>(collisionType);
+  }
+  if (archive.IsVersionAtLeast(1000)) archive.Expect("}");
+  return true;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "events/EventKinds.h"
+#include "host/archive/Text.h"
+#include "host/values/ValueTypes.h"
+#include "world/Entity.h"
+
+struct NewtonBody;
+class CPhysicsEngine;
+
+// The physics part of every world entity: mass, collision type, physics
+// type, detail level, the body and the motion parameters the force callback
+// applies each step, and collision monitoring, which turns the contacts the
+// library reports into CollisionEnter and CollisionExit events. Every
+// operation takes the physics lock.
+class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
+                        public CEventListener<CPostPhysicsUpdateEvent>,
+                        public virtual CEntity {
+ public:
+  CPhysicalEntity();
+  CPhysicalEntity(const CPhysicalEntity& other);
+  CPhysicalEntity& operator=(const CPhysicalEntity& other);
+  // Leaves the step events and releases a body it still has: an entity
+  // dropped without its world's unload pass must not leave a body behind
+  // whose user data points at it.
+  ~CPhysicalEntity() override;
+
+  // Called by the physics engine's transform callback when a step moved the
+  // body: position, rotation in degrees, the matrix diagonal.
+  virtual void OnBodyTransform(const NewtonBody* body, const CVector3f& position, const CVector3f& rotation,
+                               const CVector3f& diagonal) = 0;
+
+  // CEntity operations answered by the physics part.
+  CVector3f GetForce() override;
+  CVector3f GetTorque() override;
+  CVector3f GetVelocity() override;
+  void Clear() override;
+  bool Refresh() override;
+
+  void SetEngine(CPhysicsEngine* engine);
+  CPhysicsEngine* GetEngine();
+  NewtonBody* GetBody();
+  void SetBody(NewtonBody* body);
+  void RecreateBody();
+
+  // Stored only; callers rebuild the body. Non-finite masses are refused.
+  void SetMass(float mass);
+  float GetMass();
+  void SetCollisionType(int type);
+  int GetCollisionType();
+  void SetPhysicsDetailLevel(unsigned int level);
+  unsigned int GetPhysicsDetailLevel();
+  void SetCollidable(bool collidable);
+  bool IsCollidable();
+  void SetPhysicsType(const std::string& name);
+  std::string GetPhysicsType();
+
+  // Motion parameters: each stores, then wakes the body. Vectors with a
+  // non-finite component are refused.
+  void SetConstantVelocity(const CVector3f& v);
+  void AddConstantVelocity(const CVector3f& v);
+  CVector3f GetConstantVelocity();
+  void SetConstantOmega(const CVector3f& v);
+  void AddConstantOmega(const CVector3f& v);
+  CVector3f GetConstantOmega();
+  void SetImpulseForce(const CVector3f& v);
+  void AddImpulseForce(const CVector3f& v);
+  CVector3f GetImpulseForce();
+  void SetImpulseTorque(const CVector3f& v);
+  void AddImpulseTorque(const CVector3f& v);
+  CVector3f GetImpulseTorque();
+  void SetConstantForce(const CVector3f& v);
+  void AddConstantForce(const CVector3f& v);
+  CVector3f GetConstantForce();
+  void SetConstantTorque(const CVector3f& v);
+  void AddConstantTorque(const CVector3f& v);
+  CVector3f GetConstantTorque();
+  // Fluid density, linear viscosity, angular viscosity.
+  void SetBuoyancyParams(const CVector3f& params);
+  CVector3f GetBuoyancyParams();
+
+  // What one step applies, read under one hold of the lock; the impulses are
+  // taken, so they act in this step only.
+  struct CStepMotion {
+    float mass;
+    CVector3f constantVelocity, constantOmega, impulseForce, impulseTorque, constantForce, buoyancy, constantTorque;
+  };
+  CStepMotion TakeStepMotion();
+
+  void Activate();
+  void Deactivate();
+  bool IsActive();
+  void SetThresholds(float speed, float angularSpeed, int frames);
+  void AddImpulseAtOffset(const CVector3f& velocityChange, const CVector3f& offset);
+  void StopMotion();
+  float GetSpeed();
+  float GetSpeedInDirection(const CVector3f& direction);
+
+  bool SaveCollisionCache(const std::string& folder);
+  std::string FindCollisionCache();
+
+  // Collision monitoring.
+  bool MonitorCollisions(bool on);
+  bool IsMonitoringCollisions();
+  // The other entities' ids of the contact list, in its order.
+  std::vector<std::string> GetContactIds();
+  void OnContact(const void* material, CPhysicalEntity* other);
+  void OnAutoActivate(const NewtonBody* body, unsigned state);
+  bool OnEvent(const CPrePhysicsUpdateEvent& event) override;
+  bool OnEvent(const CPostPhysicsUpdateEvent& event) override;
+  void PublishCollisionEnter(const std::string& otherId);
+  void PublishCollisionExit(const std::string& otherId);
+
+  // The "Physics{" record.
+  bool Write(CArchive& archive) override;
+  bool Read(CArchive& archive) override;
+  const char* GetTypeName() override { return "Q47PHYSICALENTITY"; }
+
+  // Contact states.
+  enum { kUntouched = 0, kNew = 1, kTouching = 3 };
+
+ private:
+  struct Contact {
+    std::string otherId;
+    int state;
+  };
+  void SubscribeStepEvents(bool on);
+  void CopyValues(const CPhysicalEntity& other);
+  void StoreVector(CVector3f& field, const CVector3f& value, bool add);
+
+  float m_mass = -1.0f;
+  int m_collisionType = 0;
+  CText m_physicsType{"-PhysicsType"};
+  CPhysicsEngine* m_engine = nullptr;
+  unsigned int m_detailLevel = 5;
+  bool m_collidable = true;
+  NewtonBody* m_body = nullptr;
+  CVector3f m_constantVelocity;
+  CVector3f m_constantOmega;
+  CVector3f m_impulseForce;
+  CVector3f m_impulseTorque;
+  CVector3f m_constantForce;
+  CVector3f m_buoyancy;
+  CVector3f m_constantTorque;
+  bool m_monitoring = false;
+  std::vector<Contact> m_contacts;
+};

@@ -1,0 +1,342 @@
+// The engine's life: the world, its thread and step, the queued step events,
+// debug drawing, the world box and the "PhysicsTypes{" record.
+
+#include "physics/PhysicsEngine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "graphics/GraphicsEngine.h"
+#include "host/archive/Archive.h"
+#include "host/LogManager.h"
+#include "host/Q47Error.h"
+#include "host/Singleton.h"
+#include "physics/PhysicalEntity.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/library/Newton.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+bool IsFinite(const CVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+const char kInitFailed[] = "[CPhysicsEngine::Init] Failed to create the physics device.";
+
+}  // namespace
+
+CCriticalSection& GetPhysicsLock() {
+  static CCriticalSection* lock = new CCriticalSection;
+  return *lock;
+}
+
+std::map<std::string, CPhysicsType> CPhysicsEngine::s_types;
+CVector3f CPhysicsEngine::s_gravity(0.0f, -9.8f, 0.0f);
+
+CPhysicsEngine::CPhysicsEngine() : CEventListener<CDrawPostSceneEvent>(false, 0), CEventListener<CRunEvent>(true, 0) {}
+
+CPhysicsEngine::~CPhysicsEngine() {
+  CEventListener<CRunEvent>::Detach();
+  CEventListener<CDrawPostSceneEvent>::Detach();
+  if (HasWorker()) Stop(kWaitForever);
+}
+
+// Script threads may ask for the engine first at the same time.
+CPhysicsEngine* GetPhysicsEngineInstance() {
+  static CCriticalSection creation;
+  CScopedLock lock(creation);
+  return GetSingleton<CPhysicsEngine>();
+}
+
+CVector3f CPhysicsEngine::GetGravity() {
+  CScopedLock lock(GetPhysicsLock());
+  return s_gravity;
+}
+
+void CPhysicsEngine::SetGravity(const CVector3f& gravity) {
+  if (!IsFinite(gravity)) return;
+  CScopedLock lock(GetPhysicsLock());
+  s_gravity = gravity;
+}
+
+bool CPhysicsEngine::Init(int solverModel, int frictionModel, float staticFriction, float dynamicFriction,
+                          float elasticity, float minimumMass, float maximumMass, bool optimise,
+                          unsigned int updateRate, int threadPriority, bool throwOnFailure) {
+  // The old world goes before the lock is taken: its thread may be waiting
+  // for the lock to finish a step.
+  Destroy();
+  CScopedLock lock(GetPhysicsLock());
+  const bool valid = updateRate > 0 && updateRate <= 1000 && std::isfinite(staticFriction) &&
+                     std::isfinite(dynamicFriction) && std::isfinite(elasticity) && !std::isnan(minimumMass) &&
+                     !std::isnan(maximumMass);
+  if (valid) {
+    m_stepPeriod = static_cast<unsigned int>(1000.0f / static_cast<float>(updateRate));
+    m_threadPriority = threadPriority;
+    m_world = NewtonCreate(nullptr, nullptr);
+  }
+  if (m_world) {
+    NewtonSetSolverModel(m_world, solverModel);
+    NewtonSetFrictionModel(m_world, frictionModel);
+    NewtonSetMinimumFrameRate(m_world, static_cast<float>(updateRate) * 0.5f);
+    NewtonSetBodyLeaveWorldEvent(m_world, &CPhysicsEngine::OnBodyLeaveWorld);
+    m_defaultStaticFriction = staticFriction;
+    m_defaultDynamicFriction = dynamicFriction < staticFriction ? dynamicFriction : staticFriction;
+    m_defaultElasticity = elasticity;
+    m_minimumMass = minimumMass < 0 ? 0.0f : minimumMass;
+    m_maximumMass = maximumMass > minimumMass ? maximumMass : minimumMass;
+    m_optimise = optimise;
+    DeleteAllTypes(true);
+  } else if (throwOnFailure) {
+    throw CQ47Error(kInitFailed, true);
+  }
+  return m_world != nullptr;
+}
+
+void CPhysicsEngine::StopThreadByRequest() {
+  if (HasWorker()) RequestStop();
+}
+
+void CPhysicsEngine::Destroy() {
+  StopThreadByRequest();
+  CScopedLock lock(GetPhysicsLock());
+  m_boundsMin = m_boundsMax = CVector3f();
+  DeleteAllTypes(false);
+  if (m_world) {
+    DetachAllEntities();
+    NewtonDestroy(m_world);
+    m_world = nullptr;
+  }
+  m_queue.clear();
+}
+
+namespace {
+std::vector<CPhysicalEntity*>* s_collected = nullptr;
+void CollectEntity(const NewtonBody* body) {
+  if (void* data = NewtonBodyGetUserData(body)) s_collected->push_back(static_cast<CPhysicalEntity*>(data));
+}
+}  // namespace
+
+void CPhysicsEngine::DetachAllEntities() {
+  std::vector<CPhysicalEntity*> entities;
+  s_collected = &entities;
+  NewtonWorldForEachBodyDo(m_world, &CollectEntity);
+  s_collected = nullptr;
+  for (CPhysicalEntity* entity : entities) DestroyBody(entity);
+}
+
+[[noreturn]] void CPhysicsEngine::EndProcess(const char* text) {
+  GetLogManagerInstance()->Write("%s", text);
+  Platform::MessageBox(text, "ERROR", Platform::kMessageBoxOk);
+  std::fflush(nullptr);
+  std::_Exit(3);
+}
+
+void CPhysicsEngine::Step(unsigned int milliseconds) {
+  try {
+    CEventPublisher<CPrePhysicsUpdateEvent>::Publish(CPrePhysicsUpdateEvent(), false);
+    {
+      CScopedLock lock(GetPhysicsLock());
+      if (m_world) {
+        m_inUpdate = true;
+        try {
+          NewtonUpdate(m_world, static_cast<float>(milliseconds) * 0.001f);
+        } catch (...) {
+          m_inUpdate = false;
+          throw;
+        }
+        m_inUpdate = false;
+      }
+    }
+    PublishQueuedEvents();
+    CEventPublisher<CPostPhysicsUpdateEvent>::Publish(CPostPhysicsUpdateEvent(), false);
+  } catch (const CQ47Error& error) {
+    EndProcess(error.what());
+  } catch (...) {
+    EndProcess("Unknown error generated from the physics processing thread");
+  }
+}
+
+bool CPhysicsEngine::OnTick() {
+  Step(GetStepPeriod());
+  return true;
+}
+
+// --- queued step events ------------------------------------------------------
+
+void CPhysicsEngine::Queue(const QueuedEvent& event) { m_queue.push_back(event); }
+
+void CPhysicsEngine::QueueCollisionExit(CPhysicalEntity* entity, const std::string& entityId,
+                                        const std::string& otherId) {
+  CScopedLock lock(GetPhysicsLock());
+  Queue(QueuedEvent{QueuedEvent::kCollisionExit, entity, false, entityId, otherId});
+}
+
+void CPhysicsEngine::DropQueuedEvents(CPhysicalEntity* entity) {
+  for (auto it = m_queue.begin(); it != m_queue.end();)
+    it = it->entity == entity ? m_queue.erase(it) : it + 1;
+}
+
+void CPhysicsEngine::PublishQueuedEvents() {
+  for (;;) {
+    QueuedEvent event;
+    {
+      CScopedLock lock(GetPhysicsLock());
+      if (m_queue.empty()) return;
+      event = m_queue.front();
+      m_queue.pop_front();
+    }
+    switch (event.kind) {
+      case QueuedEvent::kActivated: {
+        CActivatedEvent record;
+        record.entity = event.entity;
+        record.active = event.active;
+        CEventPublisher<CActivatedEvent>::Publish(record, false);
+        break;
+      }
+      case QueuedEvent::kLeaveWorld: {
+        CLeaveWorldEvent record;
+        record.entity = event.entity;
+        CEventPublisher<CLeaveWorldEvent>::Publish(record, false);
+        break;
+      }
+      case QueuedEvent::kCollisionExit:
+        CEventPublisher<CCollisionExitEvent>::Publish(CCollisionExitEvent(event.entityId, event.otherId), false);
+        break;
+    }
+  }
+}
+
+// --- run and debug listeners -------------------------------------------------
+
+bool CPhysicsEngine::OnEvent(const CRunEvent& event) {
+  {
+    CScopedLock lock(GetPhysicsLock());
+    if (!m_world) return false;
+  }
+  // A worker asked to stop earlier ends after its current step.
+  if (HasWorker()) Stop(kWaitForever);
+  if (event.running) Start(0, static_cast<int>(GetStepPeriod()), m_threadPriority, nullptr);
+  return true;
+}
+
+void CPhysicsEngine::SetDebug(bool on) {
+  CScopedLock lock(GetPhysicsLock());
+  m_debug = on;
+  if (on)
+    CEventPublisher<CDrawPostSceneEvent>::Add(this, 0);
+  else
+    CEventPublisher<CDrawPostSceneEvent>::Remove(this);
+}
+
+bool CPhysicsEngine::GetDebug() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_debug;
+}
+
+namespace {
+
+void DrawPolygon(const NewtonBody*, int vertexCount, const float* faceArray, int) {
+  if (vertexCount <= 0) return;
+  CGraphicsEngine* graphics = GetGraphicsEngineInstance();
+  const CColor colour(0, 1, 1, 1);
+  const float* last = faceArray + 3 * (vertexCount - 1);
+  CVector3f previous(last[0], last[1], last[2]);
+  for (int i = 0; i < vertexCount; ++i) {
+    const CVector3f vertex(faceArray[3 * i], faceArray[3 * i + 1], faceArray[3 * i + 2]);
+    graphics->Draw3DLine(previous, vertex, colour);
+    previous = vertex;
+  }
+}
+
+void DrawBody(const NewtonBody* body) { NewtonBodyForEachPolygonDo(body, &DrawPolygon); }
+
+}  // namespace
+
+bool CPhysicsEngine::OnEvent(const CDrawPostSceneEvent&) {
+  CScopedLock lock(GetPhysicsLock());
+  if (m_world) NewtonWorldForEachBodyDo(m_world, &DrawBody);
+  return true;
+}
+
+// --- world box and accessors -------------------------------------------------
+
+void CPhysicsEngine::SetBounds(const CVector3f& minimum, const CVector3f& maximum) {
+  if (!IsFinite(minimum) || !IsFinite(maximum)) return;
+  CScopedLock lock(GetPhysicsLock());
+  m_boundsMin = minimum;
+  m_boundsMax = maximum;
+  if (m_world) {
+    const float lo[3] = {minimum.x, minimum.y, minimum.z}, hi[3] = {maximum.x, maximum.y, maximum.z};
+    NewtonSetWorldSize(m_world, lo, hi);
+  }
+}
+
+void CPhysicsEngine::ExpandBounds(const CVector3f& minimum, const CVector3f& maximum) {
+  CScopedLock lock(GetPhysicsLock());
+  float* storedMin[3] = {&m_boundsMin.x, &m_boundsMin.y, &m_boundsMin.z};
+  float* storedMax[3] = {&m_boundsMax.x, &m_boundsMax.y, &m_boundsMax.z};
+  const float givenMin[3] = {minimum.x, minimum.y, minimum.z};
+  const float givenMax[3] = {maximum.x, maximum.y, maximum.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::isfinite(givenMin[axis]) && givenMin[axis] < *storedMin[axis]) *storedMin[axis] = givenMin[axis];
+    if (std::isfinite(givenMax[axis]) && givenMax[axis] > *storedMax[axis]) *storedMax[axis] = givenMax[axis];
+  }
+  if (m_world) {
+    const float lo[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
+    const float hi[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
+    NewtonSetWorldSize(m_world, lo, hi);
+  }
+}
+
+void CPhysicsEngine::GetBounds(CVector3f& minimum, CVector3f& maximum) {
+  CScopedLock lock(GetPhysicsLock());
+  minimum = m_boundsMin;
+  maximum = m_boundsMax;
+}
+
+NewtonWorld* CPhysicsEngine::GetWorld() {
+  CScopedLock lock(GetPhysicsLock());
+  return m_world;
+}
+
+#define Q47_ENGINE_GETTER(Type, Name, field) \
+  Type CPhysicsEngine::Name() {              \
+    CScopedLock lock(GetPhysicsLock());      \
+    return field;                            \
+  }
+Q47_ENGINE_GETTER(unsigned int, GetStepPeriod, m_stepPeriod)
+Q47_ENGINE_GETTER(float, GetMinimumMass, m_minimumMass)
+Q47_ENGINE_GETTER(float, GetMaximumMass, m_maximumMass)
+Q47_ENGINE_GETTER(float, GetDefaultStaticFriction, m_defaultStaticFriction)
+Q47_ENGINE_GETTER(float, GetDefaultDynamicFriction, m_defaultDynamicFriction)
+Q47_ENGINE_GETTER(float, GetDefaultElasticity, m_defaultElasticity)
+#undef Q47_ENGINE_GETTER
+
+// --- record ----------------------------------------------------------------------
+
+bool CPhysicsEngine::Write(CArchive& archive) {
+  CScopedLock lock(GetPhysicsLock());
+  bool ok = archive.NewLine(0) && archive.Write("PhysicsTypes{") && archive.NewLine(1);
+  for (auto& entry : s_types) ok = ok && entry.second.Write(archive);
+  for (auto& entry : m_joints) ok = ok && (!entry.second || entry.second->Write(archive));
+  return ok && archive.NewLine(-1) && archive.Write("}") && archive.NewLine(0);
+}
+
+bool CPhysicsEngine::Read(CArchive& archive) {
+  CScopedLock lock(GetPhysicsLock());
+  archive.Expect("PhysicsTypes{");
+  for (;;) {
+    CPhysicsType type;
+    if (!type.Read(archive)) break;
+    CreateType(type.m_name, type.m_staticFriction, type.m_dynamicFriction, type.m_elasticity);
+  }
+  for (;;) {
+    CJoint read;
+    if (!read.Read(archive)) break;
+    // A joint already under the id goes first, library joint and all.
+    DestroyJoint(read.GetId());
+    m_joints[read.GetId()] = new CJoint(read);
+  }
+  archive.Expect("}");
+  return true;
+}

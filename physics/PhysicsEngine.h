@@ -1,0 +1,192 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "events/EventKinds.h"
+#include "host/archive/Serializable.h"
+#include "host/threads/CriticalSection.h"
+#include "host/threads/TimerThread.h"
+#include "host/values/ValueTypes.h"
+#include "physics/PhysicsType.h"
+
+struct NewtonWorld;
+struct NewtonBody;
+struct NewtonCollision;
+class CPhysicalEntity;
+
+// Guards the engine, the type registry, every physical entity and the step.
+// Recursive; taken before the sound and graphics locks, never after them.
+CCriticalSection& GetPhysicsLock();
+
+// The process-wide physics engine: one library world stepped at a fixed
+// period on the engine's own thread while the graphics run loop runs, the
+// engine-wide settings, the physics types, the bodies of entities, collision
+// caches and ray casts. Without a world every operation refuses or does
+// nothing.
+//
+// Events that the library raises inside a step (Activated, LeaveWorld, and
+// CollisionExit of bodies falling asleep) are queued and published after the
+// library's update has returned, in order, with the physics lock released:
+// their listeners may take other locks, call scripts and delete entities.
+class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
+                       public CEventListener<CRunEvent>,
+                       public CTimerThread,
+                       public CSerializable {
+ public:
+  class CJoint;
+
+  CPhysicsEngine();
+  ~CPhysicsEngine() override;
+
+  // Creates the world; an update rate of 0 or above 1000 steps per second, or
+  // a value that is not finite, fails like a world that cannot be created.
+  bool Init(int solverModel, int frictionModel, float staticFriction, float dynamicFriction, float elasticity,
+            float minimumMass, float maximumMass, bool optimise, unsigned int updateRate, int threadPriority,
+            bool throwOnFailure);
+  // Stops the thread by request (it never waits for it, so a caller holding
+  // any lock is safe) and destroys the world; entities that still have
+  // bodies are detached first.
+  void Destroy();
+  // One step of `milliseconds`; an error ends the process with exit code 3.
+  void Step(unsigned int milliseconds);
+
+  void SetDebug(bool on);
+  bool GetDebug();
+  // Non-finite components are refused: the old value stays.
+  void SetBounds(const CVector3f& minimum, const CVector3f& maximum);
+  void ExpandBounds(const CVector3f& minimum, const CVector3f& maximum);
+  void GetBounds(CVector3f& minimum, CVector3f& maximum);
+
+  NewtonWorld* GetWorld();
+  unsigned int GetStepPeriod();
+  float GetMinimumMass();
+  float GetMaximumMass();
+  float GetDefaultStaticFriction();
+  float GetDefaultDynamicFriction();
+  float GetDefaultElasticity();
+
+  // The gravity the force callback applies; not saved.
+  static CVector3f GetGravity();
+  static void SetGravity(const CVector3f& gravity);
+
+  // --- physics types
+  bool CreateType(const std::string& name, float staticFriction, float dynamicFriction, float elasticity);
+  static bool TypeExists(const std::string& name);
+  // The named type, else "default"; throws when neither exists.
+  static CPhysicsType GetType(const std::string& name);
+  static int GetTypeGroupId(const std::string& name);
+  static std::vector<std::string> GetTypeNames();
+  void DeleteType(const std::string& name);
+  void DeleteAllTypes(bool recreateDefault);
+
+  // --- bodies
+  void CreateBody(CPhysicalEntity* entity);
+  void DestroyBody(CPhysicalEntity* entity);
+
+  // --- collision caches, ray casts and collide queries
+  NewtonCollision* LoadCollisionCache(CPhysicalEntity* entity);
+  bool SaveCollisionCache(CPhysicalEntity* entity, const std::string& folder);
+  std::string FindCollisionCache(CPhysicalEntity* entity);
+  bool RayCast(const CVector3f& start, const CVector3f& end, CVector3f& hitPoint, CVector3f& normal,
+               CPhysicalEntity*& entity, uint32_t kindMask);
+  int GetCollisionData(int maximumContacts, CPhysicalEntity* a, CPhysicalEntity* b, float* points, float* normals,
+                       float* penetrations);
+
+  // --- joints: a joint of an existing id is replaced. A joint whose library
+  // joint could not be made (no world, no child body, a child that is its own
+  // parent) stays in the map without rows.
+  bool CreateJointHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
+                        CPhysicalEntity* parent);
+  bool CreateJointHingeLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                               CPhysicalEntity* child, CPhysicalEntity* parent, float minimum, float maximum);
+  bool CreateJointCorkscrew(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
+                            CPhysicalEntity* parent);
+  bool CreateJointCorkscrewLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                   CPhysicalEntity* child, CPhysicalEntity* parent, float minimum, float maximum);
+  bool CreateJointSlider(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
+                         CPhysicalEntity* parent);
+  bool CreateJointSliderLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                CPhysicalEntity* child, CPhysicalEntity* parent, float minimum, float maximum);
+  bool CreateJointBallAndSocket(const std::string& id, const CVector3f& pivot, CPhysicalEntity* child,
+                                CPhysicalEntity* parent);
+  bool CreateJointBallAndSocketLimited(const std::string& id, const CVector3f& pivot, CPhysicalEntity* child,
+                                       CPhysicalEntity* parent, float coneAngle, const CVector3f& direction);
+  bool CreateJointUpVector(const std::string& id, const CVector3f& pin, CPhysicalEntity* child);
+  bool CreateJointPulley(const std::string& id, const CVector3f& childPin, const CVector3f& parentPin,
+                         CPhysicalEntity* child, CPhysicalEntity* parent, float ratio);
+  bool CreateJointGear(const std::string& id, const CVector3f& childPin, const CVector3f& parentPin,
+                       CPhysicalEntity* child, CPhysicalEntity* parent, float ratio);
+  bool JointExists(const std::string& id);
+  // Throws for an id the map does not hold. Use the joint under the physics lock.
+  CJoint* GetJoint(const std::string& id);
+  bool DestroyJoint(const std::string& id);
+  bool DestroyAllJoints();
+  bool RecreateAllJoints();
+  unsigned int GetJointMaxDof(CJoint* joint);
+  float GetJointForce(CJoint* joint, unsigned int dof);
+  std::vector<std::string> GetJointIds();
+
+  // --- events raised inside a step
+  // Whether the calling code runs inside the library's update (lock held).
+  bool IsInUpdate() { return m_inUpdate; }
+  void QueueCollisionExit(CPhysicalEntity* entity, const std::string& entityId, const std::string& otherId);
+
+  bool Write(CArchive& archive) override;
+  bool Read(CArchive& archive) override;
+  const char* GetTypeName() override { return "Q47PHYSICSENGINE"; }
+
+  bool OnEvent(const CDrawPostSceneEvent& event) override;
+  bool OnEvent(const CRunEvent& event) override;
+
+ protected:
+  bool OnTick() override;
+
+ private:
+  struct QueuedEvent {
+    enum Kind { kActivated, kLeaveWorld, kCollisionExit } kind;
+    CPhysicalEntity* entity;
+    bool active;
+    std::string entityId, otherId;
+  };
+
+  static void OnBodyTransform(const NewtonBody* body, const float* matrix);
+  static void OnBodyActivation(const NewtonBody* body, unsigned state);
+  static void OnBodyForceAndTorque(const NewtonBody* body);
+  static void OnBodyLeaveWorld(const NewtonBody* body);
+
+  bool StoreJoint(const std::string& id, CJoint* joint);
+  // Deletes the joint and only its own map entry.
+  void DestroyJointObject(CJoint* joint);
+  void Queue(const QueuedEvent& event);
+  void DropQueuedEvents(CPhysicalEntity* entity);
+  void PublishQueuedEvents();
+  void DetachAllEntities();
+  void StopThreadByRequest();
+  [[noreturn]] static void EndProcess(const char* text);
+
+  unsigned int m_stepPeriod = 100;
+  int m_threadPriority = 0;
+  NewtonWorld* m_world = nullptr;
+  bool m_debug = false;
+  float m_minimumMass = 0.0f;
+  float m_maximumMass = 1000.0f;
+  float m_defaultStaticFriction = 0.6f;
+  float m_defaultDynamicFriction = 0.5f;
+  float m_defaultElasticity = 0.0f;
+  bool m_optimise = false;
+  CVector3f m_boundsMin;
+  CVector3f m_boundsMax;
+  bool m_inUpdate = false;
+  std::deque<QueuedEvent> m_queue;
+  std::map<std::string, CJoint*> m_joints;
+
+  static std::map<std::string, CPhysicsType> s_types;
+  static CVector3f s_gravity;
+};
+
+// The singleton, created without a world on first use.
+CPhysicsEngine* GetPhysicsEngineInstance();

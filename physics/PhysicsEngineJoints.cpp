@@ -1,0 +1,143 @@
+// The engine's joint map: creation by kind, lookup, destruction and
+// re-creation after a world load.
+
+#include <memory>
+
+#include "host/Q47Error.h"
+#include "physics/CustomJoints.h"
+#include "physics/PhysicsEngine.h"
+
+using CJoint = CPhysicsEngine::CJoint;
+
+bool CPhysicsEngine::StoreJoint(const std::string& id, CJoint* joint) {
+  m_joints[id] = joint;
+  return joint != nullptr;
+}
+
+#define Q47_CREATE_JOINT(make)                 \
+  CScopedLock lock(GetPhysicsLock());          \
+  DestroyJoint(id);                            \
+  std::unique_ptr<CJoint> joint(make);         \
+  return StoreJoint(id, joint.release());
+
+bool CPhysicsEngine::CreateJointHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                      CPhysicalEntity* child, CPhysicalEntity* parent) {
+  Q47_CREATE_JOINT(new CustomHinge(id, pivot, pin, child, parent, false, -90, 90))
+}
+bool CPhysicsEngine::CreateJointHingeLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                             CPhysicalEntity* child, CPhysicalEntity* parent, float minimum,
+                                             float maximum) {
+  Q47_CREATE_JOINT(new CustomHinge(id, pivot, pin, child, parent, true, minimum, maximum))
+}
+bool CPhysicsEngine::CreateJointCorkscrew(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                          CPhysicalEntity* child, CPhysicalEntity* parent) {
+  Q47_CREATE_JOINT(new CustomCorkScrew(id, pivot, pin, child, parent, false, -1, -1))
+}
+bool CPhysicsEngine::CreateJointCorkscrewLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                                 CPhysicalEntity* child, CPhysicalEntity* parent, float minimum,
+                                                 float maximum) {
+  Q47_CREATE_JOINT(new CustomCorkScrew(id, pivot, pin, child, parent, true, minimum, maximum))
+}
+bool CPhysicsEngine::CreateJointSlider(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                       CPhysicalEntity* child, CPhysicalEntity* parent) {
+  Q47_CREATE_JOINT(new CustomSlider(id, pivot, pin, child, parent, false, -1, 1))
+}
+bool CPhysicsEngine::CreateJointSliderLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
+                                              CPhysicalEntity* child, CPhysicalEntity* parent, float minimum,
+                                              float maximum) {
+  Q47_CREATE_JOINT(new CustomSlider(id, pivot, pin, child, parent, true, minimum, maximum))
+}
+bool CPhysicsEngine::CreateJointBallAndSocket(const std::string& id, const CVector3f& pivot, CPhysicalEntity* child,
+                                              CPhysicalEntity* parent) {
+  Q47_CREATE_JOINT(new CBallAndSocketJoint(id, pivot, child, parent, false, 0, CVector3f()))
+}
+bool CPhysicsEngine::CreateJointBallAndSocketLimited(const std::string& id, const CVector3f& pivot,
+                                                     CPhysicalEntity* child, CPhysicalEntity* parent, float coneAngle,
+                                                     const CVector3f& direction) {
+  Q47_CREATE_JOINT(new CBallAndSocketJoint(id, pivot, child, parent, true, coneAngle, direction))
+}
+bool CPhysicsEngine::CreateJointUpVector(const std::string& id, const CVector3f& pin, CPhysicalEntity* child) {
+  Q47_CREATE_JOINT(new CUpVectorJoint(id, pin, child))
+}
+bool CPhysicsEngine::CreateJointPulley(const std::string& id, const CVector3f& childPin, const CVector3f& parentPin,
+                                       CPhysicalEntity* child, CPhysicalEntity* parent, float ratio) {
+  Q47_CREATE_JOINT(new CPulleyJoint(id, ratio, childPin, parentPin, child, parent))
+}
+bool CPhysicsEngine::CreateJointGear(const std::string& id, const CVector3f& childPin, const CVector3f& parentPin,
+                                     CPhysicalEntity* child, CPhysicalEntity* parent, float ratio) {
+  Q47_CREATE_JOINT(new CGearJoint(id, ratio, childPin, parentPin, child, parent))
+}
+#undef Q47_CREATE_JOINT
+
+bool CPhysicsEngine::JointExists(const std::string& id) {
+  CScopedLock lock(GetPhysicsLock());
+  return m_joints.count(id) != 0;
+}
+
+CJoint* CPhysicsEngine::GetJoint(const std::string& id) {
+  CScopedLock lock(GetPhysicsLock());
+  auto it = m_joints.find(id);
+  if (it == m_joints.end() || !it->second)
+    throw CQ47Error("[CPhysicsEngine::GetJoint] Joint id not found:%s", id.c_str());
+  return it->second;
+}
+
+bool CPhysicsEngine::DestroyJoint(const std::string& id) {
+  CScopedLock lock(GetPhysicsLock());
+  auto it = m_joints.find(id);
+  if (it == m_joints.end()) return false;
+  CJoint* joint = it->second;
+  m_joints.erase(it);
+  delete joint;
+  return true;
+}
+
+void CPhysicsEngine::DestroyJointObject(CJoint* joint) {
+  CScopedLock lock(GetPhysicsLock());
+  for (auto it = m_joints.begin(); it != m_joints.end(); ++it)
+    if (it->second == joint) {
+      m_joints.erase(it);
+      break;
+    }
+  delete joint;
+}
+
+bool CPhysicsEngine::DestroyAllJoints() {
+  CScopedLock lock(GetPhysicsLock());
+  while (!m_joints.empty()) DestroyJoint(m_joints.begin()->first);
+  return true;
+}
+
+// Entries that come back without a joint (an empty id, a child no world map
+// holds) are dropped: nothing could be handed out for them.
+bool CPhysicsEngine::RecreateAllJoints() {
+  CScopedLock lock(GetPhysicsLock());
+  const std::vector<std::string> ids = GetJointIds();
+  for (const std::string& id : ids) {
+    auto it = m_joints.find(id);
+    if (it == m_joints.end()) continue;
+    CJoint* old = it->second;
+    std::unique_ptr<CJoint> fresh(old ? old->Recreate() : nullptr);
+    m_joints.erase(id);
+    delete old;
+    if (fresh) m_joints[id] = fresh.release();
+  }
+  return true;
+}
+
+unsigned int CPhysicsEngine::GetJointMaxDof(CJoint* joint) {
+  CScopedLock lock(GetPhysicsLock());
+  return joint ? joint->GetMaxDof() : 0;
+}
+
+float CPhysicsEngine::GetJointForce(CJoint* joint, unsigned int dof) {
+  CScopedLock lock(GetPhysicsLock());
+  return joint ? joint->GetForce(dof) : 0.0f;
+}
+
+std::vector<std::string> CPhysicsEngine::GetJointIds() {
+  CScopedLock lock(GetPhysicsLock());
+  std::vector<std::string> ids;
+  for (auto& entry : m_joints) ids.push_back(entry.first);
+  return ids;
+}

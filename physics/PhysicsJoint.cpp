@@ -1,0 +1,247 @@
+// The joint base: the library user joint, the frames, motors, forces, the
+// "Joint{" record and re-creation.
+
+#include "physics/PhysicsJoint.h"
+
+#include <cmath>
+
+#include "host/archive/Archive.h"
+#include "host/Q47Error.h"
+#include "physics/CustomJoints.h"
+#include "physics/JointMath.h"
+#include "physics/PhysicalEntity.h"
+#include "physics/library/Newton.h"
+#include "physics/WorldLookup.h"
+
+using CJoint = CPhysicsEngine::CJoint;
+
+CJoint::CJoint() = default;
+
+CJoint::CJoint(const CJoint& other) : CSerializable(other) {
+  m_type = other.m_type;
+  m_id = other.m_id;
+  m_pivot = other.m_pivot;
+  m_childPin = other.m_childPin;
+  m_parentPin = other.m_parentPin;
+  m_childId = other.m_childId;
+  m_parentId = other.m_parentId;
+  m_limitsEnabled = other.m_limitsEnabled;
+  m_minLimit = other.m_minLimit;
+  m_maxLimit = other.m_maxLimit;
+  m_direction = other.m_direction;
+  m_gearRatio = other.m_gearRatio;
+  m_motorEnabled = other.m_motorEnabled;
+  m_angularAcceleration = other.m_angularAcceleration;
+  m_angularDamping = other.m_angularDamping;
+}
+
+CJoint::~CJoint() {
+  if (!m_joint) return;
+  CScopedLock lock(GetPhysicsLock());
+  NewtonJointSetDestructor(m_joint, nullptr);
+  NewtonJointSetUserData(m_joint, nullptr);
+  NewtonDestroyJoint(GetPhysicsEngineInstance()->GetWorld(), m_joint);
+  m_joint = nullptr;
+}
+
+NewtonBody* CJoint::ChildBody() const { return m_child ? m_child->GetBody() : nullptr; }
+NewtonBody* CJoint::ParentBody() const { return m_parent ? m_parent->GetBody() : nullptr; }
+
+bool CJoint::CreateUserJoint(const std::string& id, int type, unsigned int maxDof, CPhysicalEntity* child,
+                             CPhysicalEntity* parent) {
+  CScopedLock lock(GetPhysicsLock());
+  m_id = id;
+  m_maxDof = maxDof;
+  m_type = type;
+  m_child = child;
+  m_parent = parent;
+  m_childId = child ? child->GetId() : std::string();
+  m_parentId = parent ? parent->GetId() : std::string();
+  NewtonWorld* world = GetPhysicsEngineInstance()->GetWorld();
+  NewtonBody* childBody = ChildBody();
+  // A parent entity without a body would tie the child to the world.
+  if (!world || !childBody || (parent && !ParentBody())) return false;
+  m_joint = NewtonConstraintCreateUserJoint(world, static_cast<int>(maxDof), &CJoint::OnSubmit, childBody,
+                                            ParentBody());
+  if (!m_joint) return false;
+  NewtonJointSetUserData(m_joint, this);
+  NewtonJointSetDestructor(m_joint, &CJoint::OnDestroy);
+  return true;
+}
+
+void CJoint::OnSubmit(const NewtonJoint* joint) {
+  CScopedLock lock(GetPhysicsLock());
+  if (CJoint* self = static_cast<CJoint*>(NewtonJointGetUserData(joint)))
+    if (self->m_framesValid) self->SubmitConstraints();
+}
+
+// The library destroys a joint with either of its bodies or with the world:
+// the joint object goes from the map, and only that joint.
+void CJoint::OnDestroy(const NewtonJoint* joint) {
+  CScopedLock lock(GetPhysicsLock());
+  CJoint* self = static_cast<CJoint*>(NewtonJointGetUserData(joint));
+  if (!self) return;
+  NewtonJointSetDestructor(const_cast<NewtonJoint*>(joint), nullptr);
+  NewtonJointSetUserData(const_cast<NewtonJoint*>(joint), nullptr);
+  self->m_joint = nullptr;
+  GetPhysicsEngineInstance()->DestroyJointObject(self);
+}
+
+bool CJoint::CalculateLocalMatrix(const CVector3f& pivot, const CVector3f& pin, float* local0, float* local1) {
+  CScopedLock lock(GetPhysicsLock());
+  NewtonBody* child = ChildBody();
+  if (!m_joint || !child) return m_framesValid = false;
+  JointMath::Matrix b0, b1 = JointMath::Identity();
+  NewtonBodyGetMatrix(child, b0.m);
+  if (NewtonBody* parent = ParentBody()) NewtonBodyGetMatrix(parent, b1.m);
+  JointMath::Matrix frame;
+  if (!JointMath::FrameFromPin(pin, frame)) return m_framesValid = false;
+  if (ParentBody()) {
+    frame = JointMath::Multiply(frame, b1);
+    JointMath::SetOrigin(frame, JointMath::TransformPoint(pivot, b1));
+  } else {
+    JointMath::SetOrigin(frame, pivot);
+  }
+  const JointMath::Matrix l0 = JointMath::Multiply(frame, JointMath::RigidInverse(b0));
+  const JointMath::Matrix l1 = JointMath::Multiply(frame, JointMath::RigidInverse(b1));
+  for (int i = 0; i < 16; ++i) {
+    local0[i] = l0.m[i];
+    local1[i] = l1.m[i];
+  }
+  return m_framesValid = true;
+}
+
+void CJoint::CalculateGlobalMatrix() {
+  CScopedLock lock(GetPhysicsLock());
+  JointMath::Matrix b0, b1 = JointMath::Identity(), l0, l1;
+  NewtonBodyGetMatrix(ChildBody(), b0.m);
+  if (NewtonBody* parent = ParentBody()) NewtonBodyGetMatrix(parent, b1.m);
+  for (int i = 0; i < 16; ++i) {
+    l0.m[i] = m_local0[i];
+    l1.m[i] = m_local1[i];
+  }
+  const JointMath::Matrix f0 = JointMath::Multiply(l0, b0);
+  const JointMath::Matrix f1 = JointMath::Multiply(l1, b1);
+  m_front0 = JointMath::Row(f0, 0);
+  m_up0 = JointMath::Row(f0, 1);
+  m_right0 = JointMath::Row(f0, 2);
+  m_origin0 = JointMath::Row(f0, 3);
+  m_front1 = JointMath::Row(f1, 0);
+  m_up1 = JointMath::Row(f1, 1);
+  m_right1 = JointMath::Row(f1, 2);
+  m_origin1 = JointMath::Row(f1, 3);
+}
+
+bool CJoint::SetMotor(float acceleration, float damping) {
+  CScopedLock lock(GetPhysicsLock());
+  if (m_type != 0 && m_type != 1) return false;
+  if (!std::isfinite(acceleration) || !std::isfinite(damping)) return false;
+  m_angularDamping = damping;
+  m_motorEnabled = true;
+  m_angularAcceleration = acceleration;
+  return true;
+}
+
+float CJoint::GetForce(unsigned int dof) {
+  CScopedLock lock(GetPhysicsLock());
+  if (dof >= m_maxDof) throw CQ47Error("[CPhysicsEngine::CJoint::GetForce] Invalid dof", true);
+  return m_joint ? NewtonUserJointGetRowForce(m_joint, static_cast<int>(dof)) : 0.0f;
+}
+
+namespace {
+CPhysicalEntity* EntityOf(const std::string& id) { return id.empty() ? nullptr : FindPhysicalEntity(id); }
+const float kToDegrees = 57.29578f;
+}  // namespace
+
+CJoint* CJoint::Recreate() {
+  if (m_id.empty()) return nullptr;
+  CScopedLock lock(GetPhysicsLock());
+  CPhysicalEntity* child = EntityOf(m_childId);
+  CPhysicalEntity* parent = EntityOf(m_parentId);
+  if (!child) return nullptr;
+  CJoint* joint = nullptr;
+  const CVector3f pivot = Vec(m_pivot), childPin = Vec(m_childPin), parentPin = Vec(m_parentPin);
+  switch (m_type) {
+    case 0:
+      joint = new CustomHinge(m_id, pivot, childPin, child, parent, m_limitsEnabled, m_minLimit * kToDegrees,
+                              m_maxLimit * kToDegrees);
+      break;
+    case 1:
+      joint = new CustomCorkScrew(m_id, pivot, childPin, child, parent, m_limitsEnabled, m_minLimit, m_maxLimit);
+      break;
+    case 2:
+      joint = new CustomSlider(m_id, pivot, childPin, child, parent, m_limitsEnabled, m_minLimit, m_maxLimit);
+      break;
+    case 3:
+      joint = new CBallAndSocketJoint(m_id, pivot, child, parent, m_limitsEnabled, m_maxLimit * kToDegrees,
+                                      Vec(m_direction));
+      break;
+    case 4:
+      joint = new CUpVectorJoint(m_id, childPin, child);
+      break;
+    case 5:
+      joint = new CPulleyJoint(m_id, m_gearRatio, childPin, parentPin, child, parent);
+      break;
+    case 6:
+      joint = new CGearJoint(m_id, m_gearRatio, childPin, parentPin, child, parent);
+      break;
+    default:
+      throw CQ47Error("[CPhysicsEngine::CJoint::Recreate] Unknown joint type:%i", m_type);
+  }
+  if ((m_type == 0 || m_type == 1) && m_motorEnabled) joint->SetMotor(m_angularAcceleration, m_angularDamping);
+  return joint;
+}
+
+bool CJoint::Write(CArchive& archive) {
+  CScopedLock lock(GetPhysicsLock());
+  const long type = m_type;
+  auto keyed = [&](const char* key) { return archive.Write(key) && archive.WriteSpaces(1); };
+  auto vector = [&](const CVectorValue& v) { return keyed(v.m_key.c_str()) && v.WriteValue(archive) && archive.NewLine(0); };
+  return archive.Write("Joint{") && archive.NewLine(1) && keyed("-Id") && archive.Write(m_id) && archive.NewLine(0) &&
+         keyed("-Type") && archive.Write(type) && archive.NewLine(0) && vector(m_pivot) && vector(m_childPin) &&
+         vector(m_parentPin) && keyed("-ChildId") && archive.Write(m_childId) && archive.NewLine(0) &&
+         keyed("-ParentId") && archive.Write(m_parentId) && archive.NewLine(0) &&
+         archive.WriteKeyedBool("-LimitsEnabled", m_limitsEnabled) && archive.WriteKeyedFloat("-MinLimit", m_minLimit) &&
+         archive.WriteKeyedFloat("-MaxLimit", m_maxLimit) && vector(m_direction) &&
+         archive.WriteKeyedFloat("-GearRatio", m_gearRatio) &&
+         archive.WriteKeyedBool("-MotorEnabled", m_motorEnabled) &&
+         archive.WriteKeyedFloat("-AngularAcceleration", m_angularAcceleration) && keyed("-AngularDamping") &&
+         archive.Write(m_angularDamping) && archive.NewLine(-1) && archive.Write("}") && archive.NewLine(0);
+}
+
+bool CJoint::Read(CArchive& archive) {
+  CScopedLock lock(GetPhysicsLock());
+  if (!archive.TryExpect("Joint{")) return false;
+  long type = 0;
+  archive.Expect("-Id");
+  archive.Read(m_id);
+  archive.Expect("-Type");
+  archive.Read(type);
+  m_type = static_cast<int>(type);
+  for (CVectorValue* v : {&m_pivot, &m_childPin, &m_parentPin}) {
+    archive.Expect(v->m_key);
+    v->ReadValue(archive);
+  }
+  archive.Expect("-ChildId");
+  archive.Read(m_childId);
+  archive.Expect("-ParentId");
+  archive.Read(m_parentId);
+  archive.Expect("-LimitsEnabled");
+  archive.Read(m_limitsEnabled);
+  archive.Expect("-MinLimit");
+  archive.Read(m_minLimit);
+  archive.Expect("-MaxLimit");
+  archive.Read(m_maxLimit);
+  archive.Expect("-Dir");
+  m_direction.ReadValue(archive);
+  archive.Expect("-GearRatio");
+  archive.Read(m_gearRatio);
+  archive.Expect("-MotorEnabled");
+  archive.Read(m_motorEnabled);
+  archive.Expect("-AngularAcceleration");
+  archive.Read(m_angularAcceleration);
+  archive.Expect("-AngularDamping");
+  archive.Read(m_angularDamping);
+  archive.Expect("}");
+  return true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string>
+
+#include "host/archive/Serializable.h"
+#include "host/values/ValueTypes.h"
+#include "physics/PhysicsEngine.h"
+
+struct NewtonJoint;
+
+// A joint between the body of a child entity and that of a parent entity,
+// or the world without a parent, kept in the engine's joint map under the id
+// a script gave it. The base holds everything saved and the frames; the
+// seven kinds add the rows they submit in every step. A joint read from a
+// file is a placeholder of the base class until the joints are re-created.
+class CPhysicsEngine::CJoint : public CSerializable {
+ public:
+  CJoint();
+  CJoint(const CJoint& other);
+  virtual ~CJoint();
+
+  bool Write(CArchive& archive) override;
+  bool Read(CArchive& archive) override;
+  const char* GetTypeName() override { return "Q47PHYSICSJOINT"; }
+
+  virtual CVector3f GetPivot() { return Vec(m_pivot); }
+  virtual CVector3f GetChildPin() { return Vec(m_childPin); }
+  virtual CVector3f GetParentPin() { return Vec(m_parentPin); }
+  virtual bool IsLimited() { return m_limitsEnabled; }
+  virtual float GetLimitMin() { return m_minLimit; }
+  virtual float GetLimitMax() { return m_maxLimit; }
+  virtual CVector3f GetLimitDirection() { return Vec(m_direction); }
+  virtual float GetGearRatio() { return m_gearRatio; }
+  virtual bool IsMotorised() { return m_motorEnabled; }
+  virtual float GetMotorAcceleration() { return m_angularAcceleration; }
+  virtual float GetMotorDamping() { return m_angularDamping; }
+  virtual void SubmitConstraints() {}
+
+  bool CreateUserJoint(const std::string& id, int type, unsigned int maxDof, CPhysicalEntity* child,
+                       CPhysicalEntity* parent);
+  // The frame of the pivot and pin in each body's own frame; false (and no
+  // rows later) for a pin of zero length or not finite.
+  bool CalculateLocalMatrix(const CVector3f& pivot, const CVector3f& pin, float* local0, float* local1);
+  void CalculateGlobalMatrix();
+  bool SetMotor(float acceleration, float damping);
+  // Throws for a dof beyond the kind's rows; 0 without a library joint.
+  float GetForce(unsigned int dof);
+  // A new joint of the stored kind and values on the entities of the stored
+  // ids; null for an empty id or a child that no world map holds.
+  CJoint* Recreate();
+
+  const std::string& GetId() const { return m_id; }
+  int GetType() const { return m_type; }
+  unsigned int GetMaxDof() const { return m_maxDof; }
+  const std::string& GetChildId() const { return m_childId; }
+  const std::string& GetParentId() const { return m_parentId; }
+  NewtonJoint* GetLibraryJoint() const { return m_joint; }
+
+ protected:
+  static CVector3f Vec(const CVectorValue& v) { return CVector3f(v.x, v.y, v.z); }
+  static void Set(CVectorValue& field, const CVector3f& v) {
+    field.x = v.x;
+    field.y = v.y;
+    field.z = v.z;
+  }
+  NewtonBody* ChildBody() const;
+  NewtonBody* ParentBody() const;
+
+  NewtonJoint* m_joint = nullptr;
+  unsigned int m_maxDof = 0;
+  CPhysicalEntity* m_child = nullptr;
+  CPhysicalEntity* m_parent = nullptr;
+  int m_type = 0;
+  std::string m_id;
+  CVectorValue m_pivot{"-Pivot"};
+  CVectorValue m_childPin{"-PinChild"};
+  CVectorValue m_parentPin{"-PinParent"};
+  std::string m_childId;
+  std::string m_parentId;
+  bool m_limitsEnabled = false;
+  float m_minLimit = 0.0f;
+  float m_maxLimit = 0.0f;
+  CVectorValue m_direction{"-Dir"};
+  float m_gearRatio = 0.0f;
+  bool m_motorEnabled = false;
+  float m_angularAcceleration = 0.0f;
+  float m_angularDamping = 0.0f;
+  float m_local0[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m_local1[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  bool m_framesValid = false;
+  // World-space frames of the child (0) and the parent (1).
+  CVector3f m_origin0, m_origin1, m_front0, m_front1, m_up0, m_up1, m_right0, m_right1;
+
+ private:
+  static void OnSubmit(const NewtonJoint* joint);
+  static void OnDestroy(const NewtonJoint* joint);
+};

@@ -1,0 +1,234 @@
+#pragma once
+
+#include <cstddef>
+
+// The physics library interface the engine is written against: a C interface
+// of worlds, collisions, bodies and materials, implemented here over Bullet
+// (single precision). The engine sees only these handles and calls.
+//
+// Choices this implementation makes where the interface leaves them open:
+// - Matrices are 16 floats of row vectors, translation in elements 12..14
+//   (the same memory layout as Bullet's setFromOpenGLMatrix). Body matrices
+//   must be rigid: rotation and translation only.
+// - The world box is (-100, -100, -100)..(100, 100, 100) until set.
+// - NewtonUpdate (seconds): one step; when the time exceeds 1 / minimum frame
+//   rate it is split into equal substeps, at most kMaxSubsteps. A time that
+//   is not finite or not positive does nothing. Integration is semi-implicit
+//   Euler (velocity first, then position), without damping; Bullet's own
+//   gravity is 0, so bodies fall only by the forces their callbacks add.
+// - Per substep: the force callbacks of awake bodies; collision; the material
+//   callbacks of every touching pair with an awake body (begin answering 0
+//   drops the pair for the substep, process answering 0 drops the point);
+//   each point gets the pair's static friction while its sliding speed is
+//   below kStaticFrictionSpeed, its dynamic friction above, and the pair's
+//   elasticity; the solver; the transform callbacks of awake bodies; the
+//   leave-world check; sleeping.
+// - NewtonSetSolverModel: 0 gives 10 solver passes (Bullet's default), n
+//   gives n passes from 2 to 10. NewtonSetFrictionModel changes nothing:
+//   friction is always Bullet's.
+// - Materials: a pair not set keeps static 0.9, dynamic 0.5, elasticity 0.4.
+//   A point counts as touching within kContactDistance.
+// - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a body may
+//   sleep after `frames` consecutive substeps below both squared speed
+//   thresholds (defaults kDefaultFreezeSpeed2, kDefaultFreezeOmega2,
+//   kDefaultFreezeFrames) with a squared acceleration below the squared
+//   speed threshold times kFreezeAcceleration2 (per second squared); an island of touching bodies sleeps when all of
+//   its bodies may. A sleeping body touched by an awake one wakes. Each change
+//   is reported through the auto-activation callback, only from inside
+//   NewtonUpdate (a change made outside it is reported by the next update).
+//   NewtonWorldUnfreezeBody and NewtonBodySetMatrix wake a body;
+//   NewtonWorldFreezeBody puts it to sleep at once. Bodies without mass are
+//   immovable, always report state 0 and get no body callbacks.
+// - Leaving the world: a body whose box no longer overlaps the world box gets
+//   the leave-world callback once, then sleeps unsimulated until it is moved
+//   or the world box overlaps it again.
+// - Shapes: box (half sizes; Bullet's margin lies inside the box), ellipsoid
+//   (a sphere of radius 1 scaled to the radii; a plain sphere when the radii
+//   are equal), convex hull of the points (null for fewer than 4 points not
+//   in one plane, margin 0), tree of triangles (empty tree: collides with
+//   nothing). Every convex shape sits at its offset matrix. Collision
+//   surfaces are where the sizes say: no margin grows them.
+// - NewtonConvexCollisionCalculateInertialMatrix: the diagonal of the inertia
+//   per unit mass about the centre of mass in the shape's axes, and that
+//   centre (exact for hulls, by tetrahedra); a tree answers zeros.
+// - NewtonBodyAddBuoyancyForce without a plane callback: the body is wholly
+//   submerged; the gravity argument is the body's weight vector (gravity x
+//   mass): lift = -weight * fluid density * volume / mass. Drag: force =
+//   -linear viscosity * mass * velocity, torque = -angular viscosity *
+//   inertia * angular velocity (viscosities are rates per second).
+// - NewtonAddBodyImpulse: the impulse that changes the velocity of that world
+//   point by the given vector.
+// - NewtonWorldRayCast: the prefilter decides per body; the filter's answer
+//   is the fraction beyond which hits are no longer reported, so answering
+//   the fraction itself keeps the nearest hit. Normals face the ray's start.
+// - NewtonCollisionCollide: points on B, unit normals from B towards A,
+//   positive penetration depths.
+// - Tree serialisation: the library's own format (magic "Q47TREE", format
+//   version, triangle count, nine little-endian floats per triangle), not
+//   Bullet's memory. The callbacks answer whether the whole block moved; a
+//   failed block fails the whole operation (no collision, or false).
+// - NewtonBodyGetForce / NewtonBodyGetTorque: the totals the last force
+//   callback added.
+// - User joints: a Bullet constraint whose submit callback runs when the
+//   solver asks how many rows the joint has; the rows it adds are kept for
+//   the solver. A joint's two bodies never collide with each other. A null
+//   parent is Bullet's fixed body; a null child, or a child that is its own
+//   parent, gives no joint. Destroying a body destroys its joints (their
+//   destructor callbacks run); destroying the world destroys every joint.
+//   Rows (a point a on the child, b on the parent, d a direction, e an angle):
+//   - a linear row (a, b, d) drives (b - a) . d to 0; a positive force pushes
+//     the child along +d;
+//   - an angular row (e, d) turns the child by e about d relative to the
+//     parent;
+//   - a general row takes the two 6-float Jacobians (linear part first);
+//   - stiffness is the share of the row's error removed in one step
+//     (kDefaultRowStiffness unless set); an acceleration set on a row makes
+//     its target the relative acceleration instead of the error; minimum and
+//     maximum friction bound the row's force.
+//   NewtonUserJointGetRowForce: the row's impulse in the last substep divided
+//   by that substep; a row not submitted then answers 0.
+
+struct NewtonWorld;
+struct NewtonBody;
+struct NewtonCollision;
+struct NewtonMaterial;
+struct NewtonContact;
+struct NewtonJoint;
+
+constexpr int kMaxSubsteps = 8;
+constexpr float kStaticFrictionSpeed = 0.1f;
+constexpr float kContactDistance = 0.01f;
+constexpr float kDefaultFreezeSpeed2 = 0.01f;
+constexpr float kDefaultFreezeOmega2 = 0.01f;
+constexpr int kDefaultFreezeFrames = 10;
+constexpr float kFreezeAcceleration2 = 100.0f;
+constexpr float kDefaultRowStiffness = 0.9f;
+
+extern "C" {
+
+typedef void (*NewtonBodyLeaveWorld)(const NewtonBody* body);
+typedef void (*NewtonApplyForceAndTorque)(const NewtonBody* body);
+typedef void (*NewtonSetTransform)(const NewtonBody* body, const float* matrix);
+typedef void (*NewtonBodyActivationState)(const NewtonBody* body, unsigned state);
+typedef void (*NewtonBodyIterator)(const NewtonBody* body);
+typedef void (*NewtonCollisionIterator)(const NewtonBody* body, int vertexCount, const float* faceArray, int faceId);
+typedef int (*NewtonContactBegin)(const NewtonMaterial* material, const NewtonBody* body0, const NewtonBody* body1);
+typedef int (*NewtonContactProcess)(const NewtonMaterial* material, const NewtonContact* contact);
+typedef void (*NewtonContactEnd)(const NewtonMaterial* material);
+typedef float (*NewtonWorldRayFilterCallback)(const NewtonBody* body, const float* hitNormal, int collisionID,
+                                              void* userData, float intersectParam);
+typedef unsigned (*NewtonWorldRayPrefilterCallback)(const NewtonBody* body, const NewtonCollision* collision,
+                                                    void* userData);
+// Move one block of `size` bytes; answer whether all of it moved.
+typedef bool (*NewtonSerialize)(void* serializeHandle, const void* buffer, size_t size);
+typedef bool (*NewtonDeserialize)(void* serializeHandle, void* buffer, size_t size);
+typedef void (*NewtonUserBilateralCallBack)(const NewtonJoint* joint);
+typedef void (*NewtonConstraintDestructor)(const NewtonJoint* joint);
+
+// World
+NewtonWorld* NewtonCreate(void* mallocFnt, void* freeFnt);
+void NewtonDestroy(NewtonWorld* world);
+void NewtonSetSolverModel(NewtonWorld* world, int model);
+void NewtonSetFrictionModel(NewtonWorld* world, int model);
+void NewtonSetMinimumFrameRate(NewtonWorld* world, float frameRate);
+void NewtonSetWorldSize(NewtonWorld* world, const float* minPoint, const float* maxPoint);
+void NewtonSetBodyLeaveWorldEvent(NewtonWorld* world, NewtonBodyLeaveWorld callback);
+void NewtonUpdate(NewtonWorld* world, float timestep);
+float NewtonGetTimeStep(const NewtonWorld* world);
+void NewtonWorldForEachBodyDo(NewtonWorld* world, NewtonBodyIterator callback);
+void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1, NewtonWorldRayFilterCallback filter,
+                        void* userData, NewtonWorldRayPrefilterCallback prefilter);
+
+// Materials
+int NewtonMaterialGetDefaultGroupID(const NewtonWorld* world);
+int NewtonMaterialCreateGroupID(NewtonWorld* world);
+void NewtonMaterialDestroyAllGroupID(NewtonWorld* world);
+void NewtonMaterialSetDefaultFriction(NewtonWorld* world, int id0, int id1, float staticFriction,
+                                      float kineticFriction);
+void NewtonMaterialSetDefaultElasticity(NewtonWorld* world, int id0, int id1, float elasticCoef);
+void NewtonMaterialSetCollisionCallback(NewtonWorld* world, int id0, int id1, void* userData,
+                                        NewtonContactBegin begin, NewtonContactProcess process,
+                                        NewtonContactEnd end);
+void* NewtonMaterialGetMaterialPairUserData(const NewtonMaterial* material);
+
+// Collisions
+NewtonCollision* NewtonCreateBox(NewtonWorld* world, float dx, float dy, float dz, const float* offsetMatrix);
+NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radiusX, float radiusY, float radiusZ,
+                                    const float* offsetMatrix);
+NewtonCollision* NewtonCreateConvexHull(NewtonWorld* world, int count, const float* vertexCloud, int strideInBytes,
+                                        const float* offsetMatrix);
+NewtonCollision* NewtonCreateTreeCollision(NewtonWorld* world, void* userCallback);
+void NewtonTreeCollisionBeginBuild(NewtonCollision* treeCollision);
+void NewtonTreeCollisionAddFace(NewtonCollision* treeCollision, int vertexCount, const float* vertexPtr,
+                                int strideInBytes, int faceAttribute);
+void NewtonTreeCollisionEndBuild(NewtonCollision* treeCollision, int optimize);
+// False when a block could not be written.
+bool NewtonTreeCollisionSerialize(const NewtonCollision* treeCollision, NewtonSerialize serializeFunction,
+                                  void* serializeHandle);
+NewtonCollision* NewtonCreateTreeCollisionFromSerialization(NewtonWorld* world, void* userCallback,
+                                                            NewtonDeserialize deserializeFunction,
+                                                            void* serializeHandle);
+void NewtonReleaseCollision(NewtonWorld* world, NewtonCollision* collision);
+void NewtonConvexCollisionCalculateInertialMatrix(const NewtonCollision* convexCollision, float* inertia,
+                                                  float* origin);
+int NewtonCollisionCollide(NewtonWorld* world, int maxSize, const NewtonCollision* collisionA, const float* matrixA,
+                           const NewtonCollision* collisionB, const float* matrixB, float* contacts,
+                           float* normals, float* penetration);
+
+// Bodies
+NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision);
+void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body);
+void NewtonBodySetUserData(NewtonBody* body, void* userData);
+void* NewtonBodyGetUserData(const NewtonBody* body);
+NewtonWorld* NewtonBodyGetWorld(const NewtonBody* body);
+void NewtonBodySetMassMatrix(NewtonBody* body, float mass, float Ixx, float Iyy, float Izz);
+void NewtonBodyGetMassMatrix(const NewtonBody* body, float* mass, float* Ixx, float* Iyy, float* Izz);
+void NewtonBodySetCentreOfMass(NewtonBody* body, const float* com);
+void NewtonBodySetMatrix(NewtonBody* body, const float* matrix);
+void NewtonBodyGetMatrix(const NewtonBody* body, float* matrix);
+void NewtonBodySetMaterialGroupID(NewtonBody* body, int id);
+int NewtonBodyGetMaterialGroupID(const NewtonBody* body);
+NewtonCollision* NewtonBodyGetCollision(const NewtonBody* body);
+void NewtonBodySetTransformCallback(NewtonBody* body, NewtonSetTransform callback);
+void NewtonBodySetAutoactiveCallback(NewtonBody* body, NewtonBodyActivationState callback);
+void NewtonBodySetForceAndTorqueCallback(NewtonBody* body, NewtonApplyForceAndTorque callback);
+void NewtonBodyAddForce(NewtonBody* body, const float* force);
+void NewtonBodyAddTorque(NewtonBody* body, const float* torque);
+void NewtonBodyAddBuoyancyForce(NewtonBody* body, float fluidDensity, float fluidLinearViscosity,
+                                float fluidAngularViscosity, const float* gravityVector, void* buoyancyPlane,
+                                void* context);
+void NewtonBodySetVelocity(NewtonBody* body, const float* velocity);
+void NewtonBodyGetVelocity(const NewtonBody* body, float* velocity);
+void NewtonBodySetOmega(NewtonBody* body, const float* omega);
+void NewtonBodyGetOmega(const NewtonBody* body, float* omega);
+void NewtonBodyGetForce(const NewtonBody* body, float* force);
+void NewtonBodyGetTorque(const NewtonBody* body, float* torque);
+void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const float* pointPosit);
+void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float freezeOmegaMag2, int framesCount);
+int NewtonBodyGetSleepingState(const NewtonBody* body);
+void NewtonWorldFreezeBody(NewtonWorld* world, NewtonBody* body);
+void NewtonWorldUnfreezeBody(NewtonWorld* world, NewtonBody* body);
+void NewtonBodyForEachPolygonDo(const NewtonBody* body, NewtonCollisionIterator callback);
+
+// User joints
+NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld* world, int maxDOF, NewtonUserBilateralCallBack submit,
+                                             NewtonBody* childBody, NewtonBody* parentBody);
+void NewtonJointSetUserData(NewtonJoint* joint, void* userData);
+void* NewtonJointGetUserData(const NewtonJoint* joint);
+void NewtonJointSetDestructor(NewtonJoint* joint, NewtonConstraintDestructor destructor);
+void NewtonDestroyJoint(NewtonWorld* world, NewtonJoint* joint);
+void NewtonUserJointAddLinearRow(const NewtonJoint* joint, const float* pivot0, const float* pivot1, const float* dir);
+void NewtonUserJointAddAngularRow(const NewtonJoint* joint, float relativeAngle, const float* dir);
+void NewtonUserJointAddGeneralRow(const NewtonJoint* joint, const float* jacobian0, const float* jacobian1);
+void NewtonUserJointSetRowStiffness(const NewtonJoint* joint, float stiffness);
+void NewtonUserJointSetRowAcceleration(const NewtonJoint* joint, float acceleration);
+void NewtonUserJointSetRowMinimumFriction(const NewtonJoint* joint, float friction);
+void NewtonUserJointSetRowMaximumFriction(const NewtonJoint* joint, float friction);
+float NewtonUserJointGetRowForce(const NewtonJoint* joint, int row);
+
+// Euler angles in radians of a matrix's rotation, such that rotating about x,
+// then y, then z (row vectors) rebuilds it.
+void NewtonGetEulerAngle(const float* matrix, float* angles);
+void NewtonSetEulerAngle(const float* angles, float* matrix);
+
+}  // extern "C"

@@ -1,0 +1,285 @@
+// Bodies: creation, mass, matrices, velocities, forces, impulses, buoyancy,
+// sleeping and outlines; and the matrix conversions the library shares.
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/library/NewtonInternal.h"
+
+namespace {
+
+bool Finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+btVector3 Vec(const float* v) { return btVector3(v[0], v[1], v[2]); }
+
+void Put(const btVector3& v, float* out) {
+  out[0] = v.x();
+  out[1] = v.y();
+  out[2] = v.z();
+}
+
+// Where the shape sits relative to the rigid body's centre of mass.
+btTransform ShapePlacement(const NewtonBody* body) {
+  btTransform shift = btTransform::getIdentity();
+  shift.setOrigin(-body->centreOfMass);
+  return shift * body->collision->offset;
+}
+
+bool IsIdentity(const btTransform& t) {
+  return t.getOrigin().fuzzyZero() && t.getBasis() == btMatrix3x3::getIdentity();
+}
+
+void PlaceShape(NewtonBody* body) {
+  const btTransform placement = ShapePlacement(body);
+  btCollisionShape* shape = body->collision->shape.get();
+  body->placement.reset();
+  if (!IsIdentity(placement)) {
+    body->placement.reset(new btCompoundShape(false, 1));
+    body->placement->addChildShape(placement, shape);
+    shape = body->placement.get();
+  }
+  body->rigid->setCollisionShape(shape);
+}
+
+void SetTransform(NewtonBody* body, const btTransform& matrix) {
+  btTransform shift = btTransform::getIdentity();
+  shift.setOrigin(body->centreOfMass);
+  const btTransform centre = matrix * shift;
+  body->rigid->setWorldTransform(centre);
+  body->rigid->setInterpolationWorldTransform(centre);
+  body->world->dynamics->updateSingleAabb(body->rigid.get());
+}
+
+void Wake(NewtonBody* body) {
+  if (!body->IsDynamic()) return;
+  body->awake = true;
+  body->calmFrames = 0;
+  NewtonApplySleepState(body);
+}
+
+}  // namespace
+
+btTransform NewtonMatrixToTransform(const float* matrix) {
+  btTransform transform;
+  transform.setFromOpenGLMatrix(matrix);
+  // Only rotation and translation: a scaled or sheared basis would corrupt
+  // the solver, so it is brought back to the nearest rotation.
+  btQuaternion rotation;
+  transform.getBasis().getRotation(rotation);
+  if (rotation.length2() > 0) {
+    rotation.normalize();
+    transform.setRotation(rotation);
+  } else {
+    transform.setBasis(btMatrix3x3::getIdentity());
+  }
+  return transform;
+}
+
+void NewtonTransformToMatrix(const btTransform& transform, float* matrix) { transform.getOpenGLMatrix(matrix); }
+
+btTransform NewtonBodyTransform(const NewtonBody* body) {
+  btTransform shift = btTransform::getIdentity();
+  shift.setOrigin(-body->centreOfMass);
+  return body->rigid->getWorldTransform() * shift;
+}
+
+NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
+  if (!world || !collision) return nullptr;
+  NewtonBody* body = new NewtonBody;
+  body->world = world;
+  body->collision = collision;
+  ++collision->refCount;
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collision->shape.get(), btVector3(0, 0, 0));
+  info.m_friction = 0.5f;
+  body->rigid.reset(new btRigidBody(info));
+  body->rigid->setUserPointer(body);
+  PlaceShape(body);
+  world->dynamics->addRigidBody(body->rigid.get());
+  world->bodies.push_back(body);
+  body->reportedState = 0;
+  return body;
+}
+
+void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body) {
+  if (!world || !body) return;
+  NewtonDestroyJointsOf(world, body);
+  auto it = std::find(world->bodies.begin(), world->bodies.end(), body);
+  if (it != world->bodies.end()) world->bodies.erase(it);
+  world->dynamics->removeRigidBody(body->rigid.get());
+  body->rigid.reset();
+  body->placement.reset();
+  NewtonReleaseCollision(world, body->collision);
+  delete body;
+}
+
+void NewtonBodySetUserData(NewtonBody* body, void* userData) { body->userData = userData; }
+void* NewtonBodyGetUserData(const NewtonBody* body) { return body->userData; }
+NewtonWorld* NewtonBodyGetWorld(const NewtonBody* body) { return body->world; }
+NewtonCollision* NewtonBodyGetCollision(const NewtonBody* body) { return body->collision; }
+
+void NewtonBodySetMassMatrix(NewtonBody* body, float mass, float Ixx, float Iyy, float Izz) {
+  if (!std::isfinite(mass) || !std::isfinite(Ixx) || !std::isfinite(Iyy) || !std::isfinite(Izz)) return;
+  if (mass < 0) mass = 0;
+  btRigidBody* rigid = body->rigid.get();
+  body->world->dynamics->removeRigidBody(rigid);
+  body->mass = mass;
+  rigid->setMassProps(mass, mass > 0 ? btVector3(std::fabs(Ixx), std::fabs(Iyy), std::fabs(Izz)) : btVector3(0, 0, 0));
+  rigid->updateInertiaTensor();
+  if (mass == 0) {
+    rigid->setLinearVelocity(btVector3(0, 0, 0));
+    rigid->setAngularVelocity(btVector3(0, 0, 0));
+  }
+  body->world->dynamics->addRigidBody(rigid);
+  body->awake = true;
+  body->calmFrames = 0;
+  body->reportedState = mass > 0 ? 1 : 0;
+  NewtonApplySleepState(body);
+}
+
+void NewtonBodyGetMassMatrix(const NewtonBody* body, float* mass, float* Ixx, float* Iyy, float* Izz) {
+  const btVector3 inertia = body->rigid->getLocalInertia();
+  *mass = body->mass;
+  *Ixx = inertia.x();
+  *Iyy = inertia.y();
+  *Izz = inertia.z();
+}
+
+void NewtonBodySetCentreOfMass(NewtonBody* body, const float* com) {
+  if (!Finite3(com)) return;
+  const btTransform matrix = NewtonBodyTransform(body);
+  body->centreOfMass = Vec(com);
+  PlaceShape(body);
+  SetTransform(body, matrix);
+}
+
+void NewtonBodySetMatrix(NewtonBody* body, const float* matrix) {
+  for (int k = 0; k < 16; ++k)
+    if (!std::isfinite(matrix[k])) return;
+  SetTransform(body, NewtonMatrixToTransform(matrix));
+  if (body->IsDynamic()) {
+    body->leftWorld = false;
+    Wake(body);
+  }
+}
+
+void NewtonBodyGetMatrix(const NewtonBody* body, float* matrix) { NewtonTransformToMatrix(NewtonBodyTransform(body), matrix); }
+
+void NewtonBodySetMaterialGroupID(NewtonBody* body, int id) { body->materialGroup = id; }
+int NewtonBodyGetMaterialGroupID(const NewtonBody* body) { return body->materialGroup; }
+
+void NewtonBodySetTransformCallback(NewtonBody* body, NewtonSetTransform callback) { body->transformCallback = callback; }
+void NewtonBodySetAutoactiveCallback(NewtonBody* body, NewtonBodyActivationState callback) {
+  body->activationCallback = callback;
+}
+void NewtonBodySetForceAndTorqueCallback(NewtonBody* body, NewtonApplyForceAndTorque callback) {
+  body->forceCallback = callback;
+}
+
+void NewtonBodyAddForce(NewtonBody* body, const float* force) {
+  if (Finite3(force)) body->force += Vec(force);
+}
+
+void NewtonBodyAddTorque(NewtonBody* body, const float* torque) {
+  if (Finite3(torque)) body->torque += Vec(torque);
+}
+
+void NewtonBodyAddBuoyancyForce(NewtonBody* body, float fluidDensity, float fluidLinearViscosity,
+                                float fluidAngularViscosity, const float* gravityVector, void*, void*) {
+  if (!body->IsDynamic() || !Finite3(gravityVector) || !std::isfinite(fluidDensity) ||
+      !std::isfinite(fluidLinearViscosity) || !std::isfinite(fluidAngularViscosity))
+    return;
+  const btRigidBody* rigid = body->rigid.get();
+  body->force += -Vec(gravityVector) * (fluidDensity * body->collision->volume / body->mass);
+  body->force += -rigid->getLinearVelocity() * (fluidLinearViscosity * body->mass);
+  const btMatrix3x3& basis = rigid->getWorldTransform().getBasis();
+  const btMatrix3x3 inertia = basis.scaled(rigid->getLocalInertia()) * basis.transpose();
+  body->torque += -(inertia * rigid->getAngularVelocity()) * fluidAngularViscosity;
+}
+
+void NewtonBodySetVelocity(NewtonBody* body, const float* velocity) {
+  if (body->IsDynamic() && Finite3(velocity)) body->rigid->setLinearVelocity(Vec(velocity));
+}
+void NewtonBodyGetVelocity(const NewtonBody* body, float* velocity) { Put(body->rigid->getLinearVelocity(), velocity); }
+void NewtonBodySetOmega(NewtonBody* body, const float* omega) {
+  if (body->IsDynamic() && Finite3(omega)) body->rigid->setAngularVelocity(Vec(omega));
+}
+void NewtonBodyGetOmega(const NewtonBody* body, float* omega) { Put(body->rigid->getAngularVelocity(), omega); }
+void NewtonBodyGetForce(const NewtonBody* body, float* force) { Put(body->lastForce, force); }
+void NewtonBodyGetTorque(const NewtonBody* body, float* torque) { Put(body->lastTorque, torque); }
+
+void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const float* pointPosit) {
+  if (!body->IsDynamic() || !Finite3(pointDeltaVeloc) || !Finite3(pointPosit)) return;
+  btRigidBody* rigid = body->rigid.get();
+  const btVector3 r = Vec(pointPosit) - rigid->getCenterOfMassPosition();
+  const btMatrix3x3 cross(0, -r.z(), r.y(), r.z(), 0, -r.x(), -r.y(), r.x(), 0);
+  const btScalar invMass = rigid->getInvMass();
+  btMatrix3x3 k = cross * rigid->getInvInertiaTensorWorld() * cross;
+  k = btMatrix3x3(invMass, 0, 0, 0, invMass, 0, 0, 0, invMass) - k;
+  const btVector3 impulse = std::fabs(k.determinant()) > 1e-12f ? k.inverse() * Vec(pointDeltaVeloc)
+                                                                 : Vec(pointDeltaVeloc) * body->mass;
+  rigid->applyImpulse(impulse, r);
+  Wake(body);
+}
+
+void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float freezeOmegaMag2, int framesCount) {
+  if (!std::isfinite(freezeSpeedMag2) || !std::isfinite(freezeOmegaMag2)) return;
+  body->freezeSpeed2 = freezeSpeedMag2;
+  body->freezeOmega2 = freezeOmegaMag2;
+  body->freezeFrames = std::max(1, framesCount);
+}
+
+int NewtonBodyGetSleepingState(const NewtonBody* body) { return body->IsSimulated() ? 1 : 0; }
+
+void NewtonWorldFreezeBody(NewtonWorld*, NewtonBody* body) {
+  if (!body->IsDynamic()) return;
+  body->awake = false;
+  body->calmFrames = 0;
+  NewtonApplySleepState(body);
+}
+
+void NewtonWorldUnfreezeBody(NewtonWorld*, NewtonBody* body) {
+  if (!body->leftWorld) Wake(body);
+}
+
+void NewtonBodyForEachPolygonDo(const NewtonBody* body, NewtonCollisionIterator callback) {
+  const btTransform placement = NewtonBodyTransform(body) * body->collision->offset;
+  std::vector<float> points;
+  int faceId = 0;
+  for (const std::vector<btVector3>& face : body->collision->faces) {
+    points.clear();
+    for (const btVector3& p : face) {
+      const btVector3 q = placement(p);
+      points.insert(points.end(), {q.x(), q.y(), q.z()});
+    }
+    callback(body, static_cast<int>(face.size()), points.data(), faceId++);
+  }
+}
+
+// Rows of the rotation, row vectors: rotate about x, then y, then z.
+void NewtonSetEulerAngle(const float* angles, float* m) {
+  const double sr = std::sin(angles[0]), cr = std::cos(angles[0]);
+  const double sp = std::sin(angles[1]), cp = std::cos(angles[1]);
+  const double sy = std::sin(angles[2]), cy = std::cos(angles[2]);
+  const double values[16] = {cp * cy, cp * sy, -sp, 0,
+                             sr * sp * cy - cr * sy, sr * sp * sy + cr * cy, sr * cp, 0,
+                             cr * sp * cy + sr * sy, cr * sp * sy - sr * cy, cr * cp, 0,
+                             0, 0, 0, 1};
+  for (int k = 0; k < 16; ++k) m[k] = static_cast<float>(values[k]);
+}
+
+void NewtonGetEulerAngle(const float* m, float* angles) {
+  const double s = std::max(-1.0, std::min(1.0, -double(m[2])));
+  const double y = std::asin(s);
+  const double c = std::cos(y);
+  double x, z;
+  if (c > 1e-6) {
+    x = std::atan2(m[6], m[10]);
+    z = std::atan2(m[1], m[0]);
+  } else {  // looking straight along the y axis: only x - z or x + z is defined
+    x = 0;
+    z = std::atan2(-m[4], m[5]);
+  }
+  angles[0] = static_cast<float>(x);
+  angles[1] = static_cast<float>(y);
+  angles[2] = static_cast<float>(z);
+}

@@ -1,0 +1,351 @@
+// Collision shapes: creation, mass properties, outlines, trees and their
+// serialised form, and the collide query between two shapes.
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "physics/library/NewtonInternal.h"
+
+namespace {
+
+bool Finite(float v) { return std::isfinite(v); }
+
+btTransform OffsetOf(const float* offsetMatrix) {
+  return offsetMatrix ? NewtonMatrixToTransform(offsetMatrix) : btTransform::getIdentity();
+}
+
+// Mass properties of a closed triangle surface (outward winding) by signed
+// tetrahedra from the origin: volume, centroid and the inertia diagonal per
+// unit mass about the centroid.
+void SolidProperties(const std::vector<std::vector<btVector3>>& faces, float& volume, btVector3& centroid,
+                     btVector3& inertia) {
+  double v = 0, cx = 0, cy = 0, cz = 0;
+  // Second moments: integrals of x², y², z² over the solid.
+  double xx = 0, yy = 0, zz = 0;
+  for (const std::vector<btVector3>& face : faces) {
+    for (size_t k = 1; k + 1 < face.size(); ++k) {
+      const btVector3& a = face[0];
+      const btVector3& b = face[k];
+      const btVector3& c = face[k + 1];
+      const double d = a.dot(b.cross(c)) / 6.0;
+      v += d;
+      cx += d * (a.x() + b.x() + c.x()) / 4.0;
+      cy += d * (a.y() + b.y() + c.y()) / 4.0;
+      cz += d * (a.z() + b.z() + c.z()) / 4.0;
+      auto second = [&](double p, double q, double r) { return d / 10.0 * (p * p + q * q + r * r + p * q + q * r + r * p); };
+      xx += second(a.x(), b.x(), c.x());
+      yy += second(a.y(), b.y(), c.y());
+      zz += second(a.z(), b.z(), c.z());
+    }
+  }
+  if (v < 0) {  // inward winding
+    v = -v, cx = -cx, cy = -cy, cz = -cz, xx = -xx, yy = -yy, zz = -zz;
+  }
+  volume = static_cast<float>(v);
+  if (v <= 0) {
+    centroid.setZero();
+    inertia.setZero();
+    return;
+  }
+  cx /= v;
+  cy /= v;
+  cz /= v;
+  const double ix2 = xx / v - cx * cx, iy2 = yy / v - cy * cy, iz2 = zz / v - cz * cz;
+  centroid = btVector3(float(cx), float(cy), float(cz));
+  inertia = btVector3(float(iy2 + iz2), float(ix2 + iz2), float(ix2 + iy2));
+}
+
+void BoxFaces(const btVector3& h, std::vector<std::vector<btVector3>>& faces) {
+  auto p = [&](int sx, int sy, int sz) { return btVector3(sx * h.x(), sy * h.y(), sz * h.z()); };
+  faces = {{p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1)},     {p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1)},
+           {p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1)},     {p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1)},
+           {p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1)},     {p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1)}};
+}
+
+// Latitude and longitude bands: 8 around, 6 from pole to pole.
+void EllipsoidFaces(const btVector3& r, std::vector<std::vector<btVector3>>& faces) {
+  const int around = 8, bands = 6;
+  auto point = [&](int i, int j) {
+    const double theta = M_PI * j / bands, phi = 2 * M_PI * i / around;
+    return btVector3(float(r.x() * std::sin(theta) * std::cos(phi)), float(r.y() * std::cos(theta)),
+                     float(r.z() * std::sin(theta) * std::sin(phi)));
+  };
+  for (int j = 0; j < bands; ++j)
+    for (int i = 0; i < around; ++i) {
+      std::vector<btVector3> face = {point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)};
+      if (j == 0) face.erase(face.begin());
+      else if (j == bands - 1) face.pop_back();
+      faces.push_back(face);
+    }
+}
+
+NewtonCollision* Finish(NewtonCollision* collision, const btTransform& offset) {
+  collision->offset = offset;
+  collision->centreOfMass = offset(collision->centreOfMass);
+  return collision;
+}
+
+}  // namespace
+
+NewtonCollision* NewtonCreateBox(NewtonWorld*, float dx, float dy, float dz, const float* offsetMatrix) {
+  if (!Finite(dx) || !Finite(dy) || !Finite(dz)) return nullptr;
+  const btVector3 half(std::fabs(dx) * 0.5f, std::fabs(dy) * 0.5f, std::fabs(dz) * 0.5f);
+  NewtonCollision* collision = new NewtonCollision;
+  collision->kind = CollisionKind::Box;
+  btBoxShape* box = new btBoxShape(half);
+  // Bullet keeps the margin inside the half extents; a box thinner than its
+  // margin would get a surface beyond its size.
+  box->setMargin(std::min(box->getMargin(), std::min(half.x(), std::min(half.y(), half.z()))));
+  collision->shape.reset(box);
+  BoxFaces(half, collision->faces);
+  collision->volume = 8 * half.x() * half.y() * half.z();
+  const btVector3 size = half * 2;
+  collision->inertia = btVector3(size.y() * size.y() + size.z() * size.z(), size.x() * size.x() + size.z() * size.z(),
+                                 size.x() * size.x() + size.y() * size.y()) /
+                       12.0f;
+  return Finish(collision, OffsetOf(offsetMatrix));
+}
+
+NewtonCollision* NewtonCreateSphere(NewtonWorld*, float radiusX, float radiusY, float radiusZ,
+                                    const float* offsetMatrix) {
+  if (!Finite(radiusX) || !Finite(radiusY) || !Finite(radiusZ)) return nullptr;
+  const btVector3 r(std::fabs(radiusX), std::fabs(radiusY), std::fabs(radiusZ));
+  NewtonCollision* collision = new NewtonCollision;
+  collision->kind = CollisionKind::Ellipsoid;
+  if (r.x() == r.y() && r.y() == r.z()) {
+    collision->shape.reset(new btSphereShape(r.x()));
+  } else {
+    const btVector3 centre(0, 0, 0);
+    const btScalar one = 1;
+    btMultiSphereShape* shape = new btMultiSphereShape(&centre, &one, 1);
+    shape->setLocalScaling(r);
+    collision->shape.reset(shape);
+  }
+  EllipsoidFaces(r, collision->faces);
+  collision->volume = float(4.0 / 3.0 * M_PI * r.x() * r.y() * r.z());
+  collision->inertia = btVector3(r.y() * r.y() + r.z() * r.z(), r.x() * r.x() + r.z() * r.z(),
+                                 r.x() * r.x() + r.y() * r.y()) /
+                       5.0f;
+  return Finish(collision, OffsetOf(offsetMatrix));
+}
+
+NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* vertexCloud, int strideInBytes,
+                                        const float* offsetMatrix) {
+  if (count < 4 || !vertexCloud || strideInBytes < 12) return nullptr;
+  std::vector<btVector3> points;
+  points.reserve(count);
+  const char* bytes = reinterpret_cast<const char*>(vertexCloud);
+  for (int i = 0; i < count; ++i) {
+    const float* p = reinterpret_cast<const float*>(bytes + size_t(i) * strideInBytes);
+    if (!Finite(p[0]) || !Finite(p[1]) || !Finite(p[2])) return nullptr;
+    points.emplace_back(p[0], p[1], p[2]);
+  }
+  btConvexHullComputer hull;
+  hull.compute(&points[0].x(), sizeof(btVector3), count, 0, 0);
+  std::vector<std::vector<btVector3>> faces;
+  for (int f = 0; f < hull.faces.size(); ++f) {
+    std::vector<btVector3> face;
+    const btConvexHullComputer::Edge* start = &hull.edges[hull.faces[f]];
+    const btConvexHullComputer::Edge* edge = start;
+    do {
+      face.push_back(hull.vertices[edge->getTargetVertex()]);
+      edge = edge->getNextEdgeOfFace();
+    } while (edge != start && face.size() <= size_t(hull.vertices.size()));
+    faces.push_back(face);
+  }
+  float volume;
+  btVector3 centroid, inertia;
+  SolidProperties(faces, volume, centroid, inertia);
+  if (hull.vertices.size() < 4 || !(volume > 0)) return nullptr;
+  NewtonCollision* collision = new NewtonCollision;
+  collision->kind = CollisionKind::Hull;
+  btConvexHullShape* shape = new btConvexHullShape(&hull.vertices[0].x(), hull.vertices.size(), sizeof(btVector3));
+  shape->setMargin(0);
+  collision->shape.reset(shape);
+  collision->faces = std::move(faces);
+  collision->volume = volume;
+  collision->centreOfMass = centroid;
+  collision->inertia = inertia;
+  return Finish(collision, OffsetOf(offsetMatrix));
+}
+
+// --- trees -------------------------------------------------------------------
+
+NewtonCollision* NewtonCreateTreeCollision(NewtonWorld*, void*) {
+  NewtonCollision* collision = new NewtonCollision;
+  collision->kind = CollisionKind::Tree;
+  collision->shape.reset(new btEmptyShape);
+  return collision;
+}
+
+void NewtonTreeCollisionBeginBuild(NewtonCollision* tree) {
+  if (tree->kind != CollisionKind::Tree || tree->built) return;
+  tree->triangles.clear();
+}
+
+void NewtonTreeCollisionAddFace(NewtonCollision* tree, int vertexCount, const float* vertexPtr, int strideInBytes,
+                                int) {
+  if (tree->kind != CollisionKind::Tree || tree->built || vertexCount < 3 || strideInBytes < 12) return;
+  const char* bytes = reinterpret_cast<const char*>(vertexPtr);
+  auto vertex = [&](int i) { return reinterpret_cast<const float*>(bytes + size_t(i) * strideInBytes); };
+  for (int i = 0; i < vertexCount; ++i)
+    for (int k = 0; k < 3; ++k)
+      if (!Finite(vertex(i)[k])) return;
+  // A polygon becomes a fan of triangles.
+  for (int i = 1; i + 1 < vertexCount; ++i)
+    for (int corner : {0, i, i + 1})
+      for (int k = 0; k < 3; ++k) tree->triangles.push_back(vertex(corner)[k]);
+}
+
+void NewtonTreeCollisionEndBuild(NewtonCollision* tree, int) {
+  if (tree->kind != CollisionKind::Tree || tree->built) return;
+  tree->built = true;
+  tree->faces.clear();
+  const size_t count = tree->triangles.size() / 9;
+  if (count == 0) return;  // stays an empty shape
+  tree->mesh.reset(new btTriangleMesh);
+  for (size_t t = 0; t < count; ++t) {
+    const float* v = &tree->triangles[t * 9];
+    const btVector3 a(v[0], v[1], v[2]), b(v[3], v[4], v[5]), c(v[6], v[7], v[8]);
+    tree->mesh->addTriangle(a, b, c);
+    tree->faces.push_back({a, b, c});
+  }
+  tree->shape.reset(new btBvhTriangleMeshShape(tree->mesh.get(), true, true));
+}
+
+namespace {
+
+const char kTreeMagic[8] = {'Q', '4', '7', 'T', 'R', 'E', 'E', 0};
+const uint32_t kTreeFormat = 1;
+// A cache holds at most this many triangles (about 150 MB of floats).
+const uint32_t kMaxTreeTriangles = 1u << 22;
+
+void PutU32(unsigned char* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+uint32_t GetU32(const unsigned char* in) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= uint32_t(in[i]) << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+bool NewtonTreeCollisionSerialize(const NewtonCollision* tree, NewtonSerialize write, void* handle) {
+  if (!tree || tree->kind != CollisionKind::Tree || !write) return false;
+  const uint32_t count = static_cast<uint32_t>(tree->triangles.size() / 9);
+  unsigned char header[16];
+  std::memcpy(header, kTreeMagic, 8);
+  PutU32(header + 8, kTreeFormat);
+  PutU32(header + 12, count);
+  if (!write(handle, header, sizeof header)) return false;
+  unsigned char block[36];
+  for (uint32_t t = 0; t < count; ++t) {
+    for (int k = 0; k < 9; ++k) {
+      uint32_t bits;
+      std::memcpy(&bits, &tree->triangles[size_t(t) * 9 + k], 4);
+      PutU32(block + 4 * k, bits);
+    }
+    if (!write(handle, block, sizeof block)) return false;
+  }
+  return true;
+}
+
+NewtonCollision* NewtonCreateTreeCollisionFromSerialization(NewtonWorld* world, void* userCallback,
+                                                            NewtonDeserialize read, void* handle) {
+  if (!read) return nullptr;
+  unsigned char header[16];
+  if (!read(handle, header, sizeof header)) return nullptr;
+  if (std::memcmp(header, kTreeMagic, 8) != 0 || GetU32(header + 8) != kTreeFormat) return nullptr;
+  const uint32_t count = GetU32(header + 12);
+  if (count > kMaxTreeTriangles) return nullptr;
+  NewtonCollision* tree = NewtonCreateTreeCollision(world, userCallback);
+  unsigned char block[36];
+  for (uint32_t t = 0; t < count; ++t) {
+    float v[9];
+    bool ok = read(handle, block, sizeof block);
+    for (int k = 0; ok && k < 9; ++k) {
+      const uint32_t bits = GetU32(block + 4 * k);
+      std::memcpy(&v[k], &bits, 4);
+      ok = Finite(v[k]);
+    }
+    if (!ok) {
+      delete tree;
+      return nullptr;
+    }
+    tree->triangles.insert(tree->triangles.end(), v, v + 9);
+  }
+  NewtonTreeCollisionEndBuild(tree, 0);
+  return tree;
+}
+
+void NewtonReleaseCollision(NewtonWorld*, NewtonCollision* collision) {
+  if (collision && --collision->refCount == 0) delete collision;
+}
+
+void NewtonConvexCollisionCalculateInertialMatrix(const NewtonCollision* collision, float* inertia, float* origin) {
+  for (int k = 0; k < 3; ++k) {
+    inertia[k] = collision->kind == CollisionKind::Tree ? 0.0f : collision->inertia[k];
+    origin[k] = collision->kind == CollisionKind::Tree ? 0.0f : collision->centreOfMass[k];
+  }
+}
+
+// --- collide ------------------------------------------------------------------
+
+namespace {
+
+// A shape placed by a matrix, ready for Bullet's pair algorithms.
+struct PlacedShape {
+  PlacedShape(const NewtonCollision* collision, const float* matrix) {
+    btTransform transform = NewtonMatrixToTransform(matrix) * collision->offset;
+    object.setCollisionShape(collision->shape.get());
+    object.setWorldTransform(transform);
+  }
+  btCollisionObject object;
+};
+
+struct CollideResult : btCollisionWorld::ContactResultCallback {
+  CollideResult(const btCollisionObject* a, int maxSize, float* contacts, float* normals, float* penetration)
+      : a(a), maxSize(maxSize), contacts(contacts), normals(normals), penetration(penetration) {}
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (count >= maxSize || cp.getDistance() > 0) return 0;
+    const bool aFirst = wrap0->getCollisionObject() == a;
+    const btVector3 point = aFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+    const btVector3 normal = aFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    for (int k = 0; k < 3; ++k) {
+      contacts[3 * count + k] = point[k];
+      normals[3 * count + k] = normal[k];
+    }
+    penetration[count] = -cp.getDistance();
+    ++count;
+    return 0;
+  }
+
+  const btCollisionObject* a;
+  int maxSize;
+  float* contacts;
+  float* normals;
+  float* penetration;
+  int count = 0;
+};
+
+}  // namespace
+
+int NewtonCollisionCollide(NewtonWorld* world, int maxSize, const NewtonCollision* collisionA, const float* matrixA,
+                           const NewtonCollision* collisionB, const float* matrixB, float* contacts, float* normals,
+                           float* penetration) {
+  if (maxSize <= 0 || !collisionA || !collisionB) return 0;
+  for (int k = 0; k < 16; ++k)
+    if (!Finite(matrixA[k]) || !Finite(matrixB[k])) return 0;
+  PlacedShape a(collisionA, matrixA), b(collisionB, matrixB);
+  CollideResult result(&a.object, maxSize, contacts, normals, penetration);
+  world->dynamics->contactPairTest(&a.object, &b.object, result);
+  return result.count;
+}

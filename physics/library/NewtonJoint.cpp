@@ -1,0 +1,210 @@
+// User joints: a Bullet constraint whose rows the joint's submit callback
+// gives in every substep, and the row forces the solver applied.
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/library/NewtonInternal.h"
+
+namespace {
+
+// Tells our constraints apart from any other in the solver's pool.
+const int kUserConstraintTag = 0x51343720;
+
+bool Finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+btVector3 Vec(const float* v) { return btVector3(v[0], v[1], v[2]); }
+
+btRigidBody& RigidOf(NewtonBody* body) { return body ? *body->rigid : btTypedConstraint::getFixedBody(); }
+
+}  // namespace
+
+class NewtonUserConstraint : public btTypedConstraint {
+ public:
+  explicit NewtonUserConstraint(NewtonJoint* joint)
+      : btTypedConstraint(D6_CONSTRAINT_TYPE, RigidOf(joint->child), RigidOf(joint->parent)), m_joint(joint) {
+    setUserConstraintType(kUserConstraintTag);
+  }
+
+  NewtonJoint* GetJoint() const { return m_joint; }
+
+  void getInfo1(btConstraintInfo1* info) override {
+    m_joint->rows.clear();
+    m_joint->rowImpulses.clear();
+    if (m_joint->submit) NewtonGuarded(m_joint->world, [&] { m_joint->submit(m_joint); });
+    info->m_numConstraintRows = static_cast<int>(m_joint->rows.size());
+    info->nub = 0;
+  }
+
+  void getInfo2(btConstraintInfo2* info) override {
+    const float step = info->fps > 0 ? 1.0f / info->fps : 0.0f;
+    const btRigidBody& a = getRigidBodyA();
+    const btRigidBody& b = getRigidBodyB();
+    for (size_t i = 0; i < m_joint->rows.size(); ++i) {
+      const NewtonJointRow& row = m_joint->rows[i];
+      const int at = static_cast<int>(i) * info->rowskip;
+      for (int k = 0; k < 3; ++k) {
+        info->m_J1linearAxis[at + k] = row.linear0[k];
+        info->m_J1angularAxis[at + k] = row.angular0[k];
+        if (info->m_J2linearAxis) info->m_J2linearAxis[at + k] = row.linear1[k];
+        if (info->m_J2angularAxis) info->m_J2angularAxis[at + k] = row.angular1[k];
+      }
+      float target;
+      if (row.hasAcceleration) {
+        const float velocity = row.linear0.dot(a.getLinearVelocity()) + row.angular0.dot(a.getAngularVelocity()) +
+                               row.linear1.dot(b.getLinearVelocity()) + row.angular1.dot(b.getAngularVelocity());
+        target = velocity + row.acceleration * step;
+      } else {
+        target = row.stiffness * row.error * info->fps;
+      }
+      info->m_constraintError[at] = std::isfinite(target) ? target : 0.0f;
+      info->m_lowerLimit[at] = row.lower == -SIMD_INFINITY ? -SIMD_INFINITY : row.lower * step;
+      info->m_upperLimit[at] = row.upper == SIMD_INFINITY ? SIMD_INFINITY : row.upper * step;
+    }
+    m_joint->rowStep = step;
+  }
+
+  btScalar getParam(int, int) const override { return 0; }
+  void setParam(int, btScalar, int) override {}
+
+ private:
+  NewtonJoint* m_joint;
+};
+
+btScalar NewtonSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                                     const btContactSolverInfo& infoGlobal) {
+  NewtonJoint* current = nullptr;
+  for (int j = 0; j < m_tmpSolverNonContactConstraintPool.size(); ++j) {
+    const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[j];
+    btTypedConstraint* constraint = static_cast<btTypedConstraint*>(row.m_originalContactPoint);
+    if (!constraint || constraint->getUserConstraintType() != kUserConstraintTag) continue;
+    NewtonJoint* joint = static_cast<NewtonUserConstraint*>(constraint)->GetJoint();
+    if (joint != current) current = joint;
+    joint->rowImpulses.push_back(row.m_appliedImpulse);
+  }
+  return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, infoGlobal);
+}
+
+NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld* world, int maxDOF, NewtonUserBilateralCallBack submit,
+                                             NewtonBody* childBody, NewtonBody* parentBody) {
+  if (!world || !childBody || childBody == parentBody || maxDOF <= 0) return nullptr;
+  NewtonJoint* joint = new NewtonJoint;
+  joint->world = world;
+  joint->child = childBody;
+  joint->parent = parentBody;
+  joint->maxRows = maxDOF;
+  joint->submit = submit;
+  joint->constraint.reset(new NewtonUserConstraint(joint));
+  world->dynamics->addConstraint(joint->constraint.get(), true);
+  world->joints.push_back(joint);
+  return joint;
+}
+
+void NewtonJointSetUserData(NewtonJoint* joint, void* userData) { joint->userData = userData; }
+void* NewtonJointGetUserData(const NewtonJoint* joint) { return joint->userData; }
+void NewtonJointSetDestructor(NewtonJoint* joint, NewtonConstraintDestructor destructor) {
+  joint->destructor = destructor;
+}
+
+void NewtonDestroyJoint(NewtonWorld* world, NewtonJoint* joint) {
+  if (!world || !joint) return;
+  auto it = std::find(world->joints.begin(), world->joints.end(), joint);
+  if (it == world->joints.end()) return;
+  world->joints.erase(it);
+  world->dynamics->removeConstraint(joint->constraint.get());
+  if (joint->destructor) joint->destructor(joint);
+  delete joint;
+}
+
+void NewtonDestroyJointsOf(NewtonWorld* world, const NewtonBody* body) {
+  std::vector<NewtonJoint*> doomed;
+  for (NewtonJoint* joint : world->joints)
+    if (!body || joint->child == body || joint->parent == body) doomed.push_back(joint);
+  for (NewtonJoint* joint : doomed) NewtonDestroyJoint(world, joint);
+}
+
+namespace {
+
+NewtonJointRow* AddRow(const NewtonJoint* constJoint) {
+  NewtonJoint* joint = const_cast<NewtonJoint*>(constJoint);
+  if (static_cast<int>(joint->rows.size()) >= joint->maxRows) return nullptr;
+  joint->rows.emplace_back();
+  return &joint->rows.back();
+}
+
+NewtonJointRow* LastRow(const NewtonJoint* joint) {
+  NewtonJoint* j = const_cast<NewtonJoint*>(joint);
+  return j->rows.empty() ? nullptr : &j->rows.back();
+}
+
+btVector3 CentreOf(NewtonBody* body) {
+  return body ? body->rigid->getCenterOfMassPosition() : btVector3(0, 0, 0);
+}
+
+}  // namespace
+
+void NewtonUserJointAddLinearRow(const NewtonJoint* joint, const float* pivot0, const float* pivot1,
+                                 const float* dir) {
+  if (!Finite3(pivot0) || !Finite3(pivot1) || !Finite3(dir)) return;
+  btVector3 d = Vec(dir);
+  if (d.length2() == 0) return;
+  d.normalize();
+  NewtonJointRow* row = AddRow(joint);
+  if (!row) return;
+  const btVector3 a = Vec(pivot0), b = Vec(pivot1);
+  row->linear0 = d;
+  row->angular0 = (a - CentreOf(joint->child)).cross(d);
+  row->linear1 = -d;
+  row->angular1 = -(b - CentreOf(joint->parent)).cross(d);
+  row->error = (b - a).dot(d);
+}
+
+void NewtonUserJointAddAngularRow(const NewtonJoint* joint, float relativeAngle, const float* dir) {
+  if (!std::isfinite(relativeAngle) || !Finite3(dir)) return;
+  btVector3 d = Vec(dir);
+  if (d.length2() == 0) return;
+  d.normalize();
+  NewtonJointRow* row = AddRow(joint);
+  if (!row) return;
+  row->angular0 = d;
+  row->angular1 = -d;
+  row->error = relativeAngle;
+}
+
+void NewtonUserJointAddGeneralRow(const NewtonJoint* joint, const float* jacobian0, const float* jacobian1) {
+  if (!Finite3(jacobian0) || !Finite3(jacobian0 + 3) || !Finite3(jacobian1) || !Finite3(jacobian1 + 3)) return;
+  NewtonJointRow* row = AddRow(joint);
+  if (!row) return;
+  row->linear0 = Vec(jacobian0);
+  row->angular0 = Vec(jacobian0 + 3);
+  row->linear1 = Vec(jacobian1);
+  row->angular1 = Vec(jacobian1 + 3);
+}
+
+void NewtonUserJointSetRowStiffness(const NewtonJoint* joint, float stiffness) {
+  if (NewtonJointRow* row = LastRow(joint))
+    if (std::isfinite(stiffness)) row->stiffness = std::max(0.0f, std::min(1.0f, stiffness));
+}
+
+void NewtonUserJointSetRowAcceleration(const NewtonJoint* joint, float acceleration) {
+  if (NewtonJointRow* row = LastRow(joint))
+    if (std::isfinite(acceleration)) {
+      row->hasAcceleration = true;
+      row->acceleration = acceleration;
+    }
+}
+
+void NewtonUserJointSetRowMinimumFriction(const NewtonJoint* joint, float friction) {
+  if (NewtonJointRow* row = LastRow(joint))
+    if (!std::isnan(friction)) row->lower = friction;
+}
+
+void NewtonUserJointSetRowMaximumFriction(const NewtonJoint* joint, float friction) {
+  if (NewtonJointRow* row = LastRow(joint))
+    if (!std::isnan(friction)) row->upper = friction;
+}
+
+float NewtonUserJointGetRowForce(const NewtonJoint* joint, int row) {
+  if (row < 0 || static_cast<size_t>(row) >= joint->rowImpulses.size() || joint->rowStep <= 0) return 0.0f;
+  return joint->rowImpulses[row] / joint->rowStep;
+}

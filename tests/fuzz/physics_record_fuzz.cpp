@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes, stored as a file, to the "PhysicsTypes{" reader of
+// the physics engine, then re-creates the joints read and steps the world.
+// Every outcome but a CQ47Error is a fault.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "host/archive/AutoArchive.h"
+#include "host/Q47Error.h"
+#include "physics/PhysicsEngine.h"
+
+namespace {
+const std::string& InputPath() {
+  struct ScratchFile {
+    ScratchFile()
+        : path((std::filesystem::temp_directory_path() /
+                ("physics_record_fuzz_" + std::to_string(std::random_device()())))
+                   .string()) {}
+    ~ScratchFile() { std::remove(path.c_str()); }
+    std::string path;
+  };
+  static const ScratchFile file;
+  return file.path;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  if (!engine->GetWorld()) engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, true);
+  {
+    std::FILE* file = std::fopen(InputPath().c_str(), "wb");
+    if (!file) return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  }
+  try {
+    CAutoArchive archive(InputPath(), false, "Q47PHYSICSENGINE", 1, nullptr);
+    engine->Read(archive);
+  } catch (const CQ47Error&) {
+  }
+  try {
+    engine->RecreateAllJoints();
+  } catch (const CQ47Error&) {
+  }
+  engine->Step(10);
+  engine->DestroyAllJoints();
+  engine->DeleteAllTypes(true);
+  return 0;
+}

@@ -1,0 +1,384 @@
+// Joints under gravity against closed forms, their limits and motors, row
+// forces, the joint map and the "Joint{" record.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/archive/AutoArchive.h"
+#include "host/archive/TextArchive.h"
+#include "host/Q47Error.h"
+#include "physics/CustomJoints.h"
+#include "world/LooseEntityList.h"
+#include "PhysicsTestSupport.h"
+#include "physics/library/NewtonInternal.h"
+
+namespace {
+
+using JointTest = PhysicsEngineTest;
+
+float Distance(const CVector3f& a, const CVector3f& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+CVector3f Omega(CPhysicalEntity& entity) {
+  float w[3];
+  NewtonBodyGetOmega(entity.GetBody(), w);
+  return CVector3f(w[0], w[1], w[2]);
+}
+
+}  // namespace
+
+TEST_F(JointTest, HingePendulumKeepsItsPivotAndAxisAndSwingsWithThePhysicalPeriod) {
+  CTestEntity bob("bob", CEntityType::Unit, CVector3f(0.2f, 0.2f, 0.2f));
+  const float start = 5.0f * float(M_PI) / 180.0f;
+  Add(bob, 1.0f, CVector3f(std::sin(start), -std::cos(start), 0));
+  bob.SetThresholds(0, 0, 1);
+  ASSERT_TRUE(engine->CreateJointHinge("hinge", CVector3f(0, 0, 0), CVector3f(0, 0, 1), &bob, nullptr));
+  ASSERT_NE(engine->GetJoint("hinge")->GetLibraryJoint(), nullptr);
+  // I about the pivot = I_cm + m d²; T = 2π √(I / (m g d)).
+  const float inertia = (0.04f + 0.04f) / 12.0f + 1.0f;
+  const float period = 2 * float(M_PI) * std::sqrt(inertia / 9.8f);
+  std::vector<float> crossings;
+  float previous = bob.GetPosition().x;
+  float worstRadius = 0, worstZ = 0;
+  for (int i = 1; i <= 800; ++i) {
+    engine->Step(5);
+    const CVector3f p = bob.GetPosition();
+    worstRadius = std::max(worstRadius, std::fabs(Distance(p, CVector3f()) - 1.0f));
+    worstZ = std::max(worstZ, std::fabs(p.z));
+    if (previous < 0 && p.x >= 0) crossings.push_back((i - 1 + (-previous) / (p.x - previous)) * 0.005f);
+    previous = p.x;
+  }
+  EXPECT_LT(worstRadius, 0.01f);
+  EXPECT_LT(worstZ, 0.001f);
+  ASSERT_GE(crossings.size(), 2u);
+  EXPECT_NEAR(crossings[1] - crossings[0], period, 0.02f * period);
+}
+
+TEST_F(JointTest, RowForcesOfAHangingBodyAddUpToItsWeight) {
+  CTestEntity bob("bob", CEntityType::Unit, CVector3f(0.2f, 0.2f, 0.2f));
+  Add(bob, 2.0f, CVector3f(0, -1, 0));
+  ASSERT_TRUE(engine->CreateJointHinge("hinge", CVector3f(0, 0, 0), CVector3f(0, 0, 1), &bob, nullptr));
+  Steps(50);
+  CPhysicsEngine::CJoint* joint = engine->GetJoint("hinge");
+  // A pin along z gives the frame front z, up +y, right -x. Rows: the pivot
+  // along front, up and right, then the pin tip along up and right; the up
+  // rows carry the weight, pushing the child upwards.
+  EXPECT_NEAR(engine->GetJointForce(joint, 1) + engine->GetJointForce(joint, 3), 2.0f * 9.8f, 0.02f * 2.0f * 9.8f);
+  for (unsigned dof : {0u, 2u, 4u}) EXPECT_NEAR(engine->GetJointForce(joint, dof), 0.0f, 0.05f) << dof;
+  EXPECT_EQ(engine->GetJointForce(joint, 5), 0.0f);  // no limit row submitted
+  try {
+    engine->GetJointForce(joint, 6);
+    ADD_FAILURE() << "no error";
+  } catch (const CQ47Error& error) {
+    EXPECT_STREQ(error.what(), "[CPhysicsEngine::CJoint::GetForce] Invalid dof");
+  }
+}
+
+TEST_F(JointTest, MotorisedHingeSettlesAtAccelerationOverDamping) {
+  CPhysicsEngine::SetGravity(CVector3f());
+  CTestEntity wheel("wheel", CEntityType::Unit, CVector3f(1, 1, 0.2f));
+  Add(wheel, 1.0f, CVector3f(0, 0, 0));
+  wheel.SetThresholds(0, 0, 1);
+  ASSERT_TRUE(engine->CreateJointHinge("motor", CVector3f(0, 0, 0), CVector3f(0, 0, 1), &wheel, nullptr));
+  EXPECT_TRUE(engine->GetJoint("motor")->SetMotor(3.0f, 1.5f));
+  Steps(600);
+  EXPECT_NEAR(std::fabs(Omega(wheel).z), 2.0f, 0.02f);
+  EXPECT_NEAR(Distance(wheel.GetPosition(), CVector3f()), 0.0f, 0.01f);
+  CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+}
+
+TEST_F(JointTest, HingeLimitsHoldAgainstATorque) {
+  CPhysicsEngine::SetGravity(CVector3f());
+  CTestEntity door("door", CEntityType::Unit, CVector3f(1, 1, 0.2f));
+  Add(door, 1.0f, CVector3f(0, 0, 0));
+  door.SetThresholds(0, 0, 1);
+  ASSERT_TRUE(
+      engine->CreateJointHingeLimited("door", CVector3f(0, 0, 0), CVector3f(0, 0, 1), &door, nullptr, -45, 45));
+  EXPECT_NEAR(engine->GetJoint("door")->GetLimitMin(), -45.0f, 1e-4f);
+  for (float torque : {2.0f, -2.0f}) {
+    door.SetConstantTorque(CVector3f(0, 0, torque));
+    // The limit row turns an overshoot back by twice its size: the door
+    // rattles just inside the limit, never far beyond it.
+    float widest = 0;
+    for (int i = 0; i < 300; ++i) {
+      engine->Step(10);
+      widest = std::max(widest, std::fabs(door.GetRotation().z));
+    }
+    EXPECT_LT(widest, 48.0f) << torque;
+    EXPECT_GT(std::fabs(door.GetRotation().z), 35.0f) << torque;
+  }
+  CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+}
+
+TEST_F(JointTest, SliderKeepsTheBodyOnItsLineWithoutTurningAndBetweenItsLimits) {
+  CTestEntity block("block", CEntityType::Unit, CVector3f(0.5f, 0.5f, 0.5f));
+  Add(block, 1.0f, CVector3f(0, 0, 0));
+  block.SetThresholds(0, 0, 1);
+  // A slope along (1, -1, 0): the block slides down it and stops at 2.
+  ASSERT_TRUE(engine->CreateJointSliderLimited("slide", CVector3f(0, 0, 0), CVector3f(1, -1, 0), &block, nullptr, -1,
+                                               2));
+  float worst = 0;
+  for (int i = 0; i < 400; ++i) {
+    engine->Step(5);
+    const CVector3f p = block.GetPosition();
+    worst = std::max(worst, std::fabs(p.x + p.y) + std::fabs(p.z));
+    EXPECT_LT(Distance(block.GetRotation(), CVector3f()), 0.5f);
+  }
+  EXPECT_LT(worst, 0.01f);
+  const CVector3f p = block.GetPosition();
+  EXPECT_NEAR((p.x - p.y) / std::sqrt(2.0f), 2.0f, 0.05f);
+  EXPECT_FALSE(engine->GetJoint("slide")->SetMotor(1, 1));
+}
+
+TEST_F(JointTest, BallAndSocketKeepsItsPivotAndCone) {
+  CTestEntity bob("bob", CEntityType::Unit, CVector3f(0.2f, 0.2f, 0.2f));
+  Add(bob, 1.0f, CVector3f(1, 0, 0));
+  bob.SetThresholds(0, 0, 1);
+  ASSERT_TRUE(engine->CreateJointBallAndSocketLimited("ball", CVector3f(0, 0, 0), &bob, nullptr, 30,
+                                                      CVector3f(1, 0, 0)));
+  EXPECT_NEAR(engine->GetJoint("ball")->GetLimitMax(), 30.0f, 1e-4f);
+  bob.SetImpulseForce(CVector3f(0, 0, 100));
+  float worstRadius = 0, worstAngle = 0;
+  for (int i = 0; i < 400; ++i) {
+    engine->Step(5);
+    const CVector3f p = bob.GetPosition();
+    const float r = Distance(p, CVector3f());
+    worstRadius = std::max(worstRadius, std::fabs(r - 1.0f));
+    worstAngle = std::max(worstAngle, std::acos(std::min(1.0f, p.x / r)) * 57.29578f);
+  }
+  EXPECT_LT(worstRadius, 0.02f);
+  EXPECT_LT(worstAngle, 35.0f);
+  EXPECT_GT(worstAngle, 25.0f);
+}
+
+TEST_F(JointTest, UpVectorKeepsThePinUpright) {
+  CTestEntity top("top", CEntityType::Unit, CVector3f(0.2f, 1, 0.2f));
+  Add(top, 1.0f, CVector3f(0, 5, 0));
+  top.SetThresholds(0, 0, 1);
+  ASSERT_TRUE(engine->CreateJointUpVector("up", CVector3f(0, 1, 0), &top));
+  top.SetImpulseTorque(CVector3f(50, 0, 30));
+  Steps(200);
+  const CVector3f r = top.GetRotation();
+  EXPECT_LT(std::fabs(r.x), 2.0f);
+  EXPECT_LT(std::fabs(r.z), 2.0f);
+}
+
+TEST_F(JointTest, PulleyAndGearHoldTheirVelocityRelationWithoutGainingEnergy) {
+  for (int kind : {5, 6}) {
+    SCOPED_TRACE(kind);
+    TearDown();
+    SetUp();
+    CPhysicsEngine::SetGravity(kind == 6 ? CVector3f() : CVector3f(0, -9.8f, 0));
+    CTestEntity heavy("heavy"), light("light");
+    Add(heavy, 3.0f, CVector3f(0, 0, 0));
+    Add(light, 1.0f, CVector3f(3, 0, 0));
+    heavy.SetThresholds(0, 0, 1);
+    light.SetThresholds(0, 0, 1);
+    const float ratio = 2.0f;
+    if (kind == 5) {
+      ASSERT_TRUE(engine->CreateJointPulley("p", CVector3f(0, 1, 0), CVector3f(0, 1, 0), &heavy, &light, ratio));
+    } else {
+      ASSERT_TRUE(engine->CreateJointGear("p", CVector3f(0, 0, 1), CVector3f(0, 0, 1), &heavy, &light, ratio));
+      heavy.SetConstantTorque(CVector3f(0, 0, 1));
+    }
+    auto energy = [&]() {
+      const CVector3f vh = heavy.GetVelocity(), vl = light.GetVelocity();
+      const CVector3f wh = Omega(heavy), wl = Omega(light);
+      const float kinetic = 0.5f * 3 * (vh.y * vh.y) + 0.5f * 1 * (vl.y * vl.y) +
+                            0.5f * (3.0f / 6) * wh.z * wh.z + 0.5f * (1.0f / 6) * wl.z * wl.z;
+      const float potential = kind == 5 ? 9.8f * (3 * heavy.GetPosition().y + 1 * light.GetPosition().y) : 0;
+      return kinetic + potential;
+    };
+    const float before = energy();
+    Steps(100);
+    if (kind == 5) {
+      const float vh = heavy.GetVelocity().y, vl = light.GetVelocity().y;
+      EXPECT_NEAR(vh + ratio * vl, 0.0f, 0.02f);
+      EXPECT_LT(vh, -0.1f);  // the heavy side goes down, pulling the light one up
+      EXPECT_LE(energy(), before + 0.05f);
+    } else {
+      EXPECT_NEAR(Omega(heavy).z + ratio * Omega(light).z, 0.0f, 0.02f);
+      EXPECT_GT(std::fabs(Omega(heavy).z), 0.1f);
+    }
+  }
+  CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+}
+
+TEST_F(JointTest, JointMapReplacesDropsAndRebuildsWithBodies) {
+  CTestEntity a("a"), b("b");
+  Add(a, 1.0f, CVector3f(0, 0, 0));
+  Add(b, 1.0f, CVector3f(2, 0, 0));
+  ASSERT_TRUE(engine->CreateJointHinge("j", CVector3f(1, 0, 0), CVector3f(0, 0, 1), &a, &b));
+  NewtonJoint* first = engine->GetJoint("j")->GetLibraryJoint();
+  ASSERT_TRUE(engine->CreateJointBallAndSocket("j", CVector3f(1, 0, 0), &a, &b));
+  EXPECT_EQ(engine->GetJoint("j")->GetType(), 3);
+  EXPECT_EQ(engine->GetWorld()->joints.size(), 1u);
+  (void)first;
+  // A child that is its own parent, or has no body: a joint without rows.
+  CTestEntity bodiless("none");
+  ASSERT_TRUE(engine->CreateJointHinge("self", CVector3f(), CVector3f(0, 0, 1), &a, &a));
+  EXPECT_EQ(engine->GetJoint("self")->GetLibraryJoint(), nullptr);
+  ASSERT_TRUE(engine->CreateJointHinge("none", CVector3f(), CVector3f(0, 0, 1), &bodiless, nullptr));
+  EXPECT_EQ(engine->GetJoint("none")->GetLibraryJoint(), nullptr);
+  EXPECT_EQ(engine->GetJointForce(engine->GetJoint("none"), 0), 0.0f);
+  // A zero pin gives a joint that submits nothing.
+  ASSERT_TRUE(engine->CreateJointHinge("zero", CVector3f(), CVector3f(0, 0, 0), &b, nullptr));
+  Steps(2);
+  EXPECT_EQ(engine->GetJointForce(engine->GetJoint("zero"), 0), 0.0f);
+  // Rebuilding a body takes its joints away.
+  a.RecreateBody();
+  EXPECT_FALSE(engine->JointExists("j"));
+  EXPECT_TRUE(engine->JointExists("zero"));
+  try {
+    engine->GetJoint("j");
+    ADD_FAILURE() << "no error";
+  } catch (const CQ47Error& error) {
+    EXPECT_STREQ(error.what(), "[CPhysicsEngine::GetJoint] Joint id not found:j");
+  }
+  EXPECT_TRUE(engine->DestroyJoint("zero"));
+  EXPECT_FALSE(engine->DestroyJoint("zero"));
+  EXPECT_TRUE(engine->DestroyAllJoints());
+  EXPECT_TRUE(engine->GetJointIds().empty());
+}
+
+TEST_F(JointTest, LimitsOutsideTheirRangeAreRefused) {
+  CTestEntity a("a");
+  Add(a, 1.0f, CVector3f());
+  struct Case {
+    int kind;
+    float minimum, maximum;
+    const char* message;
+  };
+  for (const Case& c : {Case{0, 0, 90, "[CustomHinge::SetLimits] Invalid limits"},
+                        Case{0, -10, 0, "[CustomHinge::SetLimits] Invalid limits"},
+                        Case{1, 1, 2, "[CustomCorkScrew::SetLimits] Invalid limits"},
+                        Case{2, 1, 2, "[CustomSlider::SetLimits] Invalid limits"}}) {
+    try {
+      if (c.kind == 0) engine->CreateJointHingeLimited("l", CVector3f(), CVector3f(0, 0, 1), &a, nullptr, c.minimum, c.maximum);
+      if (c.kind == 1)
+        engine->CreateJointCorkscrewLimited("l", CVector3f(), CVector3f(0, 0, 1), &a, nullptr, c.minimum, c.maximum);
+      if (c.kind == 2)
+        engine->CreateJointSliderLimited("l", CVector3f(), CVector3f(0, 0, 1), &a, nullptr, c.minimum, c.maximum);
+      ADD_FAILURE() << "no error";
+    } catch (const CQ47Error& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+    EXPECT_FALSE(engine->JointExists("l"));
+    EXPECT_TRUE(engine->GetWorld()->joints.empty());
+  }
+}
+
+TEST_F(JointTest, JointRecordMatchesTheFixtureAndReadsBackAsAPlaceholder) {
+  CTestEntity door("door-1"), frame("frame-1");
+  Add(door, 1.0f, CVector3f(1, 0, 0));
+  Add(frame, 1000.0f, CVector3f(0, 0, 0));
+  ASSERT_TRUE(engine->CreateJointHingeLimited("hinge-1", CVector3f(0, 1, 0), CVector3f(0, 1, 0), &door, &frame, -45, 45));
+  engine->GetJoint("hinge-1")->SetMotor(0.5f, 0.25f);
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "joint.txt").string();
+  {
+    CTextArchive archive(path, true, "Q47PHYSICSENGINE", 1010, nullptr);
+    ASSERT_TRUE(engine->Write(archive));
+  }
+  const char* root = getenv("Q47_TEST_DATA");
+  const std::string fixture = std::string(root ? root : "tests") + "/physics/fixtures/joint.txt";
+  std::ifstream written(path), expected(fixture);
+  std::stringstream a, b;
+  a << written.rdbuf();
+  b << expected.rdbuf();
+  EXPECT_EQ(a.str(), b.str());
+
+  // Read over the live joint: it is replaced by a placeholder, its library
+  // joint gone with it.
+  CAutoArchive archive(fixture, false, "Q47PHYSICSENGINE", 1, nullptr);
+  ASSERT_TRUE(engine->Read(archive));
+  CPhysicsEngine::CJoint* placeholder = engine->GetJoint("hinge-1");
+  EXPECT_EQ(placeholder->GetLibraryJoint(), nullptr);
+  EXPECT_TRUE(engine->GetWorld()->joints.empty());
+  EXPECT_EQ(placeholder->GetType(), 0);
+  EXPECT_NEAR(placeholder->GetLimitMin(), -0.785398f, 1e-5f);  // radians as stored
+  EXPECT_TRUE(placeholder->IsMotorised());
+  EXPECT_EQ(placeholder->GetChildId(), "door-1");
+  // No world map holds the entities: re-creating drops the entry.
+  EXPECT_TRUE(engine->RecreateAllJoints());
+  EXPECT_FALSE(engine->JointExists("hinge-1"));
+}
+
+TEST_F(JointTest, SceneWithJointsRepeatsBitForBit) {
+  auto run = [&]() {
+    engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, false);
+    engine->SetBounds(CVector3f(-100, -100, -100), CVector3f(100, 100, 100));
+    CTestEntity a("a"), b("b"), c("c");
+    Add(a, 1.0f, CVector3f(1, 0, 0));
+    Add(b, 2.0f, CVector3f(2, -0.5f, 0));
+    Add(c, 1.0f, CVector3f(3, 0, 0.5f));
+    engine->CreateJointHinge("h", CVector3f(0, 0, 0), CVector3f(0, 0, 1), &a, nullptr);
+    engine->CreateJointBallAndSocket("s", CVector3f(1.5f, 0, 0), &b, &a);
+    engine->CreateJointSlider("l", CVector3f(2.5f, 0, 0), CVector3f(1, 0, 1), &c, &b);
+    Steps(150);
+    std::vector<float> poses;
+    for (CTestEntity* e : {&a, &b, &c}) {
+      const CVector3f p = e->GetPosition(), r = e->GetRotation();
+      poses.insert(poses.end(), {p.x, p.y, p.z, r.x, r.y, r.z});
+    }
+    engine->DestroyAllJoints();
+    return poses;
+  };
+  const std::vector<float> first = run();
+  const std::vector<float> second = run();
+  EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+TEST_F(JointTest, LimitedHingeSavedLoadedAndRecreatedKeepsItsLimits) {
+  CTestEntity door("door-1"), frame("frame-1");
+  Add(door, 1.0f, CVector3f(1, 0, 0));
+  Add(frame, 1000.0f, CVector3f(0, 0, 0));
+  GetLooseEntityList()->Insert(&door);
+  GetLooseEntityList()->Insert(&frame);
+  ASSERT_TRUE(engine->CreateJointHingeLimited("hinge-1", CVector3f(0, 1, 0), CVector3f(0, 1, 0), &door, &frame, -45, 45));
+  engine->GetJoint("hinge-1")->SetMotor(0.5f, 0.25f);
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "recreate.txt").string();
+  {
+    CTextArchive archive(path, true, "Q47PHYSICSENGINE", 1010, nullptr);
+    ASSERT_TRUE(engine->Write(archive));
+  }
+  engine->DestroyAllJoints();
+  {
+    CAutoArchive archive(path, false, "Q47PHYSICSENGINE", 1, nullptr);
+    ASSERT_TRUE(engine->Read(archive));
+  }
+  ASSERT_TRUE(engine->RecreateAllJoints());
+  CPhysicsEngine::CJoint* joint = engine->GetJoint("hinge-1");
+  EXPECT_NE(joint->GetLibraryJoint(), nullptr);
+  EXPECT_NEAR(joint->GetLimitMin(), -45.0f, 1e-3f);
+  EXPECT_NEAR(joint->GetLimitMax(), 45.0f, 1e-3f);
+  EXPECT_TRUE(joint->IsMotorised());
+  EXPECT_FLOAT_EQ(joint->GetMotorDamping(), 0.25f);
+  EXPECT_EQ(joint->GetParentId(), "frame-1");
+  GetLooseEntityList()->Erase("door-1");
+  GetLooseEntityList()->Erase("frame-1");
+}
+
+TEST_F(JointTest, CorkscrewKeepsTheBodyOnItsLineWhileItSpinsAndStopsAtItsLimit) {
+  CTestEntity screw("screw", CEntityType::Unit, CVector3f(0.5f, 0.5f, 0.5f));
+  Add(screw, 1.0f, CVector3f(0, 0, 0));
+  screw.SetThresholds(0, 0, 1);
+  ASSERT_TRUE(engine->CreateJointCorkscrewLimited("screw", CVector3f(0, 0, 0), CVector3f(0, 1, 0), &screw, nullptr,
+                                                  -1, 2));
+  screw.SetImpulseTorque(CVector3f(0, 300, 0));
+  float worst = 0;
+  for (int i = 0; i < 300; ++i) {
+    engine->Step(5);
+    const CVector3f p = screw.GetPosition();
+    worst = std::max(worst, std::fabs(p.x) + std::fabs(p.z));
+  }
+  EXPECT_LT(worst, 0.01f);
+  EXPECT_NEAR(screw.GetPosition().y, -1.0f, 0.05f);
+  EXPECT_GT(std::fabs(Omega(screw).y), 1.0f);  // free to turn about its pin
+}
