@@ -1,6 +1,4 @@
 // Exact pixels of the software renderer, under an X server.
-#include <cstdio>
-
 #include "GraphicsTestSupport.h"
 #include "graphics/RenderTarget.h"
 
@@ -80,7 +78,7 @@ TEST_F(PixelTest, ScreenShotFileHoldsTheFrame) {
   Scene()->getMeshManipulator()->setVertexColors(cube->getMesh(), video::SColor(255, 0, 255, 0));
   Scene()->addCameraSceneNode(nullptr, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
   engine->DrawFrame();
-  const std::string path = ::testing::TempDir() + "q47_screenshot.bmp";
+  const std::string path = ScratchPath("screenshot.bmp");
   ASSERT_TRUE(engine->SaveScreenshot(path));
   video::IImage* shot = Driver()->createScreenShot();
   video::IImage* file = Driver()->createImageFromFile(path.c_str());
@@ -92,6 +90,5 @@ TEST_F(PixelTest, ScreenShotFileHoldsTheFrame) {
   EXPECT_EQ(kBackPixel.color & 0xFFFFFF, shot->getPixel(0, 0).color & 0xFFFFFF);
   file->drop();
   shot->drop();
-  std::remove(path.c_str());
   EXPECT_FALSE(engine->SaveScreenshot("/nonexistent-folder/shot.bmp"));
 }
