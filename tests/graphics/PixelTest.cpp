@@ -34,7 +34,11 @@ const video::SColor kBackPixel(255, 51, 102, 153);
 
 TEST_F(PixelTest, FrameIsClearedToTheBackColour) {
   engine->SetBackColor(kBack);
+  bool windowActive = true;
+  ScopedListener<CTickEvent> tick([&](const CTickEvent& e) { return windowActive = e.windowActive, false; });
   engine->DrawFrame();
+  // The window of a virtual server never gets the focus.
+  EXPECT_FALSE(windowActive);
   video::IImage* shot = Driver()->createScreenShot();
   EXPECT_EQ(640u, shot->getDimension().Width);
   ExpectAllPixels(shot, [](u32, u32) { return kBackPixel; });
