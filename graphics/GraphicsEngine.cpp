@@ -159,8 +159,8 @@ void CGraphicsEngine::Destroy() {
   m_hasWorldBox = false;
   IrrlichtDevice* device = m_device.load();
   if (device != nullptr) {
-    // A frame step or run loop in progress on this thread must let go of the
-    // driver it took before the device goes.
+    // A frame step or run loop in progress (a listener of it may be what
+    // destroys the device) must not use the driver it took once it has gone.
     ++m_deviceGeneration;
     m_device = nullptr;
     try {

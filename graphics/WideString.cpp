@@ -4,6 +4,9 @@
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <new>
+
+#include "host/Q47Error.h"
 
 namespace {
 
@@ -36,16 +39,7 @@ std::wstring Widen(const char* text) {
   return wide;
 }
 
-}  // namespace
-
-CStr<wchar_t>::CStr(const char* text) : std::wstring(Widen(text)) {}
-
-CStr<wchar_t>& CStr<wchar_t>::operator=(const char* text) {
-  std::wstring::operator=(Widen(text));
-  return *this;
-}
-
-std::string CStr<wchar_t>::ToNarrow(const wchar_t* text) {
+std::string Narrow(const wchar_t* text) {
   std::string narrow;
   if (text == nullptr) return narrow;
   const size_t length = std::wcslen(text);
@@ -69,4 +63,28 @@ std::string CStr<wchar_t>::ToNarrow(const wchar_t* text) {
     narrow.append(bytes, used);
   }
   return narrow;
+}
+
+// Out of memory is the host's error, not the standard library's: it reaches
+// the script call layer like every other failure. The target keeps its text.
+template <class Convert>
+auto Converted(Convert convert) {
+  try {
+    return convert();
+  } catch (const std::bad_alloc&) {
+    throw CQ47Error("[CStr<wchar_t>::operator =] Failed to allocate memory for string", true);
+  }
+}
+
+}  // namespace
+
+CStr<wchar_t>::CStr(const char* text) : std::wstring(Converted([&] { return Widen(text); })) {}
+
+CStr<wchar_t>& CStr<wchar_t>::operator=(const char* text) {
+  std::wstring::operator=(Converted([&] { return Widen(text); }));
+  return *this;
+}
+
+std::string CStr<wchar_t>::ToNarrow(const wchar_t* text) {
+  return Converted([&] { return Narrow(text); });
 }

@@ -1,8 +1,10 @@
 // The graphics engine's frame step against the same frame drawn straight on
-// the 3D engine: the software renderer at 640 x 480, frame pacing off, both
-// devices in the same process, rounds alternating; the best round of each
-// side counts. Prints ours / direct; the goals are at most 1.05 for an empty
-// scene and 1.10 with 1,000 rectangles drawn by a DrawPostGui listener.
+// the 3D engine: the software renderer at 640 x 480, frame pacing off. Each
+// round opens one device at a time, ours or the direct one, alternating which
+// goes first, since a second window open beside the first draws slower; the
+// best round of each side counts. Prints ours / direct; the goals are at most
+// 1.05 for an empty scene and 1.10 with 1,000 rectangles drawn by a
+// DrawPostGui listener.
 #include <irrlicht.h>
 
 #include <algorithm>
@@ -17,8 +19,9 @@ using namespace irr;
 
 namespace {
 
-const int kFrames = 200;
-const int kRounds = 7;
+const int kFrames = 300;
+const int kWarmUp = 20;
+const int kRounds = 6;
 const int kRectangles = 1000;
 
 void DrawRectangles(video::IVideoDriver* driver) {
@@ -39,33 +42,58 @@ class RectangleListener : public CEventListener<CDrawPostGuiEvent> {
 
 template <class Frame>
 double Seconds(Frame frame) {
+  for (int i = 0; i < kWarmUp; ++i) frame();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kFrames; ++i) frame();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Compare(const char* label, CGraphicsEngine* engine, IrrlichtDevice* direct, bool rectangles) {
+double Ours(bool rectangles) {
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  if (!engine->Init("SOFTWARE", 640, 480, false, 32, false, false, false, 1000, false)) std::exit(1);
+  engine->SetFramePacing(false);
   RectangleListener listener;
   if (rectangles) CEventPublisher<CDrawPostGuiEvent>::Add(&listener, 0);
-  video::IVideoDriver* driver = direct->getVideoDriver();
-  scene::ISceneManager* scene = direct->getSceneManager();
-  gui::IGUIEnvironment* gui = direct->getGUIEnvironment();
-  double ours = 1e9, theirs = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
-    ours = std::min(ours, Seconds([&] { engine->DrawFrame(); }));
-    theirs = std::min(theirs, Seconds([&] {
-                        driver->beginScene(true, true, video::SColor(0, 0, 0, 0));
-                        scene->drawAll();
-                        gui->drawAll();
-                        if (rectangles) DrawRectangles(driver);
-                        driver->endScene();
-                        direct->getTimer()->tick();
-                      }));
-  }
+  const double seconds = Seconds([&] { engine->DrawFrame(); });
   listener.Detach();
+  engine->Destroy();
+  return seconds;
+}
+
+double Direct(bool rectangles) {
+  SIrrlichtCreationParameters parameters;
+  parameters.DriverType = video::EDT_BURNINGSVIDEO;
+  parameters.WindowSize = core::dimension2d<u32>(640, 480);
+  parameters.Bits = 32;
+  parameters.LoggingLevel = ELL_NONE;
+  IrrlichtDevice* device = createDeviceEx(parameters);
+  if (device == nullptr) std::exit(1);
+  video::IVideoDriver* driver = device->getVideoDriver();
+  scene::ISceneManager* scene = device->getSceneManager();
+  gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+  const double seconds = Seconds([&] {
+    driver->beginScene(true, true, video::SColor(0, 0, 0, 0));
+    scene->drawAll();
+    gui->drawAll();
+    if (rectangles) DrawRectangles(driver);
+    driver->endScene();
+    device->getTimer()->tick();
+  });
+  device->closeDevice();
+  device->run();
+  device->drop();
+  return seconds;
+}
+
+void Compare(const char* label, bool rectangles) {
+  double ours = 1e9, direct = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) ours = std::min(ours, Ours(rectangles));
+    direct = std::min(direct, Direct(rectangles));
+    if (round % 2 == 1) ours = std::min(ours, Ours(rectangles));
+  }
   std::printf("%-28s ours %8.3f ms/frame  direct %8.3f ms/frame  ratio %.3f\n", label, ours * 1000 / kFrames,
-              theirs * 1000 / kFrames, ours / theirs);
-  return ours / theirs;
+              direct * 1000 / kFrames, ours / direct);
 }
 
 }  // namespace
@@ -75,19 +103,7 @@ int main() {
     std::fprintf(stderr, "bench_graphics needs an X server (tests/graphics/run_xvfb.sh)\n");
     return 1;
   }
-  CGraphicsEngine* engine = GetGraphicsEngineInstance();
-  if (!engine->Init("SOFTWARE", 640, 480, false, 32, false, false, false, 1000, false)) return 1;
-  engine->SetFramePacing(false);
-  SIrrlichtCreationParameters parameters;
-  parameters.DriverType = video::EDT_BURNINGSVIDEO;
-  parameters.WindowSize = core::dimension2d<u32>(640, 480);
-  parameters.Bits = 32;
-  parameters.LoggingLevel = ELL_NONE;
-  IrrlichtDevice* direct = createDeviceEx(parameters);
-  if (direct == nullptr) return 1;
-  Compare("empty scene", engine, direct, false);
-  Compare("1000 rectangles (listener)", engine, direct, true);
-  direct->drop();
-  engine->Destroy();
+  Compare("empty scene", false);
+  Compare("1000 rectangles (listener)", true);
   return 0;
 }

@@ -273,7 +273,7 @@ TEST_F(DeviceTest, LoadedMeshesCountTheMeshCache) {
 
 TEST(GraphicsRecord, WritesTheEmptyBlockAndReportsAFailedWrite) {
   CGraphicsEngine engine;
-  const std::string path = ::testing::TempDir() + "graphics_record.txt";
+  const std::string path = ScratchPath("record.txt");
   {
     CTextArchive archive(path, true, "Q47WORLDDATA", 1010, nullptr);
     EXPECT_TRUE(engine.Write(archive));

@@ -4,9 +4,12 @@
 
 #include <irrlicht.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "events/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
@@ -14,6 +17,23 @@
 #include "host/Singleton.h"
 
 namespace GraphicsTest {
+
+// A scratch file of the running test, removed when the program ends: tests
+// run in parallel processes, and other builds of them may run at the same
+// time.
+inline std::string ScratchPath(const std::string& name) {
+  struct Files {
+    ~Files() {
+      for (const std::string& path : paths) std::remove(path.c_str());
+    }
+    const std::string prefix = "q47_" + std::to_string(std::random_device()()) + "_";
+    std::vector<std::string> paths;
+  };
+  static Files files;
+  files.paths.push_back(::testing::TempDir() + files.prefix +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name);
+  return files.paths.back();
+}
 
 // Every test starts from a new engine without device, and leaves none.
 class EngineTest : public ::testing::Test {

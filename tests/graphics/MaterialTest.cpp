@@ -3,13 +3,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "GraphicsTestSupport.h"
 #include "graphics/Material.h"
 #include "host/Q47Error.h"
 #include "host/archive/TextArchive.h"
 
 namespace {
 
-std::string PathOf(const std::string& name) { return ::testing::TempDir() + name; }
+std::string PathOf(const std::string& name) { return GraphicsTest::ScratchPath(name); }
 
 std::string Save(CMaterials& materials, const std::string& name) {
   const std::string path = PathOf(name);
@@ -31,14 +32,7 @@ void Load(CMaterials& materials, const std::string& record, int version = 1010) 
   EXPECT_TRUE(materials.Read(archive));
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const CQ47Error& error) {
-    return error.what();
-  }
-  return "";
-}
+using GraphicsTest::ErrorOf;
 
 void ExpectDefault(CMaterial& material) {
   EXPECT_EQ(-1, material.m_type);

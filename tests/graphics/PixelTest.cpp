@@ -1,6 +1,4 @@
 // Exact pixels of the software renderer, under an X server.
-#include <cstdio>
-
 #include "GraphicsTestSupport.h"
 #include "graphics/RenderTarget.h"
 
@@ -36,7 +34,11 @@ const video::SColor kBackPixel(255, 51, 102, 153);
 
 TEST_F(PixelTest, FrameIsClearedToTheBackColour) {
   engine->SetBackColor(kBack);
+  bool windowActive = true;
+  ScopedListener<CTickEvent> tick([&](const CTickEvent& e) { return windowActive = e.windowActive, false; });
   engine->DrawFrame();
+  // The window of a virtual server never gets the focus.
+  EXPECT_FALSE(windowActive);
   video::IImage* shot = Driver()->createScreenShot();
   EXPECT_EQ(640u, shot->getDimension().Width);
   ExpectAllPixels(shot, [](u32, u32) { return kBackPixel; });
@@ -80,7 +82,7 @@ TEST_F(PixelTest, ScreenShotFileHoldsTheFrame) {
   Scene()->getMeshManipulator()->setVertexColors(cube->getMesh(), video::SColor(255, 0, 255, 0));
   Scene()->addCameraSceneNode(nullptr, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
   engine->DrawFrame();
-  const std::string path = ::testing::TempDir() + "q47_screenshot.bmp";
+  const std::string path = ScratchPath("screenshot.bmp");
   ASSERT_TRUE(engine->SaveScreenshot(path));
   video::IImage* shot = Driver()->createScreenShot();
   video::IImage* file = Driver()->createImageFromFile(path.c_str());
@@ -92,6 +94,5 @@ TEST_F(PixelTest, ScreenShotFileHoldsTheFrame) {
   EXPECT_EQ(kBackPixel.color & 0xFFFFFF, shot->getPixel(0, 0).color & 0xFFFFFF);
   file->drop();
   shot->drop();
-  std::remove(path.c_str());
   EXPECT_FALSE(engine->SaveScreenshot("/nonexistent-folder/shot.bmp"));
 }

@@ -104,3 +104,22 @@ TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
   EXPECT_EQ(nullptr, world->FindEntity("other-id"));
   world->GetCameras().Clear();
 }
+
+// What scripts read back of a target: its size as a point text and its
+// camera's id; a second target of the same id replaces the first.
+TEST_F(RenderTargetTest, ScriptFunctionsReadSizeAndCamera) {
+  Q47::q47graphics module(nullptr);
+  CWorldManager* world = GetWorldManagerInstance();
+  world->GetCameras().Add(std::make_unique<CCamera>("first"));
+  world->GetCameras().Add(std::make_unique<CCamera>("second"));
+  ASSERT_TRUE(module.createRenderTarget("mirror", "0.5 0.5", "first"));
+  EXPECT_EQ("256.000 128.000", module.getRenderTargetDimensions("mirror"));
+  EXPECT_EQ("first", module.getRenderTargetCameraId("mirror"));
+  ASSERT_TRUE(module.createRenderTarget("mirror", "2000 100", "second"));
+  EXPECT_EQ("512.000 64.000", module.getRenderTargetDimensions("mirror"));
+  EXPECT_EQ("second", module.getRenderTargetCameraId("mirror"));
+  EXPECT_EQ(1u, CEventPublisher<CDrawPreSceneEvent>::GetCount());
+  module.removeAllRenderTarget();
+  EXPECT_FALSE(module.renderTargetExists("mirror"));
+  world->GetCameras().Clear();
+}
