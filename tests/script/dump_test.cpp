@@ -145,6 +145,40 @@ TEST_F(DumpTest, StreamTargetsMustBeFiles) {
   EXPECT_NE(Run("local f = io.open(PATH, 'wb') f:close() LuaDumpObject(f, 'k', 5)"), "");
 }
 
+TEST_F(DumpTest, FileClosedDuringTheDumpIsNotWrittenAnyMore) {
+  // The closing FormattedWrite opens another file at once: the C library
+  // tends to hand it the closed stream's memory.
+  std::string other = TempPath("dump_other.txt");
+  std::string code = R"(
+    local f = io.open(PATH, 'wb')
+    local closer = setmetatable({}, {FormattedWrite = function(out)
+      LuaFilePrint(out, 'c')
+      f:close()
+      g = io.open(OTHER, 'wb')
+    end})
+    local ok, err = pcall(LUADUMP, f, 't', {a = closer, b = 1, c = {d = 2}})
+    g:close()
+    assert(not ok and string.find(err, 'closed file'), err))";
+  code.replace(code.find("OTHER"), 5, "'" + other + "'");
+  for (const char *call : {"LuaDumpObject", "function(f) t = {a = closer, b = 1} LuaDumpGlobals(f) end"}) {
+    std::string run = code;
+    run.replace(run.find("LUADUMP"), 7, call);
+    ASSERT_EQ(Run(run), "") << call;
+    EXPECT_EQ(ReadWholeFile(other), "") << call;
+  }
+  std::remove(other.c_str());
+}
+
+TEST_F(DumpTest, DeepNestingIsAScriptErrorNotAStackOverflow) {
+  ASSERT_EQ(Run("local t = {} for i = 1, 20000 do t = {t} end "
+                "local ok, err = pcall(LuaDumpObject, PATH, 't', t) "
+                "assert(not ok and string.find(err, 'nested too deeply'), err)"),
+            "");
+  // Nesting of ordinary depth is written whole.
+  ASSERT_EQ(Run("local t = 'x' for i = 1, 50 do t = {t} end LuaDumpObject(PATH, 't', t, true, -1)"), "");
+  EXPECT_NE(Output().find("\"x\""), std::string::npos);
+}
+
 TEST_F(DumpTest, HostFormsAndFailures) {
   LuaState *s = m_f.state();
   LuaHandle nil(s);
