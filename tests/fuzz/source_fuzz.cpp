@@ -12,16 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "lauxlib.h"
-#include "lua.h"
-#include "lualib.h"
+#include "ScriptFuzzSupport.h"
 
 namespace {
-
-int collect(lua_State *, const void *p, size_t size, void *ud) {
-  static_cast<std::string *>(ud)->append(static_cast<const char *>(p), size);
-  return 0;
-}
 
 struct Bytes {
   std::vector<unsigned char> data; // one spare byte past the chunk
@@ -48,18 +41,12 @@ bool compileAndReload(lua_State *L, const char *text, size_t size) {
     return false;
   }
   std::string chunk;
-  lua_dump(L, collect, &chunk);
+  lua_dump(L, fuzz::collect, &chunk);
   lua_pop(L, 1);
   Bytes b{std::vector<unsigned char>(chunk.begin(), chunk.end()), chunk.size(), false};
   b.data.push_back(0);
   if (lua_load(L, readBytes, &b, "=dump") != 0) abort(); // the verifier refused it
   return true;
-}
-
-// Ends a generated program that runs too long: loops are part of the grammar.
-int g_budget;
-void countSteps(lua_State *L, lua_Debug *) {
-  if (--g_budget <= 0) luaL_error(L, "instruction budget spent");
 }
 
 // Writes a program whose every choice is taken from the input bytes.
@@ -264,21 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   lua_State *L = lua_open();
   if (compileAndReload(L, reinterpret_cast<const char *>(data), size)) lua_pop(L, 1);
 
-  // The generated program may call only what the base library offers
-  // without files or output.
-  luaopen_base(L);
-  for (const char *name : {"dofile", "loadfile", "require", "print", "_ALERT"}) {
-    lua_pushstring(L, name);
-    lua_pushnil(L);
-    lua_settable(L, LUA_GLOBALSINDEX);
-  }
-  lua_settop(L, 0);
+  fuzz::openQuietBase(L);
   const std::string program = ProgramWriter(data, size).Write();
-  if (compileAndReload(L, program.data(), program.size())) {
-    g_budget = 200;
-    lua_sethook(L, countSteps, LUA_MASKCOUNT, 1000);
-    lua_pcall(L, 0, 0, 0);
-  }
+  if (compileAndReload(L, program.data(), program.size())) fuzz::runWithBudget(L);
   lua_close(L);
   return 0;
 }
