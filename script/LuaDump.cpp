@@ -498,7 +498,11 @@ bool OptBoolean(LuaState *state, int index, bool defaultValue) {
 unsigned OptMaxIndent(LuaState *state, int index) {
   lua_State *L = state->m_state;
   if (lua_type(L, index) != LUA_TNUMBER) return LuaState::NO_MAX_INDENT;
-  return static_cast<unsigned>(static_cast<long long>(lua_tonumber(L, index)));
+  lua_Number n = lua_tonumber(L, index);
+  const lua_Number beyond = 9223372036854775808.0; /* 2^63 */
+  if (n != n) return 0;
+  if (n <= -beyond || n >= beyond) return LuaState::NO_MAX_INDENT; /* as -1 does */
+  return static_cast<unsigned>(static_cast<long long>(n));
 }
 
 // The indent level a script gives: its number value, 0 when not a number.

@@ -111,6 +111,14 @@ TEST_F(DumpTest, FormattedWriteTakesOverATable) {
                 "LuaDumpObject(PATH, 'obj', obj)"),
             "");
   EXPECT_EQ(Output(), "obj = " + std::string(499, '\t') + "\r\n");
+  // Counts and maxima far beyond any integer are held at its ends.
+  ASSERT_EQ(Run("getmetatable(obj).FormattedWrite = function(out) LuaFileIndent(out, 1e300) "
+                "LuaFileIndent(out, 0/0) LuaFileIndent(out, -1e300) end "
+                "LuaDumpObject(PATH, 'obj', obj, true, 0, 1e300)"),
+            "");
+  EXPECT_EQ(Output(), "obj = " + std::string(499, '\t') + "\r\n");
+  ASSERT_EQ(Run("LuaDumpObject(PATH, 'n', 5, true, 0, 0/0)"), "");
+  EXPECT_EQ(Output(), " n = 5");  // NaN is a maximum of 0
   // Only the output a FormattedWrite call received is accepted.
   int x;
   lua_pushstring(m_f.L(), "fake");
