@@ -101,7 +101,7 @@ bool load(lua_State *L, const std::string &bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  lua_State *L = lua_open();
+  lua_State *L = fuzz::openLimited();
   std::string chunk("\x1b");
   chunk.append(reinterpret_cast<const char *>(data), size);
   if (load(L, chunk)) {

@@ -248,7 +248,7 @@ class ProgramWriter {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  lua_State *L = lua_open();
+  lua_State *L = fuzz::openLimited();
   if (compileAndReload(L, reinterpret_cast<const char *>(data), size)) lua_pop(L, 1);
 
   fuzz::openQuietBase(L);
