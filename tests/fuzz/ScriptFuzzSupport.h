@@ -71,21 +71,28 @@ inline void openQuietBase(lua_State *L) {
 }
 
 // Loops are part of what the targets run: a run ends after about 200,000
-// instructions.
+// instructions. The end is a host exception, which the script's own
+// protected calls pass on: a loop around pcall would catch a script error
+// and go on forever.
+struct BudgetSpent {};
+
 inline int &budget() {
   static int steps;
   return steps;
 }
 
-inline void countSteps(lua_State *L, lua_Debug *) {
-  if (--budget() <= 0) luaL_error(L, "instruction budget spent");
+inline void countSteps(lua_State *, lua_Debug *) {
+  if (--budget() <= 0) throw BudgetSpent();
 }
 
 // Calls the function on top of the stack, which it pops; errors are results.
 inline void runWithBudget(lua_State *L) {
   budget() = 200;
   lua_sethook(L, countSteps, LUA_MASKCOUNT, 1000);
-  lua_pcall(L, 0, 0, 0);
+  try {
+    lua_pcall(L, 0, 0, 0);
+  } catch (const BudgetSpent &) {
+  }
   lua_sethook(L, nullptr, 0, 0);
   lua_settop(L, 0);
 }
