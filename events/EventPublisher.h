@@ -69,7 +69,7 @@ class CEventPublisher {
       if (it->listener == listener) return;
     for (it = registry.entries.begin(); it != registry.entries.end(); ++it)
       if (it->priority > priority) break;
-    registry.entries.insert(it, Entry{listener, priority});
+    registry.entries.insert(it, Entry{listener, priority, registry.nextSerial++});
     ++registry.count;
   }
 
@@ -105,7 +105,9 @@ class CEventPublisher {
     const std::vector<Entry> snapshot(registry.entries.begin(), registry.entries.end());
     bool handled = false;
     for (const Entry& planned : snapshot) {
-      if (!IsRegisteredLocked(registry, planned.listener)) continue;
+      // By registration number, not address: a listener freed earlier in
+      // this publication may have left its address to one added since.
+      if (!IsSerialRegisteredLocked(registry, planned.serial)) continue;
       registry.calls.push_back(Call{planned.listener, std::this_thread::get_id()});
       registry.dispatching.store(true);
       lock.Unlock();
@@ -159,6 +161,7 @@ class CEventPublisher {
   struct Entry {
     Listener* listener;
     int priority;
+    uint64_t serial;  // registration number, never reused
   };
   struct Call {
     const Listener* listener;
@@ -167,6 +170,7 @@ class CEventPublisher {
   struct Registry {
     std::list<Entry> entries;
     uint32_t count = 0;
+    uint64_t nextSerial = 1;
     CCriticalSection lock;
     std::atomic<bool> enabled{true};
     std::atomic<bool> dispatching{false};
@@ -184,6 +188,12 @@ class CEventPublisher {
   static bool IsRegisteredLocked(Registry& registry, const Listener* listener) {
     for (const Entry& entry : registry.entries)
       if (entry.listener == listener) return true;
+    return false;
+  }
+
+  static bool IsSerialRegisteredLocked(Registry& registry, uint64_t serial) {
+    for (const Entry& entry : registry.entries)
+      if (entry.serial == serial) return true;
     return false;
   }
 

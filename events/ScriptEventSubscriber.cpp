@@ -4,6 +4,7 @@
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/StateQueue.h"
+#include "host/threads/TimerThread.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -92,9 +93,11 @@ void CScriptEventSubscriber::SetUserEventName(const std::string& name) { m_userE
 bool CScriptEventSubscriber::EnterScriptLock(const Life& life) {
   CCriticalSection& section = m_scriptManager->GetLock();
   // Waiting with TryEnter rather than Enter: the thread that holds the lock
-  // may be destroying this subscription and waiting for this very call.
+  // may be destroying this subscription, or stopping the script thread that
+  // publishes, and be waiting for this very call.
+  CTimerThread* worker = CTimerThread::GetCurrent();
   while (!section.TryEnter()) {
-    if (life.ending.load()) return false;
+    if (life.ending.load() || (worker != nullptr && worker->IsStopping())) return false;
     Platform::Sleep(1);
   }
   return true;

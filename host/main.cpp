@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <string>
 
 #include "host/app/Application.h"
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
     EndWithError(exception.GetMessage() != nullptr ? exception.GetMessage() : "");
   } catch (int) {
     EndWithError("Unprotected error in the script state");
+  } catch (const std::bad_alloc&) {
+    // Host code between script calls ran out too: the run ends like any
+    // error nothing handled, with the script state's own text.
+    EndWithError("not enough memory");
   }
   return kExitNormal;
 }

@@ -117,6 +117,10 @@ bool IsOpenTable(const void *table) {
   return false;
 }
 
+// Each nested table costs the writer a few C stack frames: a deeper chain
+// is refused with a script error before it can exhaust the stack.
+const size_t kMaxDumpDepth = 200;
+
 bool Below(int level, unsigned maxIndentLevel) {
   return static_cast<unsigned>(level) < maxIndentLevel;
 }
@@ -307,6 +311,8 @@ bool LuaState::DumpObject(LuaTextOutput &file, const LuaHandle &key, const LuaHa
         WriteFormatted(file, value, function, flags, indentLevel, maxIndentLevel);
         break;
       }
+      if (t_openTables.size() >= kMaxDumpDepth)
+        luaL_error(m_state, "tables nested too deeply to dump");
       OpenTable open(value.ToPointer());
       const bool flat = indentLevel == -1;
       auto separator = [&](const char *text) {
@@ -446,6 +452,27 @@ bool LuaState::DumpGlobals(LuaTextOutput &file, unsigned flags, unsigned maxInde
 
 namespace {
 
+// An io library file as a dump output. A FormattedWrite function may close
+// the file halfway through the dump: every write looks at the file value
+// first, since the closed stream's memory may already belong to another.
+class ScriptFileOutput : public LuaTextOutput {
+public:
+  ScriptFileOutput(lua_State *L, FILE **slot) : m_L(L), m_slot(slot) {}
+
+  void Print(const char *format, ...) override {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatText(format, args);
+    va_end(args);
+    if (!*m_slot) luaL_error(m_L, "attempt to use a closed file");
+    std::fputs(text.c_str(), *m_slot);
+  }
+
+private:
+  lua_State *m_L;
+  FILE **m_slot; // the file value's payload, kept alive by the caller's stack
+};
+
 // The io library's file value at `index` as an output on its stream. Any
 // other userdata is refused: its payload is no FILE*.
 std::unique_ptr<LuaTextOutput> StreamOutput(lua_State *L, int index) {
@@ -458,9 +485,9 @@ std::unique_ptr<LuaTextOutput> StreamOutput(lua_State *L, int index) {
     lua_pop(L, 2);
   }
   if (!isFile) luaL_argerror(L, index, "file expected");
-  FILE *stream = *static_cast<FILE **>(lua_touserdata(L, index));
-  if (!stream) luaL_error(L, "attempt to use a closed file");
-  return std::unique_ptr<LuaTextOutput>(new LuaTextOutput(stream));
+  FILE **slot = static_cast<FILE **>(lua_touserdata(L, index));
+  if (!*slot) luaL_error(L, "attempt to use a closed file");
+  return std::unique_ptr<LuaTextOutput>(new ScriptFileOutput(L, slot));
 }
 
 bool OptBoolean(LuaState *state, int index, bool defaultValue) {
@@ -471,7 +498,11 @@ bool OptBoolean(LuaState *state, int index, bool defaultValue) {
 unsigned OptMaxIndent(LuaState *state, int index) {
   lua_State *L = state->m_state;
   if (lua_type(L, index) != LUA_TNUMBER) return LuaState::NO_MAX_INDENT;
-  return static_cast<unsigned>(static_cast<long long>(lua_tonumber(L, index)));
+  lua_Number n = lua_tonumber(L, index);
+  const lua_Number beyond = 9223372036854775808.0; /* 2^63 */
+  if (n != n) return 0;
+  if (n <= -beyond || n >= beyond) return LuaState::NO_MAX_INDENT; /* as -1 does */
+  return static_cast<unsigned>(static_cast<long long>(n));
 }
 
 // The indent level a script gives: its number value, 0 when not a number.

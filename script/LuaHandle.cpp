@@ -274,7 +274,7 @@ bool LuaHandle::IsUserData() const {
 
 int LuaHandle::GetInteger() const {
   if (!m_state || !IsInteger()) throw LuaException("m_state && IsInteger()");
-  return static_cast<int>(nvalue(&m_object));
+  return luaO_numbertoint(nvalue(&m_object));
 }
 
 lua_Number LuaHandle::GetNumber() const {
@@ -337,7 +337,7 @@ int LuaHandle::ToInteger() const {
       break;
     default: break;
   }
-  return static_cast<int>(n);
+  return luaO_numbertoint(n);
 }
 
 const char *LuaHandle::ToString() {

@@ -1,6 +1,7 @@
 #include "LuaStackSlot.h"
 
 #include "LuaState.h"
+#include "lobject.h"
 
 using Q47Lua::LuaException;
 
@@ -24,7 +25,7 @@ bool LuaStackSlot::IsLightUserData() const { return GetType() == LUA_TLIGHTUSERD
 
 lua_Number LuaStackSlot::GetNumber() const { return lua_tonumber(m_state->m_state, m_stackIndex); }
 int LuaStackSlot::GetInteger() const {
-  return static_cast<int>(lua_tonumber(m_state->m_state, m_stackIndex));
+  return luaO_numbertoint(lua_tonumber(m_state->m_state, m_stackIndex));
 }
 
 const char *LuaStackSlot::GetString() const {

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "lauxlib.h"
 #include "lwideconv.h"
@@ -165,6 +166,29 @@ LUALIB_API lua_Number luaL_checknumber(lua_State *L, int narg) {
 LUALIB_API lua_Number luaL_optnumber(lua_State *L, int narg, lua_Number def) {
   if (lua_isnoneornil(L, narg)) return def;
   return luaL_checknumber(L, narg);
+}
+
+/*
+** A C cast of a number outside the target type is undefined: a script's
+** 1e300 must not become whatever the processor makes of it (on x86 the
+** most negative value, which turns a table position into billions of steps).
+*/
+template <typename Int>
+static Int numbertointeger(lua_State *L, int narg, lua_Number n) {
+  if (n != n) luaL_argerror(L, narg, "number has no integer representation");
+  const lua_Number lowest = static_cast<lua_Number>(std::numeric_limits<Int>::min());
+  const lua_Number beyond = -lowest; /* a power of two: exact, unlike the largest value */
+  if (n <= lowest) return std::numeric_limits<Int>::min();
+  if (n >= beyond) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(n);
+}
+
+LUALIB_API int luaL_numbertoint(lua_State *L, int narg, lua_Number n) {
+  return numbertointeger<int>(L, narg, n);
+}
+
+LUALIB_API long luaL_numbertolong(lua_State *L, int narg, lua_Number n) {
+  return numbertointeger<long>(L, narg, n);
 }
 
 LUALIB_API size_t luaL_wstrlen(const LuaWChar *s) {

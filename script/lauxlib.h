@@ -33,6 +33,10 @@ LUALIB_API const LuaWChar *luaL_optlwstring(lua_State *L, int numArg,
                                             const LuaWChar *def, size_t *l);
 LUALIB_API lua_Number luaL_checknumber(lua_State *L, int numArg);
 LUALIB_API lua_Number luaL_optnumber(lua_State *L, int nArg, lua_Number def);
+/* argument narg's number n as an int or a long: values beyond the type are
+   held at its ends, NaN is an argument error */
+LUALIB_API int luaL_numbertoint(lua_State *L, int narg, lua_Number n);
+LUALIB_API long luaL_numbertolong(lua_State *L, int narg, lua_Number n);
 
 LUALIB_API void luaL_checkstack(lua_State *L, int sz, const char *msg);
 LUALIB_API void luaL_checktype(lua_State *L, int narg, int t);
@@ -70,10 +74,10 @@ LUALIB_API size_t luaL_wstrlen(const LuaWChar *s);
 #define luaL_optstring(L, n, d) (luaL_optlstring(L, (n), (d), NULL))
 #define luaL_checkwstring(L, n) (luaL_checklwstring(L, (n), NULL))
 #define luaL_optwstring(L, n, d) (luaL_optlwstring(L, (n), (d), NULL))
-#define luaL_checkint(L, n) ((int)luaL_checknumber(L, n))
-#define luaL_checklong(L, n) ((long)luaL_checknumber(L, n))
-#define luaL_optint(L, n, d) ((int)luaL_optnumber(L, n, (lua_Number)(d)))
-#define luaL_optlong(L, n, d) ((long)luaL_optnumber(L, n, (lua_Number)(d)))
+#define luaL_checkint(L, n) luaL_numbertoint(L, (n), luaL_checknumber(L, n))
+#define luaL_checklong(L, n) luaL_numbertolong(L, (n), luaL_checknumber(L, n))
+#define luaL_optint(L, n, d) luaL_numbertoint(L, (n), luaL_optnumber(L, n, (lua_Number)(d)))
+#define luaL_optlong(L, n, d) luaL_numbertolong(L, (n), luaL_optnumber(L, n, (lua_Number)(d)))
 
 /*
 ** {======================================================

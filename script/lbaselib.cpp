@@ -320,7 +320,7 @@ static int luaB_ipairs(lua_State *L) {
   }
   i++; /* a step of the loop */
   lua_pushnumber(L, i);
-  lua_rawgeti(L, 1, (int)i);
+  lua_rawgeti(L, 1, luaL_numbertoint(L, 2, i));
   return lua_isnil(L, -1) ? 0 : 2;
 }
 

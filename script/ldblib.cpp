@@ -26,7 +26,7 @@ static int getinfo(lua_State *L) {
   lua_Debug ar;
   const char *options = luaL_optstring(L, 2, "flnSu");
   if (lua_isnumber(L, 1)) {
-    if (!lua_getstack(L, (int)lua_tonumber(L, 1), &ar)) {
+    if (!lua_getstack(L, luaL_checkint(L, 1), &ar)) {
       lua_pushnil(L); /* level out of range */
       return 1;
     }

@@ -5,6 +5,7 @@
 */
 #include <cerrno>
 #include <clocale>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -358,7 +359,10 @@ static int g_read(lua_State *L, FILE *f, int first, int nargs) {
     for (n = first; nargs-- && success; n++) {
       switch (lua_type(L, n)) {
         case LUA_TNUMBER: {
-          size_t l = (size_t)lua_tonumber(L, n);
+          lua_Number count = lua_tonumber(L, n);
+          luaL_argcheck(L, count >= 0, n, "invalid count"); /* NaN too */
+          /* beyond what memory can hold: as many as the file gives */
+          size_t l = count < 1.8e19 ? (size_t)count : ~((size_t)0);
           success = (l == 0) ? test_eof(L, f) : read_chars(L, f, l);
           break;
         }
@@ -562,14 +566,18 @@ static int getboolfield(lua_State *L, const char *key) {
   return res;
 }
 
-/* the field as an integer; d when absent, or an error when d is -2 */
-static int getfield(lua_State *L, const char *key, int d) {
+/* the field less delta as an int; d when absent, or an error when d is -2;
+   a value the date structure cannot hold is an error */
+static int getfield(lua_State *L, const char *key, int d, int delta = 0) {
   int res;
   lua_pushstring(L, key);
   lua_gettable(L, -2);
-  if (lua_isnumber(L, -1))
-    res = (int)lua_tonumber(L, -1);
-  else {
+  if (lua_isnumber(L, -1)) {
+    lua_Number n = lua_tonumber(L, -1) - delta;
+    if (!(n >= INT_MIN && n < -(lua_Number)INT_MIN)) /* NaN too */
+      return luaL_error(L, "field `%s' is out of range", key);
+    res = (int)n;
+  } else {
     if (d == -2) return luaL_error(L, "field `%s' missing in date table", key);
     res = d;
   }
@@ -577,9 +585,17 @@ static int getfield(lua_State *L, const char *key, int d) {
   return res;
 }
 
+/* argument narg as a time; one that no time_t can hold is an argument error */
+static time_t checktime(lua_State *L, int narg, lua_Number n) {
+  const lua_Number beyond = 9223372036854775808.0; /* 2^63 */
+  static_assert(sizeof(time_t) == 8, "times are 64-bit");
+  luaL_argcheck(L, n >= -beyond && n < beyond, narg, "time out of range");
+  return (time_t)n;
+}
+
 static int os_date(lua_State *L) {
   const char *s = luaL_optstring(L, 1, "%c");
-  time_t t = (time_t)luaL_optnumber(L, 2, -1);
+  time_t t = checktime(L, 2, luaL_optnumber(L, 2, -1));
   struct tm tmbuf;
   struct tm *stm;
   if (t == (time_t)(-1)) t = time(NULL); /* no time given: now */
@@ -626,8 +642,8 @@ static int os_time(lua_State *L) {
   ts.tm_min = getfield(L, "min", 0);
   ts.tm_hour = getfield(L, "hour", 12);
   ts.tm_mday = getfield(L, "day", -2);
-  ts.tm_mon = getfield(L, "month", -2) - 1;
-  ts.tm_year = getfield(L, "year", -2) - 1900;
+  ts.tm_mon = getfield(L, "month", -2, 1);
+  ts.tm_year = getfield(L, "year", -2, 1900);
   ts.tm_isdst = getboolfield(L, "isdst");
   time_t t = mktime(&ts);
   if (t == (time_t)(-1))
@@ -638,8 +654,8 @@ static int os_time(lua_State *L) {
 }
 
 static int os_difftime(lua_State *L) {
-  lua_pushnumber(L, difftime((time_t)luaL_checknumber(L, 1),
-                             (time_t)luaL_optnumber(L, 2, 0)));
+  lua_pushnumber(L, difftime(checktime(L, 1, luaL_checknumber(L, 1)),
+                             checktime(L, 2, luaL_optnumber(L, 2, 0))));
   return 1;
 }
 

@@ -292,6 +292,8 @@ int luaO_int2fb(unsigned int x);
 
 int luaO_rawequalObj(const TObject *t1, const TObject *t2);
 int luaO_str2d(const char *s, lua_Number *result);
+/* n as an int for the host's handles: held at the int's ends, NaN as 0 */
+int luaO_numbertoint(lua_Number n);
 int luaO_wstr2d(const LuaWChar *s, lua_Number *result);
 
 const char *luaO_pushvfstring(lua_State *L, const char *fmt, va_list argp);

@@ -1066,7 +1066,9 @@ static void forlist(LexState *ls, TString *indexname) {
   check(ls, TK_IN);
   int line = ls->linenumber;
   adjust_assign(ls, nvars, explist1(ls, &e), &e);
-  luaK_checkstack(fs, 3); /* extra space to call generator */
+  /* the generator's call sits above the loop variables: it needs the function
+     and its two arguments, and then one result per variable past the first two */
+  luaK_checkstack(fs, (nvars - 2 > 3) ? nvars - 2 : 3);
   luaK_codeAsBx(fs, OP_TFORPREP, base, NO_JUMP);
   forbody(ls, base, line, nvars, 0);
 }

@@ -187,8 +187,7 @@ template <class T> void addbinary(lua_State *L, luaL_Buffer *B, int arg, unsigne
       break;
     }
     default:
-      /* writing nothing would shift every later field of a binary record */
-      luaL_error(L, T::BADOPTIONMSG);
+      /* another letter writes nothing, and its argument goes unread */
       return;
   }
   if (!T::WIDE) {

@@ -58,6 +58,8 @@ static int luaB_tinsert(lua_State *L) {
     pos = n; /* at the end */
   else {
     pos = luaL_checkint(L, 2);
+    /* below 1 the elements would move through every slot down to pos */
+    luaL_argcheck(L, pos >= 1, 2, "position out of bounds");
     if (pos > n) n = pos; /* the table grows up to pos */
     v = 3;                /* ...or the third when a position is given */
   }
@@ -75,6 +77,7 @@ static int luaB_tremove(lua_State *L) {
   int n = aux_getn(L, 1);
   int pos = luaL_optint(L, 2, n);
   if (n <= 0) return 0; /* empty table */
+  luaL_argcheck(L, pos >= 1, 2, "position out of bounds");
   luaL_setn(L, 1, n - 1);
   lua_rawgeti(L, 1, pos); /* the result */
   for (; pos < n; pos++) {

@@ -116,7 +116,8 @@ Instruction luaG_symbexec(const Proto *pt, int lastpc, int reg) {
         break;
       }
       case OP_TFORLOOP:
-        checkreg(pt, a + c + 5);
+        checkreg(pt, a + c + 5);     /* generator and its two arguments */
+        checkreg(pt, a + 2 * c + 3); /* the results, above the variables */
         if (reg >= a) last = pc; /* affect all registers above base */
         /* go through */
       case OP_FORLOOP:
@@ -128,6 +129,11 @@ Instruction luaG_symbexec(const Proto *pt, int lastpc, int reg) {
         /* not full check and jump is forward and do not skip `lastpc'? */
         if (reg != NO_REG && pc < dest && dest <= lastpc)
           pc += b; /* do the jump */
+        break;
+      }
+      case OP_TFORPREP: {
+        int dest = pc + 1 + b;
+        check(0 <= dest && dest < pt->sizecode);
         break;
       }
       case OP_CALL:

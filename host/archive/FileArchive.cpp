@@ -25,6 +25,14 @@ bool CFileArchive::OpenFile(const char* mode) {
   return m_pFile != nullptr;
 }
 
+bool CFileArchive::Finish() {
+  if (!m_pFile) return false;
+  bool good = ferror(m_pFile) == 0;
+  good = fclose(m_pFile) == 0 && good;
+  m_pFile = nullptr;
+  return good;
+}
+
 void CFileArchive::CloseFile() {
   if (m_pFile) fclose(m_pFile);
   m_pFile = nullptr;

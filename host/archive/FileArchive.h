@@ -23,6 +23,8 @@ class CFileArchive : public CArchive, public CVersion {
   std::string ReadString() override;
   void Expect(const std::string& token) override;
   bool IsOpen() override;
+  // Closes the file; whether every write reached it.
+  bool Finish();
 
  protected:
   CFileArchive(const std::string& fileName, CTranslationHook* hook);

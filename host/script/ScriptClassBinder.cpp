@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "script/ldo.h"
 #include "script/lstate.h"
 
 // --- what the dispatchers share -------------------------------------------------
@@ -54,7 +55,9 @@ const ScriptBoundMember& ScriptCheckObject(lua_State* L) {
         luaL_error(L, "The table does not have a userdata member called __object.");
       void* address = lua_touserdata(L, -1);
       lua_pop(L, 1);
-      if (address == bound->object) return *bound;
+      // The module global's own box stands for the object as it does
+      // alone; a light userdata only by the object's exact address.
+      if (type == LUA_TUSERDATA ? address == bound->box : address == bound->object) return *bound;
       break;
     }
     default:
@@ -62,6 +65,21 @@ const ScriptBoundMember& ScriptCheckObject(lua_State* L) {
   }
   luaL_argerror(L, 1, "not the module object of this function");
   return *bound;  // not reached: the argument error does not return
+}
+
+namespace {
+thread_local lua_State* t_callingThread = nullptr;
+}  // namespace
+
+lua_State* ScriptCallingThread() { return t_callingThread; }
+
+ScriptCallerScope::ScriptCallerScope(lua_State* L) : m_previous(t_callingThread) { t_callingThread = L; }
+
+ScriptCallerScope::~ScriptCallerScope() { t_callingThread = m_previous; }
+
+void ScriptMemoryError(lua_State* L) {
+  luaD_throw(L, LUA_ERRMEM);
+  std::abort();  // luaD_throw does not return
 }
 
 void ScriptArgumentError(lua_State* L, int index) {

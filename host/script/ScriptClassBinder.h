@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -46,14 +47,34 @@ struct ScriptBoundMember {
 };
 
 // Finds the module object from argument 1 (the module global's userdata, or a
-// table whose "__object" is that userdata's module object as light userdata)
-// and checks it is the one this closure is bound to; otherwise raises the
-// script error and does not return.
+// table whose "__object" is that userdata, or the module object's address as
+// light userdata) and checks it is the one this closure is bound to;
+// otherwise raises the script error and does not return.
 const ScriptBoundMember& ScriptCheckObject(lua_State* L);
 // From here on every module function of the state refuses to run. The script
 // manager calls it before it frees its module objects: finalizers that run
 // while the state closes may still call module functions.
 void ScriptDetachModules(LuaState* state);
+// The script thread whose call into a module function is running on this host
+// thread (the innermost one), or null outside any. Module functions build
+// their results on its stack: the state's main stack may be in use by
+// another host thread at the same time.
+lua_State* ScriptCallingThread();
+// Marks L as the calling thread for the lifetime of the scope.
+class ScriptCallerScope {
+ public:
+  explicit ScriptCallerScope(lua_State* L);
+  ~ScriptCallerScope();
+  ScriptCallerScope(const ScriptCallerScope&) = delete;
+  ScriptCallerScope& operator=(const ScriptCallerScope&) = delete;
+
+ private:
+  lua_State* m_previous;
+};
+// Raises the script state's memory error ("not enough memory") on L: what a
+// module function's std::bad_alloc becomes, so that it reaches scripts and
+// hosts like the runtime's own allocation failures.
+[[noreturn]] void ScriptMemoryError(lua_State* L);
 // Raises the argument error "bad argument" for that position.
 [[noreturn]] void ScriptArgumentError(lua_State* L, int index);
 // Truncates toward zero and wraps into 64 bits; NaN and values beyond 64 bits
@@ -163,7 +184,12 @@ struct ScriptDispatcherBody {
     CheckArguments(L, std::index_sequence_for<A...>());
     Member member;
     std::memcpy(&member, bound.member, sizeof member);
-    return Invoke(L, static_cast<Object*>(bound.object), member, std::index_sequence_for<A...>());
+    ScriptCallerScope caller(L);
+    try {
+      return Invoke(L, static_cast<Object*>(bound.object), member, std::index_sequence_for<A...>());
+    } catch (const std::bad_alloc&) {
+    }
+    ScriptMemoryError(L);
   }
 
  private:

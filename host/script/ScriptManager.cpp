@@ -1,5 +1,7 @@
 #include "host/script/ScriptManager.h"
 
+#include <new>
+
 #include "events/q47events.h"
 #include "graphics/q47graphics.h"
 #include "gui/q47key.h"
@@ -20,6 +22,7 @@
 #include "net/q47net.h"
 #include "physics/q47physics.h"
 #include "script/lauxlib.h"
+#include "script/lstate.h"
 #include "sound/q47sound.h"
 #include "worldscript/q47scenario.h"
 #include "worldscript/q47world.h"
@@ -58,6 +61,13 @@ CScriptManager::CCallThreadScope::~CCallThreadScope() {
 }
 
 LuaState* CScriptManager::GetCallState() const {
+  // A module function called from a script works on the thread that called
+  // it, even a coroutine, or a thread of this state that another host
+  // thread runs.
+  lua_State* caller = ScriptCallingThread();
+  if (caller != nullptr && m_state != nullptr && G(caller) == G(m_state->GetCState())) {
+    if (LuaState* state = LuaState::CastOrBorrowState(caller)) return state;
+  }
   return t_callManager == this && t_callThread != nullptr ? t_callThread : m_state;
 }
 
@@ -212,5 +222,9 @@ void CScriptManager::Call(const std::string& name, const LuaCallArgument (&argum
     GetLogManagerInstance()->Write("[ERROR in %s]:%s", name.c_str(), error.what());
     if (error.GetHandlerFlag() && handleError(name, error.what())) return;
     throw;
+  } catch (const std::bad_alloc&) {
+    GetLogManagerInstance()->Write("[LUA ERROR %s]:not enough memory", name.c_str());
+    if (handleError(name, "not enough memory")) return;
+    throw CQ47Error("[LUA ERROR %s]:not enough memory", name.c_str());
   }
 }

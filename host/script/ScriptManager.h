@@ -83,7 +83,8 @@ class CScriptManager {
 
   LuaState* GetLuaState() const { return m_state; }
   // The state on whose stack this host thread's calls into the script state
-  // run: the script thread of a CCallThreadScope, else the state itself.
+  // run: the thread of this state that called the module function running
+  // now, else the script thread of a CCallThreadScope, else the state itself.
   // Host code that builds script values for such a call pushes on to it.
   LuaState* GetCallState() const;
   CCriticalSection& GetLock() { return m_lock; }

@@ -370,7 +370,14 @@ LuaHandle q47app::urlDecode(const char* url) {
              : Nil();
 }
 
-void q47app::sleep(int milliseconds) { Platform::Sleep(milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0); }
+// The waits below let go of the calling state's lock, which a script's top
+// level holds while its file runs: the thread waited for may need it (a
+// continue function, a subscription) to get on, as it would inside
+// OnStateRun, which runs without it.
+void q47app::sleep(int milliseconds) {
+  CScopedRelease unlocked(m_scriptManager->GetLock());
+  Platform::Sleep(milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0);
+}
 
 bool q47app::showMessageBoxYesNo(const char* text, const char* caption) {
   return Platform::MessageBox(text, caption, Platform::kMessageBoxYesNo) == Platform::kAnswerYes;
@@ -426,9 +433,15 @@ bool q47app::threadExists(const char* name) { return ThreadRegistry()->ThreadExi
 
 bool q47app::threadRunning(const char* name) { return ThreadRegistry()->IsThreadRunning(name); }
 
-bool q47app::stopThread(const char* name) { return ThreadRegistry()->StopThread(name); }
+bool q47app::stopThread(const char* name) {
+  CScopedRelease unlocked(m_scriptManager->GetLock());
+  return ThreadRegistry()->StopThread(name);
+}
 
-bool q47app::stopAllThreads() { return ThreadRegistry()->StopAllThreads(); }
+bool q47app::stopAllThreads() {
+  CScopedRelease unlocked(m_scriptManager->GetLock());
+  return ThreadRegistry()->StopAllThreads();
+}
 
 int q47app::getNumberOfThreads() { return ThreadRegistry()->GetNumberOfThreads(); }
 
@@ -450,7 +463,10 @@ bool q47app::destroyAllLocks() { return ThreadRegistry()->DestroyAllLocks(); }
 
 bool q47app::lockExists(const char* name) { return ThreadRegistry()->LockExists(name); }
 
-bool q47app::lockGrab(const char* name) { return ThreadRegistry()->LockGrab(name); }
+bool q47app::lockGrab(const char* name) {
+  CScopedRelease unlocked(m_scriptManager->GetLock());
+  return ThreadRegistry()->LockGrab(name);
+}
 
 bool q47app::lockRelease(const char* name) { return ThreadRegistry()->LockRelease(name); }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <thread>
+
 #include "platform/RecursiveMutex.h"
 
 // The system's one locking primitive: every subsystem's lock and every event
@@ -16,6 +19,11 @@ class CCriticalSection {
   void Leave();
   // Enters only when no other thread holds the section.
   bool TryEnter();
+  // Leaves as often as the calling thread has entered, and tells how often
+  // that was (0 when it does not hold the section).
+  int LeaveAll();
+  // Enters `times` times, as LeaveAll left.
+  void EnterAgain(int times);
 
   // So that standard lock helpers and condition variables accept it.
   void lock() { Enter(); }
@@ -24,6 +32,25 @@ class CCriticalSection {
 
  private:
   Platform::RecursiveMutex m_section;
+  std::atomic<std::thread::id> m_owner;
+  int m_depth = 0;  // read and written only by the owner
+};
+
+// Leaves a critical section for its own lifetime, as often as the calling
+// thread had entered it, and enters it again as often at the end. A script
+// that waits for another thread (sleeping, grabbing a named lock, stopping
+// a thread) must not keep its state's lock meanwhile: that thread may need
+// it to finish, as it would get it while the script runs unlocked.
+class CScopedRelease {
+ public:
+  explicit CScopedRelease(CCriticalSection& section) : m_section(section), m_times(section.LeaveAll()) {}
+  ~CScopedRelease() { m_section.EnterAgain(m_times); }
+  CScopedRelease(const CScopedRelease&) = delete;
+  CScopedRelease& operator=(const CScopedRelease&) = delete;
+
+ private:
+  CCriticalSection& m_section;
+  int m_times;
 };
 
 // Holds a critical section for its own lifetime, and may release and retake

@@ -5,9 +5,12 @@
 #include "host/script/ScriptManager.h"
 #include "host/values/Uuid.h"
 
+// Never destroyed: a worker that ended by itself finishes on its own after
+// leaving the registry (its record, script state and call thread go last),
+// and may still take this lock while the process ends.
 CCriticalSection& CThreadManager::GetRegistryLock() {
-  static CCriticalSection registryLock;
-  return registryLock;
+  static CCriticalSection* registryLock = new CCriticalSection;
+  return *registryLock;
 }
 
 CThreadManager::CThreadManager() { GetRegistryLock(); }

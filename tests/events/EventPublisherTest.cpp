@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -162,6 +163,33 @@ TEST(EventPublisher, ChangesDuringAPublicationAreSafe) {
   self->action = [self] { delete self; };
   EXPECT_EQ(Publish<E>(calls), (Calls{"A", "D", "new"}));
   EXPECT_EQ(Publish<E>(calls), (Calls{"D", "new"}));
+}
+
+// A listener added during a publication is not called by it, even at the
+// address of one removed earlier in it: freed and made again, a listener
+// often gets the same memory back.
+TEST(EventPublisher, ListenerAddedAtAFreedListenersAddressWaitsForTheNextPublication) {
+  using E = TestEvent<12>;
+  Calls calls;
+  Recorder<E> a("A", calls);
+  alignas(Recorder<E>) unsigned char storage[sizeof(Recorder<E>)];
+  auto* b = new (storage) Recorder<E>("B", calls);
+  CEventPublisher<E>::Add(&a, 0);
+  CEventPublisher<E>::Add(b, 0);
+  a.action = [&] {
+    b->~Recorder<E>();
+    b = new (storage) Recorder<E>("B again", calls);
+    CEventPublisher<E>::Add(b, 0);
+  };
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A"}));
+  a.action = [&] {
+    CEventPublisher<E>::Remove(b);
+    CEventPublisher<E>::Add(b, 0);
+  };
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A"}));
+  a.action = nullptr;
+  EXPECT_EQ(Publish<E>(calls), (Calls{"A", "B again"}));
+  b->~Recorder<E>();
 }
 
 TEST(EventPublisher, NestedPublicationsOfTheSameKind) {

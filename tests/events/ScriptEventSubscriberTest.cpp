@@ -12,6 +12,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
+#include "host/threads/TimerThread.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -239,6 +240,35 @@ TEST_F(ScriptEventSubscriberTest, DestroyingUnderTheScriptLockDoesNotDeadlock) {
   }
   EXPECT_TRUE(published);
   EXPECT_FALSE(result);
+  EXPECT_EQ(Log(), "");
+}
+
+// A worker that publishes once and then waits to be stopped.
+class PublishingWorker : public CTimerThread {
+ public:
+  std::atomic<bool> publishing{false};
+  std::atomic<bool> result{true};
+
+ protected:
+  bool OnTick() override {
+    publishing = true;
+    result = CEventPublisher<CLogEvent>::Publish(CLogEvent("from a worker"), false);
+    return false;
+  }
+};
+
+// Whoever stops a worker may hold the script lock its publication waits for
+// (a script's top level loads under it): the worker gives the call up.
+TEST_F(ScriptEventSubscriberTest, WorkerBeingStoppedGivesUpWaitingForTheScriptLock) {
+  Events().Subscribe<CLogEvent>("onEvent");
+  PublishingWorker worker;
+  {
+    CScopedLock lock(manager.GetLock());
+    ASSERT_TRUE(worker.Start(0, 0, 0, nullptr));
+    while (!worker.publishing) Platform::Sleep(1);
+    worker.Stop(CTimerThread::kWaitForever);
+  }
+  EXPECT_FALSE(worker.result);
   EXPECT_EQ(Log(), "");
 }
 

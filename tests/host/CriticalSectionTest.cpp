@@ -31,6 +31,36 @@ TEST(CriticalSection, IsReentrantAndScopedLocksRelease) {
   EXPECT_TRUE(FreeForOthers(section));
 }
 
+TEST(CriticalSection, ScopedReleaseFreesEveryEntryOfThisThreadOnly) {
+  CCriticalSection section;
+  {
+    CScopedLock outer(section);
+    CScopedLock inner(section);
+    {
+      CScopedRelease released(section);
+      EXPECT_TRUE(FreeForOthers(section));
+    }
+    EXPECT_FALSE(FreeForOthers(section));
+  }
+  EXPECT_TRUE(FreeForOthers(section));
+
+  // A section held by another thread is left alone.
+  std::atomic<bool> held{false}, done{false};
+  std::thread holder([&] {
+    CScopedLock lock(section);
+    held = true;
+    while (!done) std::this_thread::yield();
+  });
+  while (!held) std::this_thread::yield();
+  {
+    CScopedRelease released(section);
+    EXPECT_FALSE(section.TryEnter());
+  }
+  done = true;
+  holder.join();
+  EXPECT_TRUE(FreeForOthers(section));
+}
+
 TEST(CriticalSection, ScopedLockUnlockedByHandLeavesNothingToRelease) {
   CCriticalSection section;
   {

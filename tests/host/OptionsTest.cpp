@@ -92,6 +92,34 @@ TEST_F(OptionsFileTest, SavingWhereNoFileCanBeCreatedFails) {
   }
 }
 
+// A value the text reader would give back changed refuses the save: the
+// file saved before stays whole, and nothing is left beside it.
+TEST_F(OptionsFileTest, RefusedSaveKeepsTheOldFile) {
+  COptions options;
+  CLanguage language;
+  for (int i = 0; i < 20; ++i) {
+    options.Set("[Game][Setting" + std::to_string(i) + "]", std::to_string(i));
+    language.Set("Game", "Word" + std::to_string(i), "w");
+  }
+  ASSERT_TRUE(options.Save(Path("settings"), true));
+  ASSERT_TRUE(language.Save(Path("words"), true));
+  const std::string savedOptions = ReadFile("settings");
+  const std::string savedWords = ReadFile("words");
+
+  options.Set("[Player][Nick]", "\"quoted\" nick");
+  language.Set("Player", "Nick", " leading space");
+  EXPECT_FALSE(options.Save(Path("settings"), true));
+  EXPECT_FALSE(language.Save(Path("words"), true));
+  EXPECT_EQ(ReadFile("settings"), savedOptions);
+  EXPECT_EQ(ReadFile("words"), savedWords);
+  EXPECT_FALSE(std::filesystem::exists(Path("settings.saving")));
+  EXPECT_FALSE(std::filesystem::exists(Path("words.saving")));
+
+  // The binary format takes any value, and replaces the file.
+  EXPECT_TRUE(options.Save(Path("settings"), false));
+  EXPECT_NE(ReadFile("settings"), savedOptions);
+}
+
 TEST_F(OptionsFileTest, LoadingChecksTheTypeTag) {
   CLanguage language;
   ASSERT_TRUE(language.Save(Path("lang.q47language"), true));

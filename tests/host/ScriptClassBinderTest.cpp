@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "LogCapture.h"
@@ -30,6 +31,13 @@ class TestModule : public Q47::CScriptModule {
   bool negate(bool value) const { return !value; }
   LuaHandle echo(LuaHandle value) { return value; }
   const char* nothing() { return nullptr; }
+  void exhaust() { throw std::bad_alloc(); }
+  // What the stack that the module works on holds where the caller's second
+  // argument is.
+  std::string peek(const char*) {
+    lua_State* L = m_scriptManager->GetCallState()->GetCState();
+    return lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "another stack";
+  }
 
   int calls = 0;
 };
@@ -42,6 +50,7 @@ class ScriptClassBinderTest : public ::testing::Test {
         {"widen", &TestModule::widen},   {"join", &TestModule::join},
         {"wideLength", &TestModule::wideLength}, {"negate", &TestModule::negate},
         {"echo", &TestModule::echo},     {"nothing", &TestModule::nothing},
+        {"exhaust", &TestModule::exhaust}, {"peek", &TestModule::peek},
     };
     BindScriptModule(manager.GetLuaState(), &module, "Q47::test", "test", functions);
     lua_State* L = manager.GetLuaState()->GetCState();
@@ -85,6 +94,7 @@ TEST_F(ScriptClassBinderTest, ArgumentsOfTheRightTypeAreConverted) {
       {"type(test:echo({}))", "table"},
       {"test:nothing()", "nil"},
       {"test.twice({__object = moduleAddress}, 4)", "8"},
+      {"test.twice({__object = test}, 5)", "10"},
   };
   for (const Case& c : cases) EXPECT_EQ(Evaluate(c.expression), c.expected) << c.expression;
 }
@@ -112,7 +122,7 @@ TEST_F(ScriptClassBinderTest, OnlyThisModulesObjectIsAccepted) {
       {"test.twice({__object = 1}, 21)", "The table does not have a userdata member called __object."},
       {"test.twice(q47log, 21)", "not the module object of this function"},
       {"test.twice(io.stdout, 21)", "not the module object of this function"},
-      {"test.twice({__object = test}, 21)", "not the module object of this function"},
+      {"test.twice({__object = q47log}, 21)", "not the module object of this function"},
       {"test.twice({__object = otherAddress}, 21)", "not the module object of this function"},
       {"test.twice({__object = io.stdout}, 21)", "not the module object of this function"},
       {"q47log.write(test, 'x')", "not the module object of this function"},
@@ -122,6 +132,20 @@ TEST_F(ScriptClassBinderTest, OnlyThisModulesObjectIsAccepted) {
     EXPECT_NE(message.find(c.text), std::string::npos) << c.expression << ": " << message;
   }
   EXPECT_EQ(module.calls, 0);
+}
+
+// Whatever thread calls, the module works on that thread's stack, and an
+// allocation failure inside it is the script state's memory error.
+TEST_F(ScriptClassBinderTest, ModuleFunctionsWorkOnTheCallersStack) {
+  EXPECT_EQ(Evaluate("test:peek('main')"), "main");
+  EXPECT_EQ(Evaluate("coroutine.wrap(function() return test:peek('coroutine') end)()"), "coroutine");
+  EXPECT_EQ(Evaluate("coroutine.wrap(function() return coroutine.wrap(function() "
+                     "return test:peek('nested') end)() end)()"),
+            "nested");
+  // Outside any module call the state's own stack is used again.
+  EXPECT_EQ(manager.GetCallState(), manager.GetLuaState());
+  EXPECT_EQ(Evaluate("test:exhaust()"), "not enough memory");
+  EXPECT_EQ(Evaluate("coroutine.wrap(function() return test:exhaust() end)()"), "test:1: not enough memory");
 }
 
 TEST_F(ScriptClassBinderTest, ClosuresStayInTheMetatableGlobalWhenTheModuleGlobalIsGone) {

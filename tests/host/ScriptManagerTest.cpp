@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ CScriptManager* g_manager = nullptr;
 int ThrowFlaggedError(LuaState*) { throw CQ47Error("[Test] host failure"); }
 int ThrowUnflaggedError(LuaState*) { throw CQ47Error("[Test] not for handlers", false); }
 int ThrowHandleCheck(LuaState*) { throw Q47Lua::LuaException("m_state"); }
+int ThrowOutOfMemory(LuaState*) { throw std::bad_alloc(); }
 // A host function that calls back into the script, as the forEach functions do.
 int CallInner(LuaState*) {
   g_manager->CallFunction("inner");
@@ -42,6 +44,7 @@ class ScriptManagerTest : public TempDirectoryTest {
     globals.Register("throwFlagged", ThrowFlaggedError);
     globals.Register("throwUnflagged", ThrowUnflaggedError);
     globals.Register("throwHandleCheck", ThrowHandleCheck);
+    globals.Register("throwOutOfMemory", ThrowOutOfMemory);
     globals.Register("callInner", CallInner);
   }
   void TearDown() override {
@@ -192,6 +195,9 @@ TEST_F(ScriptManagerTest, HostExceptionsInsideTheCallAreRoutedByTheirKind) {
       {"throwUnflagged", true, "[Test] not for handlers", "", "[ERROR in f]:[Test] not for handlers"},
       {"throwHandleCheck", false, "[LUA ERROR f]:m_state", "m_state", "[LUA ERROR f]:m_state"},
       {"throwHandleCheck", true, "(none)", "m_state", "[LUA ERROR f]:m_state"},
+      {"throwOutOfMemory", false, "[LUA ERROR f]:not enough memory", "not enough memory",
+       "[LUA ERROR f]:not enough memory"},
+      {"throwOutOfMemory", true, "(none)", "not enough memory", "[LUA ERROR f]:not enough memory"},
   };
   for (const Case& c : cases) {
     Run(std::string("seen = '' answer = ") + (c.handlerAnswers ? "true" : "false") +

@@ -221,6 +221,15 @@ TEST_F(ChunkFormat, DamagedRecordsAreRejected) {
     {withCode({CREATE_ABC(OP_GETUPVAL, 0, 0, 0), RETURN0}), "bad code in chunk"},
     {withCode({CREATE_ABC(50, 0, 0, 0), RETURN0}), "bad code in chunk"},       // no such op
     {withCode({RETURN0}, 251), "bad code in chunk"},
+    // the generic-for step's results land above its variables: with C = 4
+    // they reach register 11 of a 10-register frame
+    {withCode({CREATE_ABC(OP_TFORLOOP, 0, 0, 2), CREATE_ABx(OP_JMP, 0, MAXARG_sBx - 2), RETURN0}, 10),
+     ""},
+    {withCode({CREATE_ABC(OP_TFORLOOP, 0, 0, 4), CREATE_ABx(OP_JMP, 0, MAXARG_sBx - 2), RETURN0}, 10),
+     "bad code in chunk"},
+    {withCode({CREATE_ABx(OP_TFORPREP, 0, MAXARG_sBx + 1000), RETURN0}, 4), "bad code in chunk"},
+    {withCode({CREATE_ABx(OP_TFORPREP, 0, MAXARG_sBx - 5), RETURN0}, 4), "bad code in chunk"},
+    {withCode({CREATE_ABx(OP_TFORPREP, 0, MAXARG_sBx), RETURN0}, 4), ""},
     {ChunkBuilder().head("=x", 0, 0, 2).int32(0xFFFFFFFF).bytes(), "bad integer in chunk"},
     {ChunkBuilder().head("=x", 1, 0, 2).int32(0).int32(0).int32(2).str("u").str("v").bytes(),
      "bad nupvalues in chunk: read 2; expected 1"},

@@ -111,6 +111,14 @@ TEST_F(DumpTest, FormattedWriteTakesOverATable) {
                 "LuaDumpObject(PATH, 'obj', obj)"),
             "");
   EXPECT_EQ(Output(), "obj = " + std::string(499, '\t') + "\r\n");
+  // Counts and maxima far beyond any integer are held at its ends.
+  ASSERT_EQ(Run("getmetatable(obj).FormattedWrite = function(out) LuaFileIndent(out, 1e300) "
+                "LuaFileIndent(out, 0/0) LuaFileIndent(out, -1e300) end "
+                "LuaDumpObject(PATH, 'obj', obj, true, 0, 1e300)"),
+            "");
+  EXPECT_EQ(Output(), "obj = " + std::string(499, '\t') + "\r\n");
+  ASSERT_EQ(Run("LuaDumpObject(PATH, 'n', 5, true, 0, 0/0)"), "");
+  EXPECT_EQ(Output(), " n = 5");  // NaN is a maximum of 0
   // Only the output a FormattedWrite call received is accepted.
   int x;
   lua_pushstring(m_f.L(), "fake");
@@ -143,6 +151,40 @@ TEST_F(DumpTest, StreamTargetsMustBeFiles) {
   EXPECT_NE(Run("LuaDumpObject(ud, 'k', 5)").find("file expected"), std::string::npos);
   EXPECT_NE(Run("LuaDumpGlobals(ud)").find("file expected"), std::string::npos);
   EXPECT_NE(Run("local f = io.open(PATH, 'wb') f:close() LuaDumpObject(f, 'k', 5)"), "");
+}
+
+TEST_F(DumpTest, FileClosedDuringTheDumpIsNotWrittenAnyMore) {
+  // The closing FormattedWrite opens another file at once: the C library
+  // tends to hand it the closed stream's memory.
+  std::string other = TempPath("dump_other.txt");
+  std::string code = R"(
+    local f = io.open(PATH, 'wb')
+    local closer = setmetatable({}, {FormattedWrite = function(out)
+      LuaFilePrint(out, 'c')
+      f:close()
+      g = io.open(OTHER, 'wb')
+    end})
+    local ok, err = pcall(LUADUMP, f, 't', {a = closer, b = 1, c = {d = 2}})
+    g:close()
+    assert(not ok and string.find(err, 'closed file'), err))";
+  code.replace(code.find("OTHER"), 5, "'" + other + "'");
+  for (const char *call : {"LuaDumpObject", "function(f) t = {a = closer, b = 1} LuaDumpGlobals(f) end"}) {
+    std::string run = code;
+    run.replace(run.find("LUADUMP"), 7, call);
+    ASSERT_EQ(Run(run), "") << call;
+    EXPECT_EQ(ReadWholeFile(other), "") << call;
+  }
+  std::remove(other.c_str());
+}
+
+TEST_F(DumpTest, DeepNestingIsAScriptErrorNotAStackOverflow) {
+  ASSERT_EQ(Run("local t = {} for i = 1, 20000 do t = {t} end "
+                "local ok, err = pcall(LuaDumpObject, PATH, 't', t) "
+                "assert(not ok and string.find(err, 'nested too deeply'), err)"),
+            "");
+  // Nesting of ordinary depth is written whole.
+  ASSERT_EQ(Run("local t = 'x' for i = 1, 50 do t = {t} end LuaDumpObject(PATH, 't', t, true, -1)"), "");
+  EXPECT_NE(Output().find("\"x\""), std::string::npos);
 }
 
 TEST_F(DumpTest, HostFormsAndFailures) {
