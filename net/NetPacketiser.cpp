@@ -157,6 +157,8 @@ bool NetPacketiser::FileLocked(const NetPacket& packet, const IPAddress& sender,
   if (found == m_streams.end()) {
     found = m_streams.emplace(key, Stream()).first;
     found->second.firstArrival = now;
+    found->second.age = m_nextAge++;
+    m_byAge.emplace(found->second.age, key);
   }
   std::list<NetPacket>& packets = found->second.packets;
   uint32_t sequence = packet.GetSequenceNumber();
@@ -170,7 +172,12 @@ bool NetPacketiser::FileLocked(const NetPacket& packet, const IPAddress& sender,
   const NetPacket& last = packets.back();
   if (last.GetFlag(NetPacket::kLastPacket) && packets.size() == last.GetSequenceNumber()) {
     found->second.complete = true;
-    m_completed[key] = now;
+    m_completed.insert(key);
+    m_completedOrder.emplace_back(now, key);
+    if (m_completedOrder.size() > kMaxRememberedMessages) {
+      m_completed.erase(m_completedOrder.front().second);
+      m_completedOrder.pop_front();
+    }
     AnnounceLocked(key);
     return true;
   }
@@ -198,6 +205,7 @@ void NetPacketiser::NotifyMessageComplete(const IPAddress& sender, uint32_t stre
 
 void NetPacketiser::DropStreamLocked(std::map<StreamKey, Stream>::iterator it) {
   m_storedBytes -= it->second.packets.size() * sizeof(NetPacket);
+  m_byAge.erase(it->second.age);
   m_streams.erase(it);
 }
 
@@ -211,20 +219,20 @@ void NetPacketiser::ExpireLocked(uint64_t now) {
     if (!it->second.complete && now - it->second.firstArrival > window) DropStreamLocked(it);
     it = next;
   }
-  for (auto it = m_completed.begin(); it != m_completed.end();)
-    it = now - it->second > window ? m_completed.erase(it) : std::next(it);
+  while (!m_completedOrder.empty() && now - m_completedOrder.front().first > window) {
+    m_completed.erase(m_completedOrder.front().second);
+    m_completedOrder.pop_front();
+  }
 }
 
 void NetPacketiser::EnforceLimitLocked(const StreamKey& keep) {
-  while (m_storedBytes > kMaxStoredBytes && !m_streams.empty()) {
-    auto victim = m_streams.end();
-    for (auto it = m_streams.begin(); it != m_streams.end(); ++it) {
-      if (it->first == keep) continue;
-      if (victim == m_streams.end() || it->second.firstArrival < victim->second.firstArrival) victim = it;
-    }
-    if (victim == m_streams.end()) victim = m_streams.find(keep);
-    GetLogManagerInstance()->Write("[NetPacketiser::OnReadable] Too much unfinished message data; dropped a message from %s",
-                                   victim->first.first.GetDottedIPAddress().c_str());
+  while (m_storedBytes > kMaxStoredBytes && !m_byAge.empty()) {
+    auto oldest = m_byAge.begin();
+    if (oldest->second == keep && m_byAge.size() > 1) ++oldest;
+    auto victim = m_streams.find(oldest->second);
+    GetLogManagerInstance()->Write(
+        "[NetPacketiser::OnReadable] Too much unfinished message data; dropped a message from %s",
+        victim->first.first.GetDottedIPAddress().c_str());
     DropStreamLocked(victim);
   }
 }

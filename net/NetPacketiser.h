@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "host/threads/CriticalSection.h"
@@ -29,6 +31,7 @@ class NetPacketiser : public NetArchive {
 
   const std::string& GetName() const override { return m_socket->GetName(); }
   void SetName(const std::string& name) override { m_socket->SetName(name); }
+  using NetArchive::Write;
   int Write(const void* bytes, int count) override;
   int WriteTo(const void* bytes, int count, const IPAddress& address) override {
     return m_socket->WriteTo(bytes, count, address);
@@ -61,6 +64,8 @@ class NetPacketiser : public NetArchive {
   // Bytes of received packets kept per connection, whole or not; beyond it
   // the oldest messages are dropped.
   static constexpr size_t kMaxStoredBytes = 32u << 20;
+  // Finished messages remembered against late resends, at most.
+  static constexpr size_t kMaxRememberedMessages = 65536;
   // What the table holds now, for tests and diagnostics.
   size_t GetStoredBytes();
   size_t GetStoredStreamCount();
@@ -73,6 +78,7 @@ class NetPacketiser : public NetArchive {
   struct Stream {
     std::list<NetPacket> packets;  // ascending sequence numbers, each once
     uint64_t firstArrival = 0;
+    uint64_t age = 0;  // its place in m_byAge
     bool complete = false;
   };
   using StreamKey = std::pair<IPAddress, uint32_t>;
@@ -99,10 +105,14 @@ class NetPacketiser : public NetArchive {
   StreamKey m_readSource;
   bool m_readError = false;
   std::map<StreamKey, Stream> m_streams;
-  // Messages announced lately and when: a late resend of one of their
-  // packets must not be filed again.
-  std::map<StreamKey, uint64_t> m_completed;
+  // Messages announced lately, and in the order they were (with the time): a
+  // late resend of one of their packets must not be filed again.
+  std::set<StreamKey> m_completed;
+  std::deque<std::pair<uint64_t, StreamKey>> m_completedOrder;
   size_t m_storedBytes = 0;
+  // The streams in the order their first packet came, oldest first.
+  std::map<uint64_t, StreamKey> m_byAge;
+  uint64_t m_nextAge = 0;
 
   NetSocket* m_socket;
   uint16_t m_packetSize;
