@@ -30,6 +30,7 @@ class PacketManagerTest : public ::testing::Test {
     manager->RemoveAllSockets();
     SetLimits(5000, 10);
   }
+  // Starting the worker runs one step at once; Stop waits for it.
   void SetLimits(uint32_t timeout, uint32_t limit) {
     manager->Start(INT_MAX, timeout, limit);
     manager->Stop();
@@ -152,6 +153,7 @@ TEST_F(PacketManagerTest, AnAcknowledgementSettlesOnlyThePacketItNames) {
 }
 
 TEST_F(PacketManagerTest, ReliablePacketsWaitForEveryRecipient) {
+  SetLimits(0, 5);
   LoopbackSocket sender("sender"), first("first"), second("second");
   sender.SetRemoteChannel(ChannelOf({first.GetAddress(), second.GetAddress()}));
   NetPacket packet = MakePacket(1, 20, NetPacket::kReliable | NetPacket::kLastPacket, "both");
@@ -160,7 +162,6 @@ TEST_F(PacketManagerTest, ReliablePacketsWaitForEveryRecipient) {
   ReceiveAll(sender);
   EXPECT_EQ(1u, manager->GetPendingCount());
   // The resend goes to the recipient still awaited only.
-  SetLimits(0, 5);
   Platform::Sleep(3);
   manager->resendUnacknowledgedPackets();
   EXPECT_EQ(0u, ReceiveAll(first).size());
