@@ -25,7 +25,7 @@ NetPacketiser::NetPacketiser(NetSocket* socket, uint16_t packetSize)
       m_readSource(IPAddress(0, 0), 0),
       m_socket(socket),
       m_packetSize(std::clamp(packetSize, NetPacket::kMinCapacity, NetPacket::kMaxCapacity)),
-      m_alive(std::make_shared<bool>(true)) {
+      m_alive(std::make_shared<std::atomic<bool>>(true)) {
   m_writeStreamId = Net_NextStreamId();
   m_outgoing = NetPacket(m_packetSize);
 }
@@ -123,7 +123,7 @@ void NetPacketiser::OnReadable() {
 
 void NetPacketiser::ReceiveDatagrams() {
   NetPacketManager* manager = GetNetPacketManager();
-  std::shared_ptr<bool> alive = m_alive;
+  std::shared_ptr<std::atomic<bool>> alive = m_alive;
   uint64_t now = Net_GetTimeMs();
   {
     CScopedLock lock(m_tableLock);

@@ -117,5 +117,5 @@ class NetPacketiser : public NetArchive {
   NetSocket* m_socket;
   uint16_t m_packetSize;
   // Lets a receiver whose listener deleted this object notice it.
-  std::shared_ptr<bool> m_alive;
+  std::shared_ptr<std::atomic<bool>> m_alive;
 };
