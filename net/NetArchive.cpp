@@ -1,5 +1,6 @@
 #include "net/NetArchive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/Q47Error.h"
@@ -82,8 +83,21 @@ bool NetArchive::Read(std::string& value) {
     SetReadFailed();
     return false;
   }
-  m_readBuffer.assign(static_cast<size_t>(count) + 1, '\0');
-  if (Read(&m_readBuffer[0], static_cast<int>(count), false) <= 0) return false;
+  // Taken as the bytes come, a piece at a time, so a stream's string never
+  // costs more memory than the peer has really sent.
+  const uint64_t kPiece = 65536;
+  m_readBuffer.clear();
+  uint64_t remaining = count;
+  while (remaining > 0) {
+    size_t piece = static_cast<size_t>(std::min(remaining, kPiece));
+    size_t start = m_readBuffer.size();
+    m_readBuffer.resize(start + piece);
+    int read = Read(&m_readBuffer[start], static_cast<int>(piece), false);
+    m_readBuffer.resize(start + static_cast<size_t>(std::max(read, 0)));
+    if (read < static_cast<int>(piece)) break;
+    remaining -= piece;
+  }
+  if (m_readBuffer.empty()) return false;
   value = m_readBuffer.c_str();
   std::string translated;
   if (m_readHook != nullptr && m_readHook->Translate(value, translated)) value = translated;

@@ -23,7 +23,8 @@ uint32_t Net_NextStreamId() {
   do {
     uint32_t now = static_cast<uint32_t>(Net_GetTimeMs());
     // The difference, not the values, decides: the clock's low bits wrap.
-    next = static_cast<int32_t>(now - previous) > 0 ? now : previous + 1;
+    next = previous == 0 || static_cast<int32_t>(now - previous) > 0 ? now : previous + 1;
+    if (next == 0) next = 1;  // 0 marks "none handed out yet"
   } while (!last.compare_exchange_weak(previous, next));
   return next;
 }

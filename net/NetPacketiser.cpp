@@ -113,6 +113,10 @@ bool NetPacketiser::sendPacketToNetwork(bool last) {
 
 void NetPacketiser::OnReadable() {
   if (m_socket->IsReliable()) {
+    // A stream that has ended is readable for ever: the peek closes it (and
+    // Close is published) instead of announcing data that will never come.
+    char next;
+    if (m_socket->Read(&next, 1, true) <= 0) return;
     NetChannel channel;
     m_socket->GetRemoteChannel(channel);
     NotifyMessageComplete(channel.IsEmpty() ? IPAddress(0, 0) : channel[0], m_writeStreamId);
@@ -282,13 +286,8 @@ int NetPacketiser::Read(void* buffer, int count, IPAddress& sender, bool peek) {
 }
 
 uint64_t NetPacketiser::GetUnreadMessageSize() {
-  if (m_socket->IsReliable()) {
-    try {
-      return m_socket->GetPendingDataSize();
-    } catch (const CQ47Error&) {
-      return 0;
-    }
-  }
+  // A stream has no message bound: its strings are read as they come.
+  if (m_socket->IsReliable()) return UINT64_MAX;
   CScopedLock lock(m_tableLock);
   auto found = m_streams.find(m_readSource);
   if (found == m_streams.end()) return 0;

@@ -275,4 +275,18 @@ bool IsReadable(SocketHandle socket) {
   return (entry.revents & (POLLIN | POLLERR | POLLHUP)) != 0 && (entry.revents & POLLNVAL) == 0;
 }
 
+bool WaitForSocket(SocketHandle socket, bool forWrite, uint32_t timeoutMs) {
+  pollfd entry;
+  entry.fd = socket;
+  entry.events = forWrite ? POLLOUT : POLLIN;
+  entry.revents = 0;
+  int timeout = static_cast<int>(timeoutMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : timeoutMs);
+  int count;
+  do {
+    count = ::poll(&entry, 1, timeout);
+  } while (count < 0 && errno == EINTR);
+  // An error or a hang-up is ready too: the next call reports it.
+  return count > 0 && (entry.revents & POLLNVAL) == 0;
+}
+
 }  // namespace Platform

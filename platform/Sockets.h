@@ -93,5 +93,8 @@ int PollSockets(const std::vector<SocketHandle>& sockets, uint32_t timeoutMs,
                 std::vector<SocketReadiness>& readiness);
 // Whether a read would find something (data or an error) right now.
 bool IsReadable(SocketHandle socket);
+// Waits at most `timeoutMs` for the socket to take a write (or, without
+// forWrite, to have something to read); false when the time ran out.
+bool WaitForSocket(SocketHandle socket, bool forWrite, uint32_t timeoutMs);
 
 }  // namespace Platform

@@ -246,9 +246,15 @@ TEST(PacketiserStream, StreamConnectionsPassBytesThroughAndStayReliable) {
   EXPECT_TRUE(packetiser.writeComplete());
   ASSERT_EQ(1u, stream->sent.size());
   EXPECT_EQ((std::vector<uint8_t>{0xD2, 0x04, 0, 0}), stream->sent[0].bytes);
-  // Readable stream sockets are announced on every poll.
+  // Waiting bytes are announced on every poll until they are read.
   NetworkEventRecorder events;
+  stream->stream = {0x2A, 0, 0, 0};
   packetiser.OnReadable();
+  packetiser.OnReadable();
+  EXPECT_EQ(2, events.Count(stream, CNetworkEvent::kDataAvailable));
+  int value = 0;
+  EXPECT_TRUE(packetiser.Read(value));
+  EXPECT_EQ(42, value);
   packetiser.OnReadable();
   EXPECT_EQ(2, events.Count(stream, CNetworkEvent::kDataAvailable));
 }
