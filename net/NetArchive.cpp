@@ -92,7 +92,7 @@ bool NetArchive::Read(std::string& value) {
     size_t piece = static_cast<size_t>(std::min(remaining, kPiece));
     size_t start = m_readBuffer.size();
     m_readBuffer.resize(start + piece);
-    int read = Read(&m_readBuffer[start], static_cast<int>(piece), false);
+    int read = ReadRest(&m_readBuffer[start], static_cast<int>(piece));
     m_readBuffer.resize(start + static_cast<size_t>(std::max(read, 0)));
     if (read < static_cast<int>(piece)) break;
     remaining -= piece;

@@ -258,8 +258,19 @@ void NetPacketiser::SetReadFailed() {
   m_readError = true;
 }
 
+int NetPacketiser::ReadRest(void* buffer, int count) {
+  if (!m_socket->IsReliable()) return Read(buffer, count, false);
+  int read = m_socket->ReadRest(buffer, count);
+  if (count > 0 && read < count) SetReadFailed();
+  return read;
+}
+
 int NetPacketiser::Read(void* buffer, int count, IPAddress& sender, bool peek) {
-  if (m_socket->IsReliable()) return m_socket->Read(buffer, count, sender, peek);
+  if (m_socket->IsReliable()) {
+    int read = m_socket->Read(buffer, count, sender, peek);
+    if (count > 0 && read < count && !peek) SetReadFailed();
+    return read;
+  }
   uint8_t* target = static_cast<uint8_t*>(buffer);
   CScopedLock lock(m_tableLock);
   sender = m_readSource.first;

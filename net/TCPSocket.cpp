@@ -240,12 +240,14 @@ int TCPPeerSocket::Read(void* buffer, int count, IPAddress& sender, bool peek) {
     GetRemoteChannel(peer);
     if (!peer.IsEmpty()) sender = peer[0];
   }
-  return ReadAvailable(buffer, count, peek);
+  return ReadAvailable(buffer, count, peek, false);
 }
 
-int TCPPeerSocket::Read(void* buffer, int count, bool peek) { return ReadAvailable(buffer, count, peek); }
+int TCPPeerSocket::Read(void* buffer, int count, bool peek) { return ReadAvailable(buffer, count, peek, false); }
 
-int TCPPeerSocket::ReadAvailable(void* buffer, int count, bool peek) {
+int TCPPeerSocket::ReadRest(void* buffer, int count) { return ReadAvailable(buffer, count, false, true); }
+
+int TCPPeerSocket::ReadAvailable(void* buffer, int count, bool peek, bool rest) {
   char* target = static_cast<char*>(buffer);
   int got = 0;
   bool finished = false;  // shut down by the peer, broken, or torn
@@ -271,7 +273,7 @@ int TCPPeerSocket::ReadAvailable(void* buffer, int count, bool peek) {
       int error = Platform::LastSocketError();
       if (error == Platform::kWsaEWouldBlock) {
         // Nothing waiting fails at once; part of a value waits for the rest.
-        if (got == 0 || peek) break;
+        if ((got == 0 && !rest) || peek) break;
         if (Platform::WaitForSocket(handle, false, Remaining(start, timeout))) continue;
         finished = true;
         break;

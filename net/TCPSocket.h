@@ -64,9 +64,10 @@ class TCPPeerSocket : public TCPSocket {
   int Write(const void* bytes, int count) override;
   int Read(void* buffer, int count, IPAddress& sender, bool peek) override;
   int Read(void* buffer, int count, bool peek) override;
+  int ReadRest(void* buffer, int count) override;
 
   bool Connect(const std::string& address, uint16_t port);
 
  private:
-  int ReadAvailable(void* buffer, int count, bool peek);
+  int ReadAvailable(void* buffer, int count, bool peek, bool rest);
 };
