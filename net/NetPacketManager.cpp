@@ -31,6 +31,12 @@ NetPacketManager::NetPacketManager() { CEventPublisher<CNetworkEvent>::Add(this,
 NetPacketManager::~NetPacketManager() {
   Detach();
   if (HasWorker()) CTimerThread::Stop(kWaitForever);
+  std::vector<NetSocket*> disposals;
+  {
+    CScopedLock lock(m_lock);
+    disposals.swap(m_disposals);
+  }
+  for (NetSocket* socket : disposals) delete socket;
   CScopedLock lock(m_lock);
   m_polled.clear();
   m_pending.clear();
@@ -234,12 +240,35 @@ bool NetPacketManager::IsPolledLocked(NetSocket* socket, uint64_t serial) const 
   });
 }
 
-void NetPacketManager::EndUseLocked(NetSocket* socket) {
+NetSocket* NetPacketManager::EndUseLocked(NetSocket* socket) {
   std::thread::id me = std::this_thread::get_id();
   auto it = std::find_if(m_inUse.begin(), m_inUse.end(),
                          [&](const SocketUse& use) { return use.socket == socket && use.thread == me; });
   if (it != m_inUse.end()) m_inUse.erase(it);
   m_useEnded.notify_all();
+  auto disposal = std::find(m_disposals.begin(), m_disposals.end(), socket);
+  if (disposal == m_disposals.end()) return nullptr;
+  if (std::any_of(m_inUse.begin(), m_inUse.end(), [&](const SocketUse& use) { return use.socket == socket; }))
+    return nullptr;
+  m_disposals.erase(disposal);
+  return socket;
+}
+
+void NetPacketManager::Dispose(NetSocket* socket) {
+  if (socket == nullptr) return;
+  {
+    CScopedLock lock(m_lock);
+    m_polled.erase(std::remove_if(m_polled.begin(), m_polled.end(),
+                                  [socket](const PolledSocket& entry) { return entry.socket == socket; }),
+                   m_polled.end());
+    std::thread::id me = std::this_thread::get_id();
+    if (std::any_of(m_inUse.begin(), m_inUse.end(),
+                    [&](const SocketUse& use) { return use.socket == socket && use.thread != me; })) {
+      m_disposals.push_back(socket);
+      return;
+    }
+  }
+  delete socket;
 }
 
 int NetPacketManager::PollSockets(uint32_t timeoutMs) {
@@ -271,11 +300,13 @@ int NetPacketManager::PollSockets(uint32_t timeoutMs) {
       m_inUse.push_back(SocketUse{socket, me});
     }
     NetSocketSet::RunHandler(*socket, ready);
+    NetSocket* disposal;
     {
       CScopedLock lock(m_lock);
-      EndUseLocked(socket);
+      disposal = EndUseLocked(socket);
     }
     RunDeferredCloses();
+    delete disposal;
   }
   return count;
 }
@@ -342,7 +373,11 @@ void NetPacketManager::RunDeferredClosesOfThisThread() {
     } catch (const std::exception& error) {
       ReportFailure(error.what());
     }
-    CScopedLock lock(m_lock);
-    EndUseLocked(socket);
+    NetSocket* disposal;
+    {
+      CScopedLock lock(m_lock);
+      disposal = EndUseLocked(socket);
+    }
+    delete disposal;
   }
 }

@@ -94,6 +94,10 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
   // this returns.
   void Forget(NetSocket* socket);
   void DeferClose(NetSocket* socket);
+  // Deletes the socket now, or, when another thread is inside one of its
+  // handlers, as soon as that thread is done with it: a thread destroying a
+  // connection need not wait for a handler that may be waiting for it.
+  void Dispose(NetSocket* socket);
   // The closes this thread deferred while it held a network lock.
   static void RunDeferredCloses();
 
@@ -110,7 +114,8 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
   void sendAcknowledgement(const NetPacket& packet, NetSocket& socket, const IPAddress& sender);
   void processAcknowledgement(const NetPacket& acknowledgement, NetSocket& socket, const IPAddress& sender);
   bool IsPolledLocked(NetSocket* socket, uint64_t serial) const;
-  void EndUseLocked(NetSocket* socket);
+  // Ends this thread's use; answers the socket when it is now to be deleted.
+  NetSocket* EndUseLocked(NetSocket* socket);
   void RunDeferredClosesOfThisThread();
 
   std::atomic<uint32_t> m_resendTimeout{5000};
@@ -121,6 +126,7 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
   uint64_t m_nextSerial = 1;
   std::vector<SocketUse> m_inUse;  // handlers and deferred closes running
   std::vector<SocketUse> m_deferredCloses;
+  std::vector<NetSocket*> m_disposals;  // to delete when their use ends
   std::condition_variable_any m_useEnded;
 };
 

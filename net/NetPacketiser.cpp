@@ -307,6 +307,16 @@ uint64_t NetPacketiser::GetUnreadMessageSize() {
   return unread;
 }
 
+IPAddress NetPacketiser::GetReadSender() {
+  CScopedLock lock(m_tableLock);
+  return m_readSource.first;
+}
+
+uint32_t NetPacketiser::GetReadStreamId() {
+  CScopedLock lock(m_tableLock);
+  return m_readSource.second;
+}
+
 size_t NetPacketiser::GetStoredBytes() {
   CScopedLock lock(m_tableLock);
   return m_storedBytes;

@@ -60,6 +60,9 @@ class NetPacketiser : public NetArchive {
   void NotifyMessageComplete(const IPAddress& sender, uint32_t streamId);
 
   NetSocket* GetSocket() const { return m_socket; }
+  // The sender and stream id of the message reads take their bytes from.
+  IPAddress GetReadSender();
+  uint32_t GetReadStreamId();
   uint16_t GetPacketSize() const { return m_packetSize; }
 
   // Bytes of received packets kept per connection, whole or not; beyond it

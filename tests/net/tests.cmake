@@ -10,3 +10,13 @@ if(Python3_FOUND)
                    $<TARGET_FILE:net_wire_peer_helper>)
   set_tests_properties(net/wire_peer PROPERTIES TIMEOUT 60)
 endif()
+
+# Script tests of q47net use fixed loopback ports, so each runs in a network
+# namespace of its own where the machine allows it.
+if(TARGET q47host)
+  file(GLOB net_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/net/scripts/*.q47script)
+  foreach(s ${net_scripts})
+    get_filename_component(name ${s} NAME_WE)
+    add_test(NAME net/${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/net/run_isolated.sh $<TARGET_FILE:q47host> ${s})
+  endforeach()
+endif()
