@@ -20,3 +20,11 @@ if(TARGET q47host)
     add_test(NAME net/${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/net/run_isolated.sh $<TARGET_FILE:q47host> ${s})
   endforeach()
 endif()
+
+# Two q47host processes exchange reliable messages through a seeded lossy
+# UDP proxy in Python.
+if(TARGET q47host AND Python3_FOUND)
+  add_test(NAME net/two_hosts
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/two_hosts.py $<TARGET_FILE:q47host>)
+  set_tests_properties(net/two_hosts PROPERTIES TIMEOUT 120)
+endif()
