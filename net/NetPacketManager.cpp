@@ -229,6 +229,11 @@ bool NetPacketManager::HasSocket(NetSocket* socket) {
                      [socket](const PolledSocket& entry) { return entry.socket == socket; });
 }
 
+size_t NetPacketManager::GetPolledCount() {
+  CScopedLock lock(m_lock);
+  return m_polled.size();
+}
+
 bool NetPacketManager::OnEvent(const CNetworkEvent& event) {
   if (event.code == CNetworkEvent::kClose) RemoveSocket(event.socket);
   return true;

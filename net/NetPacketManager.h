@@ -72,6 +72,7 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
   bool RemoveSocket(NetSocket* socket);
   void RemoveAllSockets();
   bool HasSocket(NetSocket* socket);
+  size_t GetPolledCount();
 
   bool OnEvent(const CNetworkEvent& event) override;
   // One worker step: poll every socket, then resend what is due. Callable

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -142,6 +143,28 @@ TEST_F(TcpTest, APeersShutdownClosesTheConnectionOnce) {
   EXPECT_EQ(1, events.Count(caller, CNetworkEvent::kDataAvailable));
   EXPECT_EQ(1, events.Count(caller, CNetworkEvent::kClose));
   EXPECT_EQ(INVALID_SOCKET, caller->GetHandle());
+}
+
+TEST_F(TcpTest, AValueThatCannotFinishClosesTheConnection) {
+  NetPacketManager* manager = GetNetPacketManager();
+  manager->Start(INT_MAX, 50, 10);  // a value may wait 50 ms for its rest
+  manager->Stop();
+  TCPPeerSocket caller("caller");
+  TCPPeerSocket* accepted = new TCPPeerSocket("accepted");
+  ASSERT_TRUE(Call(caller, *accepted));
+  NetPacketiser reader(accepted, 576);
+  const char half[2] = {1, 2};
+  ASSERT_EQ(2, caller.Write(half, 2));  // half an int, and no more
+  Platform::WaitForSocket(accepted->GetHandle(), false, 2000);
+  NetworkEventRecorder events;
+  int value = 0;
+  reader.readStart();
+  reader.Read(value);
+  EXPECT_FALSE(reader.readComplete());
+  EXPECT_EQ(INVALID_SOCKET, accepted->GetHandle());
+  EXPECT_EQ(1, events.Count(accepted, CNetworkEvent::kClose));
+  manager->Start(INT_MAX, 5000, 10);
+  manager->Stop();
 }
 
 TEST_F(TcpTest, AMegabyteStringCrossesWhole) {

@@ -93,4 +93,19 @@ TEST(q47netThreads, AWorkerHandlerCallsTheModuleWhileAnotherThreadMakesConnectio
   EXPECT_GT(handler.calls.load(), 0);
 }
 
+// One script state's connections going away leave the others' polled.
+TEST(q47netThreads, DestroyingAllConnectionsOfOneStateLeavesTheOthers) {
+  CScriptManager first, second;
+  NetPacketManager* manager = GetNetPacketManager();
+  first.GetNetModule()->createUDPPeer("mine", "127.0.0.1", 0, 576);
+  second.GetNetModule()->createUDPPeer("theirs", "127.0.0.1", 0, 576);
+  size_t before = manager->GetPolledCount();
+  first.GetNetModule()->destroyAllConnections();
+  EXPECT_EQ(before - 1, manager->GetPolledCount());
+  EXPECT_FALSE(first.GetNetModule()->connectionExists("mine"));
+  EXPECT_TRUE(second.GetNetModule()->connectionActive("theirs"));
+  second.GetNetModule()->destroyAllConnections();
+  EXPECT_EQ(before - 2, manager->GetPolledCount());
+}
+
 }  // namespace
