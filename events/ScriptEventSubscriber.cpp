@@ -5,16 +5,18 @@
 #include "host/script/ScriptManager.h"
 #include "host/script/StateQueue.h"
 #include "host/threads/TimerThread.h"
+#include "net/NetSocket.h"
 #include "platform/Clock.h"
 
 namespace {
 
-// Entities and sockets are not part of this build yet, so no record can hold
-// one: their ids reach scripts as nil until those classes exist and these
-// read the id through the entity interface and the socket's name.
+// Entities are not part of this build yet, so no record can hold one: their
+// ids reach scripts as nil until those classes exist and these read the id
+// through the entity interface.
 const char* EntityId(const CGraphicalEntity* part) { return nullptr; }
 const char* EntityId(const CPhysicalEntity* part) { return nullptr; }
-const char* SocketName(const NetSocket* socket) { return nullptr; }
+// The socket's name is the id of the connection it was created under.
+const char* SocketName(NetSocket* socket) { return socket != nullptr ? socket->GetName().c_str() : nullptr; }
 
 // A position in pixels as a fraction of the screen; a screen of no size
 // (no device yet) gives 0 rather than a quotient by zero.

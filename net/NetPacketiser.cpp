@@ -1,0 +1,328 @@
+#include "net/NetPacketiser.h"
+
+#include <algorithm>
+
+#include "events/EventKinds.h"
+#include "host/LogManager.h"
+#include "host/Q47Error.h"
+#include "net/NetClock.h"
+#include "net/NetPacketManager.h"
+
+namespace {
+
+NetSocket* CheckSocket(NetSocket* socket) {
+  if (socket == nullptr) throw CQ47Error("[NetPacketiser::NetPacketiser] NetSocket not specified.");
+  return socket;
+}
+
+constexpr uint16_t kReceivePacketCapacity = 576;
+
+}  // namespace
+
+NetPacketiser::NetPacketiser(NetSocket* socket, uint16_t packetSize)
+    : m_writeStreamId(0),
+      m_reliable(CheckSocket(socket)->IsReliable()),
+      m_readSource(IPAddress(0, 0), 0),
+      m_socket(socket),
+      m_packetSize(std::clamp(packetSize, NetPacket::kMinCapacity, NetPacket::kMaxCapacity)),
+      m_alive(std::make_shared<std::atomic<bool>>(true)) {
+  m_writeStreamId = Net_NextStreamId();
+  m_outgoing = NetPacket(m_packetSize);
+}
+
+NetPacketiser::~NetPacketiser() {
+  *m_alive = false;
+  if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->Forget(this);
+  // The inner socket's own going away closes it (Close names the inner
+  // socket) and drops its pending packets.
+  delete m_socket;
+}
+
+void NetPacketiser::SetReliable(bool reliable) { m_reliable = m_socket->IsReliable() || reliable; }
+
+// --- writing
+
+void NetPacketiser::writeStart() {
+  m_writeError = false;
+  m_writeStreamId = Net_NextStreamId();
+  m_sequence = 0;
+  m_outgoing = NetPacket(m_packetSize);
+}
+
+bool NetPacketiser::writeComplete() {
+  if (!m_writeError && !sendPacketToNetwork(true)) m_writeError = true;
+  return !m_writeError;
+}
+
+int NetPacketiser::Write(const void* bytes, int count) {
+  if (count <= 0) return 0;
+  if (m_socket->IsReliable()) {
+    int written = m_socket->Write(bytes, count);
+    if (written < count) m_writeError = true;
+    return written;
+  }
+  // A packet that could not go ended the message: what follows would reach
+  // the peer as a message with a hole, which can never complete.
+  if (m_writeError) return 0;
+  const uint8_t* source = static_cast<const uint8_t*>(bytes);
+  int written = 0;
+  while (written < count) {
+    int remaining = count - written;
+    uint16_t space = m_outgoing.GetFreeSpace();
+    if (remaining < space) {
+      m_outgoing.Write(source + written, static_cast<uint16_t>(remaining));
+      written += remaining;
+    } else {
+      m_outgoing.Write(source + written, space);
+      written += space;
+      if (!sendPacketToNetwork(false)) {
+        m_writeError = true;
+        break;
+      }
+    }
+  }
+  if (written < count) m_writeError = true;
+  return written;
+}
+
+bool NetPacketiser::sendPacketToNetwork(bool last) {
+  if (m_socket->IsReliable()) return true;
+  if (m_reliable.load())
+    m_outgoing.SetFlag(NetPacket::kReliable);
+  else
+    m_outgoing.ResetFlag(NetPacket::kReliable);
+  if (last)
+    m_outgoing.SetFlag(NetPacket::kLastPacket);
+  else
+    m_outgoing.ResetFlag(NetPacket::kLastPacket);
+  m_outgoing.ResetFlag(NetPacket::kAcknowledgement);
+  m_outgoing.SetStreamId(m_writeStreamId);
+  m_outgoing.SetSequenceNumber(++m_sequence);
+  bool kept = false;
+  int sent = GetNetPacketManager()->Send(m_outgoing, *m_socket, &kept);
+  bool whole = sent == static_cast<int>(m_outgoing.GetWireSize());
+  // Sending the same packet again would go on for ever on a channel without
+  // recipients; a packet that a pending copy will resend is as good as sent.
+  m_outgoing = NetPacket(m_packetSize);
+  if (whole || kept) return true;
+  GetLogManagerInstance()->Write("[NetPacketiser::sendPacketToNetwork] Failed to write the packet data to the network");
+  return false;
+}
+
+// --- receiving
+
+void NetPacketiser::OnReadable() {
+  if (m_socket->IsReliable()) {
+    // A stream that has ended is readable for ever: the peek closes it (and
+    // Close is published) instead of announcing data that will never come.
+    char next;
+    if (m_socket->Read(&next, 1, true) <= 0) return;
+    NetChannel channel;
+    m_socket->GetRemoteChannel(channel);
+    NotifyMessageComplete(channel.IsEmpty() ? IPAddress(0, 0) : channel[0], m_writeStreamId);
+    return;
+  }
+  ReceiveDatagrams();
+}
+
+void NetPacketiser::ReceiveDatagrams() {
+  NetPacketManager* manager = GetNetPacketManager();
+  std::shared_ptr<std::atomic<bool>> alive = m_alive;
+  uint64_t now = Net_GetTimeMs();
+  {
+    CScopedLock lock(m_tableLock);
+    ExpireLocked(now);
+  }
+  NetPacket packet(kReceivePacketCapacity);
+  IPAddress sender;
+  for (;;) {
+    NetPacketManager::ReceiveResult result = manager->Receive(packet, *m_socket, sender);
+    if (result == NetPacketManager::ReceiveResult::kEmpty) break;
+    if (result == NetPacketManager::ReceiveResult::kDropped) continue;
+    // Acknowledgements were settled by the packet manager.
+    if (packet.GetFlag(NetPacket::kAcknowledgement)) continue;
+    bool complete;
+    {
+      CScopedLock lock(m_tableLock);
+      complete = FileLocked(packet, sender, now);
+    }
+    if (!complete) continue;
+    m_socket->Publish(CNetworkEvent::kDataAvailable);
+    // A listener may have destroyed the connection.
+    if (!*alive) return;
+  }
+}
+
+bool NetPacketiser::FileLocked(const NetPacket& packet, const IPAddress& sender, uint64_t now) {
+  StreamKey key(sender, packet.GetStreamId());
+  // A late resend of a message already announced: acknowledged, not filed.
+  if (m_completed.count(key) != 0) return false;
+  auto found = m_streams.find(key);
+  if (found == m_streams.end()) {
+    found = m_streams.emplace(key, Stream()).first;
+    found->second.firstArrival = now;
+    found->second.age = m_nextAge++;
+    m_byAge.emplace(found->second.age, key);
+  }
+  std::list<NetPacket>& packets = found->second.packets;
+  uint32_t sequence = packet.GetSequenceNumber();
+  auto it = std::find_if(packets.begin(), packets.end(),
+                         [sequence](const NetPacket& filed) { return filed.GetSequenceNumber() >= sequence; });
+  // A packet filed twice would keep its message from ever completing, or
+  // double its bytes.
+  if (it != packets.end() && it->GetSequenceNumber() == sequence) return false;
+  packets.insert(it, packet);
+  m_storedBytes += sizeof(NetPacket);
+  const NetPacket& last = packets.back();
+  if (last.GetFlag(NetPacket::kLastPacket) && packets.size() == last.GetSequenceNumber()) {
+    found->second.complete = true;
+    m_completed.insert(key);
+    m_completedOrder.emplace_back(now, key);
+    if (m_completedOrder.size() > kMaxRememberedMessages) {
+      m_completed.erase(m_completedOrder.front().second);
+      m_completedOrder.pop_front();
+    }
+    AnnounceLocked(key);
+    return true;
+  }
+  EnforceLimitLocked(key);
+  return false;
+}
+
+void NetPacketiser::AnnounceLocked(const StreamKey& key) {
+  // Reads only ever reach the latest message: the earlier one's unread bytes
+  // would stay for nothing.
+  if (m_readSource != key) {
+    auto previous = m_streams.find(m_readSource);
+    if (previous != m_streams.end()) DropStreamLocked(previous);
+  }
+  m_readSource = key;
+}
+
+void NetPacketiser::NotifyMessageComplete(const IPAddress& sender, uint32_t streamId) {
+  {
+    CScopedLock lock(m_tableLock);
+    AnnounceLocked(StreamKey(sender, streamId));
+  }
+  m_socket->Publish(CNetworkEvent::kDataAvailable);
+}
+
+void NetPacketiser::DropStreamLocked(std::map<StreamKey, Stream>::iterator it) {
+  m_storedBytes -= it->second.packets.size() * sizeof(NetPacket);
+  m_byAge.erase(it->second.age);
+  m_streams.erase(it);
+}
+
+// A message whose packets stopped coming before the sender's resends ran out
+// will never complete; a finished one cannot come again after that.
+void NetPacketiser::ExpireLocked(uint64_t now) {
+  NetPacketManager* manager = NetPacketManager::GetExisting();
+  uint64_t window = manager != nullptr ? manager->GetResendWindowMs() : 55000;
+  for (auto it = m_streams.begin(); it != m_streams.end();) {
+    auto next = std::next(it);
+    if (!it->second.complete && now - it->second.firstArrival > window) DropStreamLocked(it);
+    it = next;
+  }
+  while (!m_completedOrder.empty() && now - m_completedOrder.front().first > window) {
+    m_completed.erase(m_completedOrder.front().second);
+    m_completedOrder.pop_front();
+  }
+}
+
+void NetPacketiser::EnforceLimitLocked(const StreamKey& keep) {
+  while (m_storedBytes > kMaxStoredBytes && !m_byAge.empty()) {
+    auto oldest = m_byAge.begin();
+    if (oldest->second == keep && m_byAge.size() > 1) ++oldest;
+    auto victim = m_streams.find(oldest->second);
+    GetLogManagerInstance()->Write(
+        "[NetPacketiser::OnReadable] Too much unfinished message data; dropped a message from %s",
+        victim->first.first.GetDottedIPAddress().c_str());
+    DropStreamLocked(victim);
+  }
+}
+
+// --- reading
+
+void NetPacketiser::readStart() {
+  CScopedLock lock(m_tableLock);
+  m_readError = false;
+}
+
+bool NetPacketiser::readComplete() {
+  CScopedLock lock(m_tableLock);
+  return !m_readError;
+}
+
+void NetPacketiser::SetReadFailed() {
+  CScopedLock lock(m_tableLock);
+  m_readError = true;
+}
+
+int NetPacketiser::ReadRest(void* buffer, int count) {
+  if (!m_socket->IsReliable()) return Read(buffer, count, false);
+  int read = m_socket->ReadRest(buffer, count);
+  if (count > 0 && read < count) SetReadFailed();
+  return read;
+}
+
+int NetPacketiser::Read(void* buffer, int count, IPAddress& sender, bool peek) {
+  if (m_socket->IsReliable()) {
+    int read = m_socket->Read(buffer, count, sender, peek);
+    if (count > 0 && read < count && !peek) SetReadFailed();
+    return read;
+  }
+  uint8_t* target = static_cast<uint8_t*>(buffer);
+  CScopedLock lock(m_tableLock);
+  sender = m_readSource.first;
+  int done = 0;
+  auto found = m_streams.find(m_readSource);
+  if (found != m_streams.end()) {
+    std::list<NetPacket>& packets = found->second.packets;
+    while (done < count && !packets.empty()) {
+      NetPacket& first = packets.front();
+      uint16_t unread = first.GetUnreadSize();
+      if (count - done > unread) {
+        first.Read(target + done, unread);
+        done += unread;
+        packets.pop_front();
+        m_storedBytes -= sizeof(NetPacket);
+      } else {
+        first.Read(target + done, static_cast<uint16_t>(count - done));
+        done = count;
+      }
+    }
+  }
+  if (count > 0 && done < count) m_readError = true;
+  return done;
+}
+
+uint64_t NetPacketiser::GetUnreadMessageSize() {
+  // A stream has no message bound: its strings are read as they come.
+  if (m_socket->IsReliable()) return UINT64_MAX;
+  CScopedLock lock(m_tableLock);
+  auto found = m_streams.find(m_readSource);
+  if (found == m_streams.end()) return 0;
+  uint64_t unread = 0;
+  for (const NetPacket& packet : found->second.packets) unread += packet.GetUnreadSize();
+  return unread;
+}
+
+IPAddress NetPacketiser::GetReadSender() {
+  CScopedLock lock(m_tableLock);
+  return m_readSource.first;
+}
+
+uint32_t NetPacketiser::GetReadStreamId() {
+  CScopedLock lock(m_tableLock);
+  return m_readSource.second;
+}
+
+size_t NetPacketiser::GetStoredBytes() {
+  CScopedLock lock(m_tableLock);
+  return m_storedBytes;
+}
+
+size_t NetPacketiser::GetStoredStreamCount() {
+  CScopedLock lock(m_tableLock);
+  return m_streams.size();
+}

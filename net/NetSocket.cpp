@@ -1,0 +1,131 @@
+#include "net/NetSocket.h"
+
+#include "events/EventKinds.h"
+#include "host/Q47Error.h"
+#include "net/NetPacketManager.h"
+#include "net/SocketErrors.h"
+
+namespace {
+thread_local int t_networkLocksHeld = 0;
+}
+
+NetSocket::~NetSocket() = default;
+
+int NetSocket::Read(void* buffer, int count, bool peek) {
+  IPAddress sender;
+  return Read(buffer, count, sender, peek);
+}
+
+void NetSocket::Publish(int code, NetSocket* other) {
+  CNetworkEvent event;
+  event.socket = this;
+  event.secondSocket = other;
+  event.code = code;
+  CEventPublisher<CNetworkEvent>::Publish(event, false);
+}
+
+void NetSocket::OnReadable() { Publish(CNetworkEvent::kDataAvailable); }
+void NetSocket::OnWritable() { Publish(CNetworkEvent::kConnected); }
+void NetSocket::OnException() { Publish(CNetworkEvent::kConnectDenied); }
+
+SOCKET NetSocket::TakeHandle() {
+  CScopedLock lock(m_lock);
+  SOCKET handle = GetHandle();
+  if (handle != INVALID_SOCKET) SetHandle(INVALID_SOCKET);
+  return handle;
+}
+
+bool NetSocket::Close() {
+  if (GetHandle() == INVALID_SOCKET) return false;
+  if (NetLockScope::IsAnyHeld()) {
+    NetPacketManager* manager = NetPacketManager::GetExisting();
+    if (manager != nullptr) {
+      manager->DeferClose(this);
+      return true;
+    }
+  }
+  return CloseNow();
+}
+
+bool NetSocket::CloseNow() {
+  SOCKET handle = TakeHandle();
+  if (handle == INVALID_SOCKET) return false;
+  // The polled set and the pending list let go of the socket before its
+  // descriptor number can be handed to another socket.
+  struct CloseHandle {
+    SOCKET handle;
+    ~CloseHandle() { Platform::CloseSocket(handle); }
+  } closer{handle};
+  if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->RemoveSocket(this);
+  Publish(CNetworkEvent::kClose);
+  return true;
+}
+
+void NetSocket::Retire() {
+  if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->Forget(this);
+  CloseNow();
+}
+
+void NetSocket::setOpt(int option, bool value) {
+  CScopedLock lock(m_lock);
+  if (Platform::SetSocketOption(GetHandle(), static_cast<Platform::SocketOption>(option), value) != 0)
+    throw CQ47Error("[NetSocket::setOpt] %s", GetSocketErrorText().c_str());
+}
+
+void NetSocket::SetReuseAddress(bool value) {
+  setOpt(static_cast<int>(Platform::SocketOption::kReuseAddress), value);
+}
+
+void NetSocket::SetBroadcast(bool value) { setOpt(static_cast<int>(Platform::SocketOption::kBroadcast), value); }
+
+void NetSocket::SetBlocking(bool blocking) {
+  CScopedLock lock(m_lock);
+  Platform::SetNonBlocking(GetHandle(), !blocking);
+}
+
+uint32_t NetSocket::GetPendingDataSize() {
+  uint32_t bytes = 0;
+  if (Platform::PendingBytes(GetHandle(), bytes) != 0)
+    throw CQ47Error("[NetSocket::GetPendingDataSize] %s", GetSocketErrorText().c_str());
+  return bytes;
+}
+
+IPAddress NetSocket::GetLocalAddress() {
+  SOCKET handle = GetHandle();
+  if (handle == INVALID_SOCKET) throw CQ47Error("[NetSocket::GetLocalAddress] Invalid socket");
+  uint32_t address = 0;
+  uint16_t port = 0;
+  if (Platform::LocalAddress(handle, address, port) != 0)
+    throw CQ47Error("[NetSocket::GetAddress] Failed to discover the local address we bound:%s",
+                    GetSocketErrorText().c_str());
+  return IPAddress(address, port);
+}
+
+NetHandleSocket::~NetHandleSocket() = default;
+
+void NetHandleSocket::SetName(const std::string& name) {
+  CScopedLock lock(m_lock);
+  m_name = name;
+}
+
+NetLockScope::NetLockScope(CCriticalSection& lock) : m_lock(lock) { ++t_networkLocksHeld; }
+
+NetLockScope::~NetLockScope() {
+  if (!m_lock.IsHeld()) return;
+  m_lock.Unlock();
+  if (--t_networkLocksHeld == 0) NetPacketManager::RunDeferredCloses();
+}
+
+void NetLockScope::Unlock() {
+  if (!m_lock.IsHeld()) return;
+  m_lock.Unlock();
+  if (--t_networkLocksHeld == 0) NetPacketManager::RunDeferredCloses();
+}
+
+void NetLockScope::Lock() {
+  if (m_lock.IsHeld()) return;
+  m_lock.Lock();
+  ++t_networkLocksHeld;
+}
+
+bool NetLockScope::IsAnyHeld() { return t_networkLocksHeld > 0; }

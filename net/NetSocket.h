@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "host/threads/CriticalSection.h"
+#include "net/IPAddress.h"
+#include "net/NetChannel.h"
+#include "platform/Sockets.h"
+
+using SOCKET = Platform::SocketHandle;
+constexpr SOCKET INVALID_SOCKET = Platform::kInvalidSocket;
+
+// Every endpoint of the network: TCP listeners and peers, UDP sockets, and
+// the packetiser's face. Its events go to the Network kind, always published
+// with no lock of the network held by the publishing thread.
+//
+// Lock order: a network lock (the packet manager's, a packetiser's) before a
+// socket's own lock; a thread holding a socket's lock never waits for another
+// network lock.
+class NetSocket {
+ public:
+  NetSocket() = default;
+  virtual ~NetSocket();
+  NetSocket(const NetSocket&) = delete;
+  NetSocket& operator=(const NetSocket&) = delete;
+
+  virtual const std::string& GetName() const = 0;
+  virtual void SetName(const std::string& name) = 0;
+  // The bytes to the socket's channel (or peer); the count written.
+  virtual int Write(const void* bytes, int count) = 0;
+  // The bytes to one address only; 0 where a socket has no such send.
+  virtual int WriteTo(const void* bytes, int count, const IPAddress& address) { return 0; }
+  virtual bool CanWrite() { return true; }
+  virtual int Read(void* buffer, int count, IPAddress& sender, bool peek) = 0;
+  virtual int Read(void* buffer, int count, bool peek);
+  // The rest of a value whose first bytes were read: a stream waits for them
+  // (as long as a value may take) even when none are there yet.
+  virtual int ReadRest(void* buffer, int count) { return Read(buffer, count, false); }
+  virtual bool CanRead() { return true; }
+  virtual void GetRemoteChannel(NetChannel& out) = 0;
+  virtual void SetRemoteChannel(const NetChannel& channel) = 0;
+  virtual bool IsConnectionOriented() = 0;
+  virtual SOCKET GetHandle() = 0;
+  virtual void SetHandle(SOCKET handle) = 0;
+  // The poll's handlers: DataAvailable, Connected, ConnectDenied by default.
+  virtual void OnReadable();
+  virtual void OnWritable();
+  virtual void OnException();
+  virtual IPAddress GetLocalAddress();
+  virtual bool IsReliable() = 0;
+  virtual void SetReliable(bool reliable) {}
+
+  // Publishes Close, leaves the packet manager's polled set and closes the
+  // handle; false when already closed. Called while this thread holds a
+  // network lock, the close waits until the thread has let go of the last
+  // one (and answers true meanwhile).
+  bool Close();
+  void setOpt(int option, bool value);
+  void SetReuseAddress(bool value);
+  void SetBroadcast(bool value);
+  void SetBlocking(bool blocking);
+  uint32_t GetPendingDataSize();
+
+  // Publishes a Network event about this socket.
+  void Publish(int code, NetSocket* other = nullptr);
+  // Sets the handle to INVALID_SOCKET and answers the one it held, so that
+  // only one of two racing closes does the work.
+  virtual SOCKET TakeHandle();
+
+ protected:
+  // Every concrete socket calls this first in its destructor: it leaves the
+  // polled set, drops its pending packets and waits until no other thread
+  // is inside one of its handlers; then the socket is closed for good.
+  void Retire();
+
+  CCriticalSection m_lock;
+
+ private:
+  friend class NetPacketManager;
+  // The close itself, with no deferral.
+  bool CloseNow();
+};
+
+// A socket with its own name and handle: the base of the concrete sockets.
+class NetHandleSocket : public NetSocket {
+ public:
+  ~NetHandleSocket() override;
+  const std::string& GetName() const override { return m_name; }
+  void SetName(const std::string& name) override;
+  SOCKET GetHandle() override { return m_handle.load(); }
+  void SetHandle(SOCKET handle) override { m_handle.store(handle); }
+  SOCKET TakeHandle() override { return m_handle.exchange(INVALID_SOCKET); }
+
+ protected:
+  std::string m_name;
+  std::atomic<SOCKET> m_handle{INVALID_SOCKET};
+};
+
+// Counts, per thread, the network locks held, so that a socket closing
+// inside one (a send meeting a broken connection) can wait with its Close
+// event until the thread holds none.
+class NetLockScope {
+ public:
+  explicit NetLockScope(CCriticalSection& lock);
+  ~NetLockScope();
+  NetLockScope(const NetLockScope&) = delete;
+  NetLockScope& operator=(const NetLockScope&) = delete;
+  void Unlock();
+  void Lock();
+
+  static bool IsAnyHeld();
+
+ private:
+  CScopedLock m_lock;
+};

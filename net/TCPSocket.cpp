@@ -1,0 +1,290 @@
+#include "net/TCPSocket.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "host/LogManager.h"
+#include "host/Q47Error.h"
+#include "net/BannedAddressList.h"
+#include "net/NetClock.h"
+#include "net/NetPacketManager.h"
+#include "net/SocketErrors.h"
+
+namespace {
+
+// How long a value half moved may wait for the rest: as long as a reliable
+// packet waits for its acknowledgement.
+uint32_t MoveTimeoutMs() {
+  NetPacketManager* manager = NetPacketManager::GetExisting();
+  return manager != nullptr ? manager->GetResendTimeout() : 5000;
+}
+
+// What is left of the time from `start`, 0 once it has run out.
+uint32_t Remaining(uint64_t start, uint32_t timeout) {
+  uint64_t spent = Net_GetTimeMs() - start;
+  return spent >= timeout ? 0 : static_cast<uint32_t>(timeout - spent);
+}
+
+bool IsBrokenConnection(int error) {
+  return error == Platform::kWsaEConnAborted || error == Platform::kWsaEConnReset ||
+         error == Platform::kWsaETimedOut;
+}
+
+}  // namespace
+
+// --- TCPSocket
+
+void TCPSocket::GetRemoteChannel(NetChannel& out) {
+  SOCKET handle = GetHandle();
+  if (handle == INVALID_SOCKET) throw CQ47Error("[TCPSocket::GetRemoteChannel] Invalid socket");
+  uint32_t address = 0;
+  uint16_t port = 0;
+  if (Platform::PeerAddress(handle, address, port) != 0)
+    throw CQ47Error("[TCPSocket::GetRemoteAddress] Failed to discover the local address we bound:%s",
+                    GetSocketErrorText().c_str());
+  out.Clear();
+  out.Add(IPAddress(address, port));
+}
+
+void TCPSocket::SetRemoteChannel(const NetChannel& channel) {
+  CScopedLock lock(m_lock);
+  if (GetHandle() == INVALID_SOCKET) throw CQ47Error("[TCPSocket::SetRemoteChannel] Invalid socket");
+  NetChannel current;
+  GetRemoteChannel(current);
+  if (channel.GetCount() != current.GetCount() || (channel.GetCount() > 0 && !(channel[0] == current[0])))
+    throw CQ47Error("[TCPSocket::SetRemoteChannel] Remote channel cannot be modified");
+}
+
+bool TCPSocket::Open(const IPAddress& address, bool listen) {
+  CScopedLock lock(m_lock);
+  if (GetHandle() != INVALID_SOCKET) return true;
+  if (!address.IsValid()) {
+    // A name that did not resolve is no address to bind or call.
+    std::string error = GetSocketErrorText(Platform::kWsaHostNotFound);
+    GetLogManagerInstance()->Write(listen ? "[TCPSocket::Open] Couldn't bind to local port:%s"
+                                          : "[TCPSocket::Open] Failed to connect:%s",
+                                   error.c_str());
+    return false;
+  }
+  SOCKET handle = Platform::OpenSocket(Platform::SocketKind::kStream);
+  if (handle == INVALID_SOCKET)
+    throw CQ47Error("[TCPSocket::Open] Couldn't create socket:%s", GetSocketErrorText().c_str());
+  SetHandle(handle);
+  lock.Unlock();
+  Publish(CNetworkEvent::kOpen);
+  SetReuseAddress(true);
+  if (listen) {
+    if (Platform::Bind(handle, address.GetAddress(), address.GetPort()) != 0) {
+      std::string error = GetSocketErrorText();
+      Close();
+      throw CQ47Error("[TCPSocket::Open] Couldn't bind to local port:%s", error.c_str());
+    }
+    if (Platform::Listen(handle, 1024) != 0) {
+      std::string error = GetSocketErrorText();
+      Close();
+      throw CQ47Error("[TCPSocket::Open] Couldn't listen on local port:%s", error.c_str());
+    }
+    Publish(CNetworkEvent::kListen);
+  } else {
+    if (Platform::Connect(handle, address.GetAddress(), address.GetPort()) != 0) {
+      std::string error = GetSocketErrorText();
+      Close();
+      GetLogManagerInstance()->Write("[TCPSocket::Open] Failed to connect:%s", error.c_str());
+      return false;
+    }
+    Publish(CNetworkEvent::kConnectRequest);
+  }
+  SetBlocking(false);
+  return true;
+}
+
+// --- TCPListeningSocket
+
+TCPListeningSocket::TCPListeningSocket(const std::string& name) : CEventListener<CNetworkEvent>(true, INT_MIN) {
+  m_name = name;
+}
+
+TCPListeningSocket::~TCPListeningSocket() {
+  Detach();
+  Retire();
+  CScopedLock lock(m_lock);
+  m_accepted.clear();
+}
+
+int TCPListeningSocket::Write(const void*, int) { throw CQ47Error("[TCPListeningSocket::Write] Invalid usage"); }
+
+int TCPListeningSocket::Read(void*, int, IPAddress&, bool) {
+  throw CQ47Error("[TCPListeningSocket::Read] Invalid usage");
+}
+
+void TCPListeningSocket::OnReadable() { Publish(CNetworkEvent::kConnectRequest); }
+
+bool TCPListeningSocket::Listen(const std::string& address, uint16_t port) {
+  CScopedLock lock(m_lock);
+  return Open(address.empty() ? IPAddress(0, port) : IPAddress(address, port), true);
+}
+
+void TCPListeningSocket::SetMaximumConnections(uint32_t maximum) {
+  CScopedLock lock(m_lock);
+  m_maximumConnections = maximum;
+}
+
+uint32_t TCPListeningSocket::GetAcceptedCount() {
+  CScopedLock lock(m_lock);
+  return static_cast<uint32_t>(m_accepted.size());
+}
+
+bool TCPListeningSocket::Accept(TCPPeerSocket& peer) {
+  CScopedLock lock(m_lock);
+  uint32_t address = 0;
+  uint16_t port = 0;
+  SOCKET handle = Platform::Accept(GetHandle(), address, port);
+  bool accepted = false;
+  if (handle == INVALID_SOCKET) {
+    int error = Platform::LastSocketError();
+    if (error != Platform::kWsaEAcces && error != Platform::kWsaEWouldBlock && error != Platform::kWsaEConnRefused)
+      throw CQ47Error("[TCPListeningSocket::Accept] Can't accept incoming connection:%s",
+                      GetSocketErrorText(error).c_str());
+  } else if (acceptTest(IPAddress(address, port), GetLocalAddress())) {
+    // Refused after the fact: the caller sees a connection that ends at once.
+    Platform::CloseSocket(handle);
+  } else {
+    peer.SetHandle(handle);
+    accepted = true;
+  }
+  lock.Unlock();
+  if (!accepted) {
+    peer.Publish(CNetworkEvent::kAcceptDenied);
+    return false;
+  }
+  peer.Publish(CNetworkEvent::kOpen);
+  peer.Publish(CNetworkEvent::kAcceptPassed, this);
+  return true;
+}
+
+bool TCPListeningSocket::acceptTest(const IPAddress& caller, const IPAddress& own) {
+  {
+    CScopedLock lock(m_lock);
+    if (m_accepted.size() >= m_maximumConnections) return true;
+  }
+  std::string callerText;
+  try {
+    callerText = caller.GetDottedIPAddress();
+    own.GetDottedIPAddress();
+  } catch (const CQ47Error& error) {
+    throw CQ47Error("[TCPListeningSocket::acceptTest] %s", error.what());
+  }
+  return GetBannedAddressListInstance()->IsBanned(callerText);
+}
+
+bool TCPListeningSocket::OnEvent(const CNetworkEvent& event) {
+  CScopedLock lock(m_lock);
+  if (event.code == CNetworkEvent::kClose) {
+    m_accepted.erase(std::remove(m_accepted.begin(), m_accepted.end(), event.socket), m_accepted.end());
+    return false;
+  }
+  if (event.code == CNetworkEvent::kAcceptPassed && event.secondSocket == this) {
+    m_accepted.push_back(event.socket);
+    return true;
+  }
+  return false;
+}
+
+// --- TCPPeerSocket
+
+TCPPeerSocket::TCPPeerSocket(const std::string& name) { m_name = name; }
+
+TCPPeerSocket::~TCPPeerSocket() { Retire(); }
+
+bool TCPPeerSocket::Connect(const std::string& address, uint16_t port) { return Open(IPAddress(address, port), false); }
+
+int TCPPeerSocket::Write(const void* bytes, int count) {
+  const char* data = static_cast<const char*>(bytes);
+  int sent = 0;
+  bool broken = false;
+  {
+    CScopedLock lock(m_lock);
+    SOCKET handle = GetHandle();
+    if (handle == INVALID_SOCKET) return 0;
+    uint32_t timeout = MoveTimeoutMs();
+    uint64_t start = Net_GetTimeMs();
+    while (sent < count) {
+      int result = Platform::Send(handle, data + sent, count - sent);
+      if (result > 0) {
+        sent += result;
+        continue;
+      }
+      if (result == 0) break;
+      int error = Platform::LastSocketError();
+      if (error == Platform::kWsaEWouldBlock) {
+        // The rest of the value must follow, or the stream is torn.
+        if (Platform::WaitForSocket(handle, true, Remaining(start, timeout))) continue;
+        broken = true;
+        break;
+      }
+      if (IsBrokenConnection(error)) {
+        broken = true;
+        break;
+      }
+      if (error == Platform::kWsaEHostUnreach) break;
+      throw CQ47Error("[TCPPeerSocket::Write] Socket layer error:%s", GetSocketErrorText(error).c_str());
+    }
+  }
+  if (broken) Close();
+  return sent;
+}
+
+int TCPPeerSocket::Read(void* buffer, int count, IPAddress& sender, bool peek) {
+  if (GetHandle() != INVALID_SOCKET) {
+    NetChannel peer;
+    GetRemoteChannel(peer);
+    if (!peer.IsEmpty()) sender = peer[0];
+  }
+  return ReadAvailable(buffer, count, peek, false);
+}
+
+int TCPPeerSocket::Read(void* buffer, int count, bool peek) { return ReadAvailable(buffer, count, peek, false); }
+
+int TCPPeerSocket::ReadRest(void* buffer, int count) { return ReadAvailable(buffer, count, false, true); }
+
+int TCPPeerSocket::ReadAvailable(void* buffer, int count, bool peek, bool rest) {
+  char* target = static_cast<char*>(buffer);
+  int got = 0;
+  bool finished = false;  // shut down by the peer, broken, or torn
+  {
+    CScopedLock lock(m_lock);
+    SOCKET handle = GetHandle();
+    if (handle == INVALID_SOCKET || count <= 0) return 0;
+    uint32_t timeout = MoveTimeoutMs();
+    uint64_t start = Net_GetTimeMs();
+    while (got < count) {
+      int result = Platform::Recv(handle, target + got, count - got, peek);
+      if (result > 0) {
+        got += result;
+        if (peek) break;
+        continue;
+      }
+      if (result == 0) {
+        // The peer shut the connection down: nothing more will come, and a
+        // socket left open would be readable on every poll for ever.
+        finished = true;
+        break;
+      }
+      int error = Platform::LastSocketError();
+      if (error == Platform::kWsaEWouldBlock) {
+        // Nothing waiting fails at once; part of a value waits for the rest.
+        if ((got == 0 && !rest) || peek) break;
+        if (Platform::WaitForSocket(handle, false, Remaining(start, timeout))) continue;
+        finished = true;
+        break;
+      }
+      if (IsBrokenConnection(error)) {
+        finished = true;
+        break;
+      }
+      throw CQ47Error("[TCPPeerSocket::Read] Socket layer error:%s", GetSocketErrorText(error).c_str());
+    }
+  }
+  if (finished) Close();
+  return got;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "net/NetSocket.h"
+
+// A UDP endpoint: sends to every address of its channel, receives from
+// anyone who is not banned. Opened non-blocking with broadcast allowed.
+class UDPSocket : public NetHandleSocket {
+ public:
+  explicit UDPSocket(const std::string& name);
+  ~UDPSocket() override;
+
+  int Write(const void* bytes, int count) override;
+  int WriteTo(const void* bytes, int count, const IPAddress& address) override;
+  int Read(void* buffer, int count, IPAddress& sender, bool peek) override;
+  using NetSocket::Read;
+  // Copies under the socket's lock: a copy taken while another thread
+  // changes the channel would be torn.
+  void GetRemoteChannel(NetChannel& out) override;
+  void SetRemoteChannel(const NetChannel& channel) override;
+  bool IsConnectionOriented() override { return false; }
+  bool IsReliable() override { return false; }
+
+  bool OpenUnbound();
+  // Binds (and publishes Listen) only for a port other than 0.
+  bool Open(const IPAddress& local);
+  // The empty text is every local address; an address that does not
+  // resolve opens nothing (false).
+  bool OpenAt(const std::string& address, uint16_t port);
+  NetChannel GetChannel();
+  void AssignChannel(const NetChannel& channel);
+
+ private:
+  NetChannel m_channel;
+};

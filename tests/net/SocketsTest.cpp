@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/LogCapture.h"
+#include "host/Q47Error.h"
+#include "net/BannedAddressList.h"
+#include "net/NetPacketManager.h"
+#include "net/NetPacketiser.h"
+#include "net/NetTestSupport.h"
+#include "net/TCPSocket.h"
+#include "net/UDPSocket.h"
+#include "platform/Clock.h"
+
+namespace {
+
+using nettest::NetworkEventRecorder;
+
+// A port nobody listens on any more.
+uint16_t FreePort() {
+  TCPListeningSocket listener("probe");
+  listener.Listen("127.0.0.1", 0);
+  return listener.GetLocalAddress().GetPort();
+}
+
+// A listener on an ephemeral loopback port and the peers connected to it.
+class TcpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetNetPacketManager();
+    ASSERT_TRUE(listener.Listen("127.0.0.1", 0));
+    port = listener.GetLocalAddress().GetPort();
+  }
+  // Connects a caller and asks the listener to accept it.
+  bool Call(TCPPeerSocket& caller, TCPPeerSocket& accepted) {
+    EXPECT_TRUE(caller.Connect("127.0.0.1", port));
+    Platform::WaitForSocket(listener.GetHandle(), false, 2000);
+    return listener.Accept(accepted);
+  }
+  // Whether the caller's connection was ended by the other side.
+  static bool EndedByPeer(TCPPeerSocket& caller) {
+    Platform::WaitForSocket(caller.GetHandle(), false, 2000);
+    char byte;
+    caller.Read(&byte, 1, false);
+    return caller.GetHandle() == INVALID_SOCKET;
+  }
+
+  TCPListeningSocket listener{"listener"};
+  uint16_t port = 0;
+};
+
+TEST_F(TcpTest, ListenConnectAcceptPublishTheirEvents) {
+  NetworkEventRecorder events;
+  TCPPeerSocket caller("caller"), accepted("accepted");
+  ASSERT_TRUE(Call(caller, accepted));
+  EXPECT_EQ(1, events.Count(&caller, CNetworkEvent::kOpen));
+  EXPECT_EQ(1, events.Count(&caller, CNetworkEvent::kConnectRequest));
+  EXPECT_EQ(1, events.Count(&accepted, CNetworkEvent::kOpen));
+  EXPECT_EQ(1, events.Count(&accepted, CNetworkEvent::kAcceptPassed));
+  EXPECT_EQ(1u, listener.GetAcceptedCount());
+  NetChannel peer;
+  accepted.GetRemoteChannel(peer);
+  EXPECT_EQ(caller.GetLocalAddress(), peer[0]);
+  // The peer cannot change; the same one is no change.
+  EXPECT_NO_THROW(accepted.SetRemoteChannel(peer));
+  NetChannel other;
+  other.Add(IPAddress("10.0.0.1", 1));
+  EXPECT_THROW(accepted.SetRemoteChannel(other), CQ47Error);
+  // Nothing waiting: the accept is denied.
+  TCPPeerSocket nobody("nobody");
+  EXPECT_FALSE(listener.Accept(nobody));
+  EXPECT_EQ(1, events.Count(&nobody, CNetworkEvent::kAcceptDenied));
+  EXPECT_THROW(listener.Write("x", 1), CQ47Error);
+  EXPECT_FALSE(listener.CanRead());
+}
+
+TEST_F(TcpTest, AListenerRefusesCallersOverItsLimitUntilAPeerCloses) {
+  listener.SetMaximumConnections(2);
+  TCPPeerSocket callers[3] = {TCPPeerSocket("c1"), TCPPeerSocket("c2"), TCPPeerSocket("c3")};
+  TCPPeerSocket accepted[3] = {TCPPeerSocket("a1"), TCPPeerSocket("a2"), TCPPeerSocket("a3")};
+  ASSERT_TRUE(Call(callers[0], accepted[0]));
+  ASSERT_TRUE(Call(callers[1], accepted[1]));
+  NetworkEventRecorder events;
+  EXPECT_FALSE(Call(callers[2], accepted[2]));
+  EXPECT_EQ(1, events.Count(&accepted[2], CNetworkEvent::kAcceptDenied));
+  EXPECT_TRUE(EndedByPeer(callers[2]));
+  accepted[0].Close();
+  EXPECT_EQ(1u, listener.GetAcceptedCount());
+  TCPPeerSocket late("late");
+  EXPECT_TRUE(Call(late, accepted[2]));
+}
+
+TEST_F(TcpTest, ABannedCallerIsRefused) {
+  GetBannedAddressListInstance()->Add("127.0.0.1");
+  TCPPeerSocket caller("caller"), accepted("accepted");
+  bool passed = Call(caller, accepted);
+  GetBannedAddressListInstance()->Clear();
+  EXPECT_FALSE(passed);
+  EXPECT_EQ(INVALID_SOCKET, accepted.GetHandle());
+  EXPECT_TRUE(EndedByPeer(caller));
+}
+
+TEST_F(TcpTest, AClosedPortRefusesWithALogLine) {
+  LogCapture log;
+  uint16_t closed = FreePort();
+  TCPPeerSocket caller("caller");
+  NetworkEventRecorder events;
+  EXPECT_FALSE(caller.Connect("127.0.0.1", closed));
+  EXPECT_EQ(INVALID_SOCKET, caller.GetHandle());
+  EXPECT_EQ(1, events.Count(&caller, CNetworkEvent::kClose));
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ("[TCPSocket::Open] Failed to connect:WSAECONNREFUSED: Connection refused", log.Lines().back());
+  EXPECT_FALSE(caller.Connect("no-such-host.invalid", 80));
+}
+
+TEST_F(TcpTest, APeersShutdownClosesTheConnectionOnce) {
+  TCPPeerSocket* caller = new TCPPeerSocket("caller");
+  TCPPeerSocket* accepted = new TCPPeerSocket("accepted");
+  ASSERT_TRUE(Call(*caller, *accepted));
+  NetPacketiser near(caller, 576), far(accepted, 576);
+  NetworkEventRecorder events;
+  far.writeStart();
+  far.Write(7);
+  ASSERT_TRUE(far.writeComplete());
+  Platform::WaitForSocket(caller->GetHandle(), false, 2000);
+  near.OnReadable();
+  EXPECT_EQ(1, events.Count(caller, CNetworkEvent::kDataAvailable));
+  int value = 0;
+  near.readStart();
+  EXPECT_TRUE(near.Read(value));
+  EXPECT_EQ(7, value);
+  // With nothing waiting a read fails at once and the connection stays.
+  EXPECT_FALSE(near.Read(value));
+  EXPECT_NE(INVALID_SOCKET, caller->GetHandle());
+  accepted->Close();
+  Platform::WaitForSocket(caller->GetHandle(), false, 2000);
+  near.OnReadable();
+  near.OnReadable();
+  EXPECT_EQ(1, events.Count(caller, CNetworkEvent::kDataAvailable));
+  EXPECT_EQ(1, events.Count(caller, CNetworkEvent::kClose));
+  EXPECT_EQ(INVALID_SOCKET, caller->GetHandle());
+}
+
+TEST_F(TcpTest, AValueThatCannotFinishClosesTheConnection) {
+  NetPacketManager* manager = GetNetPacketManager();
+  manager->Start(INT_MAX, 50, 10);  // a value may wait 50 ms for its rest
+  manager->Stop();
+  TCPPeerSocket caller("caller");
+  TCPPeerSocket* accepted = new TCPPeerSocket("accepted");
+  ASSERT_TRUE(Call(caller, *accepted));
+  NetPacketiser reader(accepted, 576);
+  const char half[2] = {1, 2};
+  ASSERT_EQ(2, caller.Write(half, 2));  // half an int, and no more
+  Platform::WaitForSocket(accepted->GetHandle(), false, 2000);
+  NetworkEventRecorder events;
+  int value = 0;
+  reader.readStart();
+  reader.Read(value);
+  EXPECT_FALSE(reader.readComplete());
+  EXPECT_EQ(INVALID_SOCKET, accepted->GetHandle());
+  EXPECT_EQ(1, events.Count(accepted, CNetworkEvent::kClose));
+  manager->Start(INT_MAX, 5000, 10);
+  manager->Stop();
+}
+
+TEST_F(TcpTest, AMegabyteStringCrossesWhole) {
+  TCPPeerSocket* caller = new TCPPeerSocket("caller");
+  TCPPeerSocket* accepted = new TCPPeerSocket("accepted");
+  ASSERT_TRUE(Call(*caller, *accepted));
+  NetPacketiser writer(caller, 576), reader(accepted, 576);
+  std::string text(1 << 20, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 23);
+  bool written = false;
+  std::thread sending([&] {
+    writer.writeStart();
+    writer.Write(text);
+    written = writer.writeComplete();
+  });
+  Platform::WaitForSocket(accepted->GetHandle(), false, 5000);
+  reader.readStart();
+  std::string received = reader.ReadString();
+  bool whole = reader.readComplete();
+  sending.join();
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(whole);
+  ASSERT_EQ(text.size(), received.size());
+  EXPECT_TRUE(received == text);
+}
+
+TEST(UdpSocket, OpeningPublishesListenOnlyForAPort) {
+  NetworkEventRecorder events;
+  UDPSocket unbound("unbound"), bound("bound");
+  EXPECT_TRUE(unbound.OpenAt("", 0));
+  EXPECT_EQ(1, events.Count(&unbound, CNetworkEvent::kOpen));
+  EXPECT_EQ(0, events.Count(&unbound, CNetworkEvent::kListen));
+  EXPECT_TRUE(bound.OpenAt("127.0.0.1", FreePort()));
+  EXPECT_EQ(1, events.Count(&bound, CNetworkEvent::kListen));
+  EXPECT_TRUE(bound.OpenAt("127.0.0.1", 1));  // open already: nothing happens
+  UDPSocket nowhere("nowhere");
+  EXPECT_FALSE(nowhere.OpenAt("no-such-host.invalid", 5000));
+  EXPECT_EQ(INVALID_SOCKET, nowhere.GetHandle());
+}
+
+TEST(UdpSocket, WritesFanOutAndBannedSendersAreConsumed) {
+  LogCapture log;
+  UDPSocket sender("sender"), first("first"), second("second"), banned("banned");
+  for (UDPSocket* socket : {&sender, &first, &second, &banned}) socket->OpenAt("127.0.0.1", FreePort());
+  NetChannel channel;
+  EXPECT_EQ(0, sender.Write("none", 4));  // an empty channel
+  channel.Add(first.GetLocalAddress());
+  channel.Add(second.GetLocalAddress());
+  sender.SetRemoteChannel(channel);
+  EXPECT_EQ(5, sender.Write("hello", 5));
+  char buffer[16];
+  IPAddress from;
+  for (UDPSocket* socket : {&first, &second}) {
+    ASSERT_TRUE(Platform::WaitForSocket(socket->GetHandle(), false, 2000));
+    EXPECT_EQ(5, socket->Read(buffer, sizeof buffer, from, false));
+    EXPECT_EQ(sender.GetLocalAddress(), from);
+  }
+  GetBannedAddressListInstance()->Add(banned.GetLocalAddress().GetDottedIPAddress());
+  banned.WriteTo("bad", 3, first.GetLocalAddress());
+  ASSERT_TRUE(Platform::WaitForSocket(first.GetHandle(), false, 2000));
+  EXPECT_EQ(0, first.Read(buffer, sizeof buffer, from, true));  // a peek leaves it
+  EXPECT_TRUE(Platform::IsReadable(first.GetHandle()));
+  EXPECT_EQ(0, first.Read(buffer, sizeof buffer, from, false));
+  EXPECT_FALSE(Platform::IsReadable(first.GetHandle()));
+  GetBannedAddressListInstance()->Clear();
+  EXPECT_NE(std::string::npos, log.Lines().back().find("send UDP data but is on the banned list."));
+}
+
+TEST(UdpSocket, BroadcastIsAllowed) {
+  UDPSocket socket("broadcast");
+  ASSERT_TRUE(socket.OpenAt("", 0));
+  int sent = 0;
+  try {
+    sent = socket.WriteTo("b", 1, IPAddress("broadcast", 9));
+  } catch (const CQ47Error& error) {
+    // Without a network there is no route for a broadcast; without the
+    // option it would be refused ("permission denied") even with one.
+    ASSERT_NE(std::string::npos, std::string(error.what()).find("WSAENETUNREACH")) << error.what();
+    GTEST_SKIP() << "no network for a broadcast";
+  }
+  EXPECT_EQ(1, sent);
+}
+
+}  // namespace

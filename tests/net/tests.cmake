@@ -1,0 +1,30 @@
+# The wire-format test: an independent peer in Python talks to a packetiser
+# in a helper program over loopback.
+add_executable(net_wire_peer_helper ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/wire_peer_helper.cpp)
+target_link_libraries(net_wire_peer_helper PRIVATE q47core)
+target_include_directories(net_wire_peer_helper PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/net ${CMAKE_CURRENT_SOURCE_DIR})
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND)
+  add_test(NAME net/wire_peer
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/wire_peer.py
+                   $<TARGET_FILE:net_wire_peer_helper>)
+  set_tests_properties(net/wire_peer PROPERTIES TIMEOUT 60)
+endif()
+
+# Script tests of q47net use fixed loopback ports, so each runs in a network
+# namespace of its own where the machine allows it.
+if(TARGET q47host)
+  file(GLOB net_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/net/scripts/*.q47script)
+  foreach(s ${net_scripts})
+    get_filename_component(name ${s} NAME_WE)
+    add_test(NAME net/${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/net/run_isolated.sh $<TARGET_FILE:q47host> ${s})
+  endforeach()
+endif()
+
+# Two q47host processes exchange reliable messages through a seeded lossy
+# UDP proxy in Python.
+if(TARGET q47host AND Python3_FOUND)
+  add_test(NAME net/two_hosts
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/two_hosts.py $<TARGET_FILE:q47host>)
+  set_tests_properties(net/two_hosts PROPERTIES TIMEOUT 120)
+endif()
