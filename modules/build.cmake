@@ -1,0 +1,11 @@
+# q47crypto works over Crypto++.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(CRYPTOPP QUIET IMPORTED_TARGET libcrypto++)
+endif()
+if(TARGET PkgConfig::CRYPTOPP)
+  target_link_libraries(q47core PUBLIC PkgConfig::CRYPTOPP)
+else()
+  find_library(CRYPTOPP_LIBRARY NAMES cryptopp crypto++ REQUIRED)
+  target_link_libraries(q47core PUBLIC ${CRYPTOPP_LIBRARY})
+endif()
