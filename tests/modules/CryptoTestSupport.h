@@ -53,6 +53,8 @@ class CryptoTest : public ::testing::Test {
     return bytes;
   }
 
+  // Shared with tests that need no script state of their own.
+ public:
   static std::string ToHex(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
@@ -79,6 +81,7 @@ class CryptoTest : public ::testing::Test {
     return "";
   }
 
+ protected:
   LogCapture log;
   CScriptManager manager;
 };
