@@ -109,22 +109,31 @@ std::unique_ptr<CCryptoSource> q47crypto::createSource(const LuaHandle& input, b
                                                           forceHex || m_hexInputEnabled));
 }
 
-// Results are built on the stack of the thread that calls.
+CryptoPP::BufferedTransformation* q47crypto::createResultSink(std::string& output) const {
+  if (m_hexOutputEnabled) return new CryptoPP::HexEncoder(new CryptoPP::StringSink(output), true, 0, ":");
+  return new CryptoPP::StringSink(output);
+}
+
 LuaHandle q47crypto::pushResult(const void* data, size_t size) const {
+  if (!m_hexOutputEnabled) return pushSinkResult(std::string(static_cast<const char*>(data), size));
+  std::string text;
+  text.reserve(2 * size);
+  CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(text), true, 0, ":");
+  encoder.Put(static_cast<const byte*>(data), size);
+  encoder.MessageEnd();
+  return pushSinkResult(text);
+}
+
+// Results are built on the stack of the thread that calls.
+LuaHandle q47crypto::pushSinkResult(const std::string& output) const {
   lua_State* L = m_scriptManager->GetCallState()->GetCState();
   LuaStackTopGuard top(L);
-  const byte* bytes = static_cast<const byte*>(data);
   if (m_hexOutputEnabled) {
-    std::string text;
-    text.reserve(2 * size);
-    CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(text), true, 0, ":");
-    encoder.Put(bytes, size);
-    encoder.MessageEnd();
-    lua_pushlstring(L, text.data(), text.size());
+    lua_pushlstring(L, output.data(), output.size());
   } else {
     lua_newtable(L);
-    for (size_t i = 0; i < size; ++i) {
-      lua_pushnumber(L, static_cast<lua_Number>(bytes[i]));
+    for (size_t i = 0; i < output.size(); ++i) {
+      lua_pushnumber(L, static_cast<lua_Number>(static_cast<unsigned char>(output[i])));
       lua_rawseti(L, -2, static_cast<int>(i + 1));
     }
   }
@@ -142,16 +151,16 @@ LuaHandle q47crypto::runFilter(CryptoPP::BufferedTransformation& filter, const L
   std::unique_ptr<CCryptoSource> source = createSource(input, forceHex);
   std::string output;
   try {
+    filter.Attach(createResultSink(output));
     filter.Put(source->Data(), source->Size());
     filter.MessageEnd();
-    output = ToString(filter);
   } catch (const CryptoPP::KeyBadErr& error) {
     CryptoFailure::Log(CryptoFailure::TextOf(error));
     return Nil();
   } catch (const CryptoPP::Exception& error) {
     CryptoFailure::Report(CryptoFailure::TextOf(error));
   }
-  return pushResult(output.data(), output.size());
+  return pushSinkResult(output);
 }
 
 LuaHandle q47crypto::runHash(CryptoPP::HashTransformation& hash, const LuaHandle& input) const {

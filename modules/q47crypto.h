@@ -84,6 +84,11 @@ class q47crypto : public CScriptModule {
   std::unique_ptr<CCryptoSource> createSource(const LuaHandle& input, bool forceHex) const;
   // The bytes as the script gets them: hex text or a table.
   LuaHandle pushResult(const void* data, size_t size) const;
+  // Where a filter's output goes to become a result: a hex encoder while hex
+  // output is on, so that large outputs are encoded as they stream.
+  CryptoPP::BufferedTransformation* createResultSink(std::string& output) const;
+  // The result of what a result sink wrote.
+  LuaHandle pushSinkResult(const std::string& output) const;
   // The input through the filter, its output as pushResult makes it; a
   // passphrase that does not open the data is logged and gives nil.
   LuaHandle runFilter(CryptoPP::BufferedTransformation& filter, const LuaHandle& input, bool forceHex) const;
