@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/Q47Error.h"
+#include "tests/modules/CryptoHexText.h"
 #include "host/script/ScriptManager.h"
 #include "modules/q47crypto.h"
 #include "script/LuaState.h"
@@ -39,15 +40,7 @@ inline LuaHandle Table(const std::string& bytes) {
   return LuaHandle(Manager().GetLuaState(), -1);
 }
 
-inline std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string text;
-  for (unsigned char b : bytes) {
-    text += digits[b >> 4];
-    text += digits[b & 15];
-  }
-  return text;
-}
+inline std::string Hex(const std::string& bytes) { return CryptoToHex(bytes); }
 
 // Runs a call; a CQ47Error is an allowed outcome, anything else escapes.
 template <class Call>

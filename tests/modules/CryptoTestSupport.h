@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "CryptoHexText.h"
 #include "host/LogCapture.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
@@ -55,20 +56,8 @@ class CryptoTest : public ::testing::Test {
 
   // Shared with tests that need no script state of their own.
  public:
-  static std::string ToHex(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char b : bytes) {
-      text += digits[b >> 4];
-      text += digits[b & 15];
-    }
-    return text;
-  }
-  static std::string FromHex(const std::string& text) {
-    std::string bytes;
-    for (size_t i = 0; i + 1 < text.size(); i += 2) bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-    return bytes;
-  }
+  static std::string ToHex(const std::string& bytes) { return CryptoToHex(bytes); }
+  static std::string FromHex(const std::string& text) { return CryptoFromHex(text); }
 
   // The text of the error a call throws, "" when it throws none.
   template <class Call>
