@@ -5,6 +5,7 @@
 // is a CQ47Error (the module's failure forms).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/Q47Error.h"
@@ -15,21 +16,30 @@
 
 namespace CryptoFuzz {
 
-inline CScriptManager& Manager() {
-  static CScriptManager* manager = new CScriptManager();
-  return *manager;
+// Each input gets a script manager of its own, freed when the input is done,
+// so that what an input leaves behind shows as a leak.
+inline std::unique_ptr<CScriptManager>& CurrentManager() {
+  static std::unique_ptr<CScriptManager> manager;
+  return manager;
 }
+
+inline CScriptManager& Manager() { return *CurrentManager(); }
+
+struct Session {
+  Session() { CurrentManager().reset(new CScriptManager()); }
+  ~Session() { CurrentManager().reset(); }
+};
 
 inline Q47::q47crypto& Crypto() { return *Manager().GetCryptoModule(); }
 
-inline LuaHandle Raw(const std::string& bytes) {
+inline LuaHandle RawString(const std::string& bytes) {
   lua_State* L = Manager().GetLuaState()->GetCState();
   LuaStackTopGuard top(L);
   lua_pushlstring(L, bytes.data(), bytes.size());
   return LuaHandle(Manager().GetLuaState(), -1);
 }
 
-inline LuaHandle Table(const std::string& bytes) {
+inline LuaHandle ByteTable(const std::string& bytes) {
   lua_State* L = Manager().GetLuaState()->GetCState();
   LuaStackTopGuard top(L);
   lua_newtable(L);
@@ -52,3 +62,4 @@ void Run(Call call) {
 }
 
 }  // namespace CryptoFuzz
+

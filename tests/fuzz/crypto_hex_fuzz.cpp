@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace CryptoFuzz;
+  Session session;
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string digits;
   for (char c : text)
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Crypto().setHexInputEnabled(true);
   Crypto().setHexOutputEnabled(true);
-  const LuaHandle input = Raw(text);
+  const LuaHandle input = RawString(text);
   const LuaHandle once = Crypto().encryptARC4(input, "key");
   const LuaHandle twice = Crypto().decryptARC4(once, "key");
   if (!twice.IsString() || std::string(twice.GetString(), twice.StrLen()) != digits) std::abort();

@@ -7,8 +7,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace CryptoFuzz;
+  Session session;
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const LuaHandle sealed = Raw(input);
+  const LuaHandle sealed = RawString(input);
   try {
     Crypto().decryptDES(sealed, "fuzz passphrase");
     Crypto().decryptDESMAC(sealed, "fuzz passphrase");

@@ -22,13 +22,14 @@ std::string Fixture(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace CryptoFuzz;
+  Session session;
   static const std::string privateKey = Hex(Fixture("rsa1024_private.der"));
   static const std::string publicKey = Hex(Fixture("rsa1024_public.der"));
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   try {
-    Crypto().decryptRSA(Table(bytes), Raw(privateKey));
+    Crypto().decryptRSA(ByteTable(bytes), RawString(privateKey));
     const size_t split = bytes.size() < 128 ? bytes.size() : 128;
-    Crypto().verifyRSA(Raw(bytes.substr(split)), Table(bytes.substr(0, split)), Raw(publicKey));
+    Crypto().verifyRSA(RawString(bytes.substr(split)), ByteTable(bytes.substr(0, split)), RawString(publicKey));
   } catch (const CQ47Error&) {
     std::abort();
   }

@@ -6,12 +6,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace CryptoFuzz;
+  Session session;
   if (size == 0) return 0;
   const std::string der(reinterpret_cast<const char*>(data) + 1, size - 1);
   const bool asTable = (data[0] & 1) != 0;
-  auto key = [&] { return asTable ? Table(der) : Raw(Hex(der)); };
+  auto key = [&] { return asTable ? ByteTable(der) : RawString(Hex(der)); };
   Run([&] { Crypto().createPublicKeyRSA(key()); });
-  Run([&] { Crypto().encryptRSA(Raw("message"), key()); });
-  Run([&] { Crypto().verifyRSA(Raw("message"), Table(std::string(128, '\x5a')), key()); });
+  Run([&] { Crypto().encryptRSA(RawString("message"), key()); });
+  Run([&] { Crypto().verifyRSA(RawString("message"), ByteTable(std::string(128, '\x5a')), key()); });
   return 0;
 }

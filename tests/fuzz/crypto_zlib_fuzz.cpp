@@ -5,9 +5,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace CryptoFuzz;
+  Session session;
   if (size == 0) return 0;
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   Crypto().setHexOutputEnabled((data[0] & 2) != 0);
-  Run([&] { Crypto().decompressZLIB((data[0] & 1) ? Table(input) : Raw(input)); });
+  Run([&] { Crypto().decompressZLIB((data[0] & 1) ? ByteTable(input) : RawString(input)); });
   return 0;
 }
