@@ -1,4 +1,5 @@
-# Crypto++ for the hex text of q47misc.
+# Crypto++: q47crypto works over it, and q47misc reads and writes hex text
+# with it.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(CRYPTOPP QUIET IMPORTED_TARGET libcrypto++)

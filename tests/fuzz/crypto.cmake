@@ -1,0 +1,5 @@
+q47_fuzz_target(crypto_zlib_fuzz q47core)
+q47_fuzz_target(crypto_passphrase_fuzz q47core)
+q47_fuzz_target(crypto_rsa_key_fuzz q47core)
+q47_fuzz_target(crypto_rsa_data_fuzz q47core)
+q47_fuzz_target(crypto_hex_fuzz q47core)
