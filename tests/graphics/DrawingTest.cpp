@@ -5,6 +5,7 @@
 #include "FakeTexture.h"
 #include "GraphicsTestSupport.h"
 #include "graphics/TextureLocks.h"
+#include "world/Camera.h"
 
 using namespace GraphicsTest;
 using namespace irr;
@@ -269,6 +270,38 @@ TEST_F(DrawingTest, ClipboardOfTheProcessWhereTheDeviceHasNone) {
     ASSERT_TRUE(engine->ReadClipboard(text));
     EXPECT_EQ(device ? "with" : "without", text);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, ActiveCameraIsPublishedAndForgottenWithItsNode) {
+  ASSERT_TRUE(InitNull());
+  CCamera first("first"), second("second");
+  first.SetSceneNode(Scene()->addCameraSceneNode());
+  second.SetSceneNode(Scene()->addCameraSceneNode());
+  std::vector<std::pair<CGraphicalEntity*, CGraphicalEntity*>> published;
+  ScopedListener<CCameraChangeEvent> listener([&](const CCameraChangeEvent& event) {
+    published.emplace_back(event.newCamera, event.previousCamera);
+    return false;
+  });
+  engine->SetActiveCamera(&first);
+  engine->SetActiveCamera(&first);
+  engine->SetActiveCamera(&second);
+  EXPECT_EQ(second.GetSceneNode(), Scene()->getActiveCamera());
+  using Change = std::pair<CGraphicalEntity*, CGraphicalEntity*>;
+  EXPECT_EQ((std::vector<Change>{{&first, nullptr}, {&first, &first}, {&second, &first}}), published);
+
+  // Removing another node changes nothing; removing the camera's forgets it.
+  engine->ForgetNode(first.GetSceneNode());
+  EXPECT_EQ(&second, engine->GetActiveCamera());
+  engine->ForgetNode(second.GetSceneNode());
+  EXPECT_EQ(nullptr, engine->GetActiveCamera());
+  engine->SetActiveCamera(&first);
+  EXPECT_EQ(nullptr, published.back().second) << "no deleted camera is named";
+  engine->ClearScene();
+  EXPECT_EQ(nullptr, engine->GetActiveCamera());
 }
 
 }  // namespace
