@@ -3,6 +3,7 @@
 #include <irrlicht.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "graphics/GraphicsEngine.h"
 #include "graphics/WideString.h"
@@ -11,11 +12,19 @@ using namespace irr;
 
 namespace {
 
-int32_t ToPixel(float fraction, int32_t size) { return static_cast<int32_t>(static_cast<float>(size) * fraction); }
+int32_t ToPixel(float fraction, int32_t size) { return FractionToPixel(fraction, size); }
 
 bool IsZero(const CRect4f& rect) { return rect.x1 == 0 && rect.y1 == 0 && rect.x2 == 0 && rect.y2 == 0; }
 
 }  // namespace
+
+int32_t FractionToPixel(double fraction, int32_t size) {
+  // In single precision, as the screen's size times the fraction always was.
+  const float pixel = static_cast<float>(size) * static_cast<float>(fraction);
+  if (!(pixel > -2147483648.0f)) return pixel != pixel ? 0 : INT32_MIN;
+  if (pixel >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(pixel);
+}
 
 video::IVideoDriver* CGraphicsEngine::GetDriver() const {
   IrrlichtDevice* device = m_device.load();

@@ -344,5 +344,9 @@ class CGraphicsEngine : public CSerializable {
 // truncated, alpha in the top byte.
 uint32_t ToSColor(const CColor& color);
 
+// The pixel of a screen fraction: trunc(size · fraction), held within the
+// 32-bit range (not a number gives 0).
+int32_t FractionToPixel(double fraction, int32_t size);
+
 // The singleton, created without a device on first use.
 CGraphicsEngine* GetGraphicsEngineInstance();

@@ -123,8 +123,8 @@ class q47graphics : public CScriptModule {
   bool getTextureMipMapsExist(std::string name);
   bool textureMipMapsRegenerate(std::string name);
   double textureLock(std::string name);
-  LuaHandle textureGetPixel(double lock, double x, double y);
-  void textureSetPixel(double lock, double x, double y, std::string color);
+  LuaHandle textureGetPixel(double lock, int x, int y);
+  void textureSetPixel(double lock, int x, int y, std::string color);
   void textureWriteData(double lock, std::string data, std::string size, int format, int mode, bool flip);
   void textureUnlock(double lock);
 

@@ -71,8 +71,8 @@ LuaHandle q47graphics::rayCast(double x, double y) { return rayCastFilter(x, y, 
 LuaHandle q47graphics::rayCastFilter(double x, double y, int filter) {
   CGraphicsEngine* engine = Engine();
   std::string id;
-  const bool picked = engine->PickNodeAtScreen(static_cast<int32_t>(x * engine->GetScreenWidth()),
-                                               static_cast<int32_t>(y * engine->GetScreenHeight()), filter, id);
+  const bool picked = engine->PickNodeAtScreen(FractionToPixel(x, engine->GetScreenWidth()),
+                                               FractionToPixel(y, engine->GetScreenHeight()), filter, id);
   return EntityIdOrNil(picked, id);
 }
 
@@ -290,7 +290,7 @@ double q47graphics::textureLock(std::string name) {
   return engine->GetTextureLocks().Lock(engine->GetTexture(name), this);
 }
 
-LuaHandle q47graphics::textureGetPixel(double lock, double x, double y) {
+LuaHandle q47graphics::textureGetPixel(double lock, int x, int y) {
   if (lock == 0) return Nil();
   CGraphicsEngine* engine = Engine();
   std::shared_ptr<CTextureLock> record = engine->GetTextureLocks().Get(lock, "textureGetPixel");
@@ -300,18 +300,18 @@ LuaHandle q47graphics::textureGetPixel(double lock, double x, double y) {
     CScopedLock graphics(engine->GetLock());
     read = record->texture != nullptr &&
            engine->GetTexturePixel(record->texture, record->memory,
-                                   CPoint2i(static_cast<int>(x), static_cast<int>(y)), color);
+                                   CPoint2i(x, y), color);
   }
   return read ? Text(color.ToString()) : Nil();
 }
 
-void q47graphics::textureSetPixel(double lock, double x, double y, std::string color) {
+void q47graphics::textureSetPixel(double lock, int x, int y, std::string color) {
   if (lock == 0) return;
   CGraphicsEngine* engine = Engine();
   std::shared_ptr<CTextureLock> record = engine->GetTextureLocks().Get(lock, "textureSetPixel");
   CScopedLock graphics(engine->GetLock());
   if (record->texture != nullptr)
-    engine->SetTexturePixel(record->texture, record->memory, CPoint2i(static_cast<int>(x), static_cast<int>(y)),
+    engine->SetTexturePixel(record->texture, record->memory, CPoint2i(x, y),
                             CColor(color));
 }
 
