@@ -1,7 +1,7 @@
 // Drawing costs on the software renderer at 640 x 480, frame pacing off:
-// 1. 1,000 Draw2DRectangle calls in screen fractions against the same
-//    rectangles drawn with the video driver directly, inside one frame;
-//    prints ours / direct (goal at most 1.10).
+// 1. Frames with 1,000 Draw2DRectangle calls in screen fractions from a
+//    listener against frames whose listener draws the same rectangles with
+//    the video driver directly; prints ours / direct (goal at most 1.10).
 // 2. 100 q47graphics:draw2DRectangle calls from a script DrawPostGui
 //    listener against a C++ listener drawing the same rectangles on the
 //    driver; prints the extra time as a share of a 60 fps frame (goal under
@@ -45,20 +45,36 @@ core::rect<s32> Pixels(const CRect4f& r) {
                          static_cast<s32>(r.y2 * 480));
 }
 
+// A DrawPostGui listener drawing 1,000 rectangles, through the engine or
+// straight on the driver.
+class ThousandRectangles : public CEventListener<CDrawPostGuiEvent> {
+ public:
+  ThousandRectangles(CGraphicsEngine* engine, bool direct) : m_engine(engine), m_direct(direct) {}
+  bool OnEvent(const CDrawPostGuiEvent& event) override {
+    const CColor color(0.5f, 0.25f, 0.75f, 1);
+    const video::SColor packed(ToSColor(color));
+    if (m_direct)
+      for (int i = 0; i < 1000; ++i) event.videoDriver->draw2DRectangle(packed, Pixels(Rectangle(i)));
+    else
+      for (int i = 0; i < 1000; ++i) m_engine->Draw2DRectangle(Rectangle(i), color);
+    return false;
+  }
+
+ private:
+  CGraphicsEngine* m_engine;
+  bool m_direct;
+};
+
 void PrimitiveCalls(CGraphicsEngine* engine) {
-  video::IVideoDriver* driver = engine->GetDevice()->getVideoDriver();
-  const CColor color(0.5f, 0.25f, 0.75f, 1);
-  const video::SColor packed(ToSColor(color));
-  driver->beginScene(true, true, video::SColor(0, 0, 0, 0));
-  const double ours = BestSeconds(20, [&] {
-    for (int i = 0; i < 1000; ++i) engine->Draw2DRectangle(Rectangle(i), color);
-  });
-  const double direct = BestSeconds(20, [&] {
-    for (int i = 0; i < 1000; ++i) driver->draw2DRectangle(packed, Pixels(Rectangle(i)));
-  });
-  driver->endScene();
-  std::printf("1000 Draw2DRectangle        ours %8.3f ms  direct %8.3f ms  ratio %.3f\n", ours * 1000,
-              direct * 1000, ours / direct);
+  double seconds[2];
+  for (bool direct : {false, true}) {
+    ThousandRectangles listener(engine, direct);
+    CEventPublisher<CDrawPostGuiEvent>::Add(&listener, 0);
+    seconds[direct] = BestSeconds(20, [&] { engine->DrawFrame(); });
+    listener.Detach();
+  }
+  std::printf("frame of 1000 Draw2DRectangle  ours %8.3f ms  direct %8.3f ms  ratio %.3f\n", seconds[0] * 1000,
+              seconds[1] * 1000, seconds[0] / seconds[1]);
 }
 
 class DirectRectangles : public CEventListener<CDrawPostGuiEvent> {
