@@ -2,6 +2,8 @@
 // textures in plain memory.
 #include <cmath>
 
+#include "AviWriter.h"
+#include "BspWriter.h"
 #include "FakeTexture.h"
 #include "GraphicsTestSupport.h"
 #include "graphics/TextureLocks.h"
@@ -302,6 +304,37 @@ TEST_F(DrawingTest, ActiveCameraIsPublishedAndForgottenWithItsNode) {
   EXPECT_EQ(nullptr, published.back().second) << "no deleted camera is named";
   engine->ClearScene();
   EXPECT_EQ(nullptr, engine->GetActiveCamera());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, LevelsLoadThroughTheEnginesMeshLookupAndGoWithTheCache) {
+  EXPECT_EQ(nullptr, engine->GetMesh("level.bsp")) << "no device";
+  ASSERT_TRUE(InitNull());
+  BspSpec spec;
+  spec.textures = {"tex/a"};
+  for (int i = 0; i < 3; ++i) {
+    BspVertexSpec v;
+    v.position[i % 3] = 10;
+    spec.vertices.push_back(v);
+  }
+  spec.meshVertices = {0, 1, 2};
+  BspFaceSpec face;
+  face.vertexCount = 3;
+  face.meshVertexCount = 3;
+  spec.faces = {face};
+  const std::string path = ::testing::TempDir() + "q47_drawing_level.bsp";
+  WriteBinaryFile(path, BuildBsp(spec));
+  testing::internal::CaptureStderr();  // the missing texture's line
+  EXPECT_NE(nullptr, engine->GetMesh(path));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(1, engine->GetNumberOfLoadedMeshes());
+  EXPECT_EQ(nullptr, engine->GetMesh("no such level.bsp"));
+  engine->ClearCache();
+  EXPECT_EQ(0, engine->GetNumberOfLoadedMeshes());
+  std::remove(path.c_str());
 }
 
 }  // namespace
