@@ -1,7 +1,10 @@
 // What drawing puts on the screen, pixel for pixel, on the software renderer
 // under an X server. It fills [x1, x2) x [y1, y2) and draws both end pixels
 // of a line.
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "GraphicsTestSupport.h"
 #include "graphics/ShaderCallbacks.h"
@@ -16,10 +19,15 @@ const CColor kRed(1, 0, 0, 1);
 
 class DrawingPixelTest : public SoftwareTest {
  protected:
-  // One frame whose DrawPostGui runs `draw`, then the screen's pixels.
-  video::IImage* Frame(const std::function<void()>& draw) {
-    ScopedListener<CDrawPostGuiEvent> listener([&](const CDrawPostGuiEvent&) {
-      draw();
+  // One frame whose DrawPostGui (or, for 3D drawing in the camera's view,
+  // DrawPostScene) runs `draw`, then the screen's pixels.
+  video::IImage* Frame(const std::function<void()>& draw, bool afterScene = false) {
+    ScopedListener<CDrawPostSceneEvent> scene([&](const CDrawPostSceneEvent&) {
+      if (afterScene) draw();
+      return false;
+    });
+    ScopedListener<CDrawPostGuiEvent> gui([&](const CDrawPostGuiEvent&) {
+      if (!afterScene) draw();
       return false;
     });
     engine->DrawFrame();
@@ -123,6 +131,66 @@ TEST_F(DrawingPixelTest, ClearCacheEndsTheLocksOfItsTextures) {
   engine->ClearCache();
   EXPECT_EQ("[q47graphics::textureGetPixel] Not a live texture lock handle: 1",
             ErrorOf([&] { engine->GetTextureLocks().Get(lock, "textureGetPixel"); }));
+}
+
+// Pictures made once by this test with Q47_WRITE_REFERENCES set, checked by
+// eye and kept in graphics/reference/: each channel may differ by 2.
+TEST_F(DrawingPixelTest, GradientsOutlinesAndTextMatchTheirReferencePictures) {
+  scene::ICameraSceneNode* camera =
+      Scene()->addCameraSceneNode(nullptr, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
+  camera->setName("camera-id");
+  engine->GetGuiManager().SetFont("Title", "built-in");
+  engine->SetBackColor(CColor(0.2f, 0.2f, 0.2f, 1));
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+  };
+  const CColor yellow(1, 1, 0, 1), cyan(0, 1, 1, 1), magenta(1, 0, 1, 1), white(1, 1, 1, 1);
+  const Case cases[] = {
+      {"gradient",
+       [&] {
+         engine->Draw2DRectangleGradient(CRect4f(0.1f, 0.1f, 0.9f, 0.9f), kRed, CColor(0, 1, 0, 1),
+                                         CColor(0, 0, 1, 1), white);
+       }},
+      {"outlines",
+       [&] {
+         engine->Draw3DLine(CVector3f(-10, -10, 0), CVector3f(10, 10, 0), yellow);
+         engine->Draw3DBox(CVector3f(-5, -5, -5), CVector3f(5, 5, 5), cyan);
+         engine->Draw3DTriangle(CVector3f(-8, 6, 0), CVector3f(8, 6, 0), CVector3f(0, -8, 0), magenta);
+       }},
+      {"text",
+       [&] {
+         engine->DrawText("Title", "Centred text", white, CRect4f(0, 0, 1, 1), true, true);
+         engine->DrawText("Title", "Upper left", yellow, CRect4f(0, 0, 0.5f, 0.1f), false, false);
+         engine->DrawText("Unknown", "Never drawn", white, CRect4f(0, 0.5f, 1, 1), false, false);
+       }},
+  };
+  const char* data = std::getenv("Q47_TEST_DATA");
+  ASSERT_NE(nullptr, data);
+  for (const Case& c : cases) {
+    video::IImage* shot = Frame(c.draw, true);
+    ASSERT_NE(nullptr, shot);
+    const std::string path = std::string(data) + "/graphics/reference/" + c.name + ".png";
+    if (std::getenv("Q47_WRITE_REFERENCES") != nullptr) {
+      EXPECT_TRUE(Driver()->writeImageToFile(shot, path.c_str()));
+    } else {
+      video::IImage* reference = Driver()->createImageFromFile(path.c_str());
+      ASSERT_NE(nullptr, reference) << path;
+      ASSERT_EQ(reference->getDimension(), shot->getDimension());
+      int differing = 0;
+      for (u32 y = 0; y < 480; ++y)
+        for (u32 x = 0; x < 640; ++x) {
+          const video::SColor a = shot->getPixel(x, y), b = reference->getPixel(x, y);
+          if (std::abs(int(a.getRed()) - int(b.getRed())) > 2 ||
+              std::abs(int(a.getGreen()) - int(b.getGreen())) > 2 ||
+              std::abs(int(a.getBlue()) - int(b.getBlue())) > 2)
+            ++differing;
+        }
+      EXPECT_EQ(0, differing) << c.name;
+      reference->drop();
+    }
+    shot->drop();
+  }
 }
 
 // Shader constants as the driver's material renderer would receive them.
