@@ -120,7 +120,9 @@ TEST_F(DrawingPixelTest, TexturesAreMadeWithinTheScreenInTheFourFormats) {
     EXPECT_EQ(c.madeSize != nullptr, engine->CreateTexture(c.name, c.size, c.format)) << c.name;
     video::ITexture* texture = engine->GetTexture(c.name);
     ASSERT_EQ(c.madeSize != nullptr, texture != nullptr) << c.name;
-    if (texture) EXPECT_EQ(c.madeSize, engine->GetTextureOriginalSize(texture).ToString());
+    if (texture) {
+      EXPECT_EQ(c.madeSize, engine->GetTextureOriginalSize(texture).ToString());
+    }
   }
 }
 

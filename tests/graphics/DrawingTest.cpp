@@ -267,7 +267,9 @@ TEST_F(DrawingTest, UnknownFontAliasesDrawNothingAndMeasureNothing) {
 TEST_F(DrawingTest, ClipboardOfTheProcessWhereTheDeviceHasNone) {
   std::string text;
   for (bool device : {false, true}) {
-    if (device) ASSERT_TRUE(InitNull());
+    if (device) {
+      ASSERT_TRUE(InitNull());
+    }
     engine->WriteClipboard(device ? "with" : "without");
     ASSERT_TRUE(engine->ReadClipboard(text));
     EXPECT_EQ(device ? "with" : "without", text);
