@@ -6,7 +6,9 @@
 
 #include "events/EventKinds.h"
 #include "graphics/DeviceReceiver.h"
+#include "graphics/LevelMeshes.h"
 #include "graphics/RenderTarget.h"
+#include "graphics/TextureLocks.h"
 #include "graphics/WideString.h"
 #include "gui/EventReceiver.h"
 #include "host/Q47Error.h"
@@ -67,6 +69,7 @@ CGraphicsEngine::CGraphicsEngine() {
   m_caption = caption;
   m_eventReceiver = std::make_unique<CEventReceiver>(this);
   m_deviceReceiver = std::make_unique<CDeviceReceiver>(m_eventReceiver.get());
+  m_textureLocks = std::make_unique<CTextureLocks>();
 }
 
 CGraphicsEngine::~CGraphicsEngine() {
@@ -135,6 +138,7 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
     device = CreateDevice(driver->type, width, height, m_bits, fullscreen, stencil, vsync, antialias);
   if (device != nullptr) {
     m_device = device;
+    RegisterLevelLoader(device);
     SetWindowCaption(m_caption);
     device->getLogger()->setLogLevel(ELL_ERROR);
     // The 3D engine's clock is one for the process: a stop left by an
@@ -381,6 +385,8 @@ bool CGraphicsEngine::QueryFeature(int feature) {
 void CGraphicsEngine::ClearScene() {
   CScopedLock lock(m_lock);
   if (IrrlichtDevice* device = m_device.load()) device->getSceneManager()->clear();
+  m_activeCamera = nullptr;
+  m_activeCameraNode = nullptr;
   m_hasWorldBox = true;
   m_worldMin = CVector3f(-1, -1, -1);
   m_worldMax = CVector3f(1, 1, 1);
@@ -388,6 +394,8 @@ void CGraphicsEngine::ClearScene() {
 
 void CGraphicsEngine::ClearCache() {
   CScopedLock lock(m_lock);
+  // Every texture goes, so every lock a script holds ends with it.
+  m_textureLocks->EndAll(nullptr);
   IrrlichtDevice* device = m_device.load();
   if (device == nullptr) return;
   // Materials hold no reference on their textures: a node left pointing at a

@@ -18,6 +18,9 @@ class CVector3f;
 class CDeviceReceiver;
 class CEventReceiver;
 class CRenderTarget;
+class CEntity;
+class CGraphicalEntity;
+class CTextureLocks;
 namespace irr {
 class IrrlichtDevice;
 namespace video {
@@ -28,10 +31,12 @@ class SColor;
 namespace scene {
 class ISceneManager;
 class ISceneNode;
+class IAnimatedMesh;
 class IAnimatedMeshSceneNode;
 }  // namespace scene
 namespace gui {
 class IGUIEnvironment;
+class IGUIFont;
 }
 }  // namespace irr
 
@@ -189,6 +194,100 @@ class CGraphicsEngine : public CSerializable {
   bool BoxIntersectsBox(const CVector3f& min1, const CVector3f& max1, const CVector3f& min2, const CVector3f& max2);
   bool BoxIntersectsLine(const CVector3f& min, const CVector3f& max, const CVector3f& start, const CVector3f& end);
   bool BoxPointInside(const CVector3f& min, const CVector3f& max, const CVector3f& point);
+  // Scale first, then rotation, then translation; 16 floats in the 3D
+  // engine's element order. No lock.
+  void GetTransformationMatrix(const CVector3f& position, const CVector3f& rotation, const CVector3f& scale,
+                               float out[16]);
+
+  // --- nodes in world space; a missing node, animated node or joint gives
+  // false and leaves the outputs at zero ---
+  bool GetTransformedBoundingBox(irr::scene::ISceneNode* node, CVector3f& min, CVector3f& max);
+  bool IsPointInsideNode(irr::scene::ISceneNode* node, const CVector3f& point);
+  bool GetJointPosition(irr::scene::IAnimatedMeshSceneNode* node, const std::string& joint, CVector3f& out);
+  bool GetJointRotation(irr::scene::IAnimatedMeshSceneNode* node, const std::string& joint, CVector3f& out);
+  bool GetJointScale(irr::scene::IAnimatedMeshSceneNode* node, const std::string& joint, CVector3f& out);
+  bool GetJointTransformation(irr::scene::IAnimatedMeshSceneNode* node, const std::string& joint,
+                              CVector3f& position, CVector3f& rotation, CVector3f& scale);
+
+  // --- the scene under a pixel or along a segment. Cameras, lights and sky
+  // boxes never block or win (their children do); a pick is a named node
+  // whose id shares a bit with the filter ---
+  bool IsInLineOfSight(const CVector3f& from, const CVector3f& to);
+  bool PickNodeAtScreen(int32_t x, int32_t y, int32_t filter, std::string& name);
+  // The nearest such node the segment meets, or null; lock held by the caller.
+  irr::scene::ISceneNode* FindNodeOnSegment(const CVector3f& from, const CVector3f& to, int32_t filter,
+                                            bool named, bool debugObjects);
+  CPoint2f GetScreenPosFrom3DPos(const CVector3f& point, CGraphicalEntity* camera);
+  bool CreateRay(int32_t x, int32_t y, CGraphicalEntity* camera, CVector3f& start, CVector3f& end);
+  bool CreateRayFromMouse(CGraphicalEntity* camera, CVector3f& start, CVector3f& end);
+  // Publishes CameraChange with the lock released.
+  void SetActiveCamera(CGraphicalEntity* camera);
+  CGraphicalEntity* GetActiveCamera();
+  // Called when a node leaves the scene: a remembered camera showing it is
+  // forgotten, so CameraChange never names a deleted camera.
+  void ForgetNode(irr::scene::ISceneNode* node);
+
+  // --- immediate drawing, in screen fractions ---
+  void Draw2DLine(const CPoint2f& start, const CPoint2f& end, const CColor& color);
+  void Draw2DRectangle(const CRect4f& rect, const CColor& color);
+  void Draw2DRectangleClipped(const CRect4f& rect, const CRect4f& clip, const CColor& color);
+  void Draw2DRectangleGradient(const CRect4f& rect, const CColor& upperLeft, const CColor& upperRight,
+                               const CColor& lowerLeft, const CColor& lowerRight);
+  void Draw2DRectangleGradientClipped(const CRect4f& rect, const CRect4f& clip, const CColor& upperLeft,
+                                      const CColor& upperRight, const CColor& lowerLeft,
+                                      const CColor& lowerRight);
+  void Draw2DImage(const std::string& textureName, const CPoint2f& position, bool useAlpha);
+  void Draw3DLine(const CVector3f& start, const CVector3f& end, const CColor& color);
+  void Draw3DBox(const CVector3f& min, const CVector3f& max, const CColor& color);
+  void Draw3DTriangle(const CVector3f& a, const CVector3f& b, const CVector3f& c, const CColor& color);
+  // A font alias the GUI manager does not know draws nothing and measures 0 x 0.
+  void DrawText(const std::string& fontAlias, const std::string& text, const CColor& color, const CRect4f& rect,
+                bool centreHorizontally, bool centreVertically);
+  void GetTextDimensions(const std::string& fontAlias, const std::string& text, float& width, float& height);
+  int GetFrameRate();
+  int GetNumberOfTris();
+  void SetMouseCursorVisible(bool visible);
+  void GetMousePosition(float& x, float& y);
+  void GetMousePositionPixels(int32_t& x, int32_t& y);
+  // The window's clipboard; without one (no device, or a device that has
+  // none) a clipboard of this process.
+  void WriteClipboard(const std::string& text);
+  bool ReadClipboard(std::string& text);
+
+  // --- textures; none when the name finds nothing ---
+  irr::video::ITexture* GetTexture(const std::string& name);
+  irr::scene::IAnimatedMesh* GetMesh(const std::string& name);
+  bool CreateTexture(const std::string& name, const CPoint2f& size, int format);
+  CPoint2i GetTextureOriginalSize(irr::video::ITexture* texture);
+  CPoint2i GetTextureSize(irr::video::ITexture* texture);
+  int GetTexturePitch(irr::video::ITexture* texture);
+  int GetTextureColorFormat(irr::video::ITexture* texture);
+  bool GetTextureMipMapsExist(irr::video::ITexture* texture);
+  bool RegenerateTextureMipMaps(irr::video::ITexture* texture);
+  void* LockTexture(irr::video::ITexture* texture);
+  void UnlockTexture(irr::video::ITexture* texture);
+  // False for a format outside 0-3 or a pixel outside the texture (or its
+  // pitch); the colour or memory is then left alone.
+  bool GetTexturePixel(irr::video::ITexture* texture, void* memory, const CPoint2i& pixel, CColor& color);
+  bool SetTexturePixel(irr::video::ITexture* texture, void* memory, const CPoint2i& pixel, const CColor& color);
+  static void WriteTexture(const void* buffer, uint32_t width, uint32_t height, int32_t format,
+                           irr::video::ITexture* texture, void* memory, int32_t mode, bool flip);
+  static int GetBytesPerPixel(int32_t format);
+  void SetTextureQualityOptimized(bool on);
+  void SetTextureSpeedOptimized(bool on);
+  void SetTextureMipMapping(bool on);
+  bool GetTextureQualityOptimized();
+  bool GetTextureSpeedOptimized();
+  bool GetTextureMipMapping();
+  // The live texture locks scripts hold by number.
+  CTextureLocks& GetTextureLocks() { return *m_textureLocks; }
+
+  // --- shader materials: the new material type, or -1 ---
+  int AddLowLevelShader(const std::string& vertexFile, const std::string& pixelFile, int baseMaterial,
+                        int userData);
+  int AddHighLevelShader(const std::string& vertexFile, const std::string& vertexEntry, int vertexTarget,
+                         const std::string& pixelFile, const std::string& pixelEntry, int pixelTarget,
+                         int baseMaterial, int userData);
 
   // --- physics stand-ins: the body matrix and debug lines (GraphicsPhysicsStandIn.cpp) ---
   // Row vectors, translation in elements 12..14, rotation as the 3D engine
@@ -205,6 +304,10 @@ class CGraphicsEngine : public CSerializable {
   // --- end of physics stand-ins ---
 
  private:
+  // The font of a GUI manager alias, or null for a name that is no alias.
+  irr::gui::IGUIFont* FindAliasedFont(const std::string& alias);
+  irr::video::IVideoDriver* GetDriver() const;
+
   irr::IrrlichtDevice* CreateDevice(int driverType, int width, int height, int bits, bool fullscreen,
                                     bool stencil, bool vsync, bool antialias);
   // Deletes the render targets removed since the last frame; lock not held.
@@ -233,6 +336,10 @@ class CGraphicsEngine : public CSerializable {
   // Removed targets, out of the registry and without texture; a frame on
   // another thread may still be inside one of them.
   std::vector<std::unique_ptr<CRenderTarget>> m_retiredTargets;
+  std::unique_ptr<CTextureLocks> m_textureLocks;
+  CGraphicalEntity* m_activeCamera = nullptr;
+  irr::scene::ISceneNode* m_activeCameraNode = nullptr;
+  std::string m_clipboard;
   uint32_t m_currentFrameTime = 0;
   uint32_t m_previousFrameTime = 0;
   bool m_hasWorldBox = false;
@@ -251,6 +358,10 @@ class CGraphicsEngine : public CSerializable {
 // The 3D engine's 32-bit colour of a colour: each channel times 255,
 // truncated, alpha in the top byte.
 uint32_t ToSColor(const CColor& color);
+
+// The pixel of a screen fraction: trunc(size · fraction), held within the
+// 32-bit range (not a number gives 0).
+int32_t FractionToPixel(double fraction, int32_t size);
 
 // The singleton, created without a device on first use.
 CGraphicsEngine* GetGraphicsEngineInstance();

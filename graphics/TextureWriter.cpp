@@ -66,10 +66,29 @@ int GetBytesPerPixel(int32_t format) {
   }
 }
 
+const char* TextureWriteProblem(const void* buffer, int32_t format, int32_t textureFormat, int32_t mode) {
+  if (!buffer) return "[CGraphicsEngine::WriteTexture] Raw image data not specified";
+  const bool targetKnown = textureFormat == kA1R5G5B5 || textureFormat == kA8R8G8B8;
+  if (mode >= 1 && mode <= 3) {
+    if (format < 0 || format > 3) return "[CGraphicsEngine::GetBytesPerPixel] Unknown color format";
+    if (format != kR8G8B8 || !targetKnown)
+      return "[CVideoStreamReader::writeToTextureWithScale] Unknown color format";
+    return nullptr;
+  }
+  if (mode != 0) return nullptr;
+  if (format < 0 || format > 3) return "[CGraphicsEngine::GetBytesPerPixel] Unknown color format";
+  if ((format != kA1R5G5B5 && format != kR8G8B8 && format != kA8R8G8B8) || !targetKnown)
+    return "[CVideoStreamReader::writeTexture] Unknown color format";
+  return nullptr;
+}
+
+// Errors are made before the graphics lock is taken: making one offers it to
+// the Error listeners.
 void WriteTexture(const void* buffer, uint32_t width, uint32_t height, int32_t format, ITexture* texture,
                   void* memory, int32_t mode, bool flip) {
+  if (const char* problem = TextureWriteProblem(buffer, format, texture->getColorFormat(), mode))
+    throw CQ47Error(problem, true);
   CScopedLock lock(GraphicsLock());
-  if (!buffer) throw CQ47Error("[CGraphicsEngine::WriteTexture] Raw image data not specified", true);
   const irr::core::dimension2d<irr::u32>& size = texture->getSize();
   if (mode >= 1 && mode <= 3) {
     float across = mode == 2 ? float(size.Height) / height : float(size.Width) / width;
@@ -81,15 +100,12 @@ void WriteTexture(const void* buffer, uint32_t width, uint32_t height, int32_t f
 
   size_t sourceRow = size_t(width) * GetBytesPerPixel(format);
   int32_t target = texture->getColorFormat();
-  if ((format != kA1R5G5B5 && format != kR8G8B8 && format != kA8R8G8B8) ||
-      (target != kA1R5G5B5 && target != kA8R8G8B8)) {
-    throw CQ47Error("[CVideoStreamReader::writeTexture] Unknown color format", true);
-  }
-  uint32_t columns = std::min<uint32_t>(width, size.Width);
-  uint32_t rows = std::min<uint32_t>(height, size.Height);
-  int sourcePixel = GetBytesPerPixel(format);
   int texel = TexelSize(target);
   size_t pitch = texture->getPitch();
+  // A row never runs past the pitch, whatever the texture claims as width.
+  uint32_t columns = std::min<uint32_t>(std::min<uint32_t>(width, size.Width), uint32_t(pitch / texel));
+  uint32_t rows = std::min<uint32_t>(height, size.Height);
+  int sourcePixel = GetBytesPerPixel(format);
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
   uint8_t* destination = static_cast<uint8_t*>(memory);
   for (uint32_t y = 0; y < rows; ++y) {
@@ -101,13 +117,13 @@ void WriteTexture(const void* buffer, uint32_t width, uint32_t height, int32_t f
 
 void WriteTextureWithScale(const void* buffer, uint32_t width, uint32_t height, int32_t format, ITexture* texture,
                            void* memory, float scaleX, float scaleY, bool flip) {
-  CScopedLock lock(GraphicsLock());
   GetBytesPerPixel(format);
   int32_t target = texture->getColorFormat();
   if (format != kR8G8B8 || (target != kA1R5G5B5 && target != kA8R8G8B8)) {
     throw CQ47Error("[CVideoStreamReader::writeToTextureWithScale] Unknown color format", true);
   }
   if (!buffer) throw CQ47Error("[CGraphicsEngine::WriteTexture] Raw image data not specified", true);
+  CScopedLock lock(GraphicsLock());
   if (!(scaleX > 0) || !(scaleY > 0) || width == 0 || height == 0) return;
   const irr::core::dimension2d<irr::u32>& size = texture->getSize();
   uint32_t columns = uint32_t(std::min<double>(std::trunc(double(scaleX) * width), size.Width));
@@ -116,6 +132,7 @@ void WriteTextureWithScale(const void* buffer, uint32_t width, uint32_t height, 
   float stepY = 1.0f / scaleY;
   int texel = TexelSize(target);
   size_t pitch = texture->getPitch();
+  columns = std::min<uint32_t>(columns, uint32_t(pitch / texel));
   size_t sourceRow = size_t(width) * 3;
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
   uint8_t* destination = static_cast<uint8_t*>(memory);

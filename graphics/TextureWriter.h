@@ -18,6 +18,10 @@ class ITexture;
 // 2, 3 or 4 for the formats 0 and 1, 2, 3; throws CQ47Error otherwise.
 int GetBytesPerPixel(int32_t format);
 
+// The message WriteTexture would throw for these formats and mode, or null
+// when it would write.
+const char* TextureWriteProblem(const void* buffer, int32_t format, int32_t textureFormat, int32_t mode);
+
 // Scale mode 0 copies as many columns and rows as both hold; 1 scales both
 // axes by the texture's width over the buffer's, 2 by the heights, 3 each
 // axis to fit; other modes write nothing. Throws CQ47Error for a missing

@@ -1,19 +1,27 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "graphics/HandleTable.h"
 #include "host/script/ScriptModule.h"
 #include "host/threads/CriticalSection.h"
 #include "script/LuaState.h"
 
+class CAVIStreamReader;
+struct CScriptVideo;
+
 namespace Q47 {
 
-// The script module q47graphics: the device, frames, scene settings and
-// render targets. Its functions are added to this class and to its table in
+// The script module q47graphics: the device, frames, scene settings,
+// render targets, drawing, picking, textures, shaders and videos. Its functions are added to this class and to its table in
 // q47graphics.cpp.
 class q47graphics : public CScriptModule {
  public:
   using CScriptModule::CScriptModule;
+  // Closes the videos and ends the texture locks its scripts left.
+  ~q47graphics() override;
 
   // --- device and frames ---
   bool init(std::string driverName, int width, int height, bool fullscreen, int bits, bool stencil,
@@ -60,6 +68,76 @@ class q47graphics : public CScriptModule {
   std::string getRenderTargetDimensions(std::string id);
   std::string getRenderTargetCameraId(std::string id);
 
+  // --- picking and geometry ---
+  LuaHandle rayCast(double x, double y);
+  LuaHandle rayCastFilter(double x, double y, int filter);
+  LuaHandle rayCastMousePosition();
+  LuaHandle rayCastMousePositionFilter(int filter);
+  bool isInLineOfSight(std::string from, std::string to);
+  std::string getScreenPosFrom3DPos(std::string position, std::string cameraId);
+  bool isInside(std::string id, std::string position);
+  std::string getWorldMin();
+  std::string getWorldMax();
+
+  // --- drawing, in screen fractions ---
+  void draw2DLine(std::string start, std::string end, std::string color);
+  void draw2DBox(std::string rect, std::string color);
+  void draw2DBoxClipped(std::string rect, std::string clip, std::string color);
+  void draw2DRectangle(std::string rect, std::string color);
+  void draw2DRectangleClipped(std::string rect, std::string clip, std::string color);
+  void draw2DRectangleGradient(std::string rect, std::string upperLeft, std::string upperRight,
+                               std::string lowerLeft, std::string lowerRight);
+  void draw2DRectangleGradientClipped(std::string rect, std::string clip, std::string upperLeft,
+                                      std::string upperRight, std::string lowerLeft, std::string lowerRight);
+  void draw2DImage(std::string texture, std::string position, bool useAlpha);
+  void draw3DLine(std::string start, std::string end, std::string color);
+  void draw3DBox(std::string min, std::string max, std::string color);
+  void draw3DTriangle(std::string a, std::string b, std::string c, std::string color);
+  void drawText(std::string font, std::string text, std::string color, std::string rect, bool centreHorizontally,
+                bool centreVertically);
+  LuaHandle getTextDimensions(std::string font, std::string text);
+  int getFrameRate();
+  int getNumberOfTris();
+  void writeClipboard(std::string text);
+  LuaHandle readClipboard();
+
+  // --- texture creation flags ---
+  bool getTextureQualityOptimized();
+  bool getTextureSpeedOptimized();
+  bool getTextureMipMapping();
+  void setTextureQualityOptimized(bool on);
+  void setTextureSpeedOptimized(bool on);
+  void setTextureMipMapping(bool on);
+
+  // --- shaders ---
+  int addLowLevelShader(std::string vertexFile, std::string pixelFile, int baseMaterial);
+  int addHighLevelShader(std::string vertexFile, std::string vertexEntry, int vertexTarget, std::string pixelFile,
+                         std::string pixelEntry, int pixelTarget, int baseMaterial);
+
+  // --- textures; handles are numbers of live locks, 0 for none ---
+  bool createTexture(std::string name, std::string size, int format);
+  LuaHandle getTextureOriginalSize(std::string name);
+  LuaHandle getTextureSize(std::string name);
+  int getTexturePitch(std::string name);
+  int getTextureColorFormat(std::string name);
+  bool getTextureMipMapsExist(std::string name);
+  bool textureMipMapsRegenerate(std::string name);
+  double textureLock(std::string name);
+  LuaHandle textureGetPixel(double lock, int x, int y);
+  void textureSetPixel(double lock, int x, int y, std::string color);
+  void textureWriteData(double lock, std::string data, std::string size, int format, int mode, bool flip);
+  void textureUnlock(double lock);
+
+  // --- videos; handles are numbers of open videos, 0 for none ---
+  double aviOpen(std::string fileName);
+  int aviGetColorFormat(double video);
+  double aviGetFramesPerSecond(double video);
+  double aviGetFrameTime(double video);
+  double aviGetTotalTime(double video);
+  LuaHandle aviGetDimensions(double video);
+  void aviWriteData(double video, double lock, double time, int mode, bool flip);
+  void aviClose(double video);
+
   // Kept for old scripts: they check their arguments and do nothing.
   void manageListbox(double id, bool manage) {}
   void manageCombobox(double id) {}
@@ -67,6 +145,11 @@ class q47graphics : public CScriptModule {
  private:
   // Successful inits not yet matched by a destroy.
   int m_initCount = 0;
+  CHandleTable<CScriptVideo> m_videos;
+
+  LuaHandle Nil() const;
+  LuaHandle Text(const std::string& text) const;
+  LuaHandle EntityIdOrNil(bool picked, const std::string& id) const;
 };
 
 }  // namespace Q47

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <string>
 
 class CGraphicsEngine;
 namespace irr {
 class IrrlichtDevice;
+namespace gui {
+class IGUIFont;
+}
 }
 
 // The GUI manager as far as the graphics engine drives it today: no controls
@@ -30,8 +34,15 @@ class CGuiManager {
   bool Load(const std::string& fileName);
   bool Save(const std::string& fileName, bool textFormat);
   bool LoadFont(const std::string& fontName);
+  // Font aliases: an alias names a font; any name that is no alias gives the
+  // built-in font. Throws before Init.
+  void SetFont(const std::string& alias, const std::string& fontName);
+  bool HasFontAlias(const std::string& alias) const { return m_fontAliases.count(alias) != 0; }
+  irr::gui::IGUIFont* GetFont(const std::string& name);
 
  private:
+  irr::IrrlichtDevice* m_device = nullptr;
+  std::map<std::string, std::string> m_fontAliases;
   bool m_active = false;
   std::atomic<bool> m_faderFinished{true};
 };

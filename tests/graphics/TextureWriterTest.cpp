@@ -75,4 +75,36 @@ TEST(TextureWriter, FormatsItCannotConvertAreRefused) {
   EXPECT_THROW(WriteTexture(nullptr, 2, 2, 2, &texture, texture.Memory(), 0, false), CQ47Error);
 }
 
+// Degenerate sizes write nothing, and no row runs past the texture's pitch.
+TEST(TextureWriter, EmptyPicturesAndNarrowPitchesStayInsideTheMemory) {
+  struct Case {
+    irr::u32 width, height, pitch;
+    uint32_t sourceWidth, sourceHeight;
+    int32_t mode;
+    size_t changed;  // bytes of the texture's memory written
+  };
+  const Case cases[] = {
+      {0, 4, 0, 4, 4, 0, 0},   {0, 4, 0, 4, 4, 1, 0},   {4, 4, 16, 0, 4, 0, 0}, {4, 4, 16, 4, 0, 3, 0},
+      {4, 4, 16, 0, 0, 2, 0},  {4, 2, 8, 4, 2, 0, 16},  {4, 2, 8, 2, 2, 1, 16}, {4, 2, 20, 4, 2, 0, 32},
+  };
+  const std::string buffer(4 * 4 * 3, '\x01');
+  for (const Case& c : cases) {
+    FakeTexture texture(c.width, c.height, irr::video::ECF_A8R8G8B8, c.pitch);
+    WriteTexture(buffer.data(), c.sourceWidth, c.sourceHeight, 2, &texture, texture.Memory(), c.mode, false);
+    size_t changed = 0;
+    for (size_t i = 0; i < size_t(c.pitch) * c.height; ++i) changed += texture.Memory()[i] != 0xEE;
+    EXPECT_EQ(c.changed, changed) << c.width << "x" << c.height << " pitch " << c.pitch << " mode " << c.mode;
+  }
+}
+
+TEST(TextureWriter, ScreenPictureIntoASmallerSquareTexture) {
+  std::string buffer(640 * 480 * 3, '\0');
+  for (size_t row = 0; row < 480; ++row) buffer[row * 640 * 3] = char(row);  // blue of column 0 marks the row
+  FakeTexture texture(512, 512, irr::video::ECF_A8R8G8B8, 512 * 4);
+  WriteTexture(buffer.data(), 640, 480, 2, &texture, texture.Memory(), 0, true);
+  EXPECT_EQ(0xFF000000u | uint8_t(479), texture.Pixel32(0, 0)) << "the last row lands in row 0";
+  EXPECT_EQ(0xFF000000u, texture.Pixel32(511, 479));
+  EXPECT_EQ(0xEEEEEEEEu, texture.Pixel32(0, 480));
+}
+
 }  // namespace

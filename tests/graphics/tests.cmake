@@ -3,9 +3,17 @@
 if(TARGET test_graphics)
   add_test(NAME graphics/xvfb
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_graphics>
-                   --gtest_filter=PixelTest.*:RenderTargetTest.*)
+                   --gtest_filter=PixelTest.*:RenderTargetTest.*:DrawingPixelTest.*)
   set_tests_properties(graphics/xvfb PROPERTIES
                        ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
+  # OpenGL on Mesa's software rasteriser: its compiled shader code keeps
+  # allocations whose callers no stack walk can name, so leak checking is off
+  # for this process alone.
+  add_test(NAME graphics/xvfb_opengl
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_graphics>
+                   --gtest_filter=ShaderTest.*)
+  set_tests_properties(graphics/xvfb_opengl PROPERTIES
+                       ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 # Scripts that open a window, with their expected standard output beside them.
