@@ -289,19 +289,6 @@ class CGraphicsEngine : public CSerializable {
                          const std::string& pixelFile, const std::string& pixelEntry, int pixelTarget,
                          int baseMaterial, int userData);
 
-  // --- physics stand-ins: the body matrix and debug lines (GraphicsPhysicsStandIn.cpp) ---
-  // Row vectors, translation in elements 12..14, rotation as the 3D engine
-  // builds it from degrees, each basis row scaled by the scale.
-  void GetTransformationMatrix(const CVector3f& position, const CVector3f& rotation, const CVector3f& scale,
-                               float* matrix);
-  // Without a device the line is only recorded.
-  void Draw3DLine(const CVector3f& start, const CVector3f& end, const CColor& color);
-  struct CRecordedLine {
-    CVector3f start, end;
-  };
-  // The lines drawn since the last call, and forgets them.
-  std::vector<CRecordedLine> TakeRecordedLines();
-  // --- end of physics stand-ins ---
 
  private:
   // The font of a GUI manager alias, or null for a name that is no alias.
@@ -352,7 +339,6 @@ class CGraphicsEngine : public CSerializable {
   uint32_t m_time = 0;
   float m_timerSpeed = 1.0f;
   bool m_timerStopped = false;
-  std::vector<CRecordedLine> m_recordedLines;  // physics stand-in
 };
 
 // The 3D engine's 32-bit colour of a colour: each channel times 255,

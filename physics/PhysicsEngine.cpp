@@ -235,15 +235,26 @@ bool CPhysicsEngine::GetDebug() {
 
 namespace {
 
+CPhysicsEngine::DebugLineSink& DebugLines() {
+  static CPhysicsEngine::DebugLineSink sink;
+  return sink;
+}
+
+void DrawDebugLine(const CVector3f& start, const CVector3f& end, const CColor& colour) {
+  if (DebugLines())
+    DebugLines()(start, end, colour);
+  else
+    GetGraphicsEngineInstance()->Draw3DLine(start, end, colour);
+}
+
 void DrawPolygon(const NewtonBody*, int vertexCount, const float* faceArray, int) {
   if (vertexCount <= 0) return;
-  CGraphicsEngine* graphics = GetGraphicsEngineInstance();
   const CColor colour(0, 1, 1, 1);
   const float* last = faceArray + 3 * (vertexCount - 1);
   CVector3f previous(last[0], last[1], last[2]);
   for (int i = 0; i < vertexCount; ++i) {
     const CVector3f vertex(faceArray[3 * i], faceArray[3 * i + 1], faceArray[3 * i + 2]);
-    graphics->Draw3DLine(previous, vertex, colour);
+    DrawDebugLine(previous, vertex, colour);
     previous = vertex;
   }
 }
@@ -251,6 +262,11 @@ void DrawPolygon(const NewtonBody*, int vertexCount, const float* faceArray, int
 void DrawBody(const NewtonBody* body) { NewtonBodyForEachPolygonDo(body, &DrawPolygon); }
 
 }  // namespace
+
+void CPhysicsEngine::SetDebugLineSink(DebugLineSink sink) {
+  CScopedLock lock(GetPhysicsLock());
+  DebugLines() = std::move(sink);
+}
 
 bool CPhysicsEngine::OnEvent(const CDrawPostSceneEvent&) {
   CScopedLock lock(GetPhysicsLock());

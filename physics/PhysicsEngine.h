@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "host/archive/Serializable.h"
 #include "host/threads/CriticalSection.h"
 #include "host/threads/TimerThread.h"
+#include "host/values/Color.h"
 #include "host/values/ValueTypes.h"
 #include "physics/PhysicsType.h"
 
@@ -140,6 +142,11 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   const char* GetTypeName() override { return "Q47PHYSICSENGINE"; }
 
   bool OnEvent(const CDrawPostSceneEvent& event) override;
+
+  // Where debug drawing sends its lines: the graphics engine's Draw3DLine
+  // unless a sink is set (tests watch the lines through one).
+  typedef std::function<void(const CVector3f&, const CVector3f&, const CColor&)> DebugLineSink;
+  void SetDebugLineSink(DebugLineSink sink);
   bool OnEvent(const CRunEvent& event) override;
 
  protected:

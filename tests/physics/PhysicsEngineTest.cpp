@@ -353,20 +353,25 @@ TEST_F(PhysicsEngineTest, CollisionDataNeedsTwoBodies) {
 }
 
 TEST_F(PhysicsEngineTest, DebugDrawingOutlinesEveryPolygon) {
-  CGraphicsEngine* graphics = GetGraphicsEngineInstance();
-  graphics->TakeRecordedLines();
+  struct Line {
+    CVector3f start, end;
+  };
+  std::vector<Line> lines;
+  engine->SetDebugLineSink(
+      [&lines](const CVector3f& start, const CVector3f& end, const CColor&) { lines.push_back(Line{start, end}); });
   CTestEntity entity("e", CEntityType::Unit, CVector3f(2, 2, 2));
   Add(entity, 1.0f, CVector3f(0, 5, 0));
   CEventPublisher<CDrawPostSceneEvent>::Publish(CDrawPostSceneEvent(), false);
-  EXPECT_TRUE(graphics->TakeRecordedLines().empty());
+  EXPECT_TRUE(lines.empty());
   engine->SetDebug(true);
   CEventPublisher<CDrawPostSceneEvent>::Publish(CDrawPostSceneEvent(), false);
-  const auto lines = graphics->TakeRecordedLines();
   ASSERT_EQ(lines.size(), 24u);  // six faces of four edges
   for (const auto& line : lines) EXPECT_NEAR(std::fabs(line.start.y - 5), 1.0f, 1e-5f);
+  lines.clear();
   engine->SetDebug(false);
   CEventPublisher<CDrawPostSceneEvent>::Publish(CDrawPostSceneEvent(), false);
-  EXPECT_TRUE(graphics->TakeRecordedLines().empty());
+  EXPECT_TRUE(lines.empty());
+  engine->SetDebugLineSink(nullptr);
 }
 
 // --- records -------------------------------------------------------------------
