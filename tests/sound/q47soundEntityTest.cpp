@@ -8,6 +8,7 @@
 #include "SonicEntityTestSupport.h"
 #include "SoundTestSupport.h"
 #include "host/script/ScriptManager.h"
+#include "host/ScriptOutputTestSupport.h"
 #include "sound/SoundEngine.h"
 #include "world/WorldManager.h"
 
@@ -30,13 +31,7 @@ class q47soundEntityTest : public ::testing::Test {
     }
     GetSoundEngineInstance()->Destroy();
   }
-  std::string Run(const std::string& code) {
-    const std::string wrapped = "out = ''\nfunction put(...) for i = 1, arg.n do out = out .. tostring(arg[i]) .. ' ' end "
-                                "out = out .. '|' end\n" +
-                                code;
-    EXPECT_TRUE(manager.RunScriptBuffer(wrapped.data(), wrapped.size(), "=test"));
-    return manager.GetLuaState()->GetGlobal("out").GetString();
-  }
+  std::string Run(const std::string& code) { return RunCollectingPuts(manager, code); }
 
   CScriptManager manager;
   CTestSonicEntity* entity = nullptr;
