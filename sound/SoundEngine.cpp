@@ -8,6 +8,7 @@
 #include "host/app/Application.h"
 #include "host/archive/Archive.h"
 #include "host/values/Uuid.h"
+#include "sound/SonicEntity.h"
 #include "sound/Sound.h"
 #include "sound/SoundDeviceList.h"
 #include "sound/VorbisLibrary.h"
@@ -326,6 +327,15 @@ bool CSoundEngine::DeleteBuffer(CSoundBuffer* buffer) {
     }
   return true;
 }
+
+void CSoundEngine::AttachSonicEntity(CSonicEntity* entity) {
+  entity->SetEngine(this);
+  // Outside the sound lock: the update reads the body's velocity under the
+  // physics lock, which comes before the sound lock.
+  entity->UpdateSounds();
+}
+
+void CSoundEngine::DetachSonicEntity(CSonicEntity* entity) { entity->SetEngine(nullptr); }
 
 bool CSoundEngine::Write(CArchive& archive) {
   // Held across the walk: a script thread unloading a sound meanwhile would

@@ -13,6 +13,7 @@
 #include "host/threads/CriticalSection.h"
 #include "host/values/ValueTypes.h"
 
+class CSonicEntity;
 class CSound;
 class CSoundDeviceList;
 class CSoundEngine;
@@ -83,6 +84,11 @@ class CSoundEngine : public CSerializable {
   // The names in registry order, copied so that the caller may unload while
   // it walks them.
   std::vector<std::string> GetSoundNames();
+
+  // An entity entering the world: its sounds follow it from now on and are
+  // placed at once. Leaving the world stops that; the names stay listed.
+  void AttachSonicEntity(CSonicEntity* entity);
+  void DetachSonicEntity(CSonicEntity* entity);
 
   bool CreateBuffer(CSoundBuffer** buffer, bool accessible);
   bool DeleteBuffer(CSoundBuffer* buffer);

@@ -2,6 +2,7 @@
 
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
+#include "sound/SonicEntity.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
 #include "world/Entity.h"
@@ -41,12 +42,12 @@ CSonicEntity* FindSonicEntity(const std::string& id) {
   return entity ? entity->GetSonicEntity() : nullptr;
 }
 
-// Until the entity classes bring the sonic part's list operations no world
-// holds an entity: every id is unknown and gets the answer for one.
-template <class R>
-R AnswerForUnknownEntity(const std::string& id, R answer) {
-  FindSonicEntity(id);
-  return answer;
+// Runs the operation on the sound part of the entity with this id; an id no
+// map of the world holds gets `unknown`.
+template <class R, class Operation>
+R WithSonicEntity(const std::string& id, R unknown, Operation operation) {
+  CSonicEntity* entity = FindSonicEntity(id);
+  return entity ? operation(*entity) : unknown;
 }
 
 }  // namespace
@@ -314,17 +315,32 @@ void q47sound::forEachSound(std::string function) {
 
 // --- entities and the listener ---------------------------------------------------
 
-bool q47sound::attachEntitySound(std::string id, std::string name) { return AnswerForUnknownEntity(id, false); }
-
-bool q47sound::detachEntitySound(std::string id, std::string name) { return AnswerForUnknownEntity(id, false); }
-
-bool q47sound::detachAllEntitySounds(std::string id, std::string unused) {
-  return AnswerForUnknownEntity(id, false);
+bool q47sound::attachEntitySound(std::string id, std::string name) {
+  return WithSonicEntity(id, false, [&name](CSonicEntity& entity) { return entity.AttachSound(name); });
 }
 
-int q47sound::getNumberOfEntitySounds(std::string id) { return AnswerForUnknownEntity(id, 0); }
+bool q47sound::detachEntitySound(std::string id, std::string name) {
+  return WithSonicEntity(id, false, [&name](CSonicEntity& entity) { return entity.DetachSound(name); });
+}
 
-void q47sound::forEachEntitySound(std::string id, std::string function) { AnswerForUnknownEntity(id, 0); }
+bool q47sound::detachAllEntitySounds(std::string id, std::string unused) {
+  return WithSonicEntity(id, false, [](CSonicEntity& entity) { return entity.DetachAllSounds(); });
+}
+
+int q47sound::getNumberOfEntitySounds(std::string id) {
+  return WithSonicEntity(id, 0, [](CSonicEntity& entity) { return entity.GetSoundCount(); });
+}
+
+void q47sound::forEachEntitySound(std::string id, std::string function) {
+  // A copy of the names, walked without the sound lock: the callback may
+  // attach and detach.
+  const std::vector<std::string> names =
+      WithSonicEntity(id, std::vector<std::string>(), [](CSonicEntity& entity) { return entity.GetSoundNames(); });
+  for (const std::string& name : names) {
+    CScopedLock lock(m_scriptManager->GetLock());
+    m_scriptManager->CallFunction(function, id, name);
+  }
+}
 
 void q47sound::setListenerPosition(const char* position, const char* forward, const char* up, const char* velocity) {
   Engine()->SetListener(CVector3f(position), CVector3f(forward), CVector3f(up), CVector3f(velocity));

@@ -8,6 +8,7 @@
 
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
+#include "host/ScriptOutputTestSupport.h"
 #include "PhysicsTestSupport.h"
 #include "world/LooseEntityList.h"
 
@@ -16,13 +17,7 @@ namespace {
 class q47physicsTest : public ::testing::Test {
  protected:
   void TearDown() override { GetPhysicsEngineInstance()->Destroy(); }
-  std::string Run(const std::string& code) {
-    const std::string wrapped = "out = ''\nfunction put(...) for i = 1, arg.n do out = out .. tostring(arg[i]) .. ' ' end "
-                                "out = out .. '|' end\n" +
-                                code;
-    EXPECT_TRUE(manager.RunScriptBuffer(wrapped.data(), wrapped.size(), "=test"));
-    return manager.GetLuaState()->GetGlobal("out").GetString();
-  }
+  std::string Run(const std::string& code) { return RunCollectingPuts(manager, code); }
   CScriptManager manager;
 };
 
