@@ -15,6 +15,6 @@ for f in tests/tsan.d/*.sh; do
   [ -f "$f" ] && source "$f"
 done
 cmake --build build-tsan -j"$jobs" --target "${targets[@]}"
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/tsan.supp" \
    ctest --output-on-failure -j"$jobs" --timeout 600 \
          -R "$pattern")

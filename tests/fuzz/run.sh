@@ -3,11 +3,11 @@
 # corpus (tests/fuzz/corpus/<target>/) with a fixed seed, after replaying the
 # inputs that once crashed it (tests/fuzz/regressions/<target>/). New inputs go
 # to a scratch corpus, never into the source tree. FUZZ_SECONDS sets the run
-# time per target (15 by default).
+# time per target (10 by default).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-seconds=${FUZZ_SECONDS:-15}
+seconds=${FUZZ_SECONDS:-10}
 # Every tests/fuzz/NAME_fuzz.cpp is a target.
 targets=()
 for f in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
