@@ -3,6 +3,7 @@
 #include <irrlicht.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "graphics/GraphicsEngine.h"
@@ -29,6 +30,37 @@ void CGuiManager::SetControlText(int32_t id, const std::string& text) {
 std::string CGuiManager::GetControlText(int32_t id) {
   CScopedLock lock(GuiLock());
   return CWideString::ToNarrow(GetElement(id)->getText());
+}
+
+void CGuiManager::SetControlInt(int32_t id, int32_t value) { SetControlText(id, std::to_string(value)); }
+
+void CGuiManager::SetControlFloat(int32_t id, float value) {
+  // Six decimals, as "%f" gives them.
+  SetControlText(id, std::to_string(static_cast<double>(value)));
+}
+
+int32_t CGuiManager::GetControlInt(int32_t id) { return atoi(GetControlText(id).c_str()); }
+
+float CGuiManager::GetControlFloat(int32_t id) { return static_cast<float>(atof(GetControlText(id).c_str())); }
+
+bool CGuiManager::IsControlEnabled(int32_t id) {
+  CScopedLock lock(GuiLock());
+  return GetElement(id)->isEnabled();
+}
+
+void CGuiManager::SetControlEnabled(int32_t id, bool enabled) {
+  CScopedLock lock(GuiLock());
+  GetElement(id)->setEnabled(enabled);
+}
+
+bool CGuiManager::IsControlVisible(int32_t id) {
+  CScopedLock lock(GuiLock());
+  return GetElement(id)->isVisible();
+}
+
+void CGuiManager::SetControlVisible(int32_t id, bool visible) {
+  CScopedLock lock(GuiLock());
+  GetElement(id)->setVisible(visible);
 }
 
 CPoint2f CGuiManager::ToFractions(int32_t x, int32_t y) const {
@@ -221,6 +253,17 @@ void CGuiManager::ShowOpenDialog(const std::string& title, bool modal, int32_t i
     m_environment->addFileOpenDialog(CWideString(title.c_str()).c_str(), modal, GetGuiParent(), id, true);
   }
   PublishGui(id, kControlCreated);
+}
+
+void CGuiManager::SetDefaultTexts(const std::string& ok, const std::string& cancel, const std::string& yes,
+                                  const std::string& no) {
+  CScopedLock lock(GuiLock());
+  if (m_environment == nullptr) return;
+  IGUISkin* skin = m_environment->getSkin();
+  skin->setDefaultText(EGDT_MSG_BOX_OK, CWideString(ok.c_str()).c_str());
+  skin->setDefaultText(EGDT_MSG_BOX_CANCEL, CWideString(cancel.c_str()).c_str());
+  skin->setDefaultText(EGDT_MSG_BOX_YES, CWideString(yes.c_str()).c_str());
+  skin->setDefaultText(EGDT_MSG_BOX_NO, CWideString(no.c_str()).c_str());
 }
 
 std::string CGuiManager::GetOpenDialogFilename(int32_t id) {

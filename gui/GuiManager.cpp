@@ -292,6 +292,12 @@ IGUIFont* CGuiManager::GetFont(const std::string& name, int depth) {
 
 bool CGuiManager::LoadFont(const std::string& name) { return GetFont(name) != nullptr; }
 
+std::string CGuiManager::GetFontFileName(IGUIFont* font) {
+  CScopedLock lock(GuiLock());
+  auto found = m_fontFiles.find(font);
+  return found != m_fontFiles.end() ? found->second : std::string();
+}
+
 void CGuiManager::SetFont(const std::string& alias, const std::string& fontName) {
   CScopedLock lock(GuiLock());
   m_fontAliases[alias] = fontName;

@@ -94,6 +94,8 @@ class CGuiManager : public CEventListener<CKeyEvent>,
                 bool publish);
   irr::gui::IGUIFont* GetFont(const std::string& name);
   bool LoadFont(const std::string& name);
+  // The file a loaded font came from, "" for the built-in font and unknown ones.
+  std::string GetFontFileName(irr::gui::IGUIFont* font);
   void SetFont(const std::string& alias, const std::string& fontName);
   // A copy, so that callers may run script code over it.
   std::map<std::string, std::string> GetFontAliases();
@@ -128,6 +130,14 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   // --- element access ---
   void SetControlText(int32_t id, const std::string& text);
   std::string GetControlText(int32_t id);
+  void SetControlInt(int32_t id, int32_t value);
+  void SetControlFloat(int32_t id, float value);
+  int32_t GetControlInt(int32_t id);
+  float GetControlFloat(int32_t id);
+  bool IsControlEnabled(int32_t id);
+  void SetControlEnabled(int32_t id, bool enabled);
+  bool IsControlVisible(int32_t id);
+  void SetControlVisible(int32_t id, bool visible);
   bool GetControlPosAbsolute(irr::gui::IGUIElement* element, CPoint2f& out);
   bool GetControlPos(irr::gui::IGUIElement* element, CPoint2f& out);
   bool GetControlSize(irr::gui::IGUIElement* element, CPoint2f& out);
@@ -149,6 +159,10 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   void ShowMessageBox(const std::string& text, const std::string& caption, int32_t flags, int32_t id, bool unique);
   void ShowOpenDialog(const std::string& title, bool modal, int32_t id);
   std::string GetOpenDialogFilename(int32_t id);
+  void DestroyMessageBox(int32_t id) { RemoveControl(id); }
+  void DestroyOpenDialog(int32_t id) { RemoveControl(id); }
+  void SetDefaultTexts(const std::string& ok, const std::string& cancel, const std::string& yes,
+                       const std::string& no);
 
   // --- files ---
   bool Save(const std::string& fileName, bool textFormat);

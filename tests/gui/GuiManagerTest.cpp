@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "GuiTestSupport.h"
@@ -320,4 +321,39 @@ TEST_F(GuiManagerTest, ScrollerMovesChildrenOnDueTicksAndDropsThoseThatLeft) {
   // The scroller goes with its parent.
   gui->RemoveElement(strip);
   EXPECT_FALSE(gui->RemoveScroller(strip));
+}
+
+TEST_F(GuiManagerTest, ControlTextAsNumbersAndTheOpenDialogKindCheck) {
+  Button(4);
+  struct Case {
+    const char* text;
+    int asInt;
+    float asFloat;
+  } cases[] = {{"12abc", 12, 12.0f}, {"abc", 0, 0.0f}, {"1.5", 1, 1.5f}};
+  for (const Case& c : cases) {
+    gui->SetControlText(4, c.text);
+    EXPECT_EQ(c.asInt, gui->GetControlInt(4)) << c.text;
+    EXPECT_EQ(c.asFloat, gui->GetControlFloat(4)) << c.text;
+  }
+  gui->SetControlInt(4, 42);
+  EXPECT_EQ("42", gui->GetControlText(4));
+  gui->SetControlFloat(4, 1.5f);
+  EXPECT_EQ("1.500000", gui->GetControlText(4));
+  EXPECT_EQ("[CGuiManager::GetOpenDialogFilename] Open dialog not found:4",
+            ErrorOf([&] { gui->GetOpenDialogFilename(4); }));
+  Record();
+  gui->ShowOpenDialog("Open", false, 30);
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{18, 30}}), events);
+  EXPECT_EQ("", gui->GetOpenDialogFilename(30));
+  gui->ShowMessageBox("text", "caption", 1, 31, true);
+  gui->ShowMessageBox("text", "caption", 1, 31, true);
+  // Modal boxes sit under modal screens of their own.
+  std::function<int(gui::IGUIElement*)> count = [&](gui::IGUIElement* e) {
+    int n = e->getID() == 31 && e->getType() == gui::EGUIET_MESSAGE_BOX;
+    for (gui::IGUIElement* child : e->getChildren()) n += count(child);
+    return n;
+  };
+  EXPECT_EQ(1, count(root));
+  gui->ShowMessageBox("text", "caption", 1, 31, false);
+  EXPECT_EQ(2, count(root));
 }
