@@ -46,14 +46,21 @@ bool CGuiManager::Save(const std::string& fileName, bool textFormat) {
   GetLogManagerInstance()->Write("[CGuiManager::Save] Saving %s...", name.c_str());
   ShowTooltips(false);
   bool written;
-  if (textFormat) {
-    CTextArchive archive(name, true, GetTypeName(), GetVersion(), nullptr);
-    written = archive.IsOpen() && Write(archive, true);
-  } else {
-    CBinaryArchive archive(name, true, GetTypeName(), GetVersion(), nullptr);
-    written = archive.IsOpen() && Write(archive, true);
+  std::string problem;
+  try {
+    if (textFormat) {
+      CTextArchive archive(name, true, GetTypeName(), GetVersion(), nullptr);
+      written = archive.IsOpen() && Write(archive, true);
+    } else {
+      CBinaryArchive archive(name, true, GetTypeName(), GetVersion(), nullptr);
+      written = archive.IsOpen() && Write(archive, true);
+    }
+  } catch (const CQ47Error& error) {
+    // A text the file form cannot hold (a NUL byte, an oversized string).
+    written = false;
+    problem = error.what();
   }
-  if (!written) GetLogManagerInstance()->Write("[CGuiManager::Save] Cannot write %s", name.c_str());
+  if (!written) GetLogManagerInstance()->Write("[CGuiManager::Save] Cannot write %s %s", name.c_str(), problem.c_str());
   return written;
 }
 

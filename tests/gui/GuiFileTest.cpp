@@ -75,6 +75,10 @@ TEST_F(GuiFileTest, SaveKeepsAGivenExtensionAndFailsOnAnUnwritablePath) {
   EXPECT_FALSE(gui->Save(Path("missing/dir/menu"), true));
   EXPECT_FALSE(gui->Save(Path("missing/dir/menu"), false));
   EXPECT_NE(std::string::npos, log.Lines().back().find("[CGuiManager::Save]"));
+  // A font name the file cannot hold fails the save instead of throwing.
+  gui->SetFont("Broken", std::string("a\0b", 3));
+  EXPECT_FALSE(gui->Save(Path("broken"), true));
+  EXPECT_NE(std::string::npos, log.Lines().back().find("NUL byte")) << log.Lines().back();
 }
 
 TEST_F(GuiFileTest, IncludesLoadInPlaceAndRefuseCyclesAndNonFiles) {
@@ -98,6 +102,7 @@ TEST_F(GuiFileTest, IncludesLoadInPlaceAndRefuseCyclesAndNonFiles) {
             ErrorOf([&] { gui->Load(Path("self")); }));
   EXPECT_EQ("[CGuiManager::Load] Gui definition file includes itself: " + Path("a.q47gui"),
             ErrorOf([&] { gui->Load(Path("a")); }));
+  EXPECT_EQ(Path("a.q47gui"), gui->GetFileName()) << "the failed include gives back the includer's name";
   std::filesystem::create_directory(Path("folder.q47gui"));
   EXPECT_EQ("[CGuiManager::Load] Gui definition is not a file: " + Path("folder.q47gui"),
             ErrorOf([&] { gui->Load(Path("folder")); }));
