@@ -236,7 +236,9 @@ bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sc
         PublishDraw<CDrawPostSceneEvent>(driver, sceneManager, gui);
         if (underLock([] {})) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
       }
-      if (underLock([&] { gui->drawAll(); })) {
+      const bool drawn = underLock([&] { gui->drawAll(); });
+      m_eventReceiver->RethrowPending();
+      if (drawn) {
         PublishDraw<CDrawPostGuiEvent>(driver, sceneManager, gui);
         underLock([&] { driver->endScene(); });
       }
@@ -299,6 +301,9 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
       CScopedLock lock(m_lock);
       running = m_device.load() == device && device->run();
     }
+    // Errors of input listeners wait in the receiver until the 3D engine's
+    // frames are left.
+    m_eventReceiver->RethrowPending();
     if (!running || driver == nullptr) break;
     if (duration != 0 && !(m_currentFrameTime < end)) break;
     Draw(driver, sceneManager, gui);

@@ -53,6 +53,38 @@ class q47graphics : public CScriptModule {
   bool saveGui(std::string fileName, LuaHandle format);
   bool loadFont(std::string fontName);
 
+  // --- GUI controls: creation, parent, lookup, focus, fonts, tooltips,
+  // scrollers, removal, shortcuts and Gui event tests (q47graphicsGui.cpp) ---
+  bool createWindow(int id, int parentId, std::string caption, std::string rect, bool modal, bool closeButton,
+                    bool minimizeButton, bool maximizeButton);
+  int getGuiParent();
+  void setGuiParent(int id);
+  bool controlExists(int id);
+  int getControlParentId(int id);
+  int getControlAtPoint(int parentId, float x, float y);
+  void setControlFocus(int id);
+  bool createScroller(int parentId, float speedX, float speedY, int interval);
+  bool removeScroller(int parentId);
+  bool addToScroller(int id, int parentId);
+  void setFont(std::string alias, std::string fontName);
+  int getNumberOfFonts();
+  void forEachFont(std::string functionName);
+  bool createTooltip(int id, std::string label, std::string size, bool sizeGiven);
+  void enableTooltips(bool background, std::string backColor, std::string textColor);
+  void disableTooltips();
+  bool removeTooltip(int id);
+  bool removeControl(int id);
+  bool removeChildren(int id);
+  bool createShortcut(int id, int eventType, int keyCode, bool shift, bool control);
+  bool removeShortcuts(int id);
+  bool removeAllShortcuts();
+  bool buttonClicked(int eventId, int id, int eventType);
+  bool listChanged(int eventId, int id, int eventType);
+  bool comboChanged(int eventId, int id, int eventType);
+  bool tabControlChanged(int eventId, int id, int eventType);
+  bool menuClicked(int eventId, int id, int eventType);
+  bool checkboxClicked(int eventId, int id, int eventType);
+
   // --- scene ---
   void setAmbientColor(std::string color);
   void setBackColor(std::string color);

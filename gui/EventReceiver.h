@@ -2,16 +2,33 @@
 
 #include <IEventReceiver.h>
 
+#include <exception>
+
+#include "events/EventKinds.h"
+
 class CGraphicsEngine;
 
-// Turns the device's window, mouse and key input into event publications
-// while a run loop runs. Nothing is published yet: every event is left to the
-// device.
+// Turns the device's window, mouse and key input into Gui, Mouse,
+// MouseButton and Key publications while a run loop runs, and fires the GUI
+// manager's key shortcuts. An error thrown by a listener never unwinds
+// through the 3D engine: it is kept and rethrown by `RethrowPending` once the
+// engine call that delivered the event has returned.
 class CEventReceiver : public irr::IEventReceiver {
  public:
-  explicit CEventReceiver(CGraphicsEngine* engine) : m_engine(engine) {}
-  bool OnEvent(const irr::SEvent& event) override { return false; }
+  explicit CEventReceiver(CGraphicsEngine* engine);
+  bool OnEvent(const irr::SEvent& event) override;
+
+  // Rethrows the first error kept since the last call, if any.
+  void RethrowPending();
 
  private:
+  bool OnGuiEvent(const irr::SEvent& event);
+  bool OnMouseEvent(const irr::SEvent& event);
+  bool OnKeyEvent(const irr::SEvent& event);
+
+  CGuiEvent m_gui;
+  CMouseEvent m_mouse;
+  CKeyEvent m_key;
   CGraphicsEngine* m_engine;
+  std::exception_ptr m_pending;
 };

@@ -1,34 +1,720 @@
 #include "gui/GuiManager.h"
+#include "gui/GuiSupport.h"
 
 #include <irrlicht.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "graphics/GraphicsEngine.h"
+#include "graphics/WideString.h"
+#include "gui/GuiWindow.h"
+#include "host/LogManager.h"
 #include "host/Q47Error.h"
+#include "host/Utilities.h"
+#include "host/app/Application.h"
+#include "host/values/Tokenizer.h"
+
+using namespace irr;
+using namespace irr::gui;
+using namespace GuiSupport;
+
+namespace {
+
+const int kListenerPriority = 0x7FFFFFFF;
+const int32_t kTabKey = 9;
+const int32_t kShiftKey = 16;
+const int32_t kControlKey = 17;
+// Aliases naming aliases end here: a cycle gives the built-in font.
+const int kMaxAliasDepth = 32;
+
+bool IsMenu(IGUIElement* element) {
+  return element != nullptr &&
+         (element->getType() == EGUIET_CONTEXT_MENU || element->getType() == EGUIET_MENU);
+}
+
+bool IsType(IGUIElement* element, EGUI_ELEMENT_TYPE type) {
+  return element != nullptr && element->getType() == type;
+}
+
+// Children by ascending id; equal ids keep the engine's child order.
+std::vector<IGUIElement*> SortedChildren(IGUIElement* element) {
+  std::vector<IGUIElement*> children = ChildrenOf(element);
+  std::stable_sort(children.begin(), children.end(),
+                   [](IGUIElement* a, IGUIElement* b) { return a->getID() < b->getID(); });
+  return children;
+}
+
+int32_t ClampToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+
+
+
+}  // namespace
+
+bool CKeyEventOrder::operator()(const CKeyEvent& a, const CKeyEvent& b) const {
+  if (a.keyCode != b.keyCode) return a.keyCode < b.keyCode;
+  if (a.pressed != b.pressed) return a.pressed;
+  if (a.shift != b.shift) return a.shift;
+  if (a.control != b.control) return a.control;
+  return false;
+}
 
 CGuiManager::CGuiManager() = default;
 
-CGuiManager::~CGuiManager() = default;
-
-void CGuiManager::Init(irr::IrrlichtDevice* device, CGraphicsEngine* engine) { m_device = device; }
-
-void CGuiManager::Clear() { m_fontAliases.clear(); }
-
-void CGuiManager::Activate() { m_active = true; }
-
-void CGuiManager::Deactivate() {
-  m_active = false;
-  m_faderFinished = true;
+CGuiManager::~CGuiManager() {
+  CEventListener<CGuiEvent>::Detach();
+  CEventListener<CMouseButtonEvent>::Detach();
+  CEventListener<CKeyEvent>::Detach();
+  m_scrollers.clear();
 }
 
-bool CGuiManager::Load(const std::string& fileName) { return false; }
+// --- lifecycle ----------------------------------------------------------------
 
-bool CGuiManager::Save(const std::string& fileName, bool textFormat) { return false; }
+void CGuiManager::Init(IrrlichtDevice* device, CGraphicsEngine* engine) {
+  CScopedLock lock(GuiLock());
+  if (device != nullptr) m_device = device;
+  if (engine != nullptr) m_engine = engine;
+  if (m_device != nullptr) {
+    m_environment = m_device->getGUIEnvironment();
+    m_fileSystem = m_device->getFileSystem();
+  }
+  // Everything of an earlier environment went with it.
+  m_parent = nullptr;
+  m_tooltipWindow = nullptr;
+  m_scrollers.clear();
+  m_fontFiles.clear();
+  Clear();
+  DeactivateSkin();
+  m_tooltipWindow = nullptr;
+}
 
-bool CGuiManager::LoadFont(const std::string& fontName) { return false; }
+void CGuiManager::Clear() {
+  CScopedLock lock(GuiLock());
+  if (m_environment == nullptr) return;
+  ShowTooltips(false);
+  if (m_parent != nullptr) {
+    RemoveChildren(m_parent);
+    m_parent = nullptr;
+  }
+  m_shortcuts.clear();
+  m_fontAliases.clear();
+  ResetTooltipSettings();
+  m_tooltips.clear();
+  m_scrollers.clear();
+  m_active = false;
+  m_fileName.clear();
+}
 
-void CGuiManager::SetFont(const std::string& alias, const std::string& fontName) { m_fontAliases[alias] = fontName; }
+void CGuiManager::Activate() {
+  CScopedLock lock(GuiLock());
+  m_faderFinished = true;
+  if (m_tooltipSettings.enabled && m_environment != nullptr) ShowTooltips(true);
+  CEventPublisher<CKeyEvent>::Add(this, kListenerPriority);
+  CEventPublisher<CMouseButtonEvent>::Add(this, kListenerPriority);
+  CEventPublisher<CGuiEvent>::Add(this, kListenerPriority);
+  m_active = true;
+}
 
-irr::gui::IGUIFont* CGuiManager::GetFont(const std::string& name) {
-  if (m_device == nullptr)
+void CGuiManager::Deactivate() {
+  CScopedLock lock(GuiLock());
+  if (m_active) {
+    CEventPublisher<CKeyEvent>::Remove(this);
+    CEventPublisher<CMouseButtonEvent>::Remove(this);
+    CEventPublisher<CGuiEvent>::Remove(this);
+    // No screen fader exists yet: the fade-out is over at once.
+    m_faderFinished = true;
+    SetFocus(nullptr, false, nullptr, true);
+  }
+  if (m_tooltipSettings.enabled) ShowTooltips(false);
+  m_active = false;
+}
+
+// --- parent and lookup --------------------------------------------------------
+
+IGUIEnvironment* CGuiManager::RequireEnvironment() {
+  if (m_environment == nullptr)
     throw CQ47Error("[CGuiManager::GetFont] Font not available. Gui manager not initialised.", true);
-  return m_device->getGUIEnvironment()->getBuiltInFont();
+  return m_environment;
+}
+
+IGUIElement* CGuiManager::GetGuiParent() {
+  CScopedLock lock(GuiLock());
+  if (m_environment != nullptr && m_parent == nullptr) {
+    m_parent = m_environment->getRootGUIElement();
+    m_parent->setID(0);
+  }
+  return m_parent;
+}
+
+IGUIElement* CGuiManager::SetGuiParent(IGUIElement* parent) {
+  m_parent = parent;
+  return parent != nullptr ? parent : GetGuiParent();
+}
+
+IGUIElement* CGuiManager::GetElement(int32_t id) {
+  CScopedLock lock(GuiLock());
+  RequireEnvironment();
+  IGUIElement* parent = GetGuiParent();
+  if (parent->getID() == id) return parent;
+  if (IGUIElement* found = parent->getElementFromId(id, true)) return found;
+  if (IGUIElement* found = m_environment->getRootGUIElement()->getElementFromId(id, true)) return found;
+  throw CQ47Error("[CGuiManager::GetElement] Cannot find selected element:%i", id);
+}
+
+IGUIElement* CGuiManager::GetElementOfType(int32_t id, int type, const char* error) {
+  CScopedLock lock(GuiLock());
+  IGUIElement* element = nullptr;
+  try {
+    element = GetElement(id);
+  } catch (const CQ47Error&) {
+  }
+  bool matches = element != nullptr && element->getType() == type;
+  // Menus of both kinds are one kind to scripts.
+  if (element != nullptr && (type == EGUIET_CONTEXT_MENU || type == EGUIET_MENU)) matches = IsMenu(element);
+  if (!matches) throw CQ47Error(error, id);
+  return element;
+}
+
+bool CGuiManager::ElementExists(int32_t id) {
+  CScopedLock lock(GuiLock());
+  IGUIElement* parent = GetGuiParent();
+  return parent != nullptr && parent->getElementFromId(id, true) != nullptr;
+}
+
+IGUIElement* CGuiManager::GetElementParent(IGUIElement* element) {
+  CScopedLock lock(GuiLock());
+  return element != nullptr ? element->getParent() : nullptr;
+}
+
+int32_t CGuiManager::GetElementId(IGUIElement* element) {
+  CScopedLock lock(GuiLock());
+  return element->getID();
+}
+
+namespace {
+
+IGUIElement* PlainHit(IGUIElement* element, const core::position2d<s32>& at) {
+  if (!element->isVisible()) return nullptr;
+  const auto& children = element->getChildren();
+  for (auto it = children.getLast(); it != children.end(); --it)
+    if (IGUIElement* hit = PlainHit(*it, at)) return hit;
+  return element->getAbsoluteClippingRect().isPointInside(at) ? element : nullptr;
+}
+
+IGUIElement* HitTest(IGUIElement* element, const core::position2d<s32>& at, int depth) {
+  if (depth > 256) return nullptr;
+  // Open menus reach beyond their parents: they go first.
+  for (IGUIElement* child : element->getChildren()) {
+    if (!IsMenu(child) || !child->isVisible()) continue;
+    if (child->getAbsolutePosition().isPointInside(at)) return child;
+    if (IGUIElement* hit = HitTest(child, at, depth + 1)) return hit;
+  }
+  if (element->isVisible()) {
+    const auto& children = element->getChildren();
+    for (auto it = children.getLast(); it != children.end(); --it)
+      if (IGUIElement* hit = PlainHit(*it, at)) return hit;
+  }
+  if (element->isVisible() && element->getAbsoluteClippingRect().isPointInside(at)) return element;
+  return nullptr;
+}
+
+}  // namespace
+
+IGUIElement* CGuiManager::GetElementAtPoint(IGUIElement* element, float x, float y) {
+  CScopedLock lock(GuiLock());
+  if (element == nullptr) return nullptr;
+  const s32 px = x > 1.0f ? ClampToInt(x) : ToPixelsX(x);
+  const s32 py = y > 1.0f ? ClampToInt(y) : ToPixelsY(y);
+  return HitTest(element, core::position2d<s32>(px, py), 0);
+}
+
+void CGuiManager::BringToFront(int32_t id) {
+  CScopedLock lock(GuiLock());
+  IGUIElement* element = GetElement(id);
+  if (element->getParent() != nullptr) element->getParent()->bringToFront(element);
+}
+
+int32_t CGuiManager::ScreenWidth() const {
+  return m_engine != nullptr ? m_engine->GetScreenWidth() : GetGraphicsEngineInstance()->GetScreenWidth();
+}
+int32_t CGuiManager::ScreenHeight() const {
+  return m_engine != nullptr ? m_engine->GetScreenHeight() : GetGraphicsEngineInstance()->GetScreenHeight();
+}
+int32_t CGuiManager::ToPixelsX(float fraction) const {
+  return ClampToInt(static_cast<double>(fraction) * ScreenWidth());
+}
+int32_t CGuiManager::ToPixelsY(float fraction) const {
+  return ClampToInt(static_cast<double>(fraction) * ScreenHeight());
+}
+
+// --- focus, fonts and windows ---------------------------------------------------
+
+void CGuiManager::SetFocus(IGUIElement* element, bool showTooltip, IGUIElement* tooltipElement, bool publish) {
+  CScopedLock lock(GuiLock());
+  if (m_environment == nullptr || m_parent == nullptr) return;
+  m_environment->setFocus(element);
+  IGUIElement* target = tooltipElement != nullptr ? tooltipElement : element;
+  auto tooltip = target != nullptr ? m_tooltips.find(target->getID()) : m_tooltips.end();
+  if (showTooltip && tooltip != m_tooltips.end()) {
+    const CTooltip shown = tooltip->second;
+    ShowTooltip(target->getID(), &shown, 0, 0, 0, 0);
+  } else {
+    ShowTooltip(-1, nullptr, 0, 0, 0, 0);
+  }
+  if (!publish) return;
+  const int32_t id = element != nullptr ? element->getID() : m_parent->getID();
+  lock.Unlock();
+  PublishGui(id, kControlFocussed);
+}
+
+IGUIFont* CGuiManager::GetFont(const std::string& name) { return GetFont(name, 0); }
+
+IGUIFont* CGuiManager::GetFont(const std::string& name, int depth) {
+  CScopedLock lock(GuiLock());
+  RequireEnvironment();
+  const std::string file = name.empty() ? std::string() : GetApplicationInstance()->FindFile(name);
+  if (!file.empty()) {
+    IGUIFont* font = m_environment->getFont(file.c_str());
+    if (font != nullptr) m_fontFiles[font] = file;
+    return font;
+  }
+  auto alias = m_fontAliases.find(name);
+  if (alias != m_fontAliases.end() && depth < kMaxAliasDepth) return GetFont(alias->second, depth + 1);
+  return m_environment->getBuiltInFont();
+}
+
+bool CGuiManager::LoadFont(const std::string& name) { return GetFont(name) != nullptr; }
+
+std::string CGuiManager::GetFontFileName(IGUIFont* font) {
+  CScopedLock lock(GuiLock());
+  auto found = m_fontFiles.find(font);
+  return found != m_fontFiles.end() ? found->second : std::string();
+}
+
+void CGuiManager::SetFont(const std::string& alias, const std::string& fontName) {
+  CScopedLock lock(GuiLock());
+  m_fontAliases[alias] = fontName;
+  if (alias == "Default") {
+    IGUIFont* font = GetFont(fontName);
+    RequireEnvironment()->getSkin()->setFont(font);
+  }
+}
+
+std::map<std::string, std::string> CGuiManager::GetFontAliases() {
+  CScopedLock lock(GuiLock());
+  return m_fontAliases;
+}
+
+bool CGuiManager::HasFontAlias(const std::string& alias) {
+  CScopedLock lock(GuiLock());
+  return m_fontAliases.count(alias) != 0;
+}
+
+CGuiWindow* CGuiManager::AddWindow(int32_t id, IGUIElement* parent, const std::string& caption,
+                                   const CRect4f& rect, bool modal, bool closeButton, bool minimizeButton,
+                                   bool maximizeButton) {
+  CScopedLock lock(GuiLock());
+  IGUIEnvironment* environment = RequireEnvironment();
+  const CWideString text(caption.c_str());
+  if (parent == nullptr) parent = GetGuiParent();
+  if (modal) {
+    parent = environment->addModalScreen(parent);
+    parent->setID(id - 4);
+  }
+  CGuiWindow* window = new CGuiWindow(
+      this, environment, parent, id,
+      core::rect<s32>(ToPixelsX(rect.x1), ToPixelsY(rect.y1), ToPixelsX(rect.x2), ToPixelsY(rect.y2)));
+  window->setText(text.c_str());
+  window->getCloseButton()->setVisible(closeButton);
+  window->getCloseButton()->setID(id - 1);
+  window->getMinimizeButton()->setVisible(minimizeButton);
+  window->getMinimizeButton()->setID(id - 3);
+  window->getMaximizeButton()->setVisible(maximizeButton);
+  window->getMaximizeButton()->setID(id - 2);
+  window->drop();
+  lock.Unlock();
+  PublishGui(id, kControlCreated);
+  return window;
+}
+
+// --- focus moves by Tab and mouse ---------------------------------------------
+
+bool CGuiManager::CanTakeFocus(IGUIElement* element) {
+  if (element == nullptr || !element->isVisible()) return false;
+  for (IGUIElement* e = element; e != nullptr; e = e->getParent()) {
+    if (e->getType() != EGUIET_TAB) continue;
+    IGUIElement* control = e->getParent();
+    if (IsType(control, EGUIET_TAB_CONTROL)) {
+      IGUITabControl* tabs = static_cast<IGUITabControl*>(control);
+      const s32 active = tabs->getActiveTab();
+      if (active < 0 || tabs->getTab(active) != e) return false;
+    }
+    break;
+  }
+  switch (element->getType()) {
+    case EGUIET_CONTEXT_MENU:
+    case EGUIET_MENU:
+    case EGUIET_IN_OUT_FADER:
+    case EGUIET_IMAGE:
+    case EGUIET_STATIC_TEXT:
+    case EGUIET_TAB:
+    case EGUIET_TOOL_BAR:
+      return false;
+    default:
+      break;
+  }
+  IGUIElement* parent = element->getParent();
+  return !(IsType(parent, EGUIET_COMBO_BOX) || IsType(parent, EGUIET_LIST_BOX) || IsType(parent, EGUIET_SCROLL_BAR));
+}
+
+namespace {
+
+bool Descends(IGUIElement* element) {
+  return !element->getChildren().empty() && !IsType(element, EGUIET_LIST_BOX) && !IsType(element, EGUIET_COMBO_BOX);
+}
+
+}  // namespace
+
+// A depth-first walk in ascending id order within each parent that wraps
+// through the root. Each element is visited at most once, so the walk ends
+// also where no element can take the focus and the start lies inside an
+// element it never descends into.
+void CGuiManager::TabStep(IGUIElement* start, bool shift) {
+  std::vector<IGUIElement*> visited;
+  auto seen = [&](IGUIElement* e) { return std::find(visited.begin(), visited.end(), e) != visited.end(); };
+  IGUIElement* e = start;
+  bool descend = true;
+  bool first = true;
+  while (e != nullptr) {
+    IGUIElement* next = nullptr;
+    if (descend && Descends(e)) {
+      std::vector<IGUIElement*> children = SortedChildren(e);
+      next = shift ? children.back() : children.front();
+    } else {
+      IGUIElement* parent = e->getParent();
+      if (parent == nullptr) {
+        if (!first && e == start) return;
+        if (!Descends(e)) return;
+        std::vector<IGUIElement*> children = SortedChildren(e);
+        next = shift ? children.back() : children.front();
+      } else {
+        std::vector<IGUIElement*> children = SortedChildren(parent);
+        auto at = std::find(children.begin(), children.end(), e);
+        const long index = (at - children.begin()) + (shift ? -1 : 1);
+        if (index < 0 || index >= static_cast<long>(children.size())) {
+          e = parent;
+          descend = false;
+          first = false;
+          continue;
+        }
+        next = children[static_cast<size_t>(index)];
+      }
+    }
+    if (CanTakeFocus(next)) {
+      SetFocus(next, false, nullptr, true);
+      return;
+    }
+    if (next == start || seen(next)) return;
+    visited.push_back(next);
+    e = next;
+    descend = true;
+    first = false;
+  }
+}
+
+bool CGuiManager::HandleEvent(const CKeyEvent& event, bool handled) {
+  if (handled) return false;
+  if (event.keyCode != kTabKey) return false;
+  if (event.pressed) return true;
+  CScopedLock lock(GuiLock());
+  if (m_environment == nullptr) return true;
+  IGUIElement* start = m_environment->getFocus();
+  if (start == nullptr) start = GetGuiParent();
+  TabStep(start, event.shift);
+  return true;
+}
+
+bool CGuiManager::OnEvent(const CMouseButtonEvent& event) {
+  CScopedLock lock(GuiLock());
+  if (m_environment == nullptr || m_parent == nullptr) return false;
+  IGUIElement* hit = HitTest(m_parent, core::position2d<s32>(event.x, event.y), 0);
+  if (hit == nullptr) return false;
+  if (event.eventType == kMouseLeftDown || event.eventType == kMouseRightDown) {
+    if (IsMenu(hit) && IsMenu(hit->getParent())) return false;
+    IGUIElement* parent = hit->getParent();
+    const bool quiet = ((IsType(hit, EGUIET_BUTTON) || IsType(hit, EGUIET_LIST_BOX)) &&
+                        IsType(parent, EGUIET_COMBO_BOX)) ||
+                       (IsType(hit, EGUIET_SCROLL_BAR) && IsType(parent, EGUIET_LIST_BOX)) ||
+                       (IsType(hit, EGUIET_BUTTON) && IsType(parent, EGUIET_SCROLL_BAR)) ||
+                       IsType(hit, EGUIET_STATIC_TEXT);
+    SetFocus(hit, true, nullptr, !quiet);
+    return false;
+  }
+  if (event.eventType == kMouseRightUp) {
+    SetFocus(nullptr, true, hit, true);
+    return true;
+  }
+  return false;
+}
+
+bool CGuiManager::OnEvent(const CGuiEvent& event) {
+  CScopedLock lock(GuiLock());
+  switch (event.eventType) {
+    case 0:
+    case 2:
+    case kControlDestroyed:
+      if (m_tooltipWindow != nullptr && m_tooltipWindow->getID() == event.elementId)
+        ShowTooltip(event.elementId, nullptr, 0, 0, 0, 0);
+      break;
+    case 1: {
+      auto tooltip = m_tooltips.find(event.elementId);
+      if (tooltip == m_tooltips.end()) {
+        ShowTooltip(event.elementId, nullptr, 0, 0, 0, 0);
+      } else {
+        const CTooltip shown = tooltip->second;
+        ShowTooltip(event.elementId, &shown, 0, 0, 0, 0);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+// --- tooltips -----------------------------------------------------------------
+
+void CGuiManager::ResetTooltipSettings() { m_tooltipSettings.Reset(); }
+
+void CGuiManager::SetTooltipSettings(const CTooltipInfo& settings) {
+  CScopedLock lock(GuiLock());
+  m_tooltipSettings.enabled = settings.enabled;
+  m_tooltipSettings.background = settings.background;
+  m_tooltipSettings.backColor = settings.backColor;
+  m_tooltipSettings.textColor = settings.textColor;
+}
+
+IGUIElement* CGuiManager::GetTooltipWindow() const { return m_tooltipWindow; }
+
+void CGuiManager::ShowTooltips(bool show) {
+  CScopedLock lock(GuiLock());
+  if (m_tooltipWindow != nullptr) {
+    m_tooltipWindow->remove();
+    m_tooltipWindow = nullptr;
+  }
+  if (!show) return;
+  IGUIEnvironment* environment = RequireEnvironment();
+  m_tooltipWindow = environment->addTab(core::rect<s32>(0, 0, 200, 200), nullptr, -1);
+  m_tooltipWindow->setBackgroundColor(video::SColor(ToSColor(m_tooltipSettings.backColor)));
+  m_tooltipWindow->setDrawBackground(m_tooltipSettings.background);
+  IGUIStaticText* text =
+      environment->addStaticText(L"", core::rect<s32>(0, 0, 1, 1), true, true, m_tooltipWindow, 0, false);
+  text->enableOverrideColor(true);
+  text->setOverrideColor(video::SColor(ToSColor(m_tooltipSettings.textColor)));
+  auto alias = m_fontAliases.find("Tooltip");
+  if (alias != m_fontAliases.end()) text->setOverrideFont(GetFont(alias->second));
+  m_tooltipWindow->setID(-1);
+  m_tooltipWindow->setVisible(false);
+  CTooltip init;
+  init.label = "init";
+  init.width = init.height = 0.2f;
+  ShowTooltip(-1, &init, 0, 0, 0, 0);
+  const s32 w = ScreenWidth(), h = ScreenHeight();
+  m_tooltipWindow->setRelativePosition(core::rect<s32>(w, h, w + 100, h + 100));
+}
+
+bool CGuiManager::AddTooltip(int32_t id, const std::string& label, const CPoint2f& size, bool sizeGiven) {
+  CScopedLock lock(GuiLock());
+  if (!ElementExists(id)) return false;
+  CTooltip tooltip;
+  tooltip.label = label;
+  tooltip.width = size.x;
+  tooltip.height = size.y;
+  tooltip.sizeGiven = sizeGiven;
+  SetTooltip(id, tooltip);
+  return true;
+}
+
+void CGuiManager::SetTooltip(int32_t id, const CTooltip& tooltip) {
+  CScopedLock lock(GuiLock());
+  m_tooltips[id] = tooltip;
+}
+
+bool CGuiManager::RemoveTooltip(int32_t id) {
+  CScopedLock lock(GuiLock());
+  return m_tooltips.erase(id) != 0;
+}
+
+CPoint2f CGuiManager::GetMousePosition() {
+  if (m_device == nullptr || m_device->getCursorControl() == nullptr) return CPoint2f();
+  const core::position2d<s32> at = m_device->getCursorControl()->getPosition();
+  return ToFractions(at.X, at.Y);
+}
+
+CPoint2f CGuiManager::MeasureText(const std::string& text, const std::string& fontName) {
+  IGUIFont* font = GetFont(fontName);
+  if (font == nullptr) return CPoint2f();
+  const CWideString wide(text.c_str());
+  const core::dimension2d<u32> size = font->getDimension(wide.c_str());
+  return ToFractions(static_cast<int32_t>(size.Width), static_cast<int32_t>(size.Height));
+}
+
+void CGuiManager::ShowTooltip(int32_t id, const CTooltip* tooltip, float left, float top, float right,
+                              float bottom) {
+  CScopedLock lock(GuiLock());
+  if (m_tooltipWindow == nullptr) return;
+  if (tooltip == nullptr) {
+    m_tooltipWindow->setID(-1);
+    m_tooltipWindow->setVisible(false);
+    return;
+  }
+  core::rect<s32> target;
+  if (left > 0 || top > 0 || right > 0 || bottom > 0 || id < 0) {
+    target = core::rect<s32>(ToPixelsX(left), ToPixelsY(top), ToPixelsX(right), ToPixelsY(bottom));
+  } else {
+    IGUIElement* element = nullptr;
+    try {
+      element = GetElement(id);
+    } catch (const CQ47Error&) {
+    }
+    // The element went while its tooltip was due: nothing to point at.
+    if (element == nullptr) {
+      ShowTooltip(id, nullptr, 0, 0, 0, 0);
+      return;
+    }
+    target = element->getAbsolutePosition();
+  }
+  const float H = static_cast<float>(ScreenHeight());
+  const CPoint2f mouse = GetMousePosition();
+  float w = tooltip->width, h = tooltip->height;
+  if (!tooltip->sizeGiven) {
+    const CPoint2f measured =
+        MeasureText(tooltip->label, m_fontAliases.count("Tooltip") ? std::string("Tooltip") : std::string("Default"));
+    w = measured.x + 0.01f;
+    h = measured.y;
+  }
+  const float ry1 = target.UpperLeftCorner.Y / H, ry2 = target.LowerRightCorner.Y / H;
+  float tx = mouse.x, ty = mouse.y, gap = 1.0f;
+  if (ry2 - mouse.y < 1.0f && ry2 + h <= 1.0f) {
+    gap = ry2 - mouse.y;
+    ty = ry2;
+  }
+  if (mouse.y - ry1 < gap && ry1 - h >= 0) ty = ry1 - h;
+  if (tx + w > 1.0f) tx = 1.0f - w;
+  if (tx < 0) tx = 0;
+  m_tooltipWindow->setRelativePosition(
+      core::rect<s32>(ToPixelsX(tx), ToPixelsY(ty), ToPixelsX(tx + w), ToPixelsY(ty + h)));
+  m_tooltipWindow->updateAbsolutePosition();
+  if (IGUIElement* child = m_tooltipWindow->getElementFromId(0, false)) {
+    if (child->getType() == EGUIET_STATIC_TEXT) static_cast<IGUIStaticText*>(child)->setWordWrap(tooltip->sizeGiven);
+    child->setText(CWideString(tooltip->label.c_str()).c_str());
+    child->setRelativePosition(core::rect<s32>(0, 0, ToPixelsX(w), ToPixelsY(h)));
+  }
+  m_tooltipWindow->setID(id);
+  m_tooltipWindow->setVisible(true);
+  if (m_tooltipWindow->getParent() != nullptr) m_tooltipWindow->getParent()->bringToFront(m_tooltipWindow);
+}
+
+// --- shortcuts ----------------------------------------------------------------
+
+int32_t CGuiManager::AddShortcut(int32_t keyCode, bool shift, bool control, int32_t elementId, int32_t eventType) {
+  CScopedLock lock(GuiLock());
+  CKeyEvent key;
+  key.keyCode = keyCode;
+  key.shift = shift;
+  key.control = control;
+  CGuiEvent gui;
+  gui.elementId = elementId;
+  gui.eventType = eventType;
+  gui.flag = true;
+  m_shortcuts[key] = gui;
+  return keyCode;
+}
+
+int32_t CGuiManager::AddShortcut(const std::string& keyText, int32_t elementId, int32_t eventType) {
+  int32_t code = 0;
+  bool shift = false, control = false;
+  if (keyText.find('+') != std::string::npos) {
+    CTokenizer tokens(keyText);
+    for (std::string piece = tokens.NextToken('+'); !piece.empty(); piece = tokens.NextToken('+')) {
+      const size_t first = piece.find_first_not_of(" \t\r\n\v\f");
+      const size_t last = piece.find_last_not_of(" \t\r\n\v\f");
+      const int32_t value =
+          first == std::string::npos ? 0 : HexStringToInt(piece.substr(first, last - first + 1));
+      if (value == kShiftKey) shift = true;
+      else if (value == kControlKey) control = true;
+      else code = value;
+    }
+  } else {
+    code = HexStringToInt(keyText);
+  }
+  return AddShortcut(code, shift, control, elementId, eventType);
+}
+
+int32_t CGuiManager::RemoveShortcuts(int32_t elementId) {
+  CScopedLock lock(GuiLock());
+  int32_t removed = 0;
+  for (auto it = m_shortcuts.begin(); it != m_shortcuts.end();) {
+    if (it->second.elementId == elementId) {
+      it = m_shortcuts.erase(it);
+      ++removed;
+    } else {
+      ++it;
+    }
+  }
+  return removed;
+}
+
+int32_t CGuiManager::RemoveAllShortcuts() {
+  CScopedLock lock(GuiLock());
+  const int32_t count = static_cast<int32_t>(m_shortcuts.size());
+  m_shortcuts.clear();
+  return count;
+}
+
+CShortcutMap CGuiManager::GetShortcutsCopy() {
+  CScopedLock lock(GuiLock());
+  return m_shortcuts;
+}
+
+std::string CGuiManager::FormatShortcut(const CKeyEvent& key) {
+  std::string text = ByteToHexString(key.keyCode);
+  if (key.shift) text += "+" + ByteToHexString(kShiftKey);
+  if (key.control) text += "+" + ByteToHexString(kControlKey);
+  return text;
+}
+
+// --- skin ---------------------------------------------------------------------
+
+void CGuiManager::InstallSkin(IGUISkin* skin, bool copyCurrent) {
+  CScopedLock lock(GuiLock());
+  IGUIEnvironment* environment = RequireEnvironment();
+  IGUISkin* current = environment->getSkin();
+  if (copyCurrent && current != nullptr) {
+    for (int i = 0; i < 17; ++i)
+      skin->setColor(static_cast<EGUI_DEFAULT_COLOR>(i), current->getColor(static_cast<EGUI_DEFAULT_COLOR>(i)));
+    for (int i = 0; i < 10; ++i)
+      skin->setSize(static_cast<EGUI_DEFAULT_SIZE>(i), current->getSize(static_cast<EGUI_DEFAULT_SIZE>(i)));
+    for (int i = 0; i < 4; ++i)
+      skin->setDefaultText(static_cast<EGUI_DEFAULT_TEXT>(i),
+                           current->getDefaultText(static_cast<EGUI_DEFAULT_TEXT>(i)));
+    skin->setFont(current->getFont());
+  }
+  environment->setSkin(skin);
+}
+
+void CGuiManager::DeactivateSkin() {
+  CScopedLock lock(GuiLock());
+  if (m_environment == nullptr) return;
+  IGUISkin* skin = m_environment->createSkin(EGST_WINDOWS_METALLIC);
+  InstallSkin(skin, false);
+  skin->drop();
+  // GUI alpha 1.0: every colour of the fresh skin keeps its own alpha.
 }

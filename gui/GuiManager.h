@@ -1,48 +1,230 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "events/EventKinds.h"
+#include "events/EventPublisher.h"
+#include "gui/GuiScroller.h"
+#include "gui/Tooltip.h"
+#include "host/archive/Serializable.h"
+#include "host/values/ValueTypes.h"
+
+class CArchive;
 class CGraphicsEngine;
+class CGuiWindow;
 namespace irr {
 class IrrlichtDevice;
+namespace io {
+class IFileSystem;
+}
 namespace gui {
+class IGUIEnvironment;
+class IGUIElement;
 class IGUIFont;
-}
-}
+class IGUISkin;
+class IGUITab;
+}  // namespace gui
+}  // namespace irr
 
-// The GUI manager as far as the graphics engine drives it today: no controls
-// yet, no files, no fonts, and a fade that is over at once.
-class CGuiManager {
+// Orders shortcut keys by key code, then pressed, shift and control with true
+// before false.
+struct CKeyEventOrder {
+  bool operator()(const CKeyEvent& a, const CKeyEvent& b) const;
+};
+typedef std::map<CKeyEvent, CGuiEvent, CKeyEventOrder> CShortcutMap;
+
+// The one object through which the system builds its GUI on the 3D engine's
+// GUI environment. Scripts name every control by an id of their own; the
+// manager turns ids into elements, keeps the current parent under which new
+// controls go, turns screen fractions into pixels, resolves fonts and font
+// aliases, shows tooltips, moves the focus on Tab and mouse clicks, keeps the
+// key shortcuts and saves and loads the GUI as ".q47gui" files.
+//
+// Every operation holds the graphics lock (recursive) unless said otherwise;
+// publications release the operation's own hold first.
+class CGuiManager : public CEventListener<CKeyEvent>,
+                    public CEventListener<CMouseButtonEvent>,
+                    public CEventListener<CGuiEvent>,
+                    public virtual CSerializable {
  public:
+  // The system's own GUI event types, after the engine's.
+  static const int32_t kControlCreated = 18;
+  static const int32_t kControlDestroyed = 19;
+  static const int32_t kControlFocussed = 20;
+
   CGuiManager();
   ~CGuiManager();
   CGuiManager(const CGuiManager&) = delete;
   CGuiManager& operator=(const CGuiManager&) = delete;
 
+  // --- lifecycle ---
   void Init(irr::IrrlichtDevice* device, CGraphicsEngine* engine);
   void Clear();
-
   // Around the script's run loop: input listeners on, fade in; off, fade out.
   void Activate();
   void Deactivate();
   bool IsActive() const { return m_active; }
-  // Set once the fade-out has finished.
+  // Set once the fade-out has finished; no fader exists yet, so at once.
   const std::atomic<bool>& GetFaderFinished() const { return m_faderFinished; }
 
-  bool Load(const std::string& fileName);
-  bool Save(const std::string& fileName, bool textFormat);
-  bool LoadFont(const std::string& fontName);
-  // Font aliases: an alias names a font; any name that is no alias gives the
-  // built-in font. Throws before Init.
-  void SetFont(const std::string& alias, const std::string& fontName);
-  bool HasFontAlias(const std::string& alias) const { return m_fontAliases.count(alias) != 0; }
+  // --- parent and lookup ---
+  irr::gui::IGUIElement* GetGuiParent();
+  irr::gui::IGUIElement* SetGuiParent(irr::gui::IGUIElement* parent);
+  // Throws when nothing has the id.
+  irr::gui::IGUIElement* GetElement(int32_t id);
+  bool ElementExists(int32_t id);
+  irr::gui::IGUIElement* GetElementParent(irr::gui::IGUIElement* element);
+  int32_t GetElementId(irr::gui::IGUIElement* element);
+  // Values not above 1 are screen fractions, larger ones pixels.
+  irr::gui::IGUIElement* GetElementAtPoint(irr::gui::IGUIElement* element, float x, float y);
+  void BringToFront(int32_t id);
+  irr::gui::IGUIEnvironment* GetEnvironment() const { return m_environment; }
+  // The typed element of an id, or the "not found" error of `caller` for an
+  // element of another kind.
+  irr::gui::IGUIElement* GetElementOfType(int32_t id, int type, const char* error);
+
+  // --- focus, fonts and windows ---
+  void SetFocus(irr::gui::IGUIElement* element, bool showTooltip, irr::gui::IGUIElement* tooltipElement,
+                bool publish);
   irr::gui::IGUIFont* GetFont(const std::string& name);
+  bool LoadFont(const std::string& name);
+  // The file a loaded font came from, "" for the built-in font and unknown ones.
+  std::string GetFontFileName(irr::gui::IGUIFont* font);
+  void SetFont(const std::string& alias, const std::string& fontName);
+  // A copy, so that callers may run script code over it.
+  std::map<std::string, std::string> GetFontAliases();
+  // Whether the name is a font alias (drawing text needs one).
+  bool HasFontAlias(const std::string& alias);
+  CGuiWindow* AddWindow(int32_t id, irr::gui::IGUIElement* parent, const std::string& caption, const CRect4f& rect,
+                        bool modal, bool closeButton, bool minimizeButton, bool maximizeButton);
+
+  // --- tooltips ---
+  void ResetTooltipSettings();
+  void SetTooltipSettings(const CTooltipInfo& settings);
+  const CTooltipInfo& GetTooltipSettings() const { return m_tooltipSettings; }
+  void ShowTooltips(bool show);
+  bool AddTooltip(int32_t id, const std::string& label, const CPoint2f& size, bool sizeGiven);
+  void SetTooltip(int32_t id, const CTooltip& tooltip);
+  bool RemoveTooltip(int32_t id);
+  void ShowTooltip(int32_t id, const CTooltip* tooltip, float left, float top, float right, float bottom);
+  irr::gui::IGUIElement* GetTooltipWindow() const;
+
+  // --- shortcuts ---
+  int32_t AddShortcut(int32_t keyCode, bool shift, bool control, int32_t elementId, int32_t eventType);
+  int32_t AddShortcut(const std::string& keyText, int32_t elementId, int32_t eventType);
+  int32_t RemoveShortcuts(int32_t elementId);
+  int32_t RemoveAllShortcuts();
+  // Taken under the graphics lock.
+  CShortcutMap GetShortcutsCopy();
+  // "0x41+0x10+0x11": the key code, then shift and control when needed.
+  static std::string FormatShortcut(const CKeyEvent& key);
+
+  // --- skin: the engine's own until the system's skin exists ---
+  void InstallSkin(irr::gui::IGUISkin* skin, bool copyCurrent);
+  void DeactivateSkin();
+
+  // --- element access ---
+  void SetControlText(int32_t id, const std::string& text);
+  std::string GetControlText(int32_t id);
+  void SetControlInt(int32_t id, int32_t value);
+  void SetControlFloat(int32_t id, float value);
+  int32_t GetControlInt(int32_t id);
+  float GetControlFloat(int32_t id);
+  bool IsControlEnabled(int32_t id);
+  void SetControlEnabled(int32_t id, bool enabled);
+  bool IsControlVisible(int32_t id);
+  void SetControlVisible(int32_t id, bool visible);
+  bool GetControlPosAbsolute(irr::gui::IGUIElement* element, CPoint2f& out);
+  bool GetControlPos(irr::gui::IGUIElement* element, CPoint2f& out);
+  bool GetControlSize(irr::gui::IGUIElement* element, CPoint2f& out);
+  bool SetControlPos(irr::gui::IGUIElement* element, const CPoint2f& pos);
+  bool SetControlSize(irr::gui::IGUIElement* element, const CPoint2f& size);
+  bool MoveControlPos(irr::gui::IGUIElement* element, const CPoint2f& offset);
+
+  // --- removal ---
+  void RemoveControl(int32_t id);
+  void RemoveElement(irr::gui::IGUIElement* element);
+  bool RemoveChildren(irr::gui::IGUIElement* element);
+
+  // --- scrollers ---
+  bool AddScroller(irr::gui::IGUIElement* parent, float speedX, float speedY, int32_t period);
+  bool RemoveScroller(irr::gui::IGUIElement* parent);
+  bool AddToScroller(irr::gui::IGUIElement* element, irr::gui::IGUIElement* parent);
+
+  // --- message boxes and the open dialog ---
+  void ShowMessageBox(const std::string& text, const std::string& caption, int32_t flags, int32_t id, bool unique);
+  void ShowOpenDialog(const std::string& title, bool modal, int32_t id);
+  std::string GetOpenDialogFilename(int32_t id);
+  void DestroyMessageBox(int32_t id) { RemoveControl(id); }
+  void DestroyOpenDialog(int32_t id) { RemoveControl(id); }
+  void SetDefaultTexts(const std::string& ok, const std::string& cancel, const std::string& yes,
+                       const std::string& no);
+
+  // --- files ---
+  bool Save(const std::string& fileName, bool textFormat);
+  bool Load(const std::string& fileName);
+  bool Write(CArchive& archive, bool whole);
+  bool ReadRecords(CArchive& archive);
+  bool Write(CArchive& archive) override { return Write(archive, true); }
+  bool Read(CArchive& archive) override;
+  const char* GetTypeName() override { return "Q47GUI"; }
+  const std::string& GetFileName() const { return m_fileName; }
+  void ReadTooltip(CArchive& archive, int32_t id);
+  void WriteTooltip(irr::gui::IGUIElement* element, CArchive& archive);
+  bool ReadShortcut(CArchive& archive, int32_t eventType, int32_t id);
+  void WriteShortcut(int32_t id, CArchive& archive);
+  void WriteId(irr::gui::IGUIElement* element, CArchive& archive);
+  void WriteLabel(irr::gui::IGUIElement* element, CArchive& archive);
+  void WritePosition(irr::gui::IGUIElement* element, CArchive& archive, bool cornerOnly);
+
+  // Screen fractions to pixels: truncated toward zero, clamped to the int
+  // range, NaN 0.
+  int32_t ToPixelsX(float fraction) const;
+  int32_t ToPixelsY(float fraction) const;
+  CPoint2f ToFractions(int32_t x, int32_t y) const;
+  int32_t ScreenWidth() const;
+  int32_t ScreenHeight() const;
+  CGraphicsEngine* GetGraphicsEngine() const { return m_engine; }
+
+  // Listener slots.
+  bool HandleEvent(const CKeyEvent& event, bool handled) override;
+  bool OnEvent(const CMouseButtonEvent& event) override;
+  bool OnEvent(const CGuiEvent& event) override;
 
  private:
+  irr::gui::IGUIEnvironment* RequireEnvironment();
+  bool CanTakeFocus(irr::gui::IGUIElement* element);
+  void TabStep(irr::gui::IGUIElement* start, bool shift);
+  bool IsAncestorOrSelf(irr::gui::IGUIElement* ancestor, irr::gui::IGUIElement* element);
+  irr::gui::IGUIFont* GetFont(const std::string& name, int depth);
+  // Measured label size as screen fractions.
+  CPoint2f MeasureText(const std::string& text, const std::string& fontName);
+  CPoint2f GetMousePosition();
+  void WriteRecord(CArchive& archive, const char* name, const std::function<void()>& body);
+  void ReadFontRecord(CArchive& archive);
+
+  std::string m_fileName;
+  CGraphicsEngine* m_engine = nullptr;
   irr::IrrlichtDevice* m_device = nullptr;
+  irr::gui::IGUIEnvironment* m_environment = nullptr;
+  irr::io::IFileSystem* m_fileSystem = nullptr;
+  irr::gui::IGUIElement* m_parent = nullptr;
   std::map<std::string, std::string> m_fontAliases;
+  // Font file names of loaded fonts: the engine keeps no name of its own.
+  std::map<irr::gui::IGUIFont*, std::string> m_fontFiles;
+  CShortcutMap m_shortcuts;
+  CTooltipInfo m_tooltipSettings;
+  std::map<int32_t, CTooltip> m_tooltips;
+  irr::gui::IGUITab* m_tooltipWindow = nullptr;
+  std::map<irr::gui::IGUIElement*, std::unique_ptr<CGuiScroller>> m_scrollers;
   bool m_active = false;
   std::atomic<bool> m_faderFinished{true};
+  // Nesting of files being loaded, to refuse include cycles.
+  std::vector<std::string> m_loading;
 };

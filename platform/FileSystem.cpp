@@ -74,6 +74,11 @@ bool IsDirectory(const std::string& path) {
   return attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) != 0;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(ToNativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool CreateDirectory(const std::string& path) {
   return !path.empty() && mkdir(ToNativePath(path).c_str(), 0777) == 0;
 }

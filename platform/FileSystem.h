@@ -33,6 +33,8 @@ bool SetFileAttributes(const std::string& path, uint32_t attributes);
 
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// A plain file, not a directory, device or pipe (links are followed).
+bool IsRegularFile(const std::string& path);
 
 // One directory level; fails when the path exists already or its parent does
 // not.

@@ -1,0 +1,56 @@
+// Loads arbitrary bytes as a ".q47gui" file, text or binary, into the GUI of
+// a null device made once; the GUI is cleared before every input. Every
+// outcome but a GUI or a CQ47Error is a fault, and saving what loaded
+// answers without throwing.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "graphics/GraphicsEngine.h"
+#include "gui/GuiManager.h"
+#include "host/Q47Error.h"
+
+namespace {
+
+struct Scratch {
+  Scratch() {
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("guifile_fuzz_" + std::to_string(std::random_device()()))).string();
+    input = base + "_in.q47gui";
+    output = base + "_out.q47gui";
+    GetGraphicsEngineInstance()->Init("NULL", 640, 480, false, 16, false, false, false, 60, true);
+  }
+  ~Scratch() {
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+  }
+  std::string input, output;
+};
+
+Scratch& Files() {
+  static Scratch scratch;
+  return scratch;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Scratch& files = Files();
+  {
+    std::ofstream out(files.input, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  CGuiManager& gui = GetGraphicsEngineInstance()->GetGuiManager();
+  gui.Clear();
+  bool loaded = false;
+  try {
+    loaded = gui.Load(files.input);
+  } catch (const CQ47Error&) {
+    return 0;
+  }
+  if (loaded) gui.Save(files.output, size % 2 == 0);
+  return 0;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <irrlicht.h>
+
+#include <string>
+#include <vector>
+
+#include "../graphics/GraphicsTestSupport.h"
+#include "events/EventKinds.h"
+#include "graphics/GraphicsEngine.h"
+#include "gui/GuiManager.h"
+
+namespace GuiTest {
+
+// An engine with a null device of 800 x 600 pixels and a recorder of every
+// Gui event published during the test.
+class GuiFixture : public GraphicsTest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(InitNull(800, 600));
+    gui = &engine->GetGuiManager();
+    env = Device()->getGUIEnvironment();
+    root = gui->GetGuiParent();
+  }
+  void TearDown() override {
+    recorder.reset();
+    EngineTest::TearDown();
+  }
+
+  // Starts recording Gui events (type, id) from now on.
+  void Record() {
+    events.clear();
+    recorder = std::make_unique<GraphicsTest::ScopedListener<CGuiEvent>>([this](const CGuiEvent& e) {
+      events.push_back({e.eventType, e.elementId});
+      return false;
+    });
+  }
+
+  irr::gui::IGUIButton* Button(int id, irr::gui::IGUIElement* parent = nullptr, int x = 0) {
+    return env->addButton(irr::core::rect<irr::s32>(x, 0, x + 100, 30), parent ? parent : root, id);
+  }
+
+  CGuiManager* gui = nullptr;
+  irr::gui::IGUIEnvironment* env = nullptr;
+  irr::gui::IGUIElement* root = nullptr;
+  std::vector<std::pair<int, int>> events;
+  std::unique_ptr<GraphicsTest::ScopedListener<CGuiEvent>> recorder;
+};
+
+inline CKeyEvent Key(int code, bool pressed, bool shift = false, bool control = false) {
+  CKeyEvent key;
+  key.keyCode = code;
+  key.pressed = pressed;
+  key.shift = shift;
+  key.control = control;
+  return key;
+}
+
+}  // namespace GuiTest
