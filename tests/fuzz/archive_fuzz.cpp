@@ -17,19 +17,12 @@
 #include "host/archive/TextArchive.h"
 #include "host/values/Uuid.h"
 #include "host/values/ValueTypes.h"
+#include "tests/fuzz/FuzzScratchFile.h"
 
 namespace {
 // The archives read files: each input is stored in one scratch file, removed at exit.
 const std::string& InputPath() {
-  struct ScratchFile {
-    ScratchFile()
-        : path((std::filesystem::temp_directory_path() /
-                ("archive_fuzz_" + std::to_string(std::random_device()())))
-                   .string()) {}
-    ~ScratchFile() { std::remove(path.c_str()); }
-    std::string path;
-  };
-  static const ScratchFile file;
+  static const CFuzzScratchFile file("archive_fuzz");
   return file.path;
 }
 

@@ -10,17 +10,11 @@
 
 #include "graphics/AVIStreamReader.h"
 #include "host/Q47Error.h"
+#include "tests/fuzz/FuzzScratchFile.h"
 
 namespace {
 const std::string& InputPath() {
-  struct ScratchFile {
-    ScratchFile()
-        : path((std::filesystem::temp_directory_path() / ("avi_fuzz_" + std::to_string(std::random_device()())))
-                   .string()) {}
-    ~ScratchFile() { std::remove(path.c_str()); }
-    std::string path;
-  };
-  static const ScratchFile file;
+  static const CFuzzScratchFile file("avi_fuzz");
   return file.path;
 }
 }  // namespace

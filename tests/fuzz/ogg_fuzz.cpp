@@ -11,17 +11,11 @@
 
 #include "sound/Sound.h"
 #include "sound/VorbisLibrary.h"
+#include "tests/fuzz/FuzzScratchFile.h"
 
 namespace {
 const std::string& InputPath() {
-  struct ScratchFile {
-    ScratchFile()
-        : path((std::filesystem::temp_directory_path() / ("ogg_fuzz_" + std::to_string(std::random_device()())))
-                   .string()) {}
-    ~ScratchFile() { std::remove(path.c_str()); }
-    std::string path;
-  };
-  static const ScratchFile file;
+  static const CFuzzScratchFile file("ogg_fuzz");
   return file.path;
 }
 }  // namespace

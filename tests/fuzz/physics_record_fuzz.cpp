@@ -10,18 +10,11 @@
 #include "host/archive/AutoArchive.h"
 #include "host/Q47Error.h"
 #include "physics/PhysicsEngine.h"
+#include "tests/fuzz/FuzzScratchFile.h"
 
 namespace {
 const std::string& InputPath() {
-  struct ScratchFile {
-    ScratchFile()
-        : path((std::filesystem::temp_directory_path() /
-                ("physics_record_fuzz_" + std::to_string(std::random_device()())))
-                   .string()) {}
-    ~ScratchFile() { std::remove(path.c_str()); }
-    std::string path;
-  };
-  static const ScratchFile file;
+  static const CFuzzScratchFile file("physics_record_fuzz");
   return file.path;
 }
 }  // namespace

@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "sound/WaveFile.h"
+#include "tests/fuzz/FuzzScratchFile.h"
 
 namespace {
 const std::string& InputPath() {
-  struct ScratchFile {
-    ScratchFile()
-        : path((std::filesystem::temp_directory_path() / ("wave_fuzz_" + std::to_string(std::random_device()())))
-                   .string()) {}
-    ~ScratchFile() { std::remove(path.c_str()); }
-    std::string path;
-  };
-  static const ScratchFile file;
+  static const CFuzzScratchFile file("wave_fuzz");
   return file.path;
 }
 }  // namespace
