@@ -9,6 +9,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "graphics/WideString.h"
+#include "gui/GuiFader.h"
 #include "gui/GuiWindow.h"
 #include "host/LogManager.h"
 #include "host/Q47Error.h"
@@ -66,7 +67,7 @@ bool CKeyEventOrder::operator()(const CKeyEvent& a, const CKeyEvent& b) const {
   return false;
 }
 
-CGuiManager::CGuiManager() = default;
+CGuiManager::CGuiManager() : m_fader(std::make_unique<CGuiFader>(m_faderFinished)) {}
 
 CGuiManager::~CGuiManager() {
   CEventListener<CGuiEvent>::Detach();
@@ -103,6 +104,7 @@ void CGuiManager::Clear() {
     RemoveChildren(m_parent);
     m_parent = nullptr;
   }
+  m_fader->Reset();
   m_shortcuts.clear();
   m_fontAliases.clear();
   ResetTooltipSettings();
@@ -115,6 +117,7 @@ void CGuiManager::Clear() {
 void CGuiManager::Activate() {
   CScopedLock lock(GuiLock());
   m_faderFinished = true;
+  m_fader->FadeIn();
   if (m_tooltipSettings.enabled && m_environment != nullptr) ShowTooltips(true);
   CEventPublisher<CKeyEvent>::Add(this, kListenerPriority);
   CEventPublisher<CMouseButtonEvent>::Add(this, kListenerPriority);
@@ -128,8 +131,8 @@ void CGuiManager::Deactivate() {
     CEventPublisher<CKeyEvent>::Remove(this);
     CEventPublisher<CMouseButtonEvent>::Remove(this);
     CEventPublisher<CGuiEvent>::Remove(this);
-    // No screen fader exists yet: the fade-out is over at once.
-    m_faderFinished = true;
+    // Without a fade-out the run is over at once.
+    m_faderFinished = !m_fader->FadeOut();
     SetFocus(nullptr, false, nullptr, true);
   }
   if (m_tooltipSettings.enabled) ShowTooltips(false);

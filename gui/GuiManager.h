@@ -17,6 +17,12 @@
 
 class CArchive;
 class CGraphicsEngine;
+class CGuiButton;
+class CGuiCheckBox;
+class CGuiFader;
+class CGuiMenu;
+class CGuiScrollBar;
+class CGuiStaticText;
 class CGuiWindow;
 namespace irr {
 class IrrlichtDevice;
@@ -24,9 +30,17 @@ namespace io {
 class IFileSystem;
 }
 namespace gui {
+class IGUIButton;
+class IGUICheckBox;
+class IGUIContextMenu;
+class IGUIEditBox;
 class IGUIEnvironment;
 class IGUIElement;
 class IGUIFont;
+class IGUIImage;
+class IGUIScrollBar;
+class IGUIStaticText;
+class IGUIToolBar;
 class IGUISkin;
 class IGUITab;
 }  // namespace gui
@@ -103,6 +117,71 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   bool HasFontAlias(const std::string& alias);
   CGuiWindow* AddWindow(int32_t id, irr::gui::IGUIElement* parent, const std::string& caption, const CRect4f& rect,
                         bool modal, bool closeButton, bool minimizeButton, bool maximizeButton);
+
+  // --- buttons, images, texts, edit boxes, menus, tool bars, scroll bars,
+  // check boxes and the screen fader (GuiManagerControls.cpp) ---
+  CGuiButton* AddButton(int32_t id, const std::string& label, const CRect4f& rect);
+  irr::gui::IGUIImage* AddImage(int32_t id, const std::string& textureName, const CPoint2f& position,
+                                int32_t xJustify, int32_t yJustify, bool useAlpha);
+  CGuiStaticText* AddText(int32_t id, const std::string& label, const CRect4f& rect, bool border, bool wordWrap,
+                          bool background, const CColor& colour, const std::string& fontName);
+  irr::gui::IGUIEditBox* AddEditText(int32_t id, const std::string& text, const CRect4f& rect, bool border);
+  CGuiMenu* AddMenu(int32_t id);
+  irr::gui::IGUIContextMenu* AddContextMenu(int32_t id, const CRect4f& rect);
+  irr::gui::IGUIContextMenu* AddSubMenu(irr::gui::IGUIElement* menu, const std::string& label, int32_t commandId,
+                                        bool enabled);
+  bool AddMenuItem(irr::gui::IGUIElement* menu, const std::string& label, int32_t commandId, bool enabled);
+  void AddMenuSeparator(irr::gui::IGUIElement* menu);
+  irr::gui::IGUIToolBar* AddToolbar(int32_t id);
+  CGuiButton* AddToolbarButton(irr::gui::IGUIElement* toolbar, int32_t id, const std::string& label,
+                               const std::string& image, const std::string& pressedImage, bool pushButton,
+                               bool useAlpha);
+  CGuiScrollBar* AddScrollBar(int32_t id, bool horizontal, const CRect4f& rect, int32_t max, int32_t initialPos);
+  CGuiCheckBox* AddCheckbox(int32_t id, const std::string& label, bool checked, const CRect4f& rect);
+  void SetFader(int32_t id, const CColor& colour, int32_t fadeInTime, int32_t fadeOutTime);
+  CGuiFader& GetFader() { return *m_fader; }
+  // Typed lookups that fail with "<kind> not found:<id>" for a missing id or
+  // an element of another kind.
+  irr::gui::IGUIContextMenu* GetMenu(int32_t id);
+  irr::gui::IGUIToolBar* GetToolbar(int32_t id);
+  irr::gui::IGUICheckBox* GetCheckBox(int32_t id);
+  irr::gui::IGUIImage* GetImage(int32_t id);
+  // The element below the current parent with the id when it is of the
+  // type, else null: kind-specific script functions answer false for both.
+  irr::gui::IGUIElement* FindControlOfType(int32_t id, int type);
+  bool IsButtonPressed(irr::gui::IGUIButton* button);
+  void SetButtonPressed(irr::gui::IGUIButton* button, bool pressed);
+  void SetButtonImage(irr::gui::IGUIButton* button, const std::string& textureName);
+  void SetButtonPressedImage(irr::gui::IGUIButton* button, const std::string& textureName);
+  void SetButtonPushType(irr::gui::IGUIButton* button, bool pushButton);
+  void SetButtonFont(irr::gui::IGUIButton* button, const std::string& fontName);
+  bool IsButtonAlphaEnabled(irr::gui::IGUIButton* button);
+  void SetButtonAlphaEnabled(irr::gui::IGUIButton* button, bool enabled);
+  void SetEditTextColor(irr::gui::IGUIEditBox* box, const CColor& colour);
+  void SetEditTextFont(irr::gui::IGUIEditBox* box, const std::string& fontName);
+  void SetEditTextMaxChars(irr::gui::IGUIEditBox* box, int32_t max);
+  bool GetEditTextBorder(irr::gui::IGUIEditBox* box);
+  void SetStaticTextColor(irr::gui::IGUIStaticText* text, const CColor& colour);
+  void SetStaticTextFont(irr::gui::IGUIStaticText* text, const std::string& fontName);
+  void SetStaticTextWordWrap(irr::gui::IGUIStaticText* text, bool wordWrap);
+  int32_t GetStaticTextHeight(irr::gui::IGUIStaticText* text);
+  bool IsChecked(irr::gui::IGUICheckBox* box);
+  void SetChecked(irr::gui::IGUICheckBox* box, bool checked);
+  void SetScrollBarLimit(irr::gui::IGUIScrollBar* bar, int32_t max, float stepFraction);
+  void SetScrollBarPos(CGuiScrollBar* bar, int32_t pos);
+  int32_t GetScrollBarPos(irr::gui::IGUIScrollBar* bar);
+  void SetImageTexture(int32_t id, const std::string& textureName);
+  void SetImageAlphaEnabled(int32_t id, bool enabled);
+  bool IsMenuItemEnabled(int32_t id, int32_t commandId);
+  void SetMenuItemEnabled(int32_t id, int32_t commandId, bool enabled);
+  std::string GetMenuItemLabel(int32_t id, int32_t commandId);
+  void SetMenuItemLabel(int32_t id, int32_t commandId, const std::string& label);
+  // The ".q47gui" records of these kinds (GuiManagerControlFiles.cpp): false
+  // when the name or the element is not one of them.
+  bool ReadControlRecord(const std::string& name, CArchive& archive);
+  const char* ControlRecordName(irr::gui::IGUIElement* element);
+  void WriteControlRecord(irr::gui::IGUIElement* element, CArchive& archive);
+  void WriteFaderRecord(CArchive& archive);
 
   // --- tooltips ---
   void ResetTooltipSettings();
@@ -208,6 +287,14 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   CPoint2f GetMousePosition();
   void WriteRecord(CArchive& archive, const char* name, const std::function<void()>& body);
   void ReadFontRecord(CArchive& archive);
+  // Control records (GuiManagerControlFiles.cpp).
+  void ReadImageRecord(CArchive& archive);
+  void ReadMenuItems(CArchive& archive, irr::gui::IGUIElement* menu, int depth);
+  void WriteMenuItems(irr::gui::IGUIContextMenu* menu, CArchive& archive);
+  void ReadToolbarButtons(CArchive& archive, irr::gui::IGUIElement* toolbar);
+  // Publishes controlCreated once the caller's hold on the lock is gone.
+  template <typename T>
+  T* Created(T* element);
 
   std::string m_fileName;
   CGraphicsEngine* m_engine = nullptr;
@@ -227,4 +314,5 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   std::atomic<bool> m_faderFinished{true};
   // Nesting of files being loaded, to refuse include cycles.
   std::vector<std::string> m_loading;
+  std::unique_ptr<CGuiFader> m_fader;
 };

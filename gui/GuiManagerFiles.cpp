@@ -107,6 +107,7 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
     for (const char* reader : kReaderNames) known = known || name == reader;
     // Element kinds arrive with their own readers; until then their records
     // are unknown like any other name.
+    if (known && ReadControlRecord(name, archive)) continue;
     const bool readerHere = name == "Include" || name == "BackColor" || name == "Font" || name == "TooltipInfo";
     if (!known || !readerHere) throw CQ47Error("[CGuiManager::Read] Invalid GuiManager file type:%s", name.c_str());
     if (name == "Include") {
@@ -181,8 +182,12 @@ bool CGuiManager::Write(CArchive& archive, bool whole) {
       }
     });
   }
-  // Element records come with the element kinds; windows and what they
-  // hold are never written.
+  // Windows and what they hold are never written.
+  for (IGUIElement* child : ChildrenOf(parent)) {
+    const char* record = ControlRecordName(child);
+    if (record != nullptr) WriteRecord(archive, record, [&] { WriteControlRecord(child, archive); });
+  }
+  if (whole) WriteFaderRecord(archive);
   archive.NewLine(-1);
   archive.Write("}");
   return true;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <IGUIScrollBar.h>
+
+class CGuiButton;
+class CGuiManager;
+
+// The system's scroll bar: the 3D engine's scroll bar behaviour (arrow
+// buttons, a dragged thumb, a tray that steps towards a click, the wheel,
+// changes reported up the parent chain), with the system's arrow buttons and
+// rules on top: released keys move the focused bar through SetPos, which
+// publishes, and a press starts dragging at once.
+class CGuiScrollBar : public irr::gui::IGUIScrollBar {
+ public:
+  CGuiScrollBar(CGuiManager* manager, bool horizontal, irr::gui::IGUIElement* parent, irr::s32 id,
+                const irr::core::rect<irr::s32>& rectangle, bool noClip);
+  ~CGuiScrollBar() override;
+
+  bool OnEvent(const irr::SEvent& event) override;
+  void draw() override;
+  void updateAbsolutePosition() override;
+
+  void setMax(irr::s32 max) override;
+  irr::s32 getMax() const override { return m_max; }
+  void setMin(irr::s32 min) override;
+  irr::s32 getMin() const override { return m_min; }
+  irr::s32 getSmallStep() const override { return m_smallStep; }
+  void setSmallStep(irr::s32 step) override { m_smallStep = step > 0 ? step : 10; }
+  irr::s32 getLargeStep() const override { return m_largeStep; }
+  void setLargeStep(irr::s32 step) override { m_largeStep = step > 0 ? step : 50; }
+  irr::s32 getPos() const override { return m_pos; }
+  void setPos(irr::s32 pos) override;
+
+  // Sets the position and publishes scroll bar changed, also when unchanged.
+  void SetPos(irr::s32 pos);
+  irr::s32 GetPos() const { return m_pos; }
+  bool IsHorizontal() const { return m_horizontal; }
+  bool IsDragging() const { return m_dragging; }
+
+ private:
+  bool HandleEngineEvent(const irr::SEvent& event);
+  void LayOutArrows();
+  irr::s32 PosFromPoint(const irr::core::position2d<irr::s32>& at) const;
+  // The thumb's rectangle for the current position, in absolute pixels.
+  irr::core::rect<irr::s32> ThumbRect() const;
+  // Moves by a step, reporting a change to the parent.
+  void StepBy(long long delta);
+  void ReportChange(irr::s32 before);
+  irr::f32 Range() const { return static_cast<irr::f32>(m_max) - static_cast<irr::f32>(m_min); }
+
+  CGuiManager* m_manager;
+  CGuiButton* m_upButton = nullptr;
+  CGuiButton* m_downButton = nullptr;
+  irr::s32 m_pos = 0;
+  irr::s32 m_min = 0;
+  irr::s32 m_max = 100;
+  irr::s32 m_smallStep = 10;
+  irr::s32 m_largeStep = 50;
+  irr::s32 m_desiredPos = 0;
+  irr::u32 m_lastChange = 0;
+  bool m_horizontal;
+  bool m_dragging = false;
+  bool m_draggedByThumb = false;
+  bool m_trayClick = false;
+};
