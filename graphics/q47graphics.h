@@ -85,6 +85,84 @@ class q47graphics : public CScriptModule {
   bool menuClicked(int eventId, int id, int eventType);
   bool checkboxClicked(int eventId, int id, int eventType);
 
+  // --- buttons, images, texts, edit boxes, menus, tool bars, scroll bars and
+  // check boxes; control properties, geometry, images and menu items
+  // (q47graphicsControls.cpp) ---
+  bool createButton(int id, std::string label, std::string rect);
+  bool createImage(int id, std::string textureName, std::string position, int xJustify, int yJustify, bool useAlpha);
+  bool createText(int id, std::string label, std::string rect, bool border, bool wordWrap, bool background,
+                  std::string color);
+  bool createText2(int id, std::string label, std::string rect, bool border, bool wordWrap, bool background,
+                   std::string color, std::string fontName);
+  bool createEditText(int id, std::string text, std::string rect, bool border);
+  bool createMenu(int id);
+  bool createContextMenu(int id, std::string rect);
+  bool createSubMenu(int commandId, int menuId, std::string label, bool enabled);
+  bool createMenuItem(int commandId, int menuId, std::string label, bool enabled);
+  bool createMenuSeparator(int menuId);
+  bool createToolbar(int id);
+  bool createToolbarButton(int id, int toolbarId, std::string label, std::string image, std::string pressedImage,
+                           bool pushButton, bool useAlpha);
+  bool createCheckbox(int id, std::string label, std::string rect, bool checked);
+  bool createScrollBar(int id, bool horizontal, std::string rect, int max, int initialPos);
+  bool setFader(int id, std::string color, int fadeInTime, int fadeOutTime);
+  bool isButtonDown(int id);
+  bool setButtonState(int id, bool pressed);
+  bool setButtonImage(int id, std::string textureName);
+  bool setButtonActiveImage(int id, std::string textureName);
+  bool setButtonType(int id, bool pushButton);
+  bool setButtonFont(int id, std::string fontName);
+  bool isButtonAlphaEnabled(int id);
+  bool setButtonAlphaEnabled(int id, bool enabled);
+  bool setEditTextColor(int id, std::string color);
+  bool setEditTextFont(int id, std::string fontName);
+  bool setEditTextMaxChars(int id, int max);
+  bool setStaticTextColor(int id, std::string color);
+  bool setStaticTextFont(int id, std::string fontName);
+  bool setStaticTextWordWrap(int id, bool wordWrap);
+  float getStaticTextHeight(int id);
+  bool setScrollBarLimit(int id, int max, float stepFraction);
+  bool setScrollBarPos(int id, int pos);
+  int getScrollBarPos(int id);
+  bool getCheckbox(int id);
+  void setCheckbox(int id, bool checked);
+  bool isControlVisible(int id);
+  void setControlVisible(int id, bool visible);
+  bool isControlEnabled(int id);
+  void setControlEnabled(int id, bool enabled);
+  void bringControlToFront(int id);
+  std::string getControlText(int id);
+  void setControlText(int id, std::string text);
+  float getControlFloat(int id);
+  void setControlFloat(int id, float value);
+  int getControlInt(int id);
+  void setControlInt(int id, int value);
+  std::string getWindowCaption();
+  void setWindowCaption(std::string caption);
+  bool messageBoxYes(int a, int b, int eventType);
+  bool messageBoxNo(int a, int b, int eventType);
+  bool messageBoxOk(int a, int b, int eventType);
+  bool messageBoxCancel(int a, int b, int eventType);
+  bool scrollBarChanged(int a, int b, int eventType);
+  bool keyPressed(int a, int b, bool pressed);
+  std::string getControlPos(int id);
+  std::string getControlPosAbsolute(int id);
+  std::string getControlCenter(int id);
+  float getControlPosX(int id);
+  float getControlPosY(int id);
+  std::string getControlSize(int id);
+  float getControlWidth(int id);
+  float getControlHeight(int id);
+  void moveControlPos(int id, float dx, float dy);
+  void setControlPos(int id, float x, float y);
+  void setControlSize(int id, float width, float height);
+  void setImageTexture(int id, std::string textureName);
+  void setImageAlphaEnabled(int id, bool enabled);
+  bool isMenuItemEnabled(int menuId, int commandId);
+  void setMenuItemEnabled(int menuId, int commandId, bool enabled);
+  std::string getMenuItemLabel(int menuId, int commandId);
+  void setMenuItemLabel(int menuId, int commandId, std::string label);
+
   // --- scene ---
   void setAmbientColor(std::string color);
   void setBackColor(std::string color);
