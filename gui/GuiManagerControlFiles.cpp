@@ -2,6 +2,9 @@
 // tool bars, scroll bars, check boxes and the screen fader.
 #include <irrlicht.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "graphics/GraphicsEngine.h"
 #include "graphics/WideString.h"
 #include "gui/GuiButton.h"
@@ -40,14 +43,32 @@ void WriteKeyed(CArchive& archive, const char* key, const T& value) {
   archive.Write(value);
 }
 
-CRect4f ReadRect(CArchive& archive) {
+// A fraction written from a whole pixel (or colour step) reads back a hair
+// below it once printed with six decimals or held in a float, and
+// truncation would then lose a pixel on every save and load. A nudge far
+// below one unit, away from zero, keeps the round trip exact.
+float FromFile(float fraction, float units) {
+  const float kTolerance = 0.01f;
+  if (fraction == 0.0f || !(units > 0.0f)) return fraction;
+  return fraction + std::copysign(kTolerance / units, fraction);
+}
+
+CRect4f ReadRect(CArchive& archive, float w, float h) {
   archive.Expect("-Position");
   CRect4f rect;
   archive.Read(rect.x1);
   archive.Read(rect.y1);
   archive.Read(rect.x2);
   archive.Read(rect.y2);
-  return rect;
+  return CRect4f(FromFile(rect.x1, w), FromFile(rect.y1, h), FromFile(rect.x2, w), FromFile(rect.y2, h));
+}
+
+CColor ReadColour(CArchive& archive) {
+  CColorValue colour(0, 0, 0, 0, "-Color");
+  colour.Read(archive);
+  // Above 1 a channel would count as 0..255 by the colour's own rule.
+  auto channel = [](float value) { return std::min(1.0f, FromFile(value, 255)); };
+  return CColor(channel(colour.GetR()), channel(colour.GetG()), channel(colour.GetB()), channel(colour.GetA()));
 }
 
 std::string TextureName(video::ITexture* texture) {
@@ -74,23 +95,23 @@ std::string ChooseResolution(CArchive& archive, const std::string& resolution) {
 }  // namespace
 
 bool CGuiManager::ReadControlRecord(const std::string& name, CArchive& archive) {
+  const float w = static_cast<float>(ScreenWidth()), h = static_cast<float>(ScreenHeight());
   if (name == "Image") {
     ReadImageRecord(archive);
   } else if (name == "Button") {
     const int32_t id = ReadKeyed<int>(archive, "-Id");
-    const CRect4f rect = ReadRect(archive);
+    const CRect4f rect = ReadRect(archive, w, h);
     const std::string label = ReadKeyed<std::string>(archive, "-Label");
     ReadShortcut(archive, ToScriptGuiEventType(EGET_BUTTON_CLICKED), id);
     ReadTooltip(archive, id);
     AddButton(id, label, rect);
   } else if (name == "Text" || name == "Text2") {
     const int32_t id = ReadKeyed<int>(archive, "-Id");
-    const CRect4f rect = ReadRect(archive);
+    const CRect4f rect = ReadRect(archive, w, h);
     const bool border = ReadKeyed<bool>(archive, "-Border");
     const bool wordWrap = ReadKeyed<bool>(archive, "-WordWrap");
     const bool background = ReadKeyed<bool>(archive, "-Background");
-    CColorValue colour(0, 0, 0, 0, "-Color");
-    colour.Read(archive);
+    const CColor colour = ReadColour(archive);
     const std::string label = ReadKeyed<std::string>(archive, "-Label");
     std::string font;
     if (name == "Text2") {
@@ -102,7 +123,7 @@ bool CGuiManager::ReadControlRecord(const std::string& name, CArchive& archive) 
     AddText(id, label, rect, border, wordWrap, background, colour, font);
   } else if (name == "EditText") {
     const int32_t id = ReadKeyed<int>(archive, "-Id");
-    const CRect4f rect = ReadRect(archive);
+    const CRect4f rect = ReadRect(archive, w, h);
     const bool border = ReadKeyed<bool>(archive, "-Border");
     const std::string label = ReadKeyed<std::string>(archive, "-Label");
     ReadTooltip(archive, id);
@@ -117,7 +138,7 @@ bool CGuiManager::ReadControlRecord(const std::string& name, CArchive& archive) 
     return true;
   } else if (name == "Scrollbar") {
     const int32_t id = ReadKeyed<int>(archive, "-Id");
-    const CRect4f rect = ReadRect(archive);
+    const CRect4f rect = ReadRect(archive, w, h);
     const bool horizontal = ReadKeyed<std::string>(archive, "-Style") == "horizontal";
     const unsigned int max = ReadKeyed<unsigned int>(archive, "-Max");
     const unsigned int pos = ReadKeyed<unsigned int>(archive, "-InitPos");
@@ -125,7 +146,7 @@ bool CGuiManager::ReadControlRecord(const std::string& name, CArchive& archive) 
     AddScrollBar(id, horizontal, rect, static_cast<int32_t>(max), static_cast<int32_t>(pos));
   } else if (name == "Checkbox") {
     const int32_t id = ReadKeyed<int>(archive, "-Id");
-    const CRect4f rect = ReadRect(archive);
+    const CRect4f rect = ReadRect(archive, w, h);
     const std::string label = ReadKeyed<std::string>(archive, "-Label");
     const bool checked = ReadKeyed<bool>(archive, "-Checked");
     ReadTooltip(archive, id);
@@ -150,6 +171,8 @@ void CGuiManager::ReadImageRecord(CArchive& archive) {
   CPoint2f position;
   archive.Read(position.x);
   archive.Read(position.y);
+  position = CPoint2f(FromFile(position.x, static_cast<float>(ScreenWidth())),
+                      FromFile(position.y, static_cast<float>(ScreenHeight())));
   const bool alpha = ReadKeyed<bool>(archive, "-Alpha");
   int xJustify = 0, yJustify = 0;
   if (archive.TryExpect("-XJustify")) archive.Read(xJustify);
