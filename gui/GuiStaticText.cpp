@@ -193,6 +193,11 @@ void CGuiStaticText::draw() {
 bool CGuiStaticText::OnEvent(const SEvent& event) {
   CHold hold(this);
   if (Parent != nullptr) Parent->OnEvent(event);
+  // The environment asks an element whether it takes or gives up the focus,
+  // and an answer of true refuses: the text must not refuse either.
+  if (event.EventType == EET_GUI_EVENT && event.GUIEvent.Caller == this &&
+      (event.GUIEvent.EventType == EGET_ELEMENT_FOCUSED || event.GUIEvent.EventType == EGET_ELEMENT_FOCUS_LOST))
+    return false;
   if (event.EventType == EET_MOUSE_INPUT_EVENT) {
     if (event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN) Focus(m_manager, this, true, true);
     else if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) Focus(m_manager, this, false, false);

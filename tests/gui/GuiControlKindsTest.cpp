@@ -1,0 +1,260 @@
+// The manager's control kinds: where they stand, what they publish, the
+// system's own input rules on top of the engine's, scroll bar limits and the
+// screen fader.
+#include <climits>
+
+#include "GuiTestSupport.h"
+#include "gui/GuiButton.h"
+#include "gui/GuiCheckBox.h"
+#include "gui/GuiFader.h"
+#include "gui/GuiMenu.h"
+#include "gui/GuiScrollBar.h"
+#include "gui/GuiStaticText.h"
+
+using namespace GuiTest;
+using namespace irr;
+
+namespace {
+
+SEvent KeyUp(EKEY_CODE key) {
+  SEvent event;
+  event.EventType = EET_KEY_INPUT_EVENT;
+  event.KeyInput.Key = key;
+  event.KeyInput.PressedDown = false;
+  event.KeyInput.Char = 0;
+  event.KeyInput.Shift = false;
+  event.KeyInput.Control = false;
+  return event;
+}
+
+SEvent MouseAt(EMOUSE_INPUT_EVENT type, core::position2d<s32> at) {
+  SEvent event;
+  event.EventType = EET_MOUSE_INPUT_EVENT;
+  event.MouseInput.Event = type;
+  event.MouseInput.X = at.X;
+  event.MouseInput.Y = at.Y;
+  event.MouseInput.Wheel = 0;
+  event.MouseInput.Shift = false;
+  event.MouseInput.Control = false;
+  event.MouseInput.ButtonStates = type == EMIE_LMOUSE_PRESSED_DOWN ? EMBSM_LEFT : 0;
+  return event;
+}
+
+// Counts the events that reach it from its children.
+class CCounter : public gui::IGUIElement {
+ public:
+  CCounter(gui::IGUIEnvironment* env, gui::IGUIElement* parent)
+      : IGUIElement(gui::EGUIET_ELEMENT, env, parent, 70, core::rect<s32>(0, 0, 800, 600)) {}
+  bool OnEvent(const SEvent& event) override {
+    if (event.EventType == EET_MOUSE_INPUT_EVENT) ++mouse;
+    return false;
+  }
+  int mouse = 0;
+};
+
+using ControlKindsTest = GuiFixture;
+
+}  // namespace
+
+TEST_F(ControlKindsTest, ControlsStandWhereTheirFractionsSayAndAnnounceThemselves) {
+  Record();
+  CGuiButton* button = gui->AddButton(7, "Go", CRect4f(0.1f, 0.1f, 0.3f, 0.2f));
+  EXPECT_EQ(core::rect<s32>(80, 60, 240, 120), button->getRelativePosition());
+  EXPECT_EQ(L"Go", std::wstring(button->getText()));
+  CGuiStaticText* text = gui->AddText(9, "t", CRect4f(0.25f, 0.5f, 0.375f, 0.55f), false, false, false,
+                                      CColor(1, 0.5f, 0.25f, 1), "");
+  EXPECT_EQ(core::rect<s32>(200, 300, 300, 330), text->getRelativePosition());
+  EXPECT_EQ(0xFFFF7F3Fu, text->getOverrideColor().color);
+  EXPECT_TRUE(text->isOverrideColorEnabled());
+
+  gui::IGUIElement* toolbar = gui->AddToolbar(30);
+  std::vector<core::rect<s32>> places;
+  for (int id : {31, 32, 33})
+    places.push_back(gui->AddToolbarButton(toolbar, id, "", "none", "", false, false)->getRelativePosition());
+  EXPECT_EQ((std::vector<core::rect<s32>>{{8, 2, 31, 24}, {34, 2, 57, 24}, {60, 2, 83, 24}}), places);
+
+  CGuiMenu* menu = gui->AddMenu(5);
+  EXPECT_EQ(core::position2d<s32>(0, 0), menu->getRelativePosition().UpperLeftCorner);
+  gui::IGUIContextMenu* sub = gui->AddSubMenu(menu, "More", 20, true);
+  EXPECT_TRUE(gui->AddMenuItem(sub, "Inner", 21, true));
+  gui->AddMenuSeparator(menu);
+  EXPECT_EQ(20, sub->getID());
+  EXPECT_EQ(sub, gui->GetMenu(20));
+
+  CGuiScrollBar* bar = gui->AddScrollBar(40, false, CRect4f(0.9f, 0.1f, 0.95f, 0.9f), 100, 200);
+  EXPECT_EQ(100, bar->getPos());
+  gui->AddCheckbox(50, "c", true, CRect4f(0, 0, 0.1f, 0.1f));
+  // Items and separators are not controls; tool bar buttons and sub-menus are.
+  const std::vector<std::pair<int, int>> created = {{18, 7},  {18, 9},  {18, 30}, {18, 31}, {18, 32},
+                                                    {18, 33}, {18, 5},  {18, 20}, {18, 40}, {18, 50}};
+  EXPECT_EQ(created, events);
+}
+
+TEST_F(ControlKindsTest, ScrollBarLimitsKeepTheStepInsideItsRange) {
+  CGuiScrollBar* bar = gui->AddScrollBar(40, false, CRect4f(0.9f, 0.1f, 0.95f, 0.9f), 10, 0);
+  struct Case {
+    int32_t max;
+    float fraction;
+    s32 expectedMax, expectedStep;
+  } cases[] = {{50, 0.1f, 50, 5},        {5, 0.1f, 5, 1},           {50, 2.0f, 50, 50},
+               {200, 0.05f, 200, 10},    {200, -1.0f, 200, 1},      {0, 0.5f, 0, 1},
+               {-1, 0.5f, 0, INT_MAX},   {INT_MAX, 1.0f, INT_MAX, INT_MAX}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max);
+    gui->SetScrollBarLimit(bar, c.max, c.fraction);
+    EXPECT_EQ(c.expectedMax, bar->getMax());
+    EXPECT_EQ(c.expectedStep, bar->getSmallStep());
+  }
+}
+
+TEST_F(ControlKindsTest, ReleasedKeysMoveAFocusedScrollBarAndPublish) {
+  struct Case {
+    bool horizontal;
+    EKEY_CODE key;
+    s32 expected;
+  } cases[] = {
+      {false, KEY_PRIOR, 0}, {false, KEY_NEXT, 45}, {false, KEY_END, 100}, {false, KEY_HOME, 0},
+      {false, KEY_DOWN, 25}, {false, KEY_LEFT, 25}, {false, KEY_UP, 15},   {false, KEY_RIGHT, 15},
+      {true, KEY_RIGHT, 25}, {true, KEY_UP, 25},    {true, KEY_LEFT, 15},  {true, KEY_PRIOR, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.horizontal) + " " + std::to_string(c.key));
+    CGuiScrollBar* bar = gui->AddScrollBar(40, c.horizontal, CRect4f(0.1f, 0.1f, 0.5f, 0.5f), 100, 20);
+    gui->SetScrollBarLimit(bar, 100, 0.05f);
+    env->setFocus(bar);
+    Record();
+    EXPECT_TRUE(bar->OnEvent(KeyUp(c.key)));
+    EXPECT_EQ(c.expected, bar->getPos());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{4, 40}}), events);
+    // Without the focus the key is the engine's alone, which ignores releases.
+    env->removeFocus(bar);
+    Record();
+    bar->OnEvent(KeyUp(c.key));
+    EXPECT_EQ(c.expected, bar->getPos());
+    EXPECT_TRUE(events.empty());
+    gui->RemoveControl(40);
+  }
+  // Steps near the int range stay inside it.
+  CGuiScrollBar* bar = gui->AddScrollBar(41, false, CRect4f(0.1f, 0.1f, 0.5f, 0.5f), INT_MAX, INT_MAX);
+  gui->SetScrollBarLimit(bar, INT_MAX, 1.0f);
+  env->setFocus(bar);
+  bar->OnEvent(KeyUp(KEY_NEXT));
+  EXPECT_EQ(INT_MAX, bar->getPos());
+  bar->SetPos(0);
+  bar->OnEvent(KeyUp(KEY_PRIOR));
+  EXPECT_EQ(0, bar->getPos());
+}
+
+TEST_F(ControlKindsTest, EnterAndSpaceOnButtonsAndCheckBoxesMoveTheFocusAndPublish) {
+  CGuiButton* button = gui->AddButton(7, "Go", CRect4f(0.1f, 0.1f, 0.3f, 0.2f));
+  CGuiCheckBox* box = gui->AddCheckbox(50, "c", false, CRect4f(0.5f, 0.5f, 0.7f, 0.6f));
+  SEvent down = KeyUp(KEY_RETURN);
+  down.KeyInput.PressedDown = true;
+  struct Case {
+    gui::IGUIElement* control;
+    bool enabled;
+    std::vector<SEvent> keys;
+    std::vector<std::pair<int, int>> published;
+  } cases[] = {
+      {button, true, {down, KeyUp(KEY_RETURN)}, {{20, 7}}},
+      {button, true, {KeyUp(KEY_RETURN)}, {}},  // nothing pressed: the engine ignores it
+      {button, false, {down, KeyUp(KEY_RETURN)}, {}},
+      {button, true, {KeyUp(KEY_KEY_A)}, {}},
+      {box, true, {KeyUp(KEY_SPACE)}, {{5, 50}}},
+      {box, false, {KeyUp(KEY_SPACE)}, {}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index++);
+    c.control->setEnabled(c.enabled);
+    env->setFocus(nullptr);
+    const bool checked = box->isChecked();
+    Record();
+    for (const SEvent& key : c.keys) c.control->OnEvent(key);
+    EXPECT_EQ(c.published, events);
+    if (c.control == box) EXPECT_EQ(c.published.empty() ? checked : !checked, box->isChecked());
+    if (!c.published.empty() && c.control == button) EXPECT_EQ(button, env->getFocus());
+  }
+}
+
+TEST_F(ControlKindsTest, ArrowReleasesFocusTheirScrollBarAndTextsPassEverythingOn) {
+  CGuiScrollBar* bar = gui->AddScrollBar(40, false, CRect4f(0.1f, 0.1f, 0.15f, 0.5f), 100, 0);
+  gui::IGUIElement* arrow = nullptr;
+  for (gui::IGUIElement* child : bar->getChildren()) arrow = child;
+  ASSERT_NE(nullptr, arrow);
+  Record();
+  arrow->OnEvent(MouseAt(EMIE_LMOUSE_LEFT_UP, arrow->getAbsolutePosition().getCenter()));
+  EXPECT_EQ(bar, env->getFocus());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{20, 40}}), events);
+
+  CGuiButton* button = gui->AddButton(7, "Go", CRect4f(0.5f, 0.1f, 0.7f, 0.2f));
+  Record();
+  button->OnEvent(MouseAt(EMIE_LMOUSE_LEFT_UP, button->getAbsolutePosition().getCenter()));
+  EXPECT_EQ(button, env->getFocus());
+  EXPECT_TRUE(events.empty());
+
+  CCounter* under = new CCounter(env, root);
+  under->drop();
+  gui->SetGuiParent(under);
+  CGuiStaticText* text =
+      gui->AddText(9, "label", CRect4f(0.1f, 0.6f, 0.3f, 0.7f), false, false, false, CColor(0, 0, 0, 1), "");
+  gui->SetGuiParent(nullptr);
+  gui->AddTooltip(9, "tip", CPoint2f(0.1f, 0.05f), true);
+  Record();
+  EXPECT_TRUE(text->OnEvent(MouseAt(EMIE_LMOUSE_PRESSED_DOWN, text->getAbsolutePosition().getCenter())));
+  EXPECT_EQ(text, env->getFocus()) << env->getFocus()->getID();
+  EXPECT_TRUE(text->OnEvent(KeyUp(KEY_KEY_A)));
+  EXPECT_EQ(1, under->mouse);
+  env->setFocus(button);
+  EXPECT_EQ(button, env->getFocus()) << "the text gives the focus up again";
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{20, 9}}), events);
+}
+
+TEST_F(ControlKindsTest, WrappedTextsGrowByLines) {
+  CGuiStaticText* text = gui->AddText(9, "one two three four five six seven eight", CRect4f(0, 0, 0.05f, 0.5f),
+                                      false, false, false, CColor(0, 0, 0, 1), "");
+  const s32 line = text->getTextHeight();
+  EXPECT_GT(line, 0);
+  gui->SetStaticTextWordWrap(text, true);
+  EXPECT_GT(text->getTextHeight(), 3 * line);
+  EXPECT_LE(text->getTextWidth(), 40);
+  text->setText(L"a\nb");
+  EXPECT_EQ(2 * line, text->getTextHeight());
+}
+
+TEST_F(ControlKindsTest, TheFaderFadesAroundRunsAndForgetsItsElement) {
+  auto faders = [&] {
+    int count = 0;
+    for (gui::IGUIElement* child : root->getChildren()) count += child->getType() == gui::EGUIET_IN_OUT_FADER;
+    return count;
+  };
+  auto tick = [] {
+    CTickEvent event{};
+    CEventPublisher<CTickEvent>::Publish(event, false);
+  };
+  gui->SetFader(60, CColor(0, 0, 0, 1), 0, 1);
+  gui->Activate();
+  EXPECT_EQ(0, faders()) << "no fade-in";
+  gui->Deactivate();
+  EXPECT_EQ(1, faders());
+  EXPECT_FALSE(gui->GetFaderFinished());
+  Device()->getTimer()->setTime(Device()->getTimer()->getTime() + 10);
+  env->drawAll();
+  tick();
+  EXPECT_EQ(0, faders());
+  EXPECT_TRUE(gui->GetFaderFinished());
+
+  // The stored parent may go while the fader is set; the fade still runs.
+  CCounter* holder = new CCounter(env, root);
+  holder->drop();
+  gui->SetGuiParent(holder);
+  gui->SetFader(61, CColor(1, 1, 1, 1), 1000, 1000);
+  gui->SetGuiParent(nullptr);
+  gui->RemoveElement(holder);
+  gui->Activate();
+  EXPECT_TRUE(gui->GetFader().IsRunning());
+  gui->Clear();
+  EXPECT_FALSE(gui->GetFader().IsRunning());
+  EXPECT_FALSE(gui->GetFader().IsSet());
+  EXPECT_TRUE(gui->GetFaderFinished());
+}
