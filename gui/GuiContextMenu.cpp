@@ -314,7 +314,7 @@ void CGuiContextMenu::draw() {
     core::rect<s32> textRect = row;
     textRect.UpperLeftCorner.X += kTextIndent;
     if (font) font->draw(item.text.c_str(), textRect, skin->getColor(colour), false, true, nullptr);
-    const u32 now = Now();
+    const u32 now = highlighted ? Now() : 0;
     if (item.subMenu)
       skin->drawIcon(this, EGDI_CURSOR_RIGHT,
                      core::position2d<s32>(row.LowerRightCorner.X - 8, row.getCenter().Y),

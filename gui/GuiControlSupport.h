@@ -18,11 +18,11 @@ inline void Focus(CGuiManager* manager, irr::gui::IGUIElement* element, bool sho
   }
 }
 
-// Milliseconds of the device's real-time clock, for blinking and animated
-// icons; 0 without a device.
+// The device's clock in milliseconds, as the engine's own elements time
+// their animated icons; 0 without a device.
 inline irr::u32 Now() {
   irr::IrrlichtDevice* device = GetGraphicsEngineInstance()->GetDevice();
-  return device != nullptr ? device->getTimer()->getRealTime() : 0;
+  return device != nullptr ? device->getTimer()->getTime() : 0;
 }
 
 // Sends a GUI event of the type from `caller` to the element's parent, as
