@@ -3,7 +3,7 @@
 if(TARGET test_gui)
   add_test(NAME gui/xvfb_input
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_gui>
-                   --gtest_filter=XvfbInputTest.*)
+                   --gtest_filter=XvfbInputTest.*:XvfbControlsTest.*)
   set_tests_properties(gui/xvfb_input PROPERTIES TIMEOUT 60
                        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
 endif()
