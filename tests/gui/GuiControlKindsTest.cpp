@@ -258,3 +258,16 @@ TEST_F(ControlKindsTest, TheFaderFadesAroundRunsAndForgetsItsElement) {
   EXPECT_FALSE(gui->GetFader().IsSet());
   EXPECT_TRUE(gui->GetFaderFinished());
 }
+
+TEST_F(ControlKindsTest, AControlRemovedByItsCreationListenerIsNotHandedBack) {
+  GraphicsTest::ScopedListener<CGuiEvent> remover([&](const CGuiEvent& e) {
+    if (e.eventType == CGuiManager::kControlCreated && e.elementId == 5) gui->RemoveControl(5);
+    return false;
+  });
+  EXPECT_NE(nullptr, gui->AddButton(7, "kept", CRect4f(0, 0, 0.1f, 0.1f)));
+  EXPECT_EQ(nullptr, gui->AddMenu(5));
+  EXPECT_FALSE(gui->ElementExists(5));
+  // Items for a menu that went are read and dropped.
+  EXPECT_FALSE(gui->AddMenuItem(nullptr, "x", 1, true));
+  EXPECT_EQ(nullptr, gui->AddSubMenu(nullptr, "x", 2, true));
+}
