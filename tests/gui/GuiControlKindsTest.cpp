@@ -271,3 +271,20 @@ TEST_F(ControlKindsTest, AControlRemovedByItsCreationListenerIsNotHandedBack) {
   EXPECT_FALSE(gui->AddMenuItem(nullptr, "x", 1, true));
   EXPECT_EQ(nullptr, gui->AddSubMenu(nullptr, "x", 2, true));
 }
+
+TEST_F(ControlKindsTest, APressOnAMenuTakesTheFocusAndLightsTheItemUnderIt) {
+  CGuiMenu* menu = gui->AddMenu(5);
+  gui->AddMenuItem(menu, "First", 10, true);
+  gui->AddMenuItem(menu, "Second", 11, true);
+  gui->AddButton(7, "Go", CRect4f(0.5f, 0.5f, 0.7f, 0.6f));
+  // A menu closes when it loses the focus, unless told to stay.
+  menu->setCloseHandling(gui::ECMC_IGNORE);
+  env->setFocus(nullptr);
+  const s32 row = static_cast<s32>(env->getSkin()->getFont(gui::EGDF_MENU)->getDimension(L"First").Height);
+  Record();
+  EXPECT_TRUE(menu->OnEvent(MouseAt(EMIE_LMOUSE_PRESSED_DOWN, core::position2d<s32>(30, 3 + row + row / 2))));
+  EXPECT_EQ(menu, env->getFocus());
+  EXPECT_EQ(1, menu->getSelectedItem());
+  EXPECT_EQ(static_cast<gui::IGUIElement*>(menu), *root->getChildren().getLast()) << "brought to the front";
+  EXPECT_TRUE(events.empty()) << "the menu's focus is not reported";
+}
