@@ -85,6 +85,63 @@ class q47graphics : public CScriptModule {
   bool menuClicked(int eventId, int id, int eventType);
   bool checkboxClicked(int eventId, int id, int eventType);
 
+  // --- list boxes, combo boxes, tab controls, tabs, check boxes, message
+  // boxes and the open dialog (q47graphicsLists.cpp) ---
+  bool createListbox(int id, std::string rect, bool drawBackground);
+  bool createCombobox(int id, std::string rect);
+  bool createTabControl(int id, std::string rect, bool fillBackground, bool border);
+  bool createTabPage(int id, int tabControlId, std::string label);
+  bool createTab(int id, std::string rect, bool drawBackground, std::string color);
+  int getTabCount(int id);
+  int getActiveTab(int id);
+  void setActiveTab(int id, int index);
+  bool getCheckbox(int id);
+  void setCheckbox(int id, bool checked);
+  void setListboxIconFont(int id, std::string fontName);
+  int getListboxCount(int id);
+  std::string getListboxText(int id, int index);
+  std::string getListboxData(int id, int index);
+  int getListboxSelection(int id);
+  void setListboxSelection(int id, int index);
+  void setListboxSelectedText(int id, std::string text);
+  void setListboxSelectedData(int id, std::string data);
+  std::string getListboxSelectedText(int id);
+  std::string getListboxSelectedData(int id);
+  int addListboxItem(int id, std::string text);
+  int addListboxItemIcon(int id, std::string text, std::string icon);
+  void setListboxData(int id, int index, std::string data);
+  void clearListbox(int id);
+  void makeListboxItemVisible(int id, int index);
+  int getComboboxCount(int id);
+  std::string getComboboxText(int id, int index);
+  std::string getComboboxData(int id, int index);
+  int getComboboxSelection(int id);
+  void setComboboxSelection(int id, int index);
+  std::string getComboboxSelectedText(int id);
+  std::string getComboboxSelectedData(int id);
+  void setComboboxSelectedText(int id, std::string text);
+  void setComboboxSelectedData(int id, std::string data);
+  int addComboboxItem(int id, std::string text);
+  void clearCombobox(int id);
+  void setComboboxData(int id, int index, std::string data);
+  void showMessageBox(std::string text, std::string caption, int id);
+  void showMessageBoxYesNo(std::string text, std::string caption, int id);
+  void showMessageBoxOk(std::string text, std::string caption, int id);
+  void showMessageBoxOkCancel(std::string text, std::string caption, int id);
+  void destroyMessageBox(int id);
+  void showOpenDialog(std::string title, int id);
+  std::string getOpenDialogFilename(int id);
+  void destroyOpenDialog(int id);
+  bool controlEntered(int id, int eventId, int eventType);
+  bool controlHovered(int id, int eventId, int eventType);
+  bool controlExited(int id, int eventId, int eventType);
+  bool controlLeft(int id, int eventId, int eventType);
+  bool openDialogFileSelected(int id, int eventId, int eventType);
+  bool openDialogCancelled(int id, int eventId, int eventType);
+  bool controlCreated(int id, int eventId, int eventType);
+  bool controlDestroyed(int id, int eventId, int eventType);
+  bool controlFocussed(int id, int eventId, int eventType);
+
   // --- scene ---
   void setAmbientColor(std::string color);
   void setBackColor(std::string color);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <IGUIElement.h>
+#include <IGUIScrollBar.h>
 
 #include "events/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
@@ -26,6 +27,52 @@ inline void PublishGui(int32_t id, int32_t type) {
   event.elementId = id;
   event.eventType = type;
   CEventPublisher<CGuiEvent>::Publish(event, false);
+}
+
+// Hands a GUI event from `caller` to its parent, as the engine's elements
+// report to the chain above them.
+inline void SendToParent(irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type) {
+  irr::gui::IGUIElement* parent = caller->getParent();
+  if (parent == nullptr) return;
+  irr::SEvent event;
+  event.EventType = irr::EET_GUI_EVENT;
+  event.GUIEvent.Caller = caller;
+  event.GUIEvent.Element = nullptr;
+  event.GUIEvent.EventType = type;
+  parent->OnEvent(event);
+}
+
+// Runs an element's event handler with the element kept alive throughout
+// and no exception leaving toward the 3D engine's frames.
+template <class Handler>
+bool GuardedHandler(irr::gui::IGUIElement* element, Handler handler) {
+  element->grab();
+  bool result = false;
+  try {
+    result = handler();
+  } catch (...) {
+    // Script errors inside focus publications end here.
+  }
+  element->drop();
+  return result;
+}
+
+// Moves a list's scroll bar in steps of 10 pixels until row `index` (rows
+// `rowHeight` high) lies inside `visible` pixels; a row that cannot fit, or
+// a bar that stops moving, ends the walk.
+inline void ScrollRowIntoView(irr::gui::IGUIScrollBar* bar, int64_t index, int64_t rowHeight, int64_t visible) {
+  for (;;) {
+    const irr::s32 position = bar->getPos();
+    irr::s32 next;
+    if (index * rowHeight - position < 0)
+      next = position - 10;
+    else if (visible >= rowHeight * (index + 1) - position)
+      return;
+    else
+      next = position + 10;
+    bar->setPos(next);
+    if (bar->getPos() == position) return;
+  }
 }
 
 }  // namespace GuiSupport
