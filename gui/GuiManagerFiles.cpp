@@ -253,11 +253,14 @@ void CGuiManager::WriteLabel(IGUIElement* element, CArchive& archive) {
 
 void CGuiManager::WritePosition(IGUIElement* element, CArchive& archive, bool cornerOnly) {
   const core::rect<s32> rect = element->getRelativePosition();
-  const float w = static_cast<float>(ScreenWidth()), h = static_cast<float>(ScreenHeight());
+  const int32_t w = ScreenWidth(), h = ScreenHeight();
+  auto toX = [&](float f) { return ToPixelsX(f); };
+  auto toY = [&](float f) { return ToPixelsY(f); };
   archive.NewLine(0);
   archive.Write("-Position");
-  const float values[] = {rect.UpperLeftCorner.X / w, rect.UpperLeftCorner.Y / h, rect.LowerRightCorner.X / w,
-                          rect.LowerRightCorner.Y / h};
+  const float values[] = {StableFraction(rect.UpperLeftCorner.X, w, toX), StableFraction(rect.UpperLeftCorner.Y, h, toY),
+                          StableFraction(rect.LowerRightCorner.X, w, toX),
+                          StableFraction(rect.LowerRightCorner.Y, h, toY)};
   for (size_t i = 0; i < (cornerOnly ? 2u : 4u); ++i) {
     archive.WriteSpaces(1);
     archive.Write(values[i]);

@@ -390,8 +390,12 @@ bool CGuiManager::WriteListKindRecord(CArchive& archive, IGUIElement* element) {
       const video::SColor color = tab->getBackgroundColor();
       archive.NewLine(0);
       archive.Write("-Color");
-      const float channels[] = {color.getRed() / 255.0f, color.getGreen() / 255.0f, color.getBlue() / 255.0f,
-                                color.getAlpha() / 255.0f};
+      // Read back the way colours become engine colours.
+      auto toChannel = [](float f) { return static_cast<int32_t>(f * 255.0f); };
+      const float channels[] = {StableFraction(color.getRed(), 255, toChannel),
+                                StableFraction(color.getGreen(), 255, toChannel),
+                                StableFraction(color.getBlue(), 255, toChannel),
+                                StableFraction(color.getAlpha(), 255, toChannel)};
       for (float channel : channels) {
         archive.WriteSpaces(1);
         archive.Write(channel);
