@@ -6,6 +6,7 @@
 
 #include "graphics/WideString.h"
 #include "gui/GuiEventTypes.h"
+#include "gui/GuiListBox.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiSupport.h"
 #include "host/Q47Error.h"
@@ -110,8 +111,10 @@ void CGuiComboBox::OpenClose() {
   if (IGUIFont* font = skin != nullptr ? skin->getFont() : nullptr)
     height *= static_cast<s32>(font->getDimension(L"A").Height) + 4;
   const s32 width = AbsoluteRect.getWidth(), top = AbsoluteRect.getHeight();
-  m_listBox = Environment->addListBox(core::rect<s32>(0, top, width, top + height), this, -1, true);
-  m_listBox->grab();
+  // As the engine's own drop-down: rows follow the cursor, and no manager
+  // takes the list's keys or focus.
+  m_listBox = new CGuiListBox(nullptr, Environment, this, -1, core::rect<s32>(0, top, width, top + height), false,
+                              true, true);
   m_listBox->setSubElement(true);
   m_listBox->setNotClipped(true);
   // Below the screen's edge it opens upwards.
