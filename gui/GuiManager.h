@@ -23,7 +23,13 @@ class CGuiFader;
 class CGuiMenu;
 class CGuiScrollBar;
 class CGuiStaticText;
+class CGuiComboBox;
+class CGuiComboBoxRef;
+class CGuiListBox;
+class CGuiListBoxRef;
+class CGuiTabControl;
 class CGuiWindow;
+class CColor;
 namespace irr {
 class IrrlichtDevice;
 namespace io {
@@ -182,6 +188,18 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   const char* ControlRecordName(irr::gui::IGUIElement* element);
   void WriteControlRecord(irr::gui::IGUIElement* element, CArchive& archive);
   void WriteFaderRecord(CArchive& archive);
+  // --- list boxes, combo boxes, tab controls and tabs (GuiManagerLists.cpp) ---
+  CGuiListBox* AddListbox(int32_t id, const CRect4f& rect, bool drawBackground);
+  CGuiComboBox* AddCombobox(int32_t id, const CRect4f& rect);
+  CGuiTabControl* AddTabControl(int32_t id, const CRect4f& rect, bool fillBackground, bool border);
+  irr::gui::IGUITab* AddTabPage(int32_t id, irr::gui::IGUIElement* tabControl, const std::string& label);
+  irr::gui::IGUITab* AddTab(int32_t id, const CRect4f& rect, bool drawBackground, const CColor& color);
+  // Unknown ids fail as GetElement does; another kind with its own error.
+  CGuiListBoxRef GetListBox(int32_t id);
+  CGuiComboBoxRef GetComboBox(int32_t id);
+  int32_t GetTabCount(int32_t id);
+  int32_t GetActiveTab(int32_t id);
+  void SetActiveTab(int32_t id, int32_t index);
 
   // --- tooltips ---
   void ResetTooltipSettings();
@@ -261,6 +279,9 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   void WriteId(irr::gui::IGUIElement* element, CArchive& archive);
   void WriteLabel(irr::gui::IGUIElement* element, CArchive& archive);
   void WritePosition(irr::gui::IGUIElement* element, CArchive& archive, bool cornerOnly);
+  // The element records of the current parent's children, each kind by its
+  // own writer; kinds without one are left out.
+  void WriteElements(CArchive& archive);
 
   // Screen fractions to pixels: truncated toward zero, clamped to the int
   // range, NaN 0.
@@ -295,6 +316,20 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   // Publishes controlCreated once the caller's hold on the lock is gone.
   template <typename T>
   T* Created(T* element);
+  // The readers and writers of list boxes, combo boxes, tab controls and
+  // tabs. A reader answers whether it read its record's closing "}".
+  bool ReadListKindRecord(CArchive& archive, const std::string& name, bool& handled);
+  void ReadListRecord(CArchive& archive, bool directory);
+  void ReadComboboxRecord(CArchive& archive);
+  bool ReadTabControlRecord(CArchive& archive);
+  void ReadTabPageRecord(CArchive& archive, irr::gui::IGUIElement* tabControl);
+  void ReadTabRecord(CArchive& archive, bool colored);
+  // Records of a "Gui{" block read or written with `parent` as the current
+  // parent, restored after.
+  void ReadChildBlock(CArchive& archive, irr::gui::IGUIElement* parent);
+  void WriteChildBlock(CArchive& archive, irr::gui::IGUIElement* parent);
+  bool WriteListKindRecord(CArchive& archive, irr::gui::IGUIElement* element);
+  unsigned int FileVersion(CArchive& archive);
 
   std::string m_fileName;
   CGraphicsEngine* m_engine = nullptr;
@@ -315,4 +350,6 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   // Nesting of files being loaded, to refuse include cycles.
   std::vector<std::string> m_loading;
   std::unique_ptr<CGuiFader> m_fader;
+  // Nesting of child "Gui{" blocks being read, to refuse runaway depth.
+  int m_childBlockDepth = 0;
 };

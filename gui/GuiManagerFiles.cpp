@@ -109,6 +109,14 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
     // are unknown like any other name.
     if (known && ReadControlRecord(name, archive)) continue;
     const bool readerHere = name == "Include" || name == "BackColor" || name == "Font" || name == "TooltipInfo";
+    if (known && !readerHere) {
+      bool handled = false;
+      const bool closed = ReadListKindRecord(archive, name, handled);
+      if (handled) {
+        if (!closed) archive.Expect("}");
+        continue;
+      }
+    }
     if (!known || !readerHere) throw CQ47Error("[CGuiManager::Read] Invalid GuiManager file type:%s", name.c_str());
     if (name == "Include") {
       const std::string saved = m_fileName;
@@ -182,15 +190,22 @@ bool CGuiManager::Write(CArchive& archive, bool whole) {
       }
     });
   }
-  // Windows and what they hold are never written.
-  for (IGUIElement* child : ChildrenOf(parent)) {
-    const char* record = ControlRecordName(child);
-    if (record != nullptr) WriteRecord(archive, record, [&] { WriteControlRecord(child, archive); });
-  }
+  WriteElements(archive);
   if (whole) WriteFaderRecord(archive);
   archive.NewLine(-1);
   archive.Write("}");
   return true;
+}
+
+void CGuiManager::WriteElements(CArchive& archive) {
+  // Windows and what they hold are never written.
+  for (IGUIElement* child : ChildrenOf(GetGuiParent())) {
+    if (child->isSubElement() || child == m_tooltipWindow) continue;
+    if (WriteListKindRecord(archive, child)) continue;
+    if (const char* record = ControlRecordName(child)) {
+      WriteRecord(archive, record, [&] { WriteControlRecord(child, archive); });
+    }
+  }
 }
 
 void CGuiManager::ReadTooltip(CArchive& archive, int32_t id) {
@@ -242,11 +257,14 @@ void CGuiManager::WriteLabel(IGUIElement* element, CArchive& archive) {
 
 void CGuiManager::WritePosition(IGUIElement* element, CArchive& archive, bool cornerOnly) {
   const core::rect<s32> rect = element->getRelativePosition();
-  const float w = static_cast<float>(ScreenWidth()), h = static_cast<float>(ScreenHeight());
+  const int32_t w = ScreenWidth(), h = ScreenHeight();
+  auto toX = [&](float f) { return ToPixelsX(f); };
+  auto toY = [&](float f) { return ToPixelsY(f); };
   archive.NewLine(0);
   archive.Write("-Position");
-  const float values[] = {rect.UpperLeftCorner.X / w, rect.UpperLeftCorner.Y / h, rect.LowerRightCorner.X / w,
-                          rect.LowerRightCorner.Y / h};
+  const float values[] = {StableFraction(rect.UpperLeftCorner.X, w, toX), StableFraction(rect.UpperLeftCorner.Y, h, toY),
+                          StableFraction(rect.LowerRightCorner.X, w, toX),
+                          StableFraction(rect.LowerRightCorner.Y, h, toY)};
   for (size_t i = 0; i < (cornerOnly ? 2u : 4u); ++i) {
     archive.WriteSpaces(1);
     archive.Write(values[i]);
