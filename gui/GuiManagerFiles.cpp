@@ -107,7 +107,8 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
     for (const char* reader : kReaderNames) known = known || name == reader;
     // Element kinds arrive with their own readers; until then their records
     // are unknown like any other name.
-    const bool readerHere = name == "Include" || name == "BackColor" || name == "Font" || name == "TooltipInfo";
+    const bool readerHere =
+        name == "Include" || name == "BackColor" || name == "Font" || name == "TooltipInfo" || name == "Skin";
     if (!known || !readerHere) throw CQ47Error("[CGuiManager::Read] Invalid GuiManager file type:%s", name.c_str());
     if (name == "Include") {
       const std::string saved = m_fileName;
@@ -130,6 +131,8 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
       continue;
     } else if (name == "TooltipInfo") {
       m_tooltipSettings.Read(archive);
+    } else if (name == "Skin") {
+      ReadSkin(archive);
     }
     archive.Expect("}");
   }
@@ -183,6 +186,7 @@ bool CGuiManager::Write(CArchive& archive, bool whole) {
   }
   // Element records come with the element kinds; windows and what they
   // hold are never written.
+  if (whole) WriteRecord(archive, "Skin", [&] { WriteSkin(archive); });
   archive.NewLine(-1);
   archive.Write("}");
   return true;

@@ -1,7 +1,3 @@
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "../host/LogCapture.h"
 #include "GuiTestSupport.h"
 
@@ -12,25 +8,8 @@ namespace {
 
 const std::string kHeader = "Q47GUI\nVersion{\n\t-Version 1010\n}\n";
 
-class GuiFileTest : public GuiFixture {
+class GuiFileTest : public GuiFileFixture {
  protected:
-  void SetUp() override {
-    GuiFixture::SetUp();
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "q47gui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    GuiFixture::TearDown();
-  }
-  std::string Path(const std::string& name) { return dir + "/" + name; }
-  void WriteFile(const std::string& name, const std::string& text) { std::ofstream(Path(name), std::ios::binary) << text; }
-  std::string ReadFile(const std::string& name) {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   // A GUI with every record the manager owns.
   void BuildGui() {
     engine->SetBackColor(CColor(0.25f, 0.5f, 0.75f, 1.0f));
@@ -41,8 +20,6 @@ class GuiFileTest : public GuiFixture {
     info.backColor = CColor(0.1f, 0.2f, 0.3f, 0.4f);
     gui->SetTooltipSettings(info);
   }
-
-  std::string dir;
 };
 
 }  // namespace
