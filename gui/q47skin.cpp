@@ -19,7 +19,7 @@ CGuiManager& Gui() { return GetGraphicsEngineInstance()->GetGuiManager(); }
 int CheckedIndex(double index, int count, const char* function, const char* what) {
   const double whole = std::trunc(index);
   if (!(whole >= 0 && whole < count))
-    throw CQ47Error("[q47skin::%s] %s index %g out of range (0 to %i)", function, what, whole, count - 1);
+    throw CQ47Error("[q47skin::%s] %s index %.0f out of range (0 to %i)", function, what, whole, count - 1);
   return static_cast<int>(whole);
 }
 
