@@ -23,6 +23,18 @@ SColor Darkened(SColor c) {
                 static_cast<u32>(0.2f * c.getGreen()), static_cast<u32>(0.2f * c.getBlue()));
 }
 
+// Reflects rectangles top to bottom inside an area, or leaves them.
+struct Mirror {
+  Mirror(const Rect& area, bool flip) : top(area.UpperLeftCorner.Y), bottom(area.LowerRightCorner.Y), flipped(flip) {}
+  Rect operator()(const Rect& r) const {
+    if (!flipped) return r;
+    return Rect(r.UpperLeftCorner.X, top + bottom - r.LowerRightCorner.Y, r.LowerRightCorner.X,
+                top + bottom - r.UpperLeftCorner.Y);
+  }
+  s32 top, bottom;
+  bool flipped;
+};
+
 template <class T>
 bool InRange(T index, int count) {
   return static_cast<int>(index) >= 0 && static_cast<int>(index) < count;
@@ -265,40 +277,48 @@ void CGuiSkin::draw3DToolBar(IGUIElement* element, const Rect& rect, const Rect*
   Gradient(Rect(l, t, r, b - 1), face, face, shadow, shadow, clip);
 }
 
-void CGuiSkin::draw3DTabButton(IGUIElement* element, bool, const Rect& rect, const Rect* clip, EGUI_ALIGNMENT) {
+// Tabs below their pages are drawn as the tabs above, mirrored top to bottom
+// inside the rectangle.
+void CGuiSkin::draw3DTabButton(IGUIElement* element, bool, const Rect& rect, const Rect* clip,
+                               EGUI_ALIGNMENT alignment) {
   if (m_driver == nullptr) return;
   if (video::ITexture* image = ImageOf(element)) {
     Tile(image, rect, clip);
     Frame(rect, clip, Colour(EGDC_3D_LIGHT), Colour(EGDC_3D_SHADOW), false, 1);
     return;
   }
+  const Mirror m(rect, alignment == EGUIA_LOWERRIGHT);
   const s32 l = rect.UpperLeftCorner.X, t = rect.UpperLeftCorner.Y, r = rect.LowerRightCorner.X,
             b = rect.LowerRightCorner.Y;
-  Bar(Rect(l + 1, t, r - 2, t + 1), Colour(EGDC_3D_HIGH_LIGHT), clip);
-  Bar(Rect(l, t + 1, l + 1, b), Colour(EGDC_3D_HIGH_LIGHT), clip);
-  Bar(Rect(l + 1, t + 1, r - 2, b), Colour(EGDC_3D_FACE), clip);
-  Bar(Rect(r - 2, t + 1, r - 1, b), Colour(EGDC_3D_SHADOW), clip);
-  Bar(Rect(r - 1, t + 2, r, b), Colour(EGDC_3D_DARK_SHADOW), clip);
+  Bar(m(Rect(l + 1, t, r - 2, t + 1)), Colour(EGDC_3D_HIGH_LIGHT), clip);
+  Bar(m(Rect(l, t + 1, l + 1, b)), Colour(EGDC_3D_HIGH_LIGHT), clip);
+  Bar(m(Rect(l + 1, t + 1, r - 2, b)), Colour(EGDC_3D_FACE), clip);
+  Bar(m(Rect(r - 2, t + 1, r - 1, b)), Colour(EGDC_3D_SHADOW), clip);
+  Bar(m(Rect(r - 1, t + 2, r, b)), Colour(EGDC_3D_DARK_SHADOW), clip);
 }
 
 void CGuiSkin::draw3DTabBody(IGUIElement* element, bool border, bool background, const Rect& rect, const Rect* clip,
-                             s32 tabHeight, EGUI_ALIGNMENT) {
+                             s32 tabHeight, EGUI_ALIGNMENT alignment) {
   if (m_driver == nullptr) return;
+  const Mirror m(rect, alignment == EGUIA_LOWERRIGHT);
   const s32 h = tabHeight == -1 ? getSize(EGDS_BUTTON_HEIGHT) : tabHeight;
   const s32 l = rect.UpperLeftCorner.X, t = rect.UpperLeftCorner.Y + h + 2, r = rect.LowerRightCorner.X,
             b = rect.LowerRightCorner.Y;
   if (background) {
     if (video::ITexture* image = ImageOf(element)) {
-      Tile(image, Rect(l + 1, t, r, b), clip);
+      Tile(image, m(Rect(l + 1, t, r, b)), clip);
     } else {
       const SColor face = Colour(EGDC_3D_FACE), shadow = Colour(EGDC_3D_SHADOW);
-      Gradient(Rect(l + 1, t, r - 1, b - 1), face, face, shadow, shadow, clip);
+      if (m.flipped)
+        Gradient(m(Rect(l + 1, t, r - 1, b - 1)), shadow, shadow, face, face, clip);
+      else
+        Gradient(Rect(l + 1, t, r - 1, b - 1), face, face, shadow, shadow, clip);
     }
   }
   if (border) {
-    Bar(Rect(l, t, l + 1, b), Colour(EGDC_3D_HIGH_LIGHT), clip);
-    Bar(Rect(r - 1, t, r, b), Colour(EGDC_3D_SHADOW), clip);
-    Bar(Rect(l, b - 1, r, b), Colour(EGDC_3D_SHADOW), clip);
+    Bar(m(Rect(l, t, l + 1, b)), Colour(EGDC_3D_HIGH_LIGHT), clip);
+    Bar(m(Rect(r - 1, t, r, b)), Colour(EGDC_3D_SHADOW), clip);
+    Bar(m(Rect(l, b - 1, r, b)), Colour(EGDC_3D_SHADOW), clip);
   }
 }
 

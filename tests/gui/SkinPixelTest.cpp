@@ -130,6 +130,12 @@ TEST_F(SkinPixelTest, EachDrawingOperationPaintsItsBarsLinesAndGradients) {
       {"tab body below a given tab height",
        [&] { skin->draw3DTabBody(nullptr, true, false, body, nullptr, 20); },
        {{100, 215, kBack, 0}, {100, 230, kHighlight, 0}, {150, 240, kBack, 0}}},
+      {"tab button below its page",
+       [&] { skin->draw3DTabButton(nullptr, true, tab, nullptr, EGUIA_LOWERRIGHT); },
+       {{30, 229, kHighlight, 0}, {10, 215, kHighlight, 0}, {59, 215, kDarkShadow, 0}, {59, 228, kBack, 0}}},
+      {"tab body above its tabs",
+       [&] { skin->draw3DTabBody(nullptr, true, true, body, nullptr, -1, EGUIA_LOWERRIGHT); },
+       {{100, 240, kHighlight, 0}, {150, 200, kShadow, 0}, {101, 267, kFace, 8}, {150, 275, kBack, 0}}},
       {"clipped button frame",
        [&] {
          const Rect clip(10, 10, 30, 20);
