@@ -158,6 +158,8 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
 void CGraphicsEngine::Destroy() {
   CScopedLock lock(m_lock);
   m_guiManager.Clear();
+  // The system skin holds fonts, icons and images of this device.
+  m_guiManager.GetSkin().ReleaseSkin();
   ClearCache();
   m_frameTimer.Close();
   m_hasWorldBox = false;

@@ -87,6 +87,12 @@ bool q47graphics::loadFont(std::string fontName) {
   return GetGraphicsEngineInstance()->GetGuiManager().LoadFont(fontName);
 }
 
+double q47graphics::getGuiAlpha() { return GetGraphicsEngineInstance()->GetGuiManager().GetGuiAlpha(); }
+
+void q47graphics::setGuiAlpha(double alpha) {
+  GetGraphicsEngineInstance()->GetGuiManager().SetGuiAlpha(static_cast<float>(alpha));
+}
+
 void q47graphics::setAmbientColor(std::string color) { GetGraphicsEngineInstance()->SetAmbientColor(CColor(color)); }
 void q47graphics::setBackColor(std::string color) { GetGraphicsEngineInstance()->SetBackColor(CColor(color)); }
 std::string q47graphics::getBackColor() { return GetGraphicsEngineInstance()->GetBackColor().ToString(); }
@@ -153,6 +159,8 @@ void RegisterGraphicsModule(CScriptManager* manager) {
       {"removeGui", &q47graphics::removeGui},
       {"saveGui", &q47graphics::saveGui},
       {"loadFont", &q47graphics::loadFont},
+      {"getGuiAlpha", &q47graphics::getGuiAlpha},
+      {"setGuiAlpha", &q47graphics::setGuiAlpha},
       {"stop", &q47graphics::stop},
       {"run", &q47graphics::run},
       {"draw", &q47graphics::draw},

@@ -52,6 +52,9 @@ class q47graphics : public CScriptModule {
   void removeGui();
   bool saveGui(std::string fileName, LuaHandle format);
   bool loadFont(std::string fontName);
+  // The GUI's transparency, as q47skin has it.
+  double getGuiAlpha();
+  void setGuiAlpha(double alpha);
 
   // --- GUI controls: creation, parent, lookup, focus, fonts, tooltips,
   // scrollers, removal, shortcuts and Gui event tests (q47graphicsGui.cpp) ---

@@ -694,30 +694,3 @@ std::string CGuiManager::FormatShortcut(const CKeyEvent& key) {
   return text;
 }
 
-// --- skin ---------------------------------------------------------------------
-
-void CGuiManager::InstallSkin(IGUISkin* skin, bool copyCurrent) {
-  CScopedLock lock(GuiLock());
-  IGUIEnvironment* environment = RequireEnvironment();
-  IGUISkin* current = environment->getSkin();
-  if (copyCurrent && current != nullptr) {
-    for (int i = 0; i < 17; ++i)
-      skin->setColor(static_cast<EGUI_DEFAULT_COLOR>(i), current->getColor(static_cast<EGUI_DEFAULT_COLOR>(i)));
-    for (int i = 0; i < 10; ++i)
-      skin->setSize(static_cast<EGUI_DEFAULT_SIZE>(i), current->getSize(static_cast<EGUI_DEFAULT_SIZE>(i)));
-    for (int i = 0; i < 4; ++i)
-      skin->setDefaultText(static_cast<EGUI_DEFAULT_TEXT>(i),
-                           current->getDefaultText(static_cast<EGUI_DEFAULT_TEXT>(i)));
-    skin->setFont(current->getFont());
-  }
-  environment->setSkin(skin);
-}
-
-void CGuiManager::DeactivateSkin() {
-  CScopedLock lock(GuiLock());
-  if (m_environment == nullptr) return;
-  IGUISkin* skin = m_environment->createSkin(EGST_WINDOWS_METALLIC);
-  InstallSkin(skin, false);
-  skin->drop();
-  // GUI alpha 1.0: every colour of the fresh skin keeps its own alpha.
-}

@@ -11,6 +11,7 @@
 #include "events/EventKinds.h"
 #include "events/EventPublisher.h"
 #include "gui/GuiScroller.h"
+#include "gui/GuiSkinSettings.h"
 #include "gui/Tooltip.h"
 #include "host/archive/Serializable.h"
 #include "host/values/ValueTypes.h"
@@ -223,8 +224,23 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   static std::string FormatShortcut(const CKeyEvent& key);
 
   // --- skin: the engine's own until the system's skin exists ---
+  // Copies every colour, size, text, font, icon and the sprite bank of the
+  // installed skin into `skin` when asked, then installs it.
   void InstallSkin(irr::gui::IGUISkin* skin, bool copyCurrent);
+  // A new system skin starting from the engine's standard look, alpha 1.
+  void ActivateSkin();
+  // The engine's standard skin again, alpha 1; the system skin stays held.
   void DeactivateSkin();
+  bool IsSkinActive();
+  CGuiSkinSettings& GetSkin() { return m_skin; }
+  // The installed skin's window alpha; 1 before the environment exists.
+  float GetGuiAlpha();
+  // Every colour of the installed skin takes the alpha byte (truncated,
+  // low 8 bits).
+  void SetGuiAlpha(float alpha);
+  // The "Skin{" record's body.
+  void WriteSkin(CArchive& archive);
+  void ReadSkin(CArchive& archive);
 
   // --- element access ---
   void SetControlText(int32_t id, const std::string& text);
@@ -352,4 +368,5 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   std::unique_ptr<CGuiFader> m_fader;
   // Nesting of child "Gui{" blocks being read, to refuse runaway depth.
   int m_childBlockDepth = 0;
+  CGuiSkinSettings m_skin{this};
 };

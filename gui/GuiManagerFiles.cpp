@@ -105,10 +105,10 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
     const std::string name = token.empty() ? token : token.substr(0, token.size() - 1);
     bool known = false;
     for (const char* reader : kReaderNames) known = known || name == reader;
-    // Element kinds arrive with their own readers; until then their records
-    // are unknown like any other name.
+    // Control records have their kinds' readers; the manager's own follow.
     if (known && ReadControlRecord(name, archive)) continue;
-    const bool readerHere = name == "Include" || name == "BackColor" || name == "Font" || name == "TooltipInfo";
+    const bool readerHere =
+        name == "Include" || name == "BackColor" || name == "Font" || name == "TooltipInfo" || name == "Skin";
     if (known && !readerHere) {
       bool handled = false;
       const bool closed = ReadListKindRecord(archive, name, handled);
@@ -139,6 +139,8 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
       continue;
     } else if (name == "TooltipInfo") {
       m_tooltipSettings.Read(archive);
+    } else if (name == "Skin") {
+      ReadSkin(archive);
     }
     archive.Expect("}");
   }
@@ -192,6 +194,7 @@ bool CGuiManager::Write(CArchive& archive, bool whole) {
   }
   WriteElements(archive);
   if (whole) WriteFaderRecord(archive);
+  if (whole) WriteRecord(archive, "Skin", [&] { WriteSkin(archive); });
   archive.NewLine(-1);
   archive.Write("}");
   return true;

@@ -4,6 +4,9 @@
 
 #include <irrlicht.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,30 @@ class GuiFixture : public GraphicsTest::EngineTest {
   irr::gui::IGUIElement* root = nullptr;
   std::vector<std::pair<int, int>> events;
   std::unique_ptr<GraphicsTest::ScopedListener<CGuiEvent>> recorder;
+};
+
+// The GUI fixture with a scratch directory of the test's own for files.
+class GuiFileFixture : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "q47gui-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    GuiFixture::TearDown();
+  }
+  std::string Path(const std::string& name) { return dir + "/" + name; }
+  void WriteFile(const std::string& name, const std::string& text) { std::ofstream(Path(name), std::ios::binary) << text; }
+  std::string ReadFile(const std::string& name) {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string dir;
 };
 
 inline CKeyEvent Key(int code, bool pressed, bool shift = false, bool control = false) {
