@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -249,4 +250,26 @@ TEST_F(ScenarioTest, SaveAnswersFalseWhenNothingWasWritten) {
   Data().WithData([](CDataBag& data) { data.Set("zero", std::string("a\0b", 3)); });
   EXPECT_FALSE(Manager().Save(Path("out"), "s1", "zero.dat", true));
   EXPECT_FALSE(std::filesystem::exists(Path("out/s1/zero.dat")));
+}
+
+// Script threads read the scenario while another thread loads and clears it:
+// each read sees a whole value, before or after a change.
+TEST_F(ScenarioTest, ScenarioThreadsReadWholeValuesWhileLoadsRun) {
+  WriteFile("in/level1/level1.dat", kTextFixture);
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done.load()) {
+      std::string name = Data().GetName();
+      EXPECT_TRUE(name.empty() || name == "level1") << name;
+      std::string b = Value("b");
+      EXPECT_TRUE(b == "(absent)" || b == "x y") << b;
+      Data().WithData([](CDataBag& data) { data.Set("reader", "1"); });
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(Manager().Load(Path("in"), "level1", "level1.dat"));
+    Manager().Unload();
+  }
+  done.store(true);
+  reader.join();
 }
