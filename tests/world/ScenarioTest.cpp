@@ -9,6 +9,7 @@
 #include "events/EventKinds.h"
 #include "host/app/Application.h"
 #include "host/ArchiveTestSupport.h"
+#include "host/LogCapture.h"
 #include "host/Q47Error.h"
 #include "host/TempDirectory.h"
 #include "world/ScenarioManager.h"
@@ -141,7 +142,10 @@ TEST_F(ScenarioTest, LoadRunsTheScriptBeforeReadingTheFile) {
             "q47scenario:setData('ran', q47scenario:getScriptName())\n"
             "q47scenario:setData('a', 'from script')\n");
   WriteFile("in/level1/assets/tree.txt");
+  LogCapture log;
   ASSERT_TRUE(Manager().Load(Path("in"), "level1", "level1.dat"));
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines().back(), "[CScenarioData::Load] Successfully loaded scenario script");
   EXPECT_EQ(Value("ran"), "scenario");
   EXPECT_EQ(Value("a"), "1");
   EXPECT_EQ(Data().GetScriptName(), "level");
