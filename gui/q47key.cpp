@@ -4,6 +4,7 @@
 #include "gui/InputKeyMap.h"
 #include "host/LogManager.h"
 #include "host/script/ScriptClassBinder.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
 #include "platform/Console.h"
 #include "world/WorldManager.h"
@@ -14,12 +15,6 @@ namespace {
 
 CInputKeyMap& ActionMap() { return GetWorldManagerInstance()->GetActionKeyMap(); }
 CInputKeyMap& CameraMap() { return GetWorldManagerInstance()->GetCameraKeyMap(); }
-
-// Only the exact text "TEXT" asks for a text file; anything else, or nothing,
-// for a binary one.
-bool IsTextFormat(const LuaHandle& format) {
-  return format.IsString() && std::string(format.GetString()) == "TEXT";
-}
 
 }  // namespace
 
@@ -60,7 +55,7 @@ int q47key::loadCodes(const char* fileName) {
 }
 
 int q47key::saveCodes(const char* fileName, LuaHandle format) {
-  return ActionMap().Save(fileName, IsTextFormat(format));
+  return ActionMap().Save(fileName, IsTextSaveMode(format));
 }
 
 // The names are copied before the walk, so the called function may change
@@ -124,7 +119,7 @@ int q47key::loadCameraCodes(const char* fileName) {
 }
 
 int q47key::saveCameraCodes(const char* fileName, LuaHandle format) {
-  return CameraMap().Save(fileName, IsTextFormat(format));
+  return CameraMap().Save(fileName, IsTextSaveMode(format));
 }
 
 void q47key::forEachCameraKeyCode(const char* function) { CallForEach(function, CameraMap()); }

@@ -12,6 +12,7 @@
 #include "host/app/FileFinder.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
 #include "host/threads/ThreadManager.h"
 #include "host/values/Tokenizer.h"
@@ -43,10 +44,6 @@ int ClampPriority(int priority) { return std::clamp(priority, -2, 2); }
 // higher priority is searched earlier; the one priority with no negation
 // takes the nearest key.
 int32_t SearchKey(int priority) { return priority == INT_MIN ? INT_MAX : -priority; }
-
-bool IsTextFormat(const LuaHandle& format) {
-  return format.IsString() && std::string(format.GetString(), format.StrLen()) == "TEXT";
-}
 
 // Splits a stored key "[section][key]" into its two names.
 void SplitEntryKey(const std::string& stored, std::string& section, std::string& key) {
@@ -237,7 +234,7 @@ bool q47app::loadOptions(const char* name) {
 }
 
 bool q47app::saveOptions(const char* name, LuaHandle format) {
-  return GetApplicationInstance()->SaveOptions(name, IsTextFormat(format));
+  return GetApplicationInstance()->SaveOptions(name, IsTextSaveMode(format));
 }
 
 bool q47app::clearOptions() {
@@ -320,7 +317,7 @@ bool q47app::loadTranslations(const char* name) { return GetApplicationInstance(
 bool q47app::loadSingleTranslation(const char* name) { return GetApplicationInstance()->LoadLanguage(name); }
 
 bool q47app::saveTranslations(const char* name, LuaHandle format) {
-  return GetApplicationInstance()->SaveLanguage(name, IsTextFormat(format));
+  return GetApplicationInstance()->SaveLanguage(name, IsTextSaveMode(format));
 }
 
 bool q47app::setTranslation(const char* section, const char* key, const char* value) {
