@@ -3,6 +3,7 @@
 #include <irrlicht.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "GraphicsTestSupport.h"
@@ -75,6 +76,14 @@ inline void LoadRecord(CSerializable& object, const std::string& record, unsigne
   std::ofstream(path) << "Q47TEST\nVersion{\n-Version " << version << "\n}\n" << record;
   CTextArchive archive(path, false, "Q47TEST", 1, nullptr);
   EXPECT_TRUE(object.Read(archive));
+}
+
+// The record's tokens, one blank apart: layout is the archive's business.
+inline std::string Tokens(const std::string& text) {
+  std::istringstream in(text);
+  std::string token, result;
+  while (in >> token) result += (result.empty() ? "" : " ") + token;
+  return result;
 }
 
 // The graphical part's common keys of a new part.
