@@ -28,6 +28,19 @@ void Turn(f32& a, f32& b, double angle) {
 }
 
 // max·(1 − t) + min·t, written so that equal ends give that value exactly.
+// fmod(draw, extent) for a non-negative draw, in double precision: the
+// library's float remainder loops over the quotient's bits and would take half
+// of the emitter's time. Extents that are not positive and finite keep
+// fmod's answer (not a number, or the draw itself).
+f32 Offset(int draw, f32 extent) {
+  if (!(extent > 0.0f) || extent > 3.0e38f) return std::fmod(static_cast<f32>(draw), extent);
+  const double x = static_cast<double>(static_cast<f32>(draw));
+  double r = x - std::floor(x / extent) * extent;
+  if (r < 0.0) r = 0.0;
+  if (r >= extent) r = 0.0;
+  return static_cast<f32>(r);
+}
+
 u8 Blend(u32 maxChannel, u32 minChannel, f32 t) {
   return static_cast<u8>(static_cast<f32>(maxChannel) +
                          (static_cast<f32>(minChannel) - static_cast<f32>(maxChannel)) * t);
@@ -80,9 +93,9 @@ s32 CBoxEmitter::emitt(u32 now, u32 timeSinceLastCall, scene::SParticle*& outArr
   const core::vector3df extent = m_box.MaxEdge - m_box.MinEdge;
   scene::SParticle particle;
   for (s32 i = 0; i < amount; ++i) {
-    particle.pos.X = m_box.MinEdge.X + static_cast<f32>(std::fmod(static_cast<f32>(std::rand()), extent.X));
-    particle.pos.Y = m_box.MinEdge.Y + static_cast<f32>(std::fmod(static_cast<f32>(std::rand()), extent.Y));
-    particle.pos.Z = m_box.MinEdge.Z + static_cast<f32>(std::fmod(static_cast<f32>(std::rand()), extent.Z));
+    particle.pos.X = m_box.MinEdge.X + Offset(std::rand(), extent.X);
+    particle.pos.Y = m_box.MinEdge.Y + Offset(std::rand(), extent.Y);
+    particle.pos.Z = m_box.MinEdge.Z + Offset(std::rand(), extent.Z);
     particle.startTime = now;
     particle.vector = m_direction;
 
