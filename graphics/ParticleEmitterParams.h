@@ -6,17 +6,19 @@
 #include "host/values/Color.h"
 #include "host/values/ValueTypes.h"
 
-// The saved emitter and affector settings of a particle system entity. The
-// setters only store: the node sees a change when the entity is refreshed.
+// The saved emitter settings of a particle system: what the graphics engine
+// builds the node's box emitter and affectors from. The setters only store.
 class CParticleEmitterParams : public CSerializable {
  public:
   CParticleEmitterParams();
+  CParticleEmitterParams(const CParticleEmitterParams& other) = default;
+  CParticleEmitterParams& operator=(const CParticleEmitterParams& other) = default;
+  virtual ~CParticleEmitterParams() = default;
 
   void Reset();
   // The keyed lines after the graphical part's keys; both return true.
   bool Write(CArchive& archive) override;
   bool Read(CArchive& archive) override;
-  // Never saved on its own.
   const char* GetTypeName() override { return "NOT USED"; }
 
   void SetDirection(const CVector3f& direction);
