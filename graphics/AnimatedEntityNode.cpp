@@ -25,6 +25,9 @@ scene::IAnimatedMeshSceneNode* CAnimatedEntityNode::Create(scene::ISceneManager*
   scene::IAnimatedMeshSceneNode* node =
       sceneManager->addAnimatedMeshSceneNode(mesh, nullptr, id, position, rotation, scale);
   if (node == nullptr) return nullptr;
+  // Joints of skinned meshes follow the animation so that they can be read
+  // and carry attached entities.
+  if (mesh->getMeshType() == scene::EAMT_SKINNED) node->setJointMode(scene::EJUOR_READ);
   node->setAnimationSpeed(0.0f);
   node->setCurrentFrame(static_cast<f32>(node->getStartFrame()));
   return node;
