@@ -9,7 +9,7 @@
 
 #include "GraphicsTestSupport.h"
 #include "Md2Writer.h"
-#include "PartTestEntity.h"
+#include "GraphicalEntityTestSupport.h"
 #include "graphics/AnimatedEntityNode.h"
 #include "graphics/BoxEmitter.h"
 #include "graphics/GraphicalAgent.h"
@@ -20,8 +20,8 @@ using GraphicsTest::ErrorOf;
 
 namespace {
 
-using Agent = CPartTestEntity<CGraphicalAgent>;
-using Particles = CPartTestEntity<CGraphicalParticleSystem>;
+using Agent = CTestGraphicalEntity<CGraphicalAgent>;
+using Particles = CTestGraphicalEntity<CGraphicalParticleSystem>;
 
 class AnimatedPartsTest : public GraphicsTest::EngineTest {
  protected:

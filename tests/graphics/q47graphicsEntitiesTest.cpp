@@ -6,7 +6,7 @@
 
 #include "GraphicsTestSupport.h"
 #include "Md2Writer.h"
-#include "PartTestEntity.h"
+#include "GraphicalEntityTestSupport.h"
 #include "graphics/GraphicalAgent.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "host/script/ScriptManager.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using Agent = CPartTestEntity<CGraphicalAgent>;
+using Agent = CTestGraphicalEntity<CGraphicalAgent>;
 
 class q47graphicsEntitiesTest : public GraphicsTest::EngineTest {
  protected:
