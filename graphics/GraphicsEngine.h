@@ -341,6 +341,8 @@ class CGraphicsEngine : public CSerializable {
   void SetMeshTexturePath(const std::string& modelName);
   // Grows the world box by the node's own box (not transformed).
   void GrowWorldBox(irr::scene::ISceneNode* node);
+  // Takes away the node's markers; entity nodes attached to it stay.
+  void RemoveMarkers(irr::scene::ISceneNode* node);
   // Removal of a kind without its own: the part forgets the node first.
   void RemoveNode(CGraphicalEntity* part);
 

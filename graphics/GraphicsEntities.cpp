@@ -162,6 +162,12 @@ void RescueAttached(scene::ISceneNode* node, scene::ISceneNode* root,
 
 }  // namespace
 
+void CGraphicsEngine::RemoveMarkers(scene::ISceneNode* node) {
+  const core::list<scene::ISceneNode*> children = node->getChildren();
+  for (scene::ISceneNode* child : children)
+    if (m_entityNodes.count(child) == 0) child->remove();
+}
+
 void CGraphicsEngine::RemoveEntityNode(scene::ISceneNode* node) {
   CScopedLock lock(m_lock);
   IrrlichtDevice* device = m_device.load();
@@ -313,7 +319,7 @@ void CGraphicsEngine::AddLight(CGraphicalEntity* part) {
     scene::ISceneNode* marker = AddMarker(part, node, CVector3f(0, 0, 0), CVector3f(0, 0, 0), CVector3f(1, 1, 1));
     if (marker != nullptr) marker->setName(part->GetId().c_str());
   } else {
-    node->removeAll();
+    RemoveMarkers(node);
   }
 }
 
@@ -324,7 +330,7 @@ void CGraphicsEngine::AddWaypoint(CGraphicalEntity* part) {
     node = AddMarker(part, nullptr, part->GetPosition(), part->GetRotation(), part->GetScale());
     if (node == nullptr) return;
   } else {
-    node->removeAll();
+    RemoveMarkers(node);
   }
   AttachNode(part, node);
   ApplyMarkerMaterials(part, node);
@@ -430,7 +436,7 @@ void CGraphicsEngine::AddCamera(CGraphicalEntity* part, CGraphicalEntity*& activ
     scene::ISceneNode* marker = AddMarker(part, node, CVector3f(0, 0, 0), CVector3f(0, 0, 0), CVector3f(1, 1, 1));
     if (marker != nullptr) marker->setName(part->GetId().c_str());
   } else {
-    node->removeAll();
+    RemoveMarkers(node);
   }
   if (camera != nullptr) {
     node->setNearValue(camera->GetNearClip());
@@ -451,7 +457,7 @@ void CGraphicsEngine::AddCursor(CGraphicalEntity* part) {
     node = AddMarker(part, nullptr, part->GetPosition(), CVector3f(0, 0, 0), CVector3f(1, 1, 1));
     if (node == nullptr) return;
   } else {
-    node->removeAll();
+    RemoveMarkers(node);
   }
   AttachNode(part, node);
   ApplyMarkerMaterials(part, node);

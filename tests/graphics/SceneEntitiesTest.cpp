@@ -1,4 +1,5 @@
 // The graphics engine's nodes for world entities, by kind, on the NULL driver.
+#include <fstream>
 #include <future>
 #include <memory>
 
@@ -128,7 +129,17 @@ TEST_F(SceneEntitiesTest, MissingFilesLeaveNoNodeAndTheWorldBoxGrowsOnlyWithNode
   flat.SetHeightMapName(ScratchPath("no_such_heightmap.bmp"));
   Entity<CGraphicalAgent> agent;
   agent.SetModelName("");
-  for (CGraphicalEntity* part : std::initializer_list<CGraphicalEntity*>{&missing, &flat, &agent}) {
+  // Files that are there but hold no model or image.
+  const std::string garbage = ScratchPath("garbage.obj");
+  std::ofstream(garbage) << "\x01\x02 not a model f 9 9 9\n";
+  const std::string garbageImage = ScratchPath("garbage.bmp");
+  std::ofstream(garbageImage) << "BM\x10\x00";
+  Entity<CGraphicalUnit> broken;
+  broken.SetModelName(garbage);
+  Entity<CGraphicalTerrain> brokenTerrain;
+  brokenTerrain.SetHeightMapName(garbageImage);
+  for (CGraphicalEntity* part :
+       std::initializer_list<CGraphicalEntity*>{&missing, &flat, &agent, &broken, &brokenTerrain}) {
     engine->Add(part);
     EXPECT_EQ(nullptr, part->GetNode());
   }
@@ -312,12 +323,16 @@ TEST_F(SceneEntitiesTest, HostileTerrainRecordsBuildASoundTerrain) {
   struct Case {
     uint32_t patchSize, maxLOD;
   } cases[] = {{1, 5}, {0, 0}, {17, 1000}, {4000000000u, 4000000000u}, {129, 8}};
+  Scene()->addCameraSceneNode(nullptr, core::vector3df(8, 50, -20), core::vector3df(8, 0, 8));
+  // A heightmap smaller than one patch.
+  const std::string tiny = WriteHeightmap(Driver(), 2, "tiny.bmp");
   for (const Case& c : cases) {
+    for (const std::string& map : {heightmap, tiny}) {
     SCOPED_TRACE(c.patchSize);
     Entity<CGraphicalTerrain> terrain;
     terrain.SetHeightMapName(heightmap);
     // Stored unchanged, as a world file gives them.
-    LoadRecord(terrain, std::string(BaseRecord()) + "-Heightmap " + heightmap + "\n-PatchSize " +
+    LoadRecord(terrain, std::string(BaseRecord()) + "-Heightmap " + map + "\n-PatchSize " +
                             std::to_string(c.patchSize) + "\n-MaxLOD " + std::to_string(c.maxLOD) +
                             "\n-TextureScales 1 1\n");
     ASSERT_EQ(c.patchSize, terrain.GetPatchSize());
@@ -326,7 +341,11 @@ TEST_F(SceneEntitiesTest, HostileTerrainRecordsBuildASoundTerrain) {
     std::vector<CVector3f> faces;
     CVector3f size, centre;
     terrain.GetMeshFaces(faces, size, centre, -1.0f, 0);
+    terrain.GetMeshFaces(faces, size, centre, -1.0f, 1000);
+    terrain.GetHeight(1, 1);
+    engine->DrawFrame();
     engine->Remove(&terrain);
+    }
   }
   EXPECT_EQ(9, CGraphicalTerrain::EnginePatchSize(1));
   EXPECT_EQ(129, CGraphicalTerrain::EnginePatchSize(4000000000u));
@@ -360,6 +379,16 @@ TEST_F(SceneEntitiesTest, RemovingAParentKeepsItsAttachedChildrenAlive) {
   grandchild.SetVisible(false);
   engine->Remove(&child);
   EXPECT_EQ(Scene()->getRootSceneNode(), grandchild.GetNode()->getParent());
+
+  // Taking a light's markers away leaves what is attached to it.
+  Entity<CGraphicalLight> light("light");
+  light.SetEditMode(true);
+  engine->Add(&light);
+  engine->AttachNodeToJoint(light.GetNode(), grandchild.GetNode(), "");
+  light.SetEditMode(false);
+  engine->Add(&light);
+  ASSERT_EQ(1u, light.GetNode()->getChildren().size());
+  EXPECT_EQ(grandchild.GetNode(), *light.GetNode()->getChildren().begin());
 }
 
 TEST_F(SceneEntitiesTest, ParticleSystemsAndWatersGetTheirNodes) {
