@@ -46,7 +46,8 @@ CMaterial& MaterialOf(const std::string& id, int material) {
   return CEntityAccess(id).Part().GetMaterials()[material];
 }
 
-// A material holds two texture names.
+// A material holds two texture names (the part's texture setter refuses
+// other layers itself).
 void CheckLayer(int layer) {
   if (layer < 0 || layer > 1) throw CQ47Error("[q47graphics] Invalid texture layer:" + std::to_string(layer));
 }
@@ -101,7 +102,6 @@ std::string q47graphics::getEntityTextureName(std::string id, int layer, int mat
   return MaterialOf(id, material).m_textureNames[layer].m_value;
 }
 void q47graphics::setEntityTextureName(std::string id, int layer, int material, std::string name) {
-  CheckLayer(layer);
   CEntityAccess access(id);
   ForMaterials(access.Part(), material, [&](int i) { access.Part().SetTexture(name, layer, i); });
 }
