@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EntityKindCases.h"
+#include "WorldTestSupport.h"
 #include "host/ArchiveTestSupport.h"
 #include "host/archive/AutoArchive.h"
 #include "host/archive/BinaryArchive.h"
@@ -13,18 +14,10 @@ namespace {
 
 // A single-entity file: the kind's type tag, the version record, one record.
 void SaveEntity(CEntity& entity, const std::string& path, bool text) {
-  std::unique_ptr<CArchive> out;
-  if (text)
-    out.reset(new CTextArchive(path, true, entity.GetTypeName(), 1010, nullptr));
-  else
-    out.reset(new CBinaryArchive(path, true, entity.GetTypeName(), 1010, nullptr));
-  EXPECT_TRUE(entity.Write(*out));
+  EXPECT_TRUE(SaveRecordFile(entity, path, text));
 }
 
-bool LoadEntity(CEntity& entity, const std::string& path) {
-  CAutoArchive in(path, false, entity.GetTypeName(), 1, nullptr);
-  return entity.Read(in);
-}
+bool LoadEntity(CEntity& entity, const std::string& path) { return LoadRecordFile(entity, path); }
 
 void Fill(CEntity& entity) {
   entity.SetName("two words");
