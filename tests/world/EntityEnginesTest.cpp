@@ -132,35 +132,27 @@ TEST_F(EntityEnginesTest, CopiesHoldNoBodyOrNodeAndLeaveTheSourcesAlone) {
   RemoveFromEngines(unit);
 }
 
-// A step moves the entity, its node and its sounds; the scale stays.
+// A step moves the entity, its node and its sounds; the scale stays. A
+// camera's node stands at the body's position plus its offset, while the
+// entity keeps the body's position.
 TEST_F(EntityEnginesTest, AFallingBodyMovesItsEntityNodeAndSounds) {
   CAgent agent;
-  agent.SetPosition(CVector3f(0, 10, 0));
-  agent.SetScale(CVector3f(1, 1, 1));
-  AddToEngines(agent, 1.0f);
-  ASSERT_NE(nullptr, agent.GetBody());
-  for (int i = 0; i < 20; ++i) physics->Step(10);
-  const CVector3f position = agent.GetPosition();
-  EXPECT_LT(position.y, 9.9f);
-  EXPECT_EQ(position.ToString(), NodePosition(agent));
-  EXPECT_EQ(position.ToString(), SoundPosition());
-  EXPECT_EQ("1.000 1.000 1.000", agent.GetScale().ToString());
-  RemoveFromEngines(agent);
-}
-
-// The camera's node stands at the body's position plus the offset; the
-// entity keeps the body's position.
-TEST_F(EntityEnginesTest, ACameraNodeFollowsItsBodyAtItsOffset) {
   CCamera camera;
   camera.SetOffset(CVector3f(0, 2, 0));
-  camera.SetPosition(CVector3f(0, 10, 0));
-  AddToEngines(camera, 1.0f);
-  ASSERT_NE(nullptr, camera.GetBody());
-  for (int i = 0; i < 20; ++i) physics->Step(10);
-  const CVector3f position = camera.GetPosition();
-  EXPECT_LT(position.y, 9.9f);
-  EXPECT_EQ(CVector3f(position.x, position.y + 2, position.z).ToString(), NodePosition(camera));
-  RemoveFromEngines(camera);
+  for (CEntity* entity : {static_cast<CEntity*>(&agent), static_cast<CEntity*>(&camera)}) {
+    SCOPED_TRACE(entity->GetTypeName());
+    const float offset = entity == &camera ? 2.0f : 0.0f;
+    entity->SetPosition(CVector3f(0, 10, 0));
+    AddToEngines(*entity, 1.0f);
+    ASSERT_NE(nullptr, entity->GetPhysicalEntity()->GetBody());
+    for (int i = 0; i < 20; ++i) physics->Step(10);
+    const CVector3f position = entity->GetPosition();
+    EXPECT_LT(position.y, 9.9f);
+    EXPECT_EQ(CVector3f(position.x, position.y + offset, position.z).ToString(), NodePosition(*entity));
+    EXPECT_EQ(position.ToString(), SoundPosition());
+    EXPECT_EQ("1.000 1.000 1.000", entity->GetScale().ToString());
+    RemoveFromEngines(*entity);
+  }
 }
 
 // A hidden entity's node stays where it was; its sounds still move.
