@@ -189,3 +189,25 @@ TEST(EntityKinds, TriggerFileMatchesItsFixture) {
   SaveEntity(trigger, path, true);
   EXPECT_EQ(ReadFile(Fixture("../../world/fixtures/trigger.q47trigger")), ReadFile(path));
 }
+
+// Files older than 1005 have no camera offset, and older than 1010 carry
+// the sounds themselves in the sound block; the entity body is the same.
+TEST(EntityKinds, OlderFilesReadTheirPartsOlderForms) {
+  const std::string body =
+      " -Id 6ba7b810-9dad-11d1-80b4-00c04fd430c8 -Name old -Position 1 2 3 -Rotation 0 0 0 -Scale 1 1 1"
+      " -Script \"\" Data{ } -FogEnabled 0 -LightingEnabled 0 -Visible 1 Materials{ } -Model \"\"";
+  const std::string physics =
+      " Physics{ -Mass 2 -PhysicsDetailLevel 5 -PhysicsType \"\" -CollisionType 0 }"
+      " Sounds{ -MinDist 1 -MaxDist 2 -Volume 1 Sound{ -Id hum -File hum.wav -Stream 0 -Loop 1 } }";
+  std::string path = TempPath("old.txt");
+  WriteFile(path, "Q47CAMERA\nVersion{ -Version 1004 }\nCamera{" + body +
+                      " -Near 2 -Far 500 -FOV 2.5 -LookAt 0 0 1 -Up 0 1 0 -Type pivot" + physics + " }\n");
+  CCamera camera;
+  EXPECT_TRUE(LoadEntity(camera, path));
+  EXPECT_EQ("old", camera.GetName());
+  EXPECT_EQ("pivot", camera.GetCameraType());
+  EXPECT_EQ(500.0f, camera.GetFarClip());
+  EXPECT_EQ("0.000 0.000 0.000", camera.GetOffset().ToString());
+  EXPECT_EQ(2.0f, camera.GetMass());
+  EXPECT_EQ(std::vector<std::string>{"hum"}, camera.GetSoundNames());
+}
