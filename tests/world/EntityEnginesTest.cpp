@@ -43,6 +43,11 @@ std::string NodePosition(CEntity& entity) {
   return CVector3f(p.X, p.Y, p.Z).ToString();
 }
 
+std::string NodeScale(CEntity& entity) {
+  const irr::core::vector3df s = entity.GetGraphicalEntity()->GetNode()->getScale();
+  return CVector3f(s.X, s.Y, s.Z).ToString();
+}
+
 class EntityEnginesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -167,4 +172,28 @@ TEST_F(EntityEnginesTest, HiddenEntitiesMoveTheirSoundsButNotTheirNode) {
   unit.SetPosition(CVector3f(1, 2, 3));
   EXPECT_EQ("1.000 2.000 3.000", NodePosition(unit));
   RemoveFromEngines(unit);
+}
+
+// The node takes the id text exactly as given, and keeps its name through a
+// new id; a new scale reaches the node and gives an attached entity a new
+// body, and no body to one that is not attached.
+TEST_F(EntityEnginesTest, IdsNameTheNodeAndScaleRebuildsTheBody) {
+  CUnit unit;
+  AddToEngines(unit, 1.0f);
+  unit.SetId("6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
+  EXPECT_EQ("6ba7b810-9dad-11d1-80b4-00c04fd430c8", unit.GetId());
+  EXPECT_STREQ("6BA7B810-9DAD-11D1-80B4-00C04FD430C8", unit.GetNode()->getName());
+  unit.NewId();
+  EXPECT_NE("6ba7b810-9dad-11d1-80b4-00c04fd430c8", unit.GetId());
+  EXPECT_STREQ("6BA7B810-9DAD-11D1-80B4-00C04FD430C8", unit.GetNode()->getName());
+
+  unit.SetScale(CVector3f(2, 2, 2));
+  ASSERT_NE(nullptr, unit.GetBody());
+  EXPECT_EQ("2.000 2.000 2.000", NodeScale(unit));
+
+  // Clearing refuses while the body is in the world.
+  EXPECT_THROW(unit.Clear(), CQ47Error);
+  RemoveFromEngines(unit);
+  unit.SetScale(CVector3f(3, 3, 3));
+  EXPECT_EQ(nullptr, unit.GetBody());
 }
