@@ -2,7 +2,9 @@
 // driver, a physics world and OpenAL Soft's null driver.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "graphics/GraphicalFixtures.h"
 #include "graphics/GraphicsEngine.h"
@@ -196,4 +198,27 @@ TEST_F(EntityEnginesTest, IdsNameTheNodeAndScaleRebuildsTheBody) {
   RemoveFromEngines(unit);
   unit.SetScale(CVector3f(3, 3, 3));
   EXPECT_EQ(nullptr, unit.GetBody());
+}
+
+// The physics thread writes position and rotation while others read them:
+// every reader gets a whole vector (the thread sanitizer run watches this).
+TEST_F(EntityEnginesTest, ThreadedStepsAndReadersShareTheTransform) {
+  CUnit unit;
+  unit.SetPosition(CVector3f(0, 10, 0));
+  AddToEngines(unit, 1.0f);
+  std::atomic<bool> done{false};
+  std::thread stepper([&] {
+    for (int i = 0; i < 50; ++i) physics->Step(10);
+    done = true;
+  });
+  float lowest = 10.0f;
+  while (!done) {
+    const CVector3f position = unit.GetPosition();
+    EXPECT_LE(position.y, lowest + 1e-4f);
+    lowest = position.y;
+    EXPECT_EQ(0.0f, unit.GetScale().x - 1.0f);
+  }
+  stepper.join();
+  EXPECT_LT(unit.GetPosition().y, 10.0f);
+  RemoveFromEngines(unit);
 }
