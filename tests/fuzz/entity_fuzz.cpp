@@ -24,22 +24,28 @@ const std::string& OutputPath() {
   return file.path;
 }
 
-// Reads the file as an entity file of this kind; false when its tag is another.
-bool ReadAs(CEntity& entity) {
-  std::unique_ptr<CAutoArchive> archive;
+// Opens the file as an entity file of the tag; null when its tag is another.
+std::unique_ptr<CAutoArchive> Open(const char* typeTag) {
   try {
-    archive = std::make_unique<CAutoArchive>(InputPath(), false, entity.GetTypeName(), 1, nullptr);
+    return std::make_unique<CAutoArchive>(InputPath(), false, typeTag, 1, nullptr);
   } catch (const CQ47Error&) {
-    return false;
+    return nullptr;
   }
+}
+
+void ReadAndWriteBack(CEntity& entity, CArchive& archive) {
   try {
     // Each record consumes at least its block name, so the loop ends with
     // the file.
-    while (archive->IsOpen() && entity.Read(*archive)) {
+    while (archive.IsOpen() && entity.Read(archive)) {
     }
   } catch (const CQ47Error&) {
   }
-  return true;
+  try {
+    CTextArchive out(OutputPath(), true, entity.GetTypeName(), 1010, nullptr);
+    entity.Write(out);
+  } catch (const CQ47Error&) {
+  }
 }
 }  // namespace
 
@@ -50,18 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
   }
-  std::unique_ptr<CEntity> entities[12];
-  size_t count = 0;
-  for (const EntityKindCase& kind : EntityKindCases()) entities[count++] = kind.make();
-  entities[count++] = std::make_unique<CSky>();
-  for (size_t i = 0; i < count; ++i) {
-    if (!ReadAs(*entities[i])) continue;
-    try {
-      CTextArchive out(OutputPath(), true, entities[i]->GetTypeName(), 1010, nullptr);
-      entities[i]->Write(out);
-    } catch (const CQ47Error&) {
+  for (const EntityKindCase& kind : EntityKindCases()) {
+    if (std::unique_ptr<CAutoArchive> archive = Open(kind.typeTag)) {
+      ReadAndWriteBack(*kind.make(), *archive);
+      return 0;
     }
-    break;
+  }
+  if (std::unique_ptr<CAutoArchive> archive = Open("Q47SKY")) {
+    CSky sky;
+    ReadAndWriteBack(sky, *archive);
   }
   return 0;
 }
