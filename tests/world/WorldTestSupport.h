@@ -5,25 +5,27 @@
 
 #include "host/archive/AutoArchive.h"
 #include "host/archive/BinaryArchive.h"
+#include "host/archive/SerializableFile.h"
 #include "host/archive/TextArchive.h"
 
 // Writes the object into a new file of either form under its own type tag,
-// then the token that ends its list when there is one.
+// as single-entity files are saved; or, with a token to follow it (the end of
+// its list), through an archive of the test's own.
 template <class T>
 bool SaveRecordFile(T& object, const std::string& path, bool text, const char* after = nullptr) {
+  if (!after) return SaveSerializableFile(object, path, text);
   std::unique_ptr<CArchive> out;
   if (text)
     out.reset(new CTextArchive(path, true, object.GetTypeName(), 1010, nullptr));
   else
     out.reset(new CBinaryArchive(path, true, object.GetTypeName(), 1010, nullptr));
   const bool written = object.Write(*out);
-  if (after) out->Write(after);
+  out->Write(after);
   return written;
 }
 
 // Reads the object back from a file of either form.
 template <class T>
 bool LoadRecordFile(T& object, const std::string& path) {
-  CAutoArchive in(path, false, object.GetTypeName(), 1, nullptr);
-  return object.Read(in);
+  return LoadSerializableFile(object, path, "");
 }
