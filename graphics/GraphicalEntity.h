@@ -15,7 +15,11 @@ class CGraphicalEntity : public virtual CEntity {
  public:
   irr::scene::ISceneNode* GetSceneNode() const { return m_sceneNode; }
   void SetSceneNode(irr::scene::ISceneNode* node) { m_sceneNode = node; }
+  // The entity maps show and hide their entities through it.
+  bool IsVisible() const { return m_visible; }
+  virtual void SetVisible(bool visible) { m_visible = visible; }
 
  protected:
   irr::scene::ISceneNode* m_sceneNode = nullptr;
+  bool m_visible = true;
 };

@@ -2,6 +2,8 @@
 
 #include "host/values/Uuid.h"
 
+CCamera::CCamera() : m_id(CUuid().GetText()) {}
+
 CCamera::CCamera(const std::string& id) : m_id(id) {}
 
 void CCamera::NewId() { m_id = CUuid().GetText(); }

@@ -11,6 +11,8 @@
 // node, when it has one, is named after the id.
 class CCamera : public CGraphicalEntity {
  public:
+  // A fresh id.
+  CCamera();
   explicit CCamera(const std::string& id);
 
   uint32_t GetTypeId() const override { return CEntityType::Camera; }

@@ -2,6 +2,7 @@
 
 #include "gui/InputKeyMap.h"
 #include "host/Singleton.h"
+#include "world/LooseEntityList.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ void CWorldManager::SetListenerPeriod(uint32_t milliseconds) {
 
 CEntity* CWorldManager::FindEntity(const std::string& id) {
   CScopedLock lock(m_lock);
-  return m_collection.GetUnit(id);
+  if (CEntity* entity = m_collection.GetUnit(id)) return entity;
+  return GetLooseEntityList()->GetUnit(id);
 }
 
 CWorldManager* GetWorldManagerInstance() { return GetSingleton<CWorldManager>(); }

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "host/threads/CriticalSection.h"
+#include "world/Camera.h"
 #include "world/Fog.h"
 #include "world/Sky.h"
 #include "world/WorldMap.h"
+#include "world/WorldMapCollection.h"
 
 class CEntity;
 class CInputKeyMap;
@@ -30,7 +32,8 @@ class CWorldManager {
   uint32_t GetListenerPeriod();
   void SetListenerPeriod(uint32_t milliseconds);
 
-  // The entity with this id in any of the world's maps, or none.
+  // The entity with this id in any of the world's maps, or else among the
+  // loose entities the engines' tests register; none when neither has it.
   CEntity* FindEntity(const std::string& id);
 
   // The actions scripts define, and the camera actions the camera controllers
@@ -38,7 +41,7 @@ class CWorldManager {
   CInputKeyMap& GetActionKeyMap() { return *m_actionKeyMap; }
   CInputKeyMap& GetCameraKeyMap() { return *m_cameraKeyMap; }
   // The world's maps, fog and sky; callers hold the world lock.
-  CWorldMap& GetCameras() { return m_cameras; }
+  CWorldMap<CCamera>& GetCameras() { return m_cameras; }
   CWorldMapCollection& GetCollection() { return m_collection; }
   CFog& GetFog() { return m_fog; }
   CSky& GetSky() { return m_sky; }
@@ -48,7 +51,7 @@ class CWorldManager {
   uint32_t m_listenerPeriod = 50;
   std::unique_ptr<CInputKeyMap> m_actionKeyMap;
   std::unique_ptr<CInputKeyMap> m_cameraKeyMap;
-  CWorldMap m_cameras;
+  CWorldMap<CCamera> m_cameras{"Cameras"};
   CWorldMapCollection m_collection;
   CFog m_fog;
   CSky m_sky;

@@ -92,7 +92,7 @@ TEST_F(RenderTargetTest, DrawsFromTheNamedCameraAndRestoresTheActiveOne) {
 TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
   Q47::q47graphics module(nullptr);
   CWorldManager* world = GetWorldManagerInstance();
-  world->GetCameras().Add(std::make_unique<CCamera>("camera-id"));
+  world->GetCameras().Insert(CCamera("camera-id"));
   EXPECT_EQ("[CWorldMap::GetUnit] Unit not found.",
             ErrorOf([&] { module.createRenderTarget("t", "0.5 0.5", "other-id"); }));
   EXPECT_FALSE(engine->RenderTargetExists("t"));
@@ -100,7 +100,7 @@ TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
   // The null driver makes no render-target textures: the target stays, unused.
   EXPECT_FALSE(module.createRenderTarget("t", "0.5 0.5", "camera-id"));
   EXPECT_TRUE(module.renderTargetExists("t"));
-  EXPECT_EQ(&world->GetCameras().GetUnit("camera-id"), world->FindEntity("camera-id"));
+  EXPECT_EQ(world->GetCameras().GetUnit("camera-id"), world->FindEntity("camera-id"));
   EXPECT_EQ(nullptr, world->FindEntity("other-id"));
   world->GetCameras().Clear();
 }
@@ -110,8 +110,8 @@ TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
 TEST_F(RenderTargetTest, ScriptFunctionsReadSizeAndCamera) {
   Q47::q47graphics module(nullptr);
   CWorldManager* world = GetWorldManagerInstance();
-  world->GetCameras().Add(std::make_unique<CCamera>("first"));
-  world->GetCameras().Add(std::make_unique<CCamera>("second"));
+  world->GetCameras().Insert(CCamera("first"));
+  world->GetCameras().Insert(CCamera("second"));
   ASSERT_TRUE(module.createRenderTarget("mirror", "0.5 0.5", "first"));
   EXPECT_EQ("256.000 128.000", module.getRenderTargetDimensions("mirror"));
   EXPECT_EQ("first", module.getRenderTargetCameraId("mirror"));
