@@ -1,6 +1,7 @@
 #include "world/EntityParts.h"
 
 #include "graphics/GraphicalEntity.h"
+#include "graphics/GraphicsEngine.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SonicEntity.h"
@@ -16,4 +17,6 @@ void TakeEntityOutOfEngines(CEntity& entity) {
     if (CSoundEngine* engine = sonic->GetEngine()) engine->DetachSonicEntity(sonic);
   if (CPhysicalEntity* physical = entity.GetPhysicalEntity())
     if (CPhysicsEngine* engine = physical->GetEngine()) engine->DestroyBody(physical);
+  if (CGraphicalEntity* graphical = entity.GetGraphicalEntity())
+    if (graphical->GetSceneNode() != nullptr) GetGraphicsEngineInstance()->Remove(graphical);
 }
