@@ -126,7 +126,7 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
 
   bool Refresh() override {
     if (CSonicEntity::GetEngine()) CSonicEntity::Refresh();
-    if (G::IsAttached()) G::UpdateNode();
+    if (G::GetGraphicsEngine()) G::UpdateNode();
     if (CPhysicalEntity::GetEngine()) CPhysicalEntity::Refresh();
     return true;
   }
@@ -142,7 +142,8 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
     StoreTransform(&position, &rotation, nullptr);
     CSonicEntity::SetPosition(position);
     CSonicEntity::SetRotation(rotation);
-    PlaceNode(position);
+    // The camera's part places its node at the position plus its offset.
+    G::SetPosition(position);
     G::SetRotation(rotation);
   }
 
@@ -211,9 +212,6 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
   // What a kind adds between the body and the closing brace.
   virtual void WriteKindRecords(CArchive&) {}
   virtual void ReadKindRecords(CArchive&) {}
-
-  // Where a moved body puts the scene node; the camera adds its offset.
-  virtual void PlaceNode(const CVector3f& position) { G::SetPosition(position); }
 
  private:
   CVector3f Load(const CVectorValue& field) const {

@@ -1,5 +1,7 @@
 #include "world/WorldManager.h"
 
+#include <initializer_list>
+
 #include "gui/InputKeyMap.h"
 #include "host/Singleton.h"
 #include "world/LooseEntityList.h"
@@ -25,7 +27,10 @@ const DefaultCameraAction kDefaultCameraActions[] = {
 
 CWorldManager::CWorldManager()
     : m_actionKeyMap(std::make_unique<CInputKeyMap>()), m_cameraKeyMap(std::make_unique<CInputKeyMap>()) {
-  m_collection.AddMap(&m_cameras);
+  for (CWorldMapBase* map : std::initializer_list<CWorldMapBase*>{
+           &m_cursors, &m_units, &m_cameras, &m_agents, &m_lights, &m_particleSystems, &m_waypoints, &m_triggers,
+           &m_billboards, &m_waters, &m_terrains})
+    m_collection.AddMap(map);
   for (const auto& action : kDefaultCameraActions)
     m_cameraKeyMap->AddActionKeyCode(action.name, action.description, action.code, false, false);
 }

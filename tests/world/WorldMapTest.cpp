@@ -21,18 +21,6 @@ namespace {
 
 using Things = CWorldMap<CTestThing>;
 
-// The text of the map's own exception, "" when `action` throws none. A
-// CQ47Error is not caught: the map must not throw one.
-template <typename Action>
-std::string LookupErrorOf(Action action) {
-  try {
-    action();
-  } catch (const CUnitNotFoundError& error) {
-    return error.what();
-  }
-  return "";
-}
-
 void Store(Things& map, std::initializer_list<const char*> ids) {
   for (const char* id : ids) map.Insert(CTestThing(id, std::string("name of ") + id));
 }

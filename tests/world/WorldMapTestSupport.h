@@ -10,6 +10,19 @@
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SonicEntity.h"
+#include "world/UnitNotFoundError.h"
+
+// The text of the maps' own exception, "" when `action` throws none. A
+// CQ47Error is not caught: lookups must not throw one.
+template <typename Action>
+std::string LookupErrorOf(Action action) {
+  try {
+    action();
+  } catch (const CUnitNotFoundError& error) {
+    return error.what();
+  }
+  return "";
+}
 
 // A small entity kind for the map tests: a graphical, physical and sonic
 // part like the real kinds, a fresh id per default entity, a name, and the
