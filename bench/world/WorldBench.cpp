@@ -66,7 +66,8 @@ int main() {
       for (int pass = 0; pass < kPasses; ++pass)
         for (const std::string& id : ids) {
           auto it = direct.find(id);
-          found += it != direct.end() && static_cast<CEntity*>(&it->second) != nullptr;
+          CEntity* entity = it != direct.end() ? &it->second : nullptr;
+          found += entity != nullptr;
         }
     }));
   }
