@@ -135,6 +135,13 @@ void CGraphicsEngine::RemoveNode(CGraphicalEntity* part) {
 
 namespace {
 
+// The node's world transformation as of now, not as of the last frame.
+core::matrix4 CurrentWorldTransform(scene::ISceneNode* node) {
+  scene::ISceneNode* parent = node->getParent();
+  return parent ? CurrentWorldTransform(parent) * node->getRelativeTransformation()
+                : node->getRelativeTransformation();
+}
+
 // Entity nodes below `node` (not through another entity node, which carries
 // its own along) move to the root, keeping where they are in the world.
 void RescueAttached(scene::ISceneNode* node, scene::ISceneNode* root,
@@ -142,8 +149,7 @@ void RescueAttached(scene::ISceneNode* node, scene::ISceneNode* root,
   const core::list<scene::ISceneNode*> children = node->getChildren();
   for (scene::ISceneNode* child : children) {
     if (entityNodes.count(child) != 0) {
-      child->updateAbsolutePosition();
-      const core::matrix4 world = child->getAbsoluteTransformation();
+      const core::matrix4 world = CurrentWorldTransform(child);
       child->setParent(root);
       child->setPosition(world.getTranslation());
       child->setRotation(world.getRotationDegrees());

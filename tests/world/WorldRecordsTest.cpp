@@ -4,6 +4,7 @@
 #include "host/archive/AutoArchive.h"
 #include "host/archive/BinaryArchive.h"
 #include "host/archive/TextArchive.h"
+#include "WorldTestSupport.h"
 #include "world/Fog.h"
 #include "world/WaypointConnection.h"
 
@@ -11,17 +12,9 @@ using namespace ArchiveTest;
 
 namespace {
 
-// Writes the object, and then the token that ends its list when there is one,
-// into a new file of either form.
 template <class T>
 void Save(T& object, const std::string& path, bool text, const char* after = nullptr) {
-  std::unique_ptr<CArchive> out;
-  if (text)
-    out.reset(new CTextArchive(path, true, object.GetTypeName(), 1010, nullptr));
-  else
-    out.reset(new CBinaryArchive(path, true, object.GetTypeName(), 1010, nullptr));
-  EXPECT_TRUE(object.Write(*out));
-  if (after) out->Write(after);
+  EXPECT_TRUE(SaveRecordFile(object, path, text, after));
 }
 
 const char kHeader[] = "Version{\n\t-Version 1010\n\t\n}\n";
