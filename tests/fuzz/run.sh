@@ -20,15 +20,22 @@ cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in "${targets[@]}"; do
-  name=${target%_fuzz}
-  binary=$root/build-fuzz/tests/fuzz/$target
-  regressions=$root/tests/fuzz/regressions/$name
-  if compgen -G "$regressions/*" >/dev/null; then
-    "$binary" "$regressions"/*
-  fi
-  mkdir -p "$scratch/$name"
-  (cd "$scratch" && "$binary" -seed=1 -max_total_time="$seconds" -max_len=8192 \
-     "$scratch/$name" "$root/tests/fuzz/corpus/$name")
+# Targets run side by side, one per processor; each writes its own log, shown
+# whole when it fails.
+run_target() {
+  local target=$1 name=${1%_fuzz}
+  local binary=$root/build-fuzz/tests/fuzz/$target
+  local regressions=$root/tests/fuzz/regressions/$name
+  {
+    if compgen -G "$regressions/*" >/dev/null; then
+      "$binary" "$regressions"/*
+    fi
+    mkdir -p "$scratch/$name"
+    (cd "$scratch" && "$binary" -seed=1 -max_total_time="$seconds" -max_len=8192 \
+       "$scratch/$name" "$root/tests/fuzz/corpus/$name")
+  } >"$scratch/$name.log" 2>&1 || { cat "$scratch/$name.log"; echo "fuzz target $target FAILED"; return 1; }
   echo "fuzz target $target: no crash in ${seconds}s"
-done
+}
+export -f run_target
+export root scratch seconds
+printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_target {}'

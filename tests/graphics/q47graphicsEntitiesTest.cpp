@@ -10,7 +10,7 @@
 #include "graphics/GraphicalAgent.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "host/script/ScriptManager.h"
-#include "world/WorldManager.h"
+#include "world/LooseEntityList.h"
 
 namespace {
 
@@ -20,19 +20,14 @@ class q47graphicsEntitiesTest : public GraphicsTest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    auto owned = std::make_unique<Agent>("e1");
+    owned = std::make_unique<Agent>("e1");
     agent = owned.get();
-    CWorldManager* world = GetWorldManagerInstance();
-    CScopedLock lock(world->GetLock());
-    world->GetCameras().Add(std::move(owned));
+    GetLooseEntityList()->Insert(agent);
   }
   void TearDown() override {
     if (agent->GetNode() != nullptr) engine->Remove(agent);
-    CWorldManager* world = GetWorldManagerInstance();
-    {
-      CScopedLock lock(world->GetLock());
-      world->GetCameras().Remove("e1");
-    }
+    GetLooseEntityList()->Erase("e1");
+    owned.reset();
     EngineTest::TearDown();
   }
   std::string Run(const std::string& code) { return RunCollectingPuts(manager, code); }
@@ -47,6 +42,7 @@ class q47graphicsEntitiesTest : public GraphicsTest::EngineTest {
   }
 
   CScriptManager manager;
+  std::unique_ptr<Agent> owned;
   Agent* agent = nullptr;
 };
 
