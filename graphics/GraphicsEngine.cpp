@@ -161,6 +161,7 @@ void CGraphicsEngine::Destroy() {
   ClearCache();
   m_frameTimer.Close();
   m_hasWorldBox = false;
+  m_entityNodes.clear();
   IrrlichtDevice* device = m_device.load();
   if (device != nullptr) {
     // A frame step or run loop in progress (a listener of it may be what
@@ -390,6 +391,7 @@ bool CGraphicsEngine::QueryFeature(int feature) {
 void CGraphicsEngine::ClearScene() {
   CScopedLock lock(m_lock);
   if (IrrlichtDevice* device = m_device.load()) device->getSceneManager()->clear();
+  m_entityNodes.clear();
   m_activeCamera = nullptr;
   m_activeCameraNode = nullptr;
   m_hasWorldBox = true;

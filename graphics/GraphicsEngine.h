@@ -33,6 +33,7 @@ class ISceneManager;
 class ISceneNode;
 class IAnimatedMesh;
 class IAnimatedMeshSceneNode;
+class IParticleSystemSceneNode;
 }  // namespace scene
 namespace gui {
 class IGUIEnvironment;
@@ -227,6 +228,23 @@ class CGraphicsEngine : public CSerializable {
   // forgotten, so CameraChange never names a deleted camera.
   void ForgetNode(irr::scene::ISceneNode* node);
 
+  // --- scene entities by kind: each entity's graphical part gets the node of
+  // its kind, named after the entity's id, with the kind bit as node id
+  // (cameras -1, the sky 0). Without a device these do nothing ---
+  void Add(CGraphicalEntity* part);
+  // Re-applies the part to its node (rebuilding a particle system's emitter).
+  void Update(CGraphicalEntity* part);
+  void Remove(CGraphicalEntity* part);
+  // Binds the node to the part and applies the part's state to it.
+  void AttachNode(CGraphicalEntity* part, irr::scene::ISceneNode* node);
+  void UpdateParticleSystem(CGraphicalEntity* part);
+  void RemoveParticleSystem(CGraphicalEntity* part);
+  void UpdateTerrain(CGraphicalEntity* part);
+  // Takes an entity's node out of the scene. Nodes of other entities attached
+  // below it go back to the root first, so their parts never point at freed
+  // nodes, and a camera showing it is forgotten.
+  void RemoveEntityNode(irr::scene::ISceneNode* node);
+
   // --- immediate drawing, in screen fractions ---
   void Draw2DLine(const CPoint2f& start, const CPoint2f& end, const CColor& color);
   void Draw2DRectangle(const CRect4f& rect, const CColor& color);
@@ -295,6 +313,39 @@ class CGraphicsEngine : public CSerializable {
   irr::gui::IGUIFont* FindAliasedFont(const std::string& alias);
   irr::video::IVideoDriver* GetDriver() const;
 
+  // The adders by kind, under the lock with a device. A camera adder that
+  // makes a new node leaves it in `activate`: it is activated once the lock is
+  // released, so CameraChange listeners may take the world lock.
+  void AddAgent(CGraphicalEntity* part);
+  void AddUnit(CGraphicalEntity* part);
+  void AddParticleSystem(CGraphicalEntity* part);
+  void AddLight(CGraphicalEntity* part);
+  void AddWaypoint(CGraphicalEntity* part);
+  void AddTrigger(CGraphicalEntity* part);
+  void AddBillboard(CGraphicalEntity* part);
+  void AddSky(CGraphicalEntity* part);
+  void AddTerrain(CGraphicalEntity* part);
+  void AddWater(CGraphicalEntity* part);
+  void AddCamera(CGraphicalEntity* part, CGraphicalEntity*& activate);
+  void AddCursor(CGraphicalEntity* part);
+  // The nodes of the animated kinds, at the part's position, rotation and
+  // scale; none when the 3D engine makes none.
+  irr::scene::IAnimatedMeshSceneNode* AddAgentNode(irr::scene::IAnimatedMesh* mesh, CGraphicalEntity* part);
+  irr::scene::IParticleSystemSceneNode* AddParticleSystemNode(CGraphicalEntity* part);
+  // The edit-mode marker: a wireframe cube of size 1, unlit and without fog,
+  // textured with the first layer of the part's material 0.
+  irr::scene::ISceneNode* AddMarker(CGraphicalEntity* part, irr::scene::ISceneNode* parent,
+                                    const CVector3f& position, const CVector3f& rotation, const CVector3f& scale);
+  void ApplyMarkerMaterials(CGraphicalEntity* part, irr::scene::ISceneNode* node);
+  // Mesh loaders look for textures beside the model file.
+  void SetMeshTexturePath(const std::string& modelName);
+  // Grows the world box by the node's own box (not transformed).
+  void GrowWorldBox(irr::scene::ISceneNode* node);
+  // Takes away the node's markers; entity nodes attached to it stay.
+  void RemoveMarkers(irr::scene::ISceneNode* node);
+  // Removal of a kind without its own: the part forgets the node first.
+  void RemoveNode(CGraphicalEntity* part);
+
   irr::IrrlichtDevice* CreateDevice(int driverType, int width, int height, int bits, bool fullscreen,
                                     bool stencil, bool vsync, bool antialias);
   // Deletes the render targets removed since the last frame; lock not held.
@@ -324,6 +375,9 @@ class CGraphicsEngine : public CSerializable {
   // another thread may still be inside one of them.
   std::vector<std::unique_ptr<CRenderTarget>> m_retiredTargets;
   std::unique_ptr<CTextureLocks> m_textureLocks;
+  // The nodes bound to entity parts, to tell them from markers, joints and
+  // shadows when a parent node goes.
+  std::map<irr::scene::ISceneNode*, CGraphicalEntity*> m_entityNodes;
   CGraphicalEntity* m_activeCamera = nullptr;
   irr::scene::ISceneNode* m_activeCameraNode = nullptr;
   std::string m_clipboard;

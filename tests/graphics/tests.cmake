@@ -3,7 +3,7 @@
 if(TARGET test_graphics)
   add_test(NAME graphics/xvfb
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_graphics>
-                   --gtest_filter=PixelTest.*:RenderTargetTest.*:DrawingPixelTest.*)
+                   --gtest_filter=PixelTest.*:RenderTargetTest.*:DrawingPixelTest.*:EntityPixelTest.*)
   set_tests_properties(graphics/xvfb PROPERTIES
                        ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
   # OpenGL on Mesa's software rasteriser: its compiled shader code keeps

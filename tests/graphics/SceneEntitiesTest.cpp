@@ -1,0 +1,408 @@
+// The graphics engine's nodes for world entities, by kind, on the NULL driver.
+#include <fstream>
+#include <future>
+#include <memory>
+
+#include "GraphicalEntityTestSupport.h"
+#include "GraphicalFixtures.h"
+#include "graphics/GraphicalAgent.h"
+#include "graphics/GraphicalBillboard.h"
+#include "graphics/GraphicalCamera.h"
+#include "graphics/GraphicalCursor.h"
+#include "graphics/GraphicalLight.h"
+#include "graphics/GraphicalParticleSystem.h"
+#include "graphics/GraphicalSky.h"
+#include "graphics/GraphicalTerrain.h"
+#include "graphics/GraphicalTrigger.h"
+#include "graphics/GraphicalUnit.h"
+#include "graphics/GraphicalWater.h"
+#include "graphics/GraphicalWaypoint.h"
+
+using namespace GraphicsTest;
+using namespace irr;
+
+namespace {
+
+template <class G>
+using Entity = CTestGraphicalEntity<G>;
+
+// A part whose kind bit is none of the twelve.
+class CStrangeEntity : public Entity<CGraphicalUnit> {
+ public:
+  uint32_t GetTypeId() const override { return 3; }
+};
+
+int CountChildrenOfType(scene::ISceneNode* node, scene::ESCENE_NODE_TYPE type) {
+  int count = 0;
+  for (scene::ISceneNode* child : node->getChildren()) count += child->getType() == type ? 1 : 0;
+  return count;
+}
+
+class SceneEntitiesTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(InitNull());
+    cube = WriteObjCube();
+  }
+  void TearDown() override {
+    // Parts leave their nodes to the engine; the scene goes before them.
+    engine->ClearScene();
+    EngineTest::TearDown();
+  }
+  std::string cube;
+};
+
+}  // namespace
+
+// Every kind gets its node type, its node id and the entity's id as name.
+TEST_F(SceneEntitiesTest, EachKindGetsItsNode) {
+  const std::string heightmap = WriteHeightmap(Driver());
+  struct Case {
+    std::unique_ptr<CGraphicalEntity> part;
+    scene::ESCENE_NODE_TYPE type;
+    s32 id;
+    const char* name;
+  };
+  auto make = [&](auto* part, bool editMode) {
+    part->SetEditMode(editMode);
+    part->SetModelName(cube);
+    return std::unique_ptr<CGraphicalEntity>(part);
+  };
+  auto terrain = new Entity<CGraphicalTerrain>();
+  terrain->SetHeightMapName(heightmap);
+  Case cases[] = {
+      {make(new Entity<CGraphicalAgent>(), false), scene::ESNT_ANIMATED_MESH, 16, "entity-id"},
+      {make(new Entity<CGraphicalUnit>(), false), scene::ESNT_MESH, 32, "entity-id"},
+      {make(new Entity<CGraphicalParticleSystem>(), false), scene::ESNT_PARTICLE_SYSTEM, 64, "entity-id"},
+      {make(new Entity<CGraphicalLight>(), false), scene::ESNT_LIGHT, 128, "entity-id"},
+      {make(new Entity<CGraphicalWaypoint>(), true), scene::ESNT_CUBE, 256, "entity-id"},
+      {make(new Entity<CGraphicalTrigger>(), true), scene::ESNT_CUBE, 512, "entity-id"},
+      {make(new Entity<CGraphicalBillboard>(), false), scene::ESNT_BILLBOARD, 1024, "entity-id"},
+      {make(new Entity<CGraphicalSky>(), false), scene::ESNT_SKY_BOX, 0, "entity-id"},
+      {make(terrain, false), scene::ESNT_TERRAIN, 4096, "entity-id"},
+      {make(new Entity<CGraphicalWater>(), false), scene::ESNT_WATER_SURFACE, 8192, "entity-id"},
+      {make(new Entity<CGraphicalCamera>(), false), scene::ESNT_CAMERA, -1, "entity-id"},
+      {make(new Entity<CGraphicalCursor>(), true), scene::ESNT_CUBE, 32768, "cursor"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.part->GetTypeId());
+    engine->Add(c.part.get());
+    scene::ISceneNode* node = c.part->GetNode();
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(c.type, node->getType());
+    EXPECT_EQ(c.id, node->getID());
+    EXPECT_STREQ(c.name, node->getName());
+    EXPECT_EQ(engine, c.part->GetGraphicsEngine());
+    EXPECT_EQ(Scene(), c.part->GetSceneManager());
+    EXPECT_EQ(Scene()->getRootSceneNode(), node->getParent());
+    engine->Remove(c.part.get());
+    EXPECT_EQ(nullptr, c.part->GetNode());
+  }
+  EXPECT_EQ(0u, Scene()->getRootSceneNode()->getChildren().size());
+}
+
+TEST_F(SceneEntitiesTest, UnknownKindsAreRefusedAndNothingHappensWithoutDevice) {
+  CStrangeEntity strange;
+  EXPECT_EQ("[CGraphicsEngine::Add] Typeid not recognised", ErrorOf([&] { engine->Add(&strange); }));
+  EXPECT_EQ("[CGraphicsEngine::Update] Typeid not recognised", ErrorOf([&] { engine->Update(&strange); }));
+  EXPECT_EQ("[CGraphicsEngine::Remove] Typeid not recognised", ErrorOf([&] { engine->Remove(&strange); }));
+
+  engine->Destroy();
+  Entity<CGraphicalUnit> unit;
+  unit.SetModelName(cube);
+  engine->Add(&unit);
+  engine->Update(&unit);
+  engine->Remove(&unit);
+  engine->Add(&strange);
+  EXPECT_EQ(nullptr, unit.GetNode());
+  EXPECT_EQ(nullptr, unit.GetGraphicsEngine());
+}
+
+// Models and heightmaps that are not there leave no node and the world box as
+// it was; removal never shrinks the box.
+TEST_F(SceneEntitiesTest, MissingFilesLeaveNoNodeAndTheWorldBoxGrowsOnlyWithNodes) {
+  const CVector3f min0 = engine->GetWorldMin(), max0 = engine->GetWorldMax();
+  Entity<CGraphicalUnit> missing;
+  missing.SetModelName(ScratchPath("no_such_model.obj"));
+  Entity<CGraphicalTerrain> flat;
+  flat.SetHeightMapName(ScratchPath("no_such_heightmap.bmp"));
+  Entity<CGraphicalAgent> agent;
+  agent.SetModelName("");
+  // Files that are there but hold no model or image.
+  const std::string garbage = ScratchPath("garbage.obj");
+  std::ofstream(garbage) << "\x01\x02 not a model f 9 9 9\n";
+  const std::string garbageImage = ScratchPath("garbage.bmp");
+  std::ofstream(garbageImage) << "BM\x10\x00";
+  Entity<CGraphicalUnit> broken;
+  broken.SetModelName(garbage);
+  Entity<CGraphicalTerrain> brokenTerrain;
+  brokenTerrain.SetHeightMapName(garbageImage);
+  for (CGraphicalEntity* part :
+       std::initializer_list<CGraphicalEntity*>{&missing, &flat, &agent, &broken, &brokenTerrain}) {
+    engine->Add(part);
+    EXPECT_EQ(nullptr, part->GetNode());
+  }
+  EXPECT_EQ(min0.ToString(), engine->GetWorldMin().ToString());
+  EXPECT_EQ(max0.ToString(), engine->GetWorldMax().ToString());
+
+  Entity<CGraphicalUnit> unit;
+  unit.SetModelName(cube);
+  unit.SetPosition(CVector3f(100, 0, 0));  // the node's own box counts, unmoved
+  unit.SetScale(CVector3f(3, 3, 3));
+  engine->Add(&unit);
+  ASSERT_NE(nullptr, unit.GetNode());
+  ASSERT_NE(nullptr, unit.GetMesh());
+  EXPECT_EQ("-1.000 -1.000 -1.000", engine->GetWorldMin().ToString());
+  EXPECT_EQ("1.000 1.000 1.000", engine->GetWorldMax().ToString());
+  EXPECT_EQ("100.000 0.000 0.000", CVector3f(unit.GetNode()->getPosition().X, 0, 0).ToString());
+  engine->Remove(&unit);
+  EXPECT_EQ("1.000 1.000 1.000", engine->GetWorldMax().ToString());
+}
+
+TEST_F(SceneEntitiesTest, LightRadiusAndTypeFollowScaleAndType) {
+  Entity<CGraphicalLight> light;
+  light.SetScale(CVector3f(1, -2, 7));
+  struct Case {
+    int type;
+    video::E_LIGHT_TYPE expected;
+  } cases[] = {{CLightType::Point, video::ELT_POINT},
+               {CLightType::Spot, video::ELT_POINT},
+               {CLightType::Directional, video::ELT_DIRECTIONAL},
+               {CLightType::None, video::ELT_POINT}};
+  light.GetMaterials()[0].m_diffuse = CColor(1, 0.5f, 0, 1);
+  engine->Add(&light);
+  auto* node = static_cast<scene::ILightSceneNode*>(light.GetNode());
+  ASSERT_NE(nullptr, node);
+  EXPECT_FLOAT_EQ(7.0f, node->getRadius());
+  EXPECT_FLOAT_EQ(7.0f, node->getLightData().Radius);
+  EXPECT_TRUE(node->getLightData().CastShadows);
+  EXPECT_FLOAT_EQ(127.0f / 255.0f, node->getLightData().DiffuseColor.g);
+  for (const Case& c : cases) {
+    light.SetLightType(CLightType(c.type));
+    EXPECT_EQ(light.GetNode(), node) << "the light keeps its node";
+    EXPECT_EQ(c.expected, node->getLightData().Type) << c.type;
+  }
+  // A new scale reaches an added light at once.
+  light.SetScale(CVector3f(0, 0, -3));
+  EXPECT_FLOAT_EQ(3.0f, node->getLightData().Radius);
+}
+
+TEST_F(SceneEntitiesTest, BillboardSizeIsScaleXByZ) {
+  Entity<CGraphicalBillboard> billboard;
+  billboard.SetScale(CVector3f(4, 9, 2));
+  engine->Add(&billboard);
+  auto* node = static_cast<scene::IBillboardSceneNode*>(billboard.GetNode());
+  ASSERT_NE(nullptr, node);
+  EXPECT_FLOAT_EQ(4.0f, node->getSize().Width);
+  EXPECT_FLOAT_EQ(2.0f, node->getSize().Height);
+}
+
+// Markers: a wireframe unlit cube per Add in edit mode; an Add outside edit
+// mode takes them away, and triggers, waypoints and cursors exist only in
+// edit mode.
+TEST_F(SceneEntitiesTest, EditModeMarkersComeAndGoWithAdd) {
+  Entity<CGraphicalLight> light;
+  Entity<CGraphicalCamera> camera;
+  for (CGraphicalEntity* part : std::initializer_list<CGraphicalEntity*>{&light, &camera}) {
+    part->SetEditMode(true);
+    engine->Add(part);
+    engine->Add(part);
+    scene::ISceneNode* node = part->GetNode();
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(2, CountChildrenOfType(node, scene::ESNT_CUBE));
+    scene::ISceneNode* marker = *node->getChildren().begin();
+    EXPECT_STREQ("entity-id", marker->getName());
+    EXPECT_TRUE(marker->getMaterial(0).Wireframe);
+    EXPECT_FALSE(marker->getMaterial(0).Lighting);
+    part->SetEditMode(false);
+    engine->Add(part);
+    EXPECT_EQ(0u, node->getChildren().size());
+  }
+
+  Entity<CGraphicalTrigger> trigger;
+  engine->Add(&trigger);
+  EXPECT_EQ(nullptr, trigger.GetNode());
+  trigger.SetEditMode(true);
+  trigger.SetPosition(CVector3f(1, 2, 3));
+  trigger.SetScale(CVector3f(2, 2, 2));
+  engine->Add(&trigger);
+  ASSERT_NE(nullptr, trigger.GetNode());
+  EXPECT_TRUE(trigger.GetNode()->getMaterial(0).Wireframe);
+  EXPECT_FLOAT_EQ(2.0f, trigger.GetNode()->getScale().X);
+  EXPECT_FLOAT_EQ(3.0f, trigger.GetNode()->getPosition().Z);
+  trigger.SetEditMode(false);
+  engine->Add(&trigger);
+  EXPECT_EQ(nullptr, trigger.GetNode());
+
+  Entity<CGraphicalWaypoint> waypoint;
+  engine->Add(&waypoint);
+  EXPECT_EQ(nullptr, waypoint.GetNode());
+}
+
+// Shadow volumes need a stencil buffer, which neither the NULL nor the
+// software driver has: only the rest of the agent's node is checked here.
+TEST_F(SceneEntitiesTest, AgentsGetAnAnimatedNodeOnTheirMesh) {
+  Entity<CGraphicalAgent> agent;
+  agent.SetModelName(cube);
+  engine->Add(&agent);
+  engine->Add(&agent);
+  ASSERT_NE(nullptr, agent.GetNode());
+  EXPECT_EQ(1u, Scene()->getRootSceneNode()->getChildren().size());
+  EXPECT_NE(nullptr, agent.GetAnimatedMesh());
+  EXPECT_TRUE(agent.GetNode()->getMaterial(0).NormalizeNormals);
+}
+
+// A first Add activates the camera once, and the CameraChange listener runs
+// with the graphics lock free: another thread can take it meanwhile.
+TEST_F(SceneEntitiesTest, AFirstCameraAddActivatesItOnceWithTheLockReleased) {
+  Entity<CGraphicalCamera> camera;
+  camera.SetLookAt(CVector3f(0, 0, 10));
+  int changes = 0;
+  bool lockFree = false;
+  ScopedListener<CCameraChangeEvent> listener([&](const CCameraChangeEvent& event) {
+    ++changes;
+    EXPECT_EQ(&camera, event.newCamera);
+    auto other = std::async(std::launch::async, [&] {
+      CScopedLock lock(engine->GetLock());
+      return true;
+    });
+    lockFree = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    return true;
+  });
+  engine->Add(&camera);
+  engine->Add(&camera);
+  EXPECT_EQ(1, changes);
+  EXPECT_TRUE(lockFree);
+  EXPECT_EQ(&camera, engine->GetActiveCamera());
+  EXPECT_EQ(camera.GetNode(), Scene()->getActiveCamera());
+  auto* node = static_cast<scene::ICameraSceneNode*>(camera.GetNode());
+  EXPECT_NEAR(3.14159f / 2.5f, node->getFOV(), 1e-5);
+  EXPECT_FLOAT_EQ(10.0f, node->getTarget().Z);
+
+  // Removing it makes the engine forget it: no later change names it.
+  engine->Remove(&camera);
+  EXPECT_EQ(nullptr, engine->GetActiveCamera());
+}
+
+// Material types from 17 on need tangents: the unit's node is rebuilt on a
+// tangent copy of its mesh.
+TEST_F(SceneEntitiesTest, NormalMappedUnitsGetATangentMesh) {
+  Entity<CGraphicalUnit> unit;
+  unit.SetModelName(cube);
+  engine->Add(&unit);
+  scene::ISceneNode* first = unit.GetNode();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(video::EVT_STANDARD, unit.GetMesh()->getMeshBuffer(0)->getVertexType());
+  unit.GetMaterials()[0].m_type = 17;
+  engine->Add(&unit);
+  ASSERT_NE(nullptr, unit.GetNode());
+  EXPECT_EQ(1u, Scene()->getRootSceneNode()->getChildren().size()) << "the first node is gone";
+  EXPECT_EQ(video::EVT_TANGENTS, unit.GetMesh()->getMeshBuffer(0)->getVertexType());
+  EXPECT_EQ(17, unit.GetNode()->getMaterial(0).MaterialType);
+}
+
+TEST_F(SceneEntitiesTest, SettingTheOctreeFlagRebuildsTheUnit) {
+  Entity<CGraphicalUnit> unit;
+  unit.SetModelName(cube);
+  unit.SetOctree(true);  // never added: stored only
+  EXPECT_EQ(nullptr, unit.GetNode());
+  engine->Add(&unit);
+  ASSERT_NE(nullptr, unit.GetNode());
+  EXPECT_EQ(scene::ESNT_OCTREE, unit.GetNode()->getType());
+  unit.SetOctree(false);
+  ASSERT_NE(nullptr, unit.GetNode());
+  EXPECT_EQ(scene::ESNT_MESH, unit.GetNode()->getType());
+  EXPECT_EQ(1u, Scene()->getRootSceneNode()->getChildren().size());
+}
+
+// Record values the 3D engine cannot take (patch size 1 divides by zero,
+// levels the patch has no room for) reach it rounded; the part keeps them.
+TEST_F(SceneEntitiesTest, HostileTerrainRecordsBuildASoundTerrain) {
+  const std::string heightmap = WriteHeightmap(Driver());
+  struct Case {
+    uint32_t patchSize, maxLOD;
+  } cases[] = {{1, 5}, {0, 0}, {17, 1000}, {4000000000u, 4000000000u}, {129, 8}};
+  Scene()->addCameraSceneNode(nullptr, core::vector3df(8, 50, -20), core::vector3df(8, 0, 8));
+  // A heightmap smaller than one patch.
+  const std::string tiny = WriteHeightmap(Driver(), 2, "tiny.bmp");
+  for (const Case& c : cases) {
+    for (const std::string& map : {heightmap, tiny}) {
+    SCOPED_TRACE(c.patchSize);
+    Entity<CGraphicalTerrain> terrain;
+    terrain.SetHeightMapName(heightmap);
+    // Stored unchanged, as a world file gives them.
+    LoadRecord(terrain, std::string(BaseRecord()) + "-Heightmap " + map + "\n-PatchSize " +
+                            std::to_string(c.patchSize) + "\n-MaxLOD " + std::to_string(c.maxLOD) +
+                            "\n-TextureScales 1 1\n");
+    ASSERT_EQ(c.patchSize, terrain.GetPatchSize());
+    engine->Add(&terrain);
+    ASSERT_NE(nullptr, terrain.GetNode());
+    std::vector<CVector3f> faces;
+    CVector3f size, centre;
+    terrain.GetMeshFaces(faces, size, centre, -1.0f, 0);
+    terrain.GetMeshFaces(faces, size, centre, -1.0f, 1000);
+    terrain.GetHeight(1, 1);
+    engine->DrawFrame();
+    engine->Remove(&terrain);
+    }
+  }
+  EXPECT_EQ(9, CGraphicalTerrain::EnginePatchSize(1));
+  EXPECT_EQ(129, CGraphicalTerrain::EnginePatchSize(4000000000u));
+  EXPECT_EQ(1, CGraphicalTerrain::EngineMaxLOD(0, 17));
+  EXPECT_EQ(5, CGraphicalTerrain::EngineMaxLOD(1000, 17));
+  EXPECT_EQ(4, CGraphicalTerrain::EngineMaxLOD(5, 9));
+  EXPECT_EQ(8, CGraphicalTerrain::EngineMaxLOD(8, 129));
+}
+
+// Removing a node with other entities' nodes attached below it hands those
+// back to the root, where they keep their place in the world.
+TEST_F(SceneEntitiesTest, RemovingAParentKeepsItsAttachedChildrenAlive) {
+  Entity<CGraphicalUnit> parent("parent"), child("child"), grandchild("grandchild");
+  for (auto* part : {&parent, &child, &grandchild}) {
+    part->SetModelName(cube);
+    engine->Add(part);
+    ASSERT_NE(nullptr, part->GetNode());
+  }
+  parent.SetPosition(CVector3f(10, 0, 0));
+  child.SetPosition(CVector3f(0, 5, 0));
+  engine->AttachNodeToJoint(parent.GetNode(), child.GetNode(), "");
+  engine->AttachNodeToJoint(child.GetNode(), grandchild.GetNode(), "");
+  engine->Remove(&parent);
+  ASSERT_EQ(Scene()->getRootSceneNode(), child.GetNode()->getParent());
+  EXPECT_EQ(child.GetNode(), grandchild.GetNode()->getParent());
+  child.GetNode()->updateAbsolutePosition();
+  EXPECT_FLOAT_EQ(10.0f, child.GetNode()->getAbsolutePosition().X);
+  EXPECT_FLOAT_EQ(5.0f, child.GetNode()->getAbsolutePosition().Y);
+  // The freed parent left no dangling pointer behind: the children work on.
+  child.SetPosition(CVector3f(1, 1, 1));
+  grandchild.SetVisible(false);
+  engine->Remove(&child);
+  EXPECT_EQ(Scene()->getRootSceneNode(), grandchild.GetNode()->getParent());
+
+  // Taking a light's markers away leaves what is attached to it.
+  Entity<CGraphicalLight> light("light");
+  light.SetEditMode(true);
+  engine->Add(&light);
+  engine->AttachNodeToJoint(light.GetNode(), grandchild.GetNode(), "");
+  light.SetEditMode(false);
+  engine->Add(&light);
+  ASSERT_EQ(1u, light.GetNode()->getChildren().size());
+  EXPECT_EQ(grandchild.GetNode(), *light.GetNode()->getChildren().begin());
+}
+
+TEST_F(SceneEntitiesTest, ParticleSystemsAndWatersGetTheirNodes) {
+  Entity<CGraphicalParticleSystem> particles;
+  engine->Add(&particles);
+  ASSERT_NE(nullptr, particles.GetNode());
+  engine->Update(&particles);
+  engine->Remove(&particles);
+  EXPECT_EQ(nullptr, particles.GetNode());
+
+  Entity<CGraphicalWater> water;
+  water.SetModelName(cube);
+  water.SetWaveHeight(2);
+  engine->Add(&water);
+  ASSERT_NE(nullptr, water.GetNode());
+  EXPECT_NE(nullptr, water.GetMesh());
+}
