@@ -2,6 +2,7 @@
 // entity's node happens here, under the graphics lock.
 #include <irrlicht.h>
 
+#include "graphics/AnimatedEntityNode.h"
 #include "graphics/GraphicsEngine.h"
 
 using namespace irr;
@@ -57,7 +58,7 @@ void CGraphicsEngine::SetNodeAnimation(scene::IAnimatedMeshSceneNode* node, cons
   CScopedLock lock(m_lock);
   if (node == nullptr) return;
   node->setLoopMode(loop);
-  node->setMD2Animation(animation.c_str());
+  CAnimatedEntityNode::SetAnimation(node, animation);
   node->setAnimationSpeed(static_cast<f32>(speed));
 }
 

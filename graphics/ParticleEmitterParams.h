@@ -16,6 +16,7 @@ class CParticleEmitterParams : public CSerializable {
   virtual ~CParticleEmitterParams() = default;
 
   void Reset();
+  // The keyed lines after the graphical part's keys; both return true.
   bool Write(CArchive& archive) override;
   bool Read(CArchive& archive) override;
   const char* GetTypeName() override { return "NOT USED"; }
@@ -36,8 +37,10 @@ class CParticleEmitterParams : public CSerializable {
 
   CVectorValue m_direction;
   CVectorValue m_gravity;
+  // 0: no gravity affector.
   uint32_t m_gravityTime;
   CColorValue m_fadeoutColor;
+  // 0: no fade-out affector.
   uint32_t m_fadeoutTime;
   CColorValue m_colorMin;
   CColorValue m_colorMax;

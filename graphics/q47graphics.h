@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "graphics/HandleTable.h"
 #include "host/script/ScriptModule.h"
@@ -10,6 +11,7 @@
 #include "script/LuaState.h"
 
 class CAVIStreamReader;
+class CVector3f;
 struct CScriptVideo;
 
 namespace Q47 {
@@ -84,6 +86,44 @@ class q47graphics : public CScriptModule {
   bool tabControlChanged(int eventId, int id, int eventType);
   bool menuClicked(int eventId, int id, int eventType);
   bool checkboxClicked(int eventId, int id, int eventType);
+
+  // --- how world entities are drawn (q47graphicsEntities.cpp); an unknown id
+  // is an error ---
+  std::string getEntityAmbientColor(std::string id, int material);
+  std::string getEntityDiffuseColor(std::string id, int material);
+  std::string getEntitySpecularColor(std::string id, int material);
+  std::string getEntityEmissiveColor(std::string id, int material);
+  // A negative material index sets every material.
+  void setEntityAmbientColor(std::string id, int material, std::string color);
+  void setEntityDiffuseColor(std::string id, int material, std::string color);
+  void setEntitySpecularColor(std::string id, int material, std::string color);
+  void setEntityEmissiveColor(std::string id, int material, std::string color);
+  double getEntityShininess(std::string id, int material);
+  void setEntityShininess(std::string id, int material, double shininess);
+  std::string getEntityTextureName(std::string id, int layer, int material);
+  void setEntityTextureName(std::string id, int layer, int material, std::string name);
+  int getEntityMaterialType(std::string id, int material);
+  void setEntityMaterialType(std::string id, int material, int type);
+  double getEntityMaterialTypeParam(std::string id, int material);
+  void setEntityMaterialTypeParam(std::string id, int material, double value);
+  int getEntityMaterialCount(std::string id);
+  bool isEntityInitialised(std::string id);
+  bool isEntityVisible(std::string id);
+  void setEntityVisible(std::string id, bool visible);
+  bool getEntityBoundingBoxEnabled(std::string id);
+  void setEntityBoundingBoxEnabled(std::string id, bool enabled);
+  bool getEntityLightingEnabled(std::string id);
+  void setEntityLightingEnabled(std::string id, bool enabled);
+  bool getEntityFogEnabled(std::string id);
+  void setEntityFogEnabled(std::string id, bool enabled);
+  bool getEntitySolid(std::string id);
+  void setEntitySolid(std::string id, bool solid);
+  bool getEntityGouraud(std::string id);
+  void setEntityGouraud(std::string id, bool enabled);
+  LuaHandle getBoundingBox(std::string id);
+  LuaHandle getEntityVertices(std::string id);
+  LuaHandle getEntityFaces(std::string id, double threshold);
+  void setEntityAnimation(std::string id, std::string animation, bool loop, int speed);
 
   // --- scene ---
   void setAmbientColor(std::string color);
@@ -182,6 +222,8 @@ class q47graphics : public CScriptModule {
   LuaHandle Nil() const;
   LuaHandle Text(const std::string& text) const;
   LuaHandle EntityIdOrNil(bool picked, const std::string& id) const;
+  // A table of vector texts indexed from 1.
+  LuaHandle VectorList(const std::vector<CVector3f>& points) const;
 };
 
 }  // namespace Q47
