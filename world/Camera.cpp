@@ -1,16 +1,37 @@
 #include "world/Camera.h"
 
-#include "host/values/Uuid.h"
+#include <mutex>
 
-CCamera::CCamera(const std::string& id) : m_id(id) {}
+#include "graphics/GraphicsEngine.h"
 
-void CCamera::NewId() { m_id = CUuid().GetText(); }
+// Drawing never waits for the world lock, so the wait for a drawing in
+// progress cannot deadlock with a destroyer that holds it.
+CCamera::~CCamera() { CEventListener<CDrawPostSceneEvent>::Detach(); }
 
-void CCamera::Clear() {
-  m_name.clear();
-  m_position = CVector3f();
-  m_rotation = CVector3f();
-  m_scale = CVector3f(1, 1, 1);
-  m_script.clear();
-  m_data.Clear();
+void CCamera::SetEditMode(bool editMode) {
+  CManagedEntity::SetEditMode(editMode);
+  CEventPublisher<CDrawPostSceneEvent>::Remove(this);
+  if (editMode) CEventPublisher<CDrawPostSceneEvent>::Add(this, 0);
+}
+
+void CCamera::SetVisible(bool visible) {
+  CGraphicalCamera::SetVisible(visible);
+  SetEditMode(GetEditMode());
+}
+
+bool CCamera::OnEvent(const CDrawPostSceneEvent&) {
+  if (!IsVisible()) return false;
+  CCriticalSection& worldLock = GetWorldLock();
+  if (!worldLock.TryEnter()) return false;
+  std::lock_guard<CCriticalSection> lock(worldLock, std::adopt_lock);
+  if (GetGraphicsEngineInstance()->GetActiveCamera() != GetGraphicalEntity()) {
+    const CVector3f position = GetPosition(), offset = GetOffset();
+    DrawLine(CVector3f(position.x + offset.x, position.y + offset.y, position.z + offset.z), GetLookAt(),
+             CColor(1, 1, 0, 1));
+  }
+  return true;
+}
+
+void CCamera::DrawLine(const CVector3f& start, const CVector3f& end, const CColor& color) {
+  GetGraphicsEngineInstance()->Draw3DLine(start, end, color);
 }

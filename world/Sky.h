@@ -1,10 +1,21 @@
 #pragma once
 
-#include <string>
+#include "graphics/GraphicalSky.h"
+#include "world/ManagedEntity.h"
 
-// The world's sky: shown only while enabled, with one texture name per face
-// (front, back, left, right, top, bottom).
-struct CSky {
+// The world's sky: an entity whose graphical part holds the six face
+// textures, shown only while enabled. Its record keeps the flag and the faces
+// alone; the other entity fields are not saved.
+class CSky : public CManagedEntity<CGraphicalSky> {
+ public:
+  CSky() = default;
+
+  // "Sky{" under the world lock. Unlike the kinds in maps, a wrong first
+  // token is a format error.
+  bool Write(CArchive& archive) override;
+  bool Read(CArchive& archive) override;
+  const char* GetTypeName() override { return "Q47SKY"; }
+
+  // Read and set directly by the world and the script module; Clear keeps it.
   bool enabled = true;
-  std::string faces[6];
 };

@@ -11,3 +11,5 @@ bool CArchive::WriteKeyedFloat(const std::string& key, const float& value) {
 bool CArchive::WriteKeyedBool(const std::string& key, bool value) {
   return Write(key) && WriteSpaces(1) && Write(value) && NewLine(0);
 }
+
+int CArchive::GetLine() const { return 0; }

@@ -18,6 +18,9 @@ class CArchive {
   // True when the archive's version is at least `version`, or is 0 (unknown).
   virtual bool IsVersionAtLeast(const unsigned int& version) = 0;
   virtual unsigned int GetVersion() = 0;
+  // The line that format errors name: text files count lines, other archives
+  // answer 0.
+  virtual int GetLine() const;
 
   virtual bool Write(const char* text);
   virtual bool Write(const std::string& value) = 0;

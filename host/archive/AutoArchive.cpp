@@ -52,3 +52,5 @@ std::string CAutoArchive::ReadString() { return m_pArchive->ReadString(); }
 void CAutoArchive::Expect(const std::string& token) { m_pArchive->Expect(token); }
 bool CAutoArchive::TryExpect(const std::string& token) { return m_pArchive->TryExpect(token); }
 bool CAutoArchive::IsOpen() { return m_pArchive->IsOpen(); }
+
+int CAutoArchive::GetLine() const { return m_pArchive->GetLine(); }

@@ -15,6 +15,7 @@ class CAutoArchive : public CArchive {
   const std::string& GetFileName() const override;
   bool IsVersionAtLeast(const unsigned int& version) override;
   unsigned int GetVersion() override;
+  int GetLine() const override;
 
   using CArchive::Write;
   bool Write(const std::string& value) override;

@@ -20,6 +20,7 @@ class CFileArchive : public CArchive, public CVersion {
   const std::string& GetFileName() const override;
   bool IsVersionAtLeast(const unsigned int& version) override;
   unsigned int GetVersion() override;
+  int GetLine() const override = 0;
   std::string ReadString() override;
   void Expect(const std::string& token) override;
   bool IsOpen() override;
@@ -37,8 +38,6 @@ class CFileArchive : public CArchive, public CVersion {
   void ReadHeader(const std::string& typeTag, unsigned int minimumVersion);
   // Replaces a string just read by its translation when the hook has one.
   void Translate(std::string& value);
-  // The line that errors name: text files count lines, binary files do not.
-  virtual int GetLine() const = 0;
   // Refuses a string value that a reader could not give back whole.
   void CheckWritableString(const std::string& value, size_t writtenSize, size_t limit);
 

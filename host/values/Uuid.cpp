@@ -1,6 +1,7 @@
 #include "host/values/Uuid.h"
 
 #include "host/archive/Archive.h"
+#include "host/Q47Error.h"
 
 CUuid::CUuid() : m_uuid() { Regenerate(); }
 
@@ -38,7 +39,12 @@ bool CUuid::Read(CArchive& archive) {
   archive.Expect("-Id");
   std::string text;
   archive.Read(text);
-  SetText(text.c_str());
+  // Keeping the previous bytes would give a reused record object the id of
+  // the record read before it, and its map would overwrite that entity.
+  if (!Platform::ParseUuid(text.c_str(), m_uuid))
+    throw CQ47Error("Error reading:%s, Line: %i, Expected:a UUID, Received:%s", archive.GetFileName().c_str(),
+                    archive.GetLine(), text.c_str());
+  UpdateText();
   return true;
 }
 

@@ -17,7 +17,8 @@ class CUuid : public virtual CSerializable {
   virtual ~CUuid();
 
   void Regenerate();
-  // Stores the UUID of `text`; the text kept is always the normalised
+  // Stores the UUID of `text` (the bytes stay for a text that is no UUID;
+  // Read refuses such a text instead); the text kept is always the normalised
   // lower-case form of the 16 bytes, whatever case the input had.
   void SetText(const char* text);
   // Lives as long as the object, or until its next change.

@@ -282,7 +282,7 @@ namespace {
 
 TEST_F(DrawingTest, ActiveCameraIsPublishedAndForgottenWithItsNode) {
   ASSERT_TRUE(InitNull());
-  CCamera first("first"), second("second");
+  CCamera first, second;
   first.SetSceneNode(Scene()->addCameraSceneNode());
   second.SetSceneNode(Scene()->addCameraSceneNode());
   std::vector<std::pair<CGraphicalEntity*, CGraphicalEntity*>> published;

@@ -92,15 +92,15 @@ TEST_F(RenderTargetTest, DrawsFromTheNamedCameraAndRestoresTheActiveOne) {
 TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
   Q47::q47graphics module(nullptr);
   CWorldManager* world = GetWorldManagerInstance();
-  world->GetCameras().Add(std::make_unique<CCamera>("camera-id"));
+  const std::string cameraId = world->GetCameras().Add(std::make_unique<CCamera>()).GetId();
   EXPECT_EQ("[CWorldMap::GetUnit] Unit not found.",
             ErrorOf([&] { module.createRenderTarget("t", "0.5 0.5", "other-id"); }));
   EXPECT_FALSE(engine->RenderTargetExists("t"));
   ASSERT_TRUE(InitNull());
   // The null driver makes no render-target textures: the target stays, unused.
-  EXPECT_FALSE(module.createRenderTarget("t", "0.5 0.5", "camera-id"));
+  EXPECT_FALSE(module.createRenderTarget("t", "0.5 0.5", cameraId));
   EXPECT_TRUE(module.renderTargetExists("t"));
-  EXPECT_EQ(&world->GetCameras().GetUnit("camera-id"), world->FindEntity("camera-id"));
+  EXPECT_EQ(&world->GetCameras().GetUnit(cameraId), world->FindEntity(cameraId));
   EXPECT_EQ(nullptr, world->FindEntity("other-id"));
   world->GetCameras().Clear();
 }
@@ -110,14 +110,14 @@ TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
 TEST_F(RenderTargetTest, ScriptFunctionsReadSizeAndCamera) {
   Q47::q47graphics module(nullptr);
   CWorldManager* world = GetWorldManagerInstance();
-  world->GetCameras().Add(std::make_unique<CCamera>("first"));
-  world->GetCameras().Add(std::make_unique<CCamera>("second"));
-  ASSERT_TRUE(module.createRenderTarget("mirror", "0.5 0.5", "first"));
+  const std::string first = world->GetCameras().Add(std::make_unique<CCamera>()).GetId();
+  const std::string second = world->GetCameras().Add(std::make_unique<CCamera>()).GetId();
+  ASSERT_TRUE(module.createRenderTarget("mirror", "0.5 0.5", first));
   EXPECT_EQ("256.000 128.000", module.getRenderTargetDimensions("mirror"));
-  EXPECT_EQ("first", module.getRenderTargetCameraId("mirror"));
-  ASSERT_TRUE(module.createRenderTarget("mirror", "2000 100", "second"));
+  EXPECT_EQ(first, module.getRenderTargetCameraId("mirror"));
+  ASSERT_TRUE(module.createRenderTarget("mirror", "2000 100", second));
   EXPECT_EQ("512.000 64.000", module.getRenderTargetDimensions("mirror"));
-  EXPECT_EQ("second", module.getRenderTargetCameraId("mirror"));
+  EXPECT_EQ(second, module.getRenderTargetCameraId("mirror"));
   EXPECT_EQ(1u, CEventPublisher<CDrawPreSceneEvent>::GetCount());
   module.removeAllRenderTarget();
   EXPECT_FALSE(module.renderTargetExists("mirror"));

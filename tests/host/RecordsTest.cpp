@@ -224,3 +224,28 @@ TEST(Records, HookTranslatesEveryStringRead) {
     EXPECT_EQ("Save#Menu#Save", value);
   }
 }
+
+// A record object reused for the next record must not keep the previous id.
+TEST(Records, UuidLineThatIsNoUuidIsAFormatError) {
+  for (bool text : {true, false}) {
+    std::string path = TempPath("badid.dat");
+    {
+      std::unique_ptr<CArchive> out;
+      if (text)
+        out.reset(new CTextArchive(path, true, "", 0, nullptr));
+      else
+        out.reset(new CBinaryArchive(path, true, "", 0, nullptr));
+      out->Write("-Id");
+      out->WriteSpaces(1);
+      out->Write("not-a-uuid");
+      out->NewLine(0);
+    }
+    CAutoArchive in(path, false, "", 0, nullptr);
+    CUuid id;
+    const std::string before = id.GetText();
+    std::string error = ErrorOf([&] { id.Read(in); });
+    EXPECT_EQ("Error reading:" + path + ", Line: " + (text ? "1" : "0") + ", Expected:a UUID, Received:not-a-uuid",
+              error);
+    EXPECT_EQ(before, id.GetText());
+  }
+}

@@ -1,0 +1,224 @@
+// Entities whose parts are registered with the engines: the NULL video
+// driver, a physics world and OpenAL Soft's null driver.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "graphics/GraphicalFixtures.h"
+#include "graphics/GraphicsEngine.h"
+#include "host/Singleton.h"
+#include "physics/PhysicsEngine.h"
+#include "sound/Sound.h"
+#include "sound/SoundEngine.h"
+#include "world/Camera.h"
+#include "world/EntityKinds.h"
+
+namespace {
+
+// Set before the first OpenAL call of the process.
+struct NullSoundDriver {
+  NullSoundDriver() {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("ALSOFT_LOGLEVEL", "0", 1);
+  }
+} const g_nullSoundDriver;
+
+// A short mono 8-bit WAVE file.
+std::string WriteWave() {
+  const std::string path = GraphicsTest::ScratchPath("tone.wav");
+  std::string samples(800, '\x80');
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  std::string format = u16(1) + u16(1) + u32(8000) + u32(8000) + u16(1) + u16(8);
+  std::string body = "WAVEfmt " + u32(static_cast<uint32_t>(format.size())) + format + "data" +
+                     u32(static_cast<uint32_t>(samples.size())) + samples;
+  std::ofstream(path, std::ios::binary) << "RIFF" << u32(static_cast<uint32_t>(body.size())) << body;
+  return path;
+}
+
+std::string NodePosition(CEntity& entity) {
+  irr::scene::ISceneNode* node = entity.GetGraphicalEntity()->GetNode();
+  if (!node) return "no node";
+  const irr::core::vector3df p = node->getPosition();
+  return CVector3f(p.X, p.Y, p.Z).ToString();
+}
+
+std::string NodeScale(CEntity& entity) {
+  const irr::core::vector3df s = entity.GetGraphicalEntity()->GetNode()->getScale();
+  return CVector3f(s.X, s.Y, s.Z).ToString();
+}
+
+class EntityEnginesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SingletonDestroyer<CGraphicsEngine>().Destroy();
+    graphics = GetGraphicsEngineInstance();
+    ASSERT_TRUE(graphics->Init("NULL", 640, 480, false, 16, false, false, false, 1000, true));
+    physics = GetPhysicsEngineInstance();
+    CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+    ASSERT_TRUE(physics->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, false));
+    physics->SetBounds(CVector3f(-1000, -1000, -1000), CVector3f(1000, 1000, 1000));
+    sound = GetSoundEngineInstance();
+    ASSERT_TRUE(sound->Init("", false));
+    std::string name = "tone";
+    ASSERT_TRUE(sound->LoadSound(name, nullptr, WriteWave(), false));
+  }
+  void TearDown() override {
+    sound->Destroy();
+    physics->Destroy();
+    SingletonDestroyer<CGraphicsEngine>().Destroy();
+  }
+
+  // Registers every part, as adding an entity to the world does.
+  void AddToEngines(CEntity& entity, float mass) {
+    entity.GetGraphicalEntity()->SetModelName(GraphicsTest::WriteObjCube());
+    graphics->Add(entity.GetGraphicalEntity());
+    entity.GetPhysicalEntity()->SetMass(mass);
+    physics->CreateBody(entity.GetPhysicalEntity());
+    sound->AttachSonicEntity(entity.GetSonicEntity());
+    ASSERT_TRUE(entity.GetSonicEntity()->AttachSound("tone"));
+  }
+  void RemoveFromEngines(CEntity& entity) {
+    sound->DetachSonicEntity(entity.GetSonicEntity());
+    physics->DestroyBody(entity.GetPhysicalEntity());
+    graphics->Remove(entity.GetGraphicalEntity());
+  }
+  std::string SoundPosition() {
+    CSound* tone = nullptr;
+    EXPECT_TRUE(sound->GetSound("tone", &tone));
+    return tone ? tone->GetPosition().ToString() : "no sound";
+  }
+
+  CGraphicsEngine* graphics = nullptr;
+  CPhysicsEngine* physics = nullptr;
+  CSoundEngine* sound = nullptr;
+};
+
+}  // namespace
+
+// Copies never carry a body, a node or an engine: destroying one leaves the
+// source's intact.
+TEST_F(EntityEnginesTest, CopiesHoldNoBodyOrNodeAndLeaveTheSourcesAlone) {
+  CUnit unit;
+  unit.SetName("source");
+  AddToEngines(unit, 1.0f);
+  ASSERT_NE(nullptr, unit.GetNode());
+  ASSERT_NE(nullptr, unit.GetBody());
+  irr::scene::ISceneNode* node = unit.GetNode();
+  NewtonBody* body = unit.GetBody();
+  {
+    CUnit copy(unit);
+    CUnit assigned;
+    assigned = unit;
+    for (CUnit* c : {&copy, &assigned}) {
+      EXPECT_EQ(unit.GetId(), c->GetId());
+      EXPECT_EQ("source", c->GetName());
+      EXPECT_EQ(1.0f, c->GetMass());
+      EXPECT_EQ(nullptr, c->GetNode());
+      EXPECT_EQ(nullptr, c->GetBody());
+      EXPECT_EQ(nullptr, c->CPhysicalEntity::GetEngine());
+      EXPECT_EQ(std::vector<std::string>{"tone"}, c->GetSoundNames());
+    }
+  }
+  EXPECT_EQ(node, unit.GetNode());
+  EXPECT_EQ(body, unit.GetBody());
+  physics->Step(10);
+  EXPECT_EQ(unit.GetPosition().ToString(), NodePosition(unit));
+
+  // Copy construction keeps a cleared collidable flag; assignment keeps the
+  // target's.
+  CTrigger trigger;
+  CUnit passable;
+  passable.SetCollidable(false);
+  EXPECT_FALSE(CUnit(passable).IsCollidable());
+  CUnit fresh;
+  fresh = passable;
+  EXPECT_TRUE(fresh.IsCollidable());
+  RemoveFromEngines(unit);
+}
+
+// A step moves the entity, its node and its sounds; the scale stays. A
+// camera's node stands at the body's position plus its offset, while the
+// entity keeps the body's position.
+TEST_F(EntityEnginesTest, AFallingBodyMovesItsEntityNodeAndSounds) {
+  CAgent agent;
+  CCamera camera;
+  camera.SetOffset(CVector3f(0, 2, 0));
+  for (CEntity* entity : {static_cast<CEntity*>(&agent), static_cast<CEntity*>(&camera)}) {
+    SCOPED_TRACE(entity->GetTypeName());
+    const float offset = entity == &camera ? 2.0f : 0.0f;
+    entity->SetPosition(CVector3f(0, 10, 0));
+    AddToEngines(*entity, 1.0f);
+    ASSERT_NE(nullptr, entity->GetPhysicalEntity()->GetBody());
+    for (int i = 0; i < 20; ++i) physics->Step(10);
+    const CVector3f position = entity->GetPosition();
+    EXPECT_LT(position.y, 9.9f);
+    EXPECT_EQ(CVector3f(position.x, position.y + offset, position.z).ToString(), NodePosition(*entity));
+    EXPECT_EQ(position.ToString(), SoundPosition());
+    EXPECT_EQ("1.000 1.000 1.000", entity->GetScale().ToString());
+    RemoveFromEngines(*entity);
+  }
+}
+
+// A hidden entity's node stays where it was; its sounds still move.
+TEST_F(EntityEnginesTest, HiddenEntitiesMoveTheirSoundsButNotTheirNode) {
+  CUnit unit;
+  AddToEngines(unit, 0.0f);
+  unit.SetVisible(false);
+  unit.SetPosition(CVector3f(4, 5, 6));
+  EXPECT_EQ("0.000 0.000 0.000", NodePosition(unit));
+  EXPECT_EQ("4.000 5.000 6.000", SoundPosition());
+  unit.SetVisible(true);
+  unit.SetPosition(CVector3f(1, 2, 3));
+  EXPECT_EQ("1.000 2.000 3.000", NodePosition(unit));
+  RemoveFromEngines(unit);
+}
+
+// The node takes the id text exactly as given, and keeps its name through a
+// new id; a new scale reaches the node and gives an attached entity a new
+// body, and no body to one that is not attached.
+TEST_F(EntityEnginesTest, IdsNameTheNodeAndScaleRebuildsTheBody) {
+  CUnit unit;
+  AddToEngines(unit, 1.0f);
+  unit.SetId("6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
+  EXPECT_EQ("6ba7b810-9dad-11d1-80b4-00c04fd430c8", unit.GetId());
+  EXPECT_STREQ("6BA7B810-9DAD-11D1-80B4-00C04FD430C8", unit.GetNode()->getName());
+  unit.NewId();
+  EXPECT_NE("6ba7b810-9dad-11d1-80b4-00c04fd430c8", unit.GetId());
+  EXPECT_STREQ("6BA7B810-9DAD-11D1-80B4-00C04FD430C8", unit.GetNode()->getName());
+
+  unit.SetScale(CVector3f(2, 2, 2));
+  ASSERT_NE(nullptr, unit.GetBody());
+  EXPECT_EQ("2.000 2.000 2.000", NodeScale(unit));
+
+  // Clearing refuses while the body is in the world.
+  EXPECT_THROW(unit.Clear(), CQ47Error);
+  RemoveFromEngines(unit);
+  unit.SetScale(CVector3f(3, 3, 3));
+  EXPECT_EQ(nullptr, unit.GetBody());
+}
+
+// The physics thread writes position and rotation while others read them:
+// every reader gets a whole vector (the thread sanitizer run watches this).
+TEST_F(EntityEnginesTest, ThreadedStepsAndReadersShareTheTransform) {
+  CUnit unit;
+  unit.SetPosition(CVector3f(0, 10, 0));
+  AddToEngines(unit, 1.0f);
+  std::atomic<bool> done{false};
+  std::thread stepper([&] {
+    for (int i = 0; i < 50; ++i) physics->Step(10);
+    done = true;
+  });
+  float lowest = 10.0f;
+  while (!done) {
+    const CVector3f position = unit.GetPosition();
+    EXPECT_LE(position.y, lowest + 1e-4f);
+    lowest = position.y;
+    EXPECT_EQ(0.0f, unit.GetScale().x - 1.0f);
+  }
+  stepper.join();
+  EXPECT_LT(unit.GetPosition().y, 10.0f);
+  RemoveFromEngines(unit);
+}

@@ -1,0 +1,5 @@
+#include "world/WorldLock.h"
+
+#include "world/WorldManager.h"
+
+CCriticalSection& GetWorldLock() { return GetWorldManagerInstance()->GetLock(); }
