@@ -5,6 +5,7 @@
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "world/Entity.h"
+#include "world/ScriptLookup.h"
 #include "world/WorldManager.h"
 
 namespace Q47 {
@@ -108,7 +109,7 @@ bool q47graphics::updateSky() {
 bool q47graphics::createRenderTarget(std::string id, std::string size, std::string cameraId) {
   CWorldManager* world = GetWorldManagerInstance();
   CScopedLock lock(world->GetLock());
-  world->GetCameras().GetUnit(cameraId);
+  GetUnitForScript(world->GetCameras(), cameraId);
   return GetGraphicsEngineInstance()->CreateRenderTarget(id, CPoint2f(size), cameraId);
 }
 

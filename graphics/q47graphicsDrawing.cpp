@@ -15,6 +15,7 @@
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "world/Entity.h"
+#include "world/ScriptLookup.h"
 #include "world/WorldManager.h"
 
 // An open video of a script. Its one frame buffer is read and written out
@@ -93,7 +94,7 @@ bool q47graphics::isInLineOfSight(std::string from, std::string to) {
 std::string q47graphics::getScreenPosFrom3DPos(std::string position, std::string cameraId) {
   CWorldManager* world = GetWorldManagerInstance();
   CScopedLock lock(world->GetLock());
-  CEntity& camera = world->GetCameras().GetUnit(cameraId);
+  CEntity& camera = GetUnitForScript(world->GetCameras(), cameraId);
   return Engine()->GetScreenPosFrom3DPos(CVector3f(position), camera.GetGraphicalEntity()).ToString();
 }
 

@@ -106,14 +106,12 @@ void CWaypoint::ReadKindRecords(CArchive& archive) {
   }
 }
 
-// Until the world keeps its maps, waypoints are found across the world's
-// entities and none is selected.
 CEntity* CWaypoint::FindWaypoint(const std::string& id) {
-  CEntity* entity = GetWorldManagerInstance()->FindEntity(id);
-  return entity && entity->GetTypeId() == CEntityType::Waypoint ? entity : nullptr;
+  CWorldMap<CWaypoint>& waypoints = GetWorldManagerInstance()->GetWaypoints();
+  return waypoints.Exists(id) ? waypoints.GetUnit(id) : nullptr;
 }
 
-bool CWaypoint::IsSelected() { return false; }
+bool CWaypoint::IsSelected() { return GetWorldManagerInstance()->GetWaypoints().IsSelected(GetId()); }
 
 void CWaypoint::DrawLine(const CVector3f& start, const CVector3f& end, const CColor& color) {
   GetGraphicsEngineInstance()->Draw3DLine(start, end, color);

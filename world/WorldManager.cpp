@@ -1,7 +1,10 @@
 #include "world/WorldManager.h"
 
+#include <initializer_list>
+
 #include "gui/InputKeyMap.h"
 #include "host/Singleton.h"
+#include "world/LooseEntityList.h"
 
 namespace {
 
@@ -24,7 +27,10 @@ const DefaultCameraAction kDefaultCameraActions[] = {
 
 CWorldManager::CWorldManager()
     : m_actionKeyMap(std::make_unique<CInputKeyMap>()), m_cameraKeyMap(std::make_unique<CInputKeyMap>()) {
-  m_collection.AddMap(&m_cameras);
+  for (CWorldMapBase* map : std::initializer_list<CWorldMapBase*>{
+           &m_cursors, &m_units, &m_cameras, &m_agents, &m_lights, &m_particleSystems, &m_waypoints, &m_triggers,
+           &m_billboards, &m_waters, &m_terrains})
+    m_collection.AddMap(map);
   for (const auto& action : kDefaultCameraActions)
     m_cameraKeyMap->AddActionKeyCode(action.name, action.description, action.code, false, false);
 }
@@ -43,7 +49,8 @@ void CWorldManager::SetListenerPeriod(uint32_t milliseconds) {
 
 CEntity* CWorldManager::FindEntity(const std::string& id) {
   CScopedLock lock(m_lock);
-  return m_collection.GetUnit(id);
+  if (CEntity* entity = m_collection.GetUnit(id)) return entity;
+  return GetLooseEntityList()->GetUnit(id);
 }
 
 CWorldManager* GetWorldManagerInstance() { return GetSingleton<CWorldManager>(); }

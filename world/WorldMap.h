@@ -1,42 +1,199 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
-#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
-class CEntity;
+#include "host/archive/Archive.h"
+#include "host/archive/Serializable.h"
+#include "world/EntityParts.h"
+#include "world/UnitNotFoundError.h"
+#include "world/WorldMapBase.h"
+#include "world/WorldMapInserter.h"
+#include "world/WorldMapIterator.h"
 
-// The entities of one kind, owned under their ids. Callers hold the world
-// lock.
-class CWorldMap {
+// The entities of one kind (T, the kind's entity class), held by value under
+// their id texts in byte order, with a selection of ids in the order they
+// were selected and a visible flag. Saved as one list record named after the
+// map ("Units{" ...) holding the entities' own records.
+//
+// Apart from the visible flag and Insert over an entity still in the
+// engines, the map leaves the engines alone: whoever adds an entity's parts
+// to them removes them before the entity is destroyed.
+template <class T>
+class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSerializable {
  public:
-  CWorldMap();
-  ~CWorldMap();
+  using Entities = std::map<std::string, T>;
+
+  explicit CWorldMap(const std::string& name) : m_name(name) {}
+  ~CWorldMap() override = default;
   CWorldMap(const CWorldMap&) = delete;
   CWorldMap& operator=(const CWorldMap&) = delete;
 
-  // Takes the entity under its id, replacing one of the same id.
-  CEntity& Add(std::unique_ptr<CEntity> entity);
-  bool Remove(const std::string& id);
-  void Clear();
+  const std::string& GetName() const { return m_name; }
 
-  bool Exists(const std::string& id) const;
-  // Throws "[CWorldMap::GetUnit] Unit not found." for an id not held.
-  CEntity& GetUnit(const std::string& id);
-  int Count() const { return static_cast<int>(m_units.size()); }
+  // --- the kind-independent operations
+  void Clear() override {
+    m_entities.clear();
+    m_selection.clear();
+  }
+  unsigned int Count() override { return static_cast<unsigned int>(m_entities.size()); }
+
+  void CopyUnit(const std::string& id, CEntity*& copy) override {
+    auto found = m_entities.find(id);
+    if (found == m_entities.end()) throw CUnitNotFoundError(CUnitNotFoundError::kCopyUnit);
+    T local(found->second);
+    local.NewId();
+    copy = &Store(local);
+  }
+
+  void Remove(const std::string& id) override {
+    auto found = m_entities.find(id);
+    if (found == m_entities.end()) return;
+    Unselect(id);
+    m_entities.erase(found);
+  }
+
+  CEntity* GetUnit(const std::string& id, CEntity*& unit) override {
+    T* typed = nullptr;
+    unit = GetUnit(id, typed);
+    return unit;
+  }
+  CEntity* GetUnit(const std::string& id) override {
+    CEntity* unit = nullptr;
+    return GetUnit(id, unit);
+  }
+  // The kind's own class, for its own operations.
+  T* GetUnit(const std::string& id, T*& unit) {
+    auto found = m_entities.find(id);
+    if (found == m_entities.end()) throw CUnitNotFoundError(CUnitNotFoundError::kGetUnit);
+    unit = &found->second;
+    return unit;
+  }
+
+  void GetSelectedUnit(unsigned int index, CEntity*& unit) override {
+    unit = nullptr;
+    if (index >= m_selection.size()) return;
+    auto found = m_entities.find(m_selection[index]);
+    if (found != m_entities.end()) unit = &found->second;
+  }
+  CEntity* GetSelectedUnit(unsigned int index) override {
+    CEntity* unit = nullptr;
+    GetSelectedUnit(index, unit);
+    return unit;
+  }
+
+  void GetUnits(std::vector<CEntity*>& units) override {
+    for (auto& entry : m_entities) units.push_back(&entry.second);
+  }
+  void GetSelectedIds(std::vector<std::string>& ids) override {
+    ids.insert(ids.end(), m_selection.begin(), m_selection.end());
+  }
+  unsigned int SelectedCount() override { return static_cast<unsigned int>(m_selection.size()); }
+  bool IsSelected(const std::string& id) override {
+    return std::find(m_selection.begin(), m_selection.end(), id) != m_selection.end();
+  }
+  bool Select(const std::string& id) override {
+    if (!Exists(id) || IsSelected(id)) return false;
+    m_selection.push_back(id);
+    return true;
+  }
+  void SelectAll() override {
+    DeselectAll();
+    for (auto& entry : m_entities) m_selection.push_back(entry.second.GetId());
+  }
+  bool Deselect(const std::string& id) override { return Unselect(id); }
+  void DeselectAll() override { m_selection.clear(); }
+  bool Exists(const std::string& id) override { return m_entities.count(id) != 0; }
+
+  bool IsVisible() override { return m_visible; }
+  // Entities stored later keep their own flag.
+  void SetVisible(bool visible) override {
+    m_visible = visible;
+    for (auto& entry : m_entities) ShowEntity(entry.second, visible);
+  }
+
+  bool CreateIterator(CWorldMapIteratorHolder<CEntity>& holder) override { return CreateIterator(holder, ""); }
+  // At the entity stored under `startId`: the first for an empty id, the end
+  // for one not stored.
+  virtual bool CreateIterator(CWorldMapIteratorHolder<CEntity>& holder, const std::string& startId) {
+    auto* iterator = new (std::nothrow) CWorldMapKindIterator<T, CEntity>(m_entities, startId);
+    if (iterator == nullptr) return false;
+    holder.Reset(iterator);
+    return true;
+  }
+  // The engines' passes walk the entities seen as one of their parts.
+  template <class I>
+  void CreatePartIterator(CWorldMapIteratorHolder<I>& holder, const std::string& startId = "") {
+    holder.Reset(new CWorldMapKindIterator<T, I>(m_entities, startId));
+  }
+
+  // --- storing
+  void Create(CEntity*& unit) override {
+    const T fresh;
+    unit = &Store(fresh);
+  }
+  void Insert(const T& entity, CEntity*& unit) override { unit = &Store(entity); }
+  void Insert(const T& entity) override {
+    CEntity* scratch = nullptr;
+    Insert(entity, scratch);
+  }
+
+  // --- the list record
+  bool Write(CArchive& archive) override {
+    archive.NewLine(0);
+    archive.Write(m_name + "{");
+    archive.NewLine(1);
+    for (auto& entry : m_entities) entry.second.Write(archive);
+    archive.NewLine(-1);
+    archive.Write("}");
+    archive.NewLine(0);
+    return true;
+  }
+  // Adds the list's records to what the map holds; a record whose id is
+  // stored already replaces that entity. Whatever token is not the kind's
+  // record opener ends the list and is consumed.
+  bool Read(CArchive& archive) override {
+    archive.Expect(m_name + "{");
+    T scratch;
+    while (scratch.Read(archive)) {
+      Insert(scratch);
+      scratch.Clear();
+    }
+    return true;
+  }
+  const char* GetTypeName() override { return "Q47WORLDMAP"; }
 
  private:
-  std::map<std::string, std::unique_ptr<CEntity>> m_units;
-};
+  // A new key gets a fresh entity of the kind, which is then assigned: what
+  // assignment leaves alone (the collidable flag, subscriptions) is a fresh
+  // entity's. An entity stored under the key leaves the engines before it is
+  // overwritten, so its node, body and sounds are not orphaned.
+  T& Store(const T& entity) {
+    const std::string id = entity.GetId();
+    auto found = m_entities.find(id);
+    if (found == m_entities.end()) {
+      found = m_entities.try_emplace(id).first;
+    } else if (&found->second == &entity) {
+      return found->second;
+    } else {
+      TakeEntityOutOfEngines(found->second);
+    }
+    found->second = entity;
+    return found->second;
+  }
 
-// The lookup across the maps of every kind.
-class CWorldMapCollection {
- public:
-  void AddMap(CWorldMap* map) { m_maps.push_back(map); }
-  // The entity of the first map holding the id, or none; never throws.
-  CEntity* GetUnit(const std::string& id);
+  bool Unselect(const std::string& id) {
+    auto found = std::find(m_selection.begin(), m_selection.end(), id);
+    if (found == m_selection.end()) return false;
+    m_selection.erase(found);
+    return true;
+  }
 
- private:
-  std::vector<CWorldMap*> m_maps;
+  Entities m_entities;
+  std::vector<std::string> m_selection;
+  std::string m_name;
+  bool m_visible = true;
 };

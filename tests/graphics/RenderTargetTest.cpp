@@ -92,7 +92,9 @@ TEST_F(RenderTargetTest, DrawsFromTheNamedCameraAndRestoresTheActiveOne) {
 TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
   Q47::q47graphics module(nullptr);
   CWorldManager* world = GetWorldManagerInstance();
-  const std::string cameraId = world->GetCameras().Add(std::make_unique<CCamera>()).GetId();
+  CEntity* camera = nullptr;
+  world->GetCameras().Create(camera);
+  const std::string cameraId = camera->GetId();
   EXPECT_EQ("[CWorldMap::GetUnit] Unit not found.",
             ErrorOf([&] { module.createRenderTarget("t", "0.5 0.5", "other-id"); }));
   EXPECT_FALSE(engine->RenderTargetExists("t"));
@@ -100,7 +102,7 @@ TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
   // The null driver makes no render-target textures: the target stays, unused.
   EXPECT_FALSE(module.createRenderTarget("t", "0.5 0.5", cameraId));
   EXPECT_TRUE(module.renderTargetExists("t"));
-  EXPECT_EQ(&world->GetCameras().GetUnit(cameraId), world->FindEntity(cameraId));
+  EXPECT_EQ(world->GetCameras().GetUnit(cameraId), world->FindEntity(cameraId));
   EXPECT_EQ(nullptr, world->FindEntity("other-id"));
   world->GetCameras().Clear();
 }
@@ -110,8 +112,11 @@ TEST_F(RenderTargetLookupTest, ScriptFunctionNeedsAWorldCamera) {
 TEST_F(RenderTargetTest, ScriptFunctionsReadSizeAndCamera) {
   Q47::q47graphics module(nullptr);
   CWorldManager* world = GetWorldManagerInstance();
-  const std::string first = world->GetCameras().Add(std::make_unique<CCamera>()).GetId();
-  const std::string second = world->GetCameras().Add(std::make_unique<CCamera>()).GetId();
+  CEntity* camera = nullptr;
+  world->GetCameras().Create(camera);
+  const std::string first = camera->GetId();
+  world->GetCameras().Create(camera);
+  const std::string second = camera->GetId();
   ASSERT_TRUE(module.createRenderTarget("mirror", "0.5 0.5", first));
   EXPECT_EQ("256.000 128.000", module.getRenderTargetDimensions("mirror"));
   EXPECT_EQ(first, module.getRenderTargetCameraId("mirror"));

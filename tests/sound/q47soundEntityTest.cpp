@@ -10,7 +10,7 @@
 #include "host/script/ScriptManager.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "sound/SoundEngine.h"
-#include "world/WorldManager.h"
+#include "world/LooseEntityList.h"
 
 using namespace SoundFixtures;
 
@@ -19,22 +19,17 @@ namespace {
 class q47soundEntityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owned = std::make_unique<CTestSonicEntity>("door-1");
-    entity = owned.get();
-    CScopedLock lock(GetWorldManagerInstance()->GetLock());
-    GetWorldManagerInstance()->GetCameras().Add(std::move(owned));
+    entity = std::make_unique<CTestSonicEntity>("door-1");
+    GetLooseEntityList()->Insert(entity.get());
   }
   void TearDown() override {
-    {
-      CScopedLock lock(GetWorldManagerInstance()->GetLock());
-      GetWorldManagerInstance()->GetCameras().Remove("door-1");
-    }
+    GetLooseEntityList()->Erase("door-1");
     GetSoundEngineInstance()->Destroy();
   }
   std::string Run(const std::string& code) { return RunCollectingPuts(manager, code); }
 
   CScriptManager manager;
-  CTestSonicEntity* entity = nullptr;
+  std::unique_ptr<CTestSonicEntity> entity;
 };
 
 }  // namespace
@@ -42,7 +37,7 @@ class q47soundEntityTest : public ::testing::Test {
 TEST_F(q47soundEntityTest, EntityFunctionsReachTheSoundPartById) {
   const std::string wave = SoundFile("entity.wav", PcmWave(Ramp(400), 1, 8000));
   ASSERT_TRUE(GetSoundEngineInstance()->Init("", false));
-  GetSoundEngineInstance()->AttachSonicEntity(entity);
+  GetSoundEngineInstance()->AttachSonicEntity(entity.get());
   entity->SetPosition(CVector3f(1, 2, 3));
   const std::string out = Run(
       "q47sound:loadSound('a', '" + wave + "', false) q47sound:loadSound('b', '" + wave + "', false)\n"

@@ -1,0 +1,22 @@
+#include "world/EntityParts.h"
+
+#include "graphics/GraphicalEntity.h"
+#include "graphics/GraphicsEngine.h"
+#include "physics/PhysicalEntity.h"
+#include "physics/PhysicsEngine.h"
+#include "sound/SonicEntity.h"
+#include "sound/SoundEngine.h"
+#include "world/Entity.h"
+
+void ShowEntity(CEntity& entity, bool visible) {
+  if (CGraphicalEntity* graphical = entity.GetGraphicalEntity()) graphical->SetVisible(visible);
+}
+
+void TakeEntityOutOfEngines(CEntity& entity) {
+  if (CSonicEntity* sonic = entity.GetSonicEntity())
+    if (CSoundEngine* engine = sonic->GetEngine()) engine->DetachSonicEntity(sonic);
+  if (CPhysicalEntity* physical = entity.GetPhysicalEntity())
+    if (CPhysicsEngine* engine = physical->GetEngine()) engine->DestroyBody(physical);
+  if (CGraphicalEntity* graphical = entity.GetGraphicalEntity())
+    if (graphical->GetSceneNode() != nullptr) GetGraphicsEngineInstance()->Remove(graphical);
+}

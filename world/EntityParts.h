@@ -1,0 +1,13 @@
+#pragma once
+
+class CEntity;
+
+// What the entity maps ask of the engines, kept out of the map template.
+
+// Shows or hides the entity's graphical part, when it has one.
+void ShowEntity(CEntity& entity, bool visible);
+
+// Detaches the sound part, destroys the body and removes the scene node of
+// an entity, each only when it is in its engine, in that order. Afterwards
+// the entity may be overwritten or destroyed without orphaning anything.
+void TakeEntityOutOfEngines(CEntity& entity);
