@@ -1,23 +1,17 @@
 #include "world/ScenarioData.h"
 
-#include "host/app/DirectoryCopier.h"
 #include "host/archive/Archive.h"
 #include "host/archive/AutoArchive.h"
 #include "host/archive/SerializableFile.h"
 #include "host/LogManager.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
+#include "world/DataFolder.h"
 #include "host/Utilities.h"
 
 namespace {
 
 const char kDefaultScriptName[] = "scenario";
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  std::string path = folder + "/" + name;
-  NormalisePathSeparators(path, "/");
-  return path;
-}
 
 }  // namespace
 
@@ -43,7 +37,7 @@ void CScenarioData::Clear() {
 
 std::string CScenarioData::MakePath(const std::string& directory, const std::string& name) {
   CScopedLock lock(GetLock());
-  return JoinPath(directory, name);
+  return JoinDataPath(directory, name);
 }
 
 std::string CScenarioData::GetPath() {
@@ -69,7 +63,7 @@ bool CScenarioData::Load(const std::string& directory, const std::string& name, 
   m_name = name;
   m_directory = directory;
   m_fileName = fileName;
-  const std::string path = JoinPath(JoinPath(directory, name), fileName);
+  const std::string path = JoinDataPath(JoinDataPath(directory, name), fileName);
   if (!FileExists(path)) return false;
   // The header is checked before the script runs: a file of another kind
   // runs nothing.
@@ -88,17 +82,9 @@ bool CScenarioData::Save(const std::string& directory, const std::string& name, 
   m_name = name;
   m_directory = directory;
   m_fileName = fileName;
-  const std::string folder = JoinPath(directory, name);
-  const std::string path = JoinPath(folder, fileName);
-  if (folder != previousFolder) {
-    CDirectoryCopier copier;
-    // Without a scenario folder of its own the scenario has nothing to
-    // carry over: the previous path would be the root of the disk.
-    if (hadFolder && CDirectoryCopier::IsDirectory(previousFolder))
-      copier.CopyDirectory(previousFolder, folder);
-    else
-      copier.CreateDirectory(folder, true);
-  }
+  const std::string folder = JoinDataPath(directory, name);
+  const std::string path = JoinDataPath(folder, fileName);
+  CarryDataFolder(hadFolder, previousFolder, folder);
   return SaveSerializableFile(*this, path, text);
 }
 

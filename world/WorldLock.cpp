@@ -1,5 +1,10 @@
 #include "world/WorldLock.h"
 
-#include "world/WorldManager.h"
+#include "host/threads/CriticalSection.h"
 
-CCriticalSection& GetWorldLock() { return GetWorldManagerInstance()->GetLock(); }
+// Static storage: records read and written outside a world manager (and the
+// manager's own construction) need the lock before the manager exists.
+CCriticalSection& GetWorldLock() {
+  static CCriticalSection lock;
+  return lock;
+}

@@ -1,10 +1,22 @@
 #include "world/WorldManager.h"
 
 #include <initializer_list>
+#include <vector>
 
+#include "events/EventKinds.h"
+#include "graphics/GraphicalEntity.h"
+#include "graphics/GraphicsEngine.h"
 #include "gui/InputKeyMap.h"
+#include "host/app/Application.h"
+#include "host/script/ScriptManager.h"
 #include "host/Singleton.h"
+#include "physics/PhysicalEntity.h"
+#include "physics/PhysicsEngine.h"
+#include "sound/SonicEntity.h"
+#include "sound/SoundEngine.h"
+#include "world/Entity.h"
 #include "world/LooseEntityList.h"
+#include "world/WorldLock.h"
 
 namespace {
 
@@ -23,33 +35,153 @@ const DefaultCameraAction kDefaultCameraActions[] = {
     {"cameraZoomIn", "Zoom camera in", 107},          {"cameraZoomOut", "Zoom camera out", 109},
 };
 
+std::vector<CEntity*> EntitiesOf(const std::vector<CWorldMapBase*>& maps) {
+  std::vector<CEntity*> entities;
+  for (CWorldMapBase* map : maps) map->GetUnits(entities);
+  return entities;
+}
+
 }  // namespace
 
 CWorldManager::CWorldManager()
     : m_actionKeyMap(std::make_unique<CInputKeyMap>()), m_cameraKeyMap(std::make_unique<CInputKeyMap>()) {
-  for (CWorldMapBase* map : std::initializer_list<CWorldMapBase*>{
-           &m_cursors, &m_units, &m_cameras, &m_agents, &m_lights, &m_particleSystems, &m_waypoints, &m_triggers,
-           &m_billboards, &m_waters, &m_terrains})
-    m_collection.AddMap(map);
+  CScopedLock lock(GetLock());
   for (const auto& action : kDefaultCameraActions)
     m_cameraKeyMap->AddActionKeyCode(action.name, action.description, action.code, false, false);
 }
 
 CWorldManager::~CWorldManager() = default;
 
+CCriticalSection& CWorldManager::GetLock() { return GetWorldLock(); }
+
+bool CWorldManager::Load(const std::string& directory, const std::string& name, const std::string& fileName) {
+  {
+    CScopedLock scripts(GetScriptManagerInstance()->GetLock());
+    CScopedLock lock(GetLock());
+    // A world still in the engines leaves them before its entities are
+    // destroyed: bodies, nodes and sounds must not outlive them.
+    UnloadSound();
+    UnloadPhysics();
+    UnloadGraphics();
+    m_data.Clear();
+    GetApplicationInstance()->AddSearchPath(CWorldData::MakePath(directory, name), true, kSearchPathKey);
+    if (!m_data.Load(directory, name, fileName)) return false;
+  }
+  CEventPublisher<CWorldDataLoadEvent>::Publish(CWorldDataLoadEvent(name), false);
+  LoadGraphics(name);
+  LoadPhysics(name);
+  LoadSound(name);
+  CEventPublisher<CWorldLoadEvent>::Publish(CWorldLoadEvent(name), false);
+  return true;
+}
+
+bool CWorldManager::Save(const std::string& directory, const std::string& name, const std::string& fileName,
+                         bool text) {
+  // Listeners may still change the world before it is written.
+  CEventPublisher<CWorldSaveEvent>::Publish(CWorldSaveEvent(name), false);
+  CScopedLock lock(GetLock());
+  return m_data.Save(directory, name, fileName, text);
+}
+
+void CWorldManager::Unload() {
+  // Listeners still see the whole world.
+  CEventPublisher<CWorldUnloadEvent>::Publish(CWorldUnloadEvent(m_data.GetName()), false);
+  CScopedLock lock(GetLock());
+  UnloadSound();
+  UnloadPhysics();
+  UnloadGraphics();
+  m_data.Clear();
+  GetApplicationInstance()->ClearSearchPaths(kSearchPathKey);
+}
+
+// Every map of the pass order but the cursors, which come last and get no body.
+std::vector<CEntity*> CWorldManager::EntitiesWithBodies() {
+  std::vector<CWorldMapBase*> maps = m_data.GetPassOrder();
+  maps.pop_back();
+  return EntitiesOf(maps);
+}
+
+void CWorldManager::LoadGraphics(const std::string& name) {
+  CScopedLock lock(GetLock());
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  if (!engine->HasDevice()) return;
+  const auto add = [engine](const std::vector<CEntity*>& entities) {
+    for (CEntity* entity : entities) engine->Add(entity->GetGraphicalEntity());
+  };
+  // Cameras first: the scene has its viewpoint before anything is placed.
+  add(EntitiesOf({&GetCameras()}));
+  CSky& sky = GetSky();
+  if (sky.enabled) engine->Add(sky.GetGraphicalEntity());
+  CFog& fog = GetFog();
+  if (fog.end > fog.start) engine->SetFog(fog.color, fog.start, fog.end);
+  add(EntitiesOf({&GetParticleSystems(), &GetUnits(), &GetBillboards(), &GetWaters(), &GetTerrains(), &GetAgents(),
+                  &GetWaypoints()}));
+  engine->SetAmbientColor(fog.color);
+  add(EntitiesOf({&GetLights(), &GetTriggers(), &GetCursors()}));
+  engine->SetBackColor(fog.color);
+  CEventPublisher<CWorldGraphicsLoadEvent>::Publish(CWorldGraphicsLoadEvent(name), false);
+}
+
+void CWorldManager::LoadPhysics(const std::string& name) {
+  CScopedLock lock(GetLock());
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  if (engine->GetWorld() == nullptr) return;
+  // Cursors have no body.
+  for (CEntity* entity : EntitiesWithBodies())
+    engine->CreateBody(entity->GetPhysicalEntity());
+  // The joints read from the file join the new bodies.
+  engine->RecreateAllJoints();
+  engine->Step(1);
+  CEventPublisher<CWorldPhysicsLoadEvent>::Publish(CWorldPhysicsLoadEvent(name), false);
+}
+
+void CWorldManager::LoadSound(const std::string& name) {
+  CScopedLock lock(GetLock());
+  CSoundEngine* engine = GetSoundEngineInstance();
+  if (!engine->IsInitialised()) return;
+  for (CEntity* entity : EntitiesOf(m_data.GetPassOrder())) engine->AttachSonicEntity(entity->GetSonicEntity());
+  CEventPublisher<CWorldSoundLoadEvent>::Publish(CWorldSoundLoadEvent(name), false);
+}
+
+void CWorldManager::UnloadSound() {
+  CScopedLock lock(GetLock());
+  CSoundEngine* engine = GetSoundEngineInstance();
+  if (!engine->IsInitialised()) return;
+  for (CEntity* entity : EntitiesOf(m_data.GetPassOrder())) engine->DetachSonicEntity(entity->GetSonicEntity());
+}
+
+void CWorldManager::UnloadPhysics() {
+  CScopedLock lock(GetLock());
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  if (engine->GetWorld() == nullptr) return;
+  engine->DestroyAllJoints();
+  engine->DeleteAllTypes(true);
+  for (CEntity* entity : EntitiesWithBodies())
+    engine->DestroyBody(entity->GetPhysicalEntity());
+}
+
+void CWorldManager::UnloadGraphics() {
+  CScopedLock lock(GetLock());
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  if (!engine->HasDevice()) return;
+  engine->Remove(GetSky().GetGraphicalEntity());
+  for (CEntity* entity : EntitiesOf(m_data.GetPassOrder())) engine->Remove(entity->GetGraphicalEntity());
+  engine->ClearScene();
+}
+
 uint32_t CWorldManager::GetListenerPeriod() {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   return m_listenerPeriod;
 }
 
 void CWorldManager::SetListenerPeriod(uint32_t milliseconds) {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   m_listenerPeriod = milliseconds;
 }
 
 CEntity* CWorldManager::FindEntity(const std::string& id) {
-  CScopedLock lock(m_lock);
-  if (CEntity* entity = m_collection.GetUnit(id)) return entity;
+  CScopedLock lock(GetLock());
+  if (CEntity* entity = GetCollection().GetUnit(id)) return entity;
   return GetLooseEntityList()->GetUnit(id);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/threads/CriticalSection.h"
 #include "world/Camera.h"
@@ -11,26 +12,46 @@
 #include "world/Sky.h"
 #include "world/Waypoint.h"
 #include "world/WorldMap.h"
+#include "world/WorldData.h"
 #include "world/WorldMapCollection.h"
 
 class CEntity;
 class CInputKeyMap;
 
-// The process-wide world manager. For now it holds what the engines and the
-// script modules ask of it before worlds load and save: the world lock, the
-// audio listener's refresh period, the eleven entity maps with their
-// collection, fog and sky, the entity lookup by id and the two action key
-// maps.
+// The process-wide world manager: owns the world data, loads, saves and
+// unloads worlds, handing every entity to the graphics, physics and sound
+// engines and back, and tells the world event listeners. It also keeps the
+// audio listener's refresh period and the two action key maps.
+//
+// Lock order: the process-wide script manager's lock (when a world script
+// runs), the world lock, then the graphics, physics and sound locks the
+// engines take inside the passes. WorldDataLoad, WorldLoad, WorldSave and
+// WorldUnload are published with no world lock held; the three engine events
+// from inside their passes, with it held.
 class CWorldManager {
  public:
+  // The world's folders are kept on the search paths under this key.
+  static const int32_t kSearchPathKey = static_cast<int32_t>(0x80000000u);
+
   CWorldManager();
   virtual ~CWorldManager();
   CWorldManager(const CWorldManager&) = delete;
   CWorldManager& operator=(const CWorldManager&) = delete;
 
-  // Guards the world manager, the world data and the entity maps. Taken
-  // before the graphics, physics and sound locks, never after them.
-  CCriticalSection& GetLock() { return m_lock; }
+  // The world lock, re-entrant, with static storage.
+  CCriticalSection& GetLock();
+
+  // Takes a loaded world out of the engines, clears it, puts the new world's
+  // folder tree on the search paths, reads the world and hands it to the
+  // initialised engines. False, with nothing published, when the world file
+  // does not exist; a malformed file throws CQ47Error.
+  bool Load(const std::string& directory, const std::string& name, const std::string& fileName);
+  // Tells the WorldSave listeners, then writes the world file. False when
+  // it was not written whole.
+  bool Save(const std::string& directory, const std::string& name, const std::string& fileName, bool text);
+  // Tells the WorldUnload listeners, takes every entity out of the engines,
+  // clears the world and drops its search paths.
+  void Unload();
 
   // How often, in milliseconds, the audio listener follows the active camera.
   uint32_t GetListenerPeriod();
@@ -44,41 +65,39 @@ class CWorldManager {
   // read (filled with the default camera bindings at construction).
   CInputKeyMap& GetActionKeyMap() { return *m_actionKeyMap; }
   CInputKeyMap& GetCameraKeyMap() { return *m_cameraKeyMap; }
+
+  CWorldData& GetData() { return m_data; }
   // The world's maps, fog and sky; callers hold the world lock.
-  CWorldMap<CCursor>& GetCursors() { return m_cursors; }
-  CWorldMap<CCamera>& GetCameras() { return m_cameras; }
-  CWorldMap<CLight>& GetLights() { return m_lights; }
-  CWorldMap<CParticleSystem>& GetParticleSystems() { return m_particleSystems; }
-  CWorldMap<CWaypoint>& GetWaypoints() { return m_waypoints; }
-  CWorldMap<CTrigger>& GetTriggers() { return m_triggers; }
-  CWorldMap<CBillboard>& GetBillboards() { return m_billboards; }
-  CWorldMap<CWater>& GetWaters() { return m_waters; }
-  CWorldMap<CTerrain>& GetTerrains() { return m_terrains; }
-  CWorldMap<CUnit>& GetUnits() { return m_units; }
-  CWorldMap<CAgent>& GetAgents() { return m_agents; }
-  CWorldMapCollection& GetCollection() { return m_collection; }
-  CFog& GetFog() { return m_fog; }
-  CSky& GetSky() { return m_sky; }
+  CWorldMap<CCursor>& GetCursors() { return m_data.GetCursors(); }
+  CWorldMap<CCamera>& GetCameras() { return m_data.GetCameras(); }
+  CWorldMap<CLight>& GetLights() { return m_data.GetLights(); }
+  CWorldMap<CParticleSystem>& GetParticleSystems() { return m_data.GetParticleSystems(); }
+  CWorldMap<CWaypoint>& GetWaypoints() { return m_data.GetWaypoints(); }
+  CWorldMap<CTrigger>& GetTriggers() { return m_data.GetTriggers(); }
+  CWorldMap<CBillboard>& GetBillboards() { return m_data.GetBillboards(); }
+  CWorldMap<CWater>& GetWaters() { return m_data.GetWaters(); }
+  CWorldMap<CTerrain>& GetTerrains() { return m_data.GetTerrains(); }
+  CWorldMap<CUnit>& GetUnits() { return m_data.GetUnits(); }
+  CWorldMap<CAgent>& GetAgents() { return m_data.GetAgents(); }
+  CWorldMapCollection& GetCollection() { return m_data.GetCollection(); }
+  CFog& GetFog() { return m_data.GetFog(); }
+  CSky& GetSky() { return m_data.GetSky(); }
 
  private:
-  CCriticalSection m_lock;
+  // Each pass takes the world lock; a pass whose engine is not initialised
+  // does nothing and publishes nothing.
+  void LoadGraphics(const std::string& name);
+  void LoadPhysics(const std::string& name);
+  void LoadSound(const std::string& name);
+  void UnloadSound();
+  void UnloadPhysics();
+  void UnloadGraphics();
+  std::vector<CEntity*> EntitiesWithBodies();
+
   uint32_t m_listenerPeriod = 50;
   std::unique_ptr<CInputKeyMap> m_actionKeyMap;
   std::unique_ptr<CInputKeyMap> m_cameraKeyMap;
-  CWorldMap<CCursor> m_cursors{"Cursors"};
-  CWorldMap<CCamera> m_cameras{"Cameras"};
-  CWorldMap<CLight> m_lights{"Lights"};
-  CWorldMap<CParticleSystem> m_particleSystems{"ParticleSystems"};
-  CWorldMap<CWaypoint> m_waypoints{"Waypoints"};
-  CWorldMap<CTrigger> m_triggers{"Triggers"};
-  CWorldMap<CBillboard> m_billboards{"Billboards"};
-  CWorldMap<CWater> m_waters{"Waters"};
-  CWorldMap<CTerrain> m_terrains{"Terrains"};
-  CWorldMap<CUnit> m_units{"Units"};
-  CWorldMap<CAgent> m_agents{"Agents"};
-  CWorldMapCollection m_collection;
-  CFog m_fog;
-  CSky m_sky;
+  CWorldData m_data;
 };
 
 // The singleton, created empty on first use.

@@ -4,5 +4,32 @@
 #include "host/script/ScriptManager.h"
 
 void RegisterWorldModule(CScriptManager* manager) {
-  BindScriptModule(manager->GetLuaState(), manager->GetWorldModule(), "Q47::q47world", "q47world");
+  using Q47::q47world;
+  static const ScriptFunction<q47world> functions[] = {
+      // the world as a whole and its data bag
+      {"load", &q47world::load},
+      {"save", &q47world::save},
+      {"unload", &q47world::unload},
+      {"exists", &q47world::exists},
+      {"getName", &q47world::getName},
+      {"getNameLong", &q47world::getNameLong},
+      {"getPath", &q47world::getPath},
+      {"getDataFilename", &q47world::getDataFilename},
+      {"getScriptName", &q47world::getScriptName},
+      {"setScriptName", &q47world::setScriptName},
+      {"dataExists", &q47world::dataExists},
+      {"getData", &q47world::getData},
+      {"getDataInt", &q47world::getDataInt},
+      {"getDataFloat", &q47world::getDataFloat},
+      {"getDataBool", &q47world::getDataBool},
+      {"setData", &q47world::setData},
+      {"setDataInt", &q47world::setDataInt},
+      {"setDataFloat", &q47world::setDataFloat},
+      {"setDataBool", &q47world::setDataBool},
+      {"deleteData", &q47world::deleteData},
+      {"clearData", &q47world::clearData},
+      {"getDataCount", &q47world::getDataCount},
+      {"forEachData", &q47world::forEachData},
+  };
+  BindScriptModule(manager->GetLuaState(), manager->GetWorldModule(), "Q47::q47world", "q47world", functions);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "host/script/ScriptModule.h"
+#include "script/LuaState.h"
 
 namespace Q47 {
 
@@ -9,6 +12,36 @@ namespace Q47 {
 class q47world : public CScriptModule {
  public:
   using CScriptModule::CScriptModule;
+
+  // --- the world as a whole and its data bag (q47worldWorld.cpp)
+  bool load(const char* directory, const char* name, const char* fileName);
+  // Text records only for the mode "TEXT"; false when the file was not written.
+  bool save(const char* directory, const char* name, const char* fileName, LuaHandle mode);
+  // Unloads the world and makes the physics types the default one alone.
+  void unload();
+  // directory and name joined as they are, with no separator added.
+  bool exists(const char* directory, const char* name);
+  std::string getName();
+  std::string getNameLong();
+  std::string getPath();
+  std::string getDataFilename();
+  std::string getScriptName();
+  void setScriptName(const char* name);
+  bool dataExists(std::string key);
+  std::string getData(std::string key);
+  int getDataInt(std::string key);
+  double getDataFloat(std::string key);
+  bool getDataBool(std::string key);
+  void setData(std::string key, std::string value);
+  void setDataInt(std::string key, int value);
+  void setDataFloat(std::string key, float value);
+  void setDataBool(std::string key, bool value);
+  void deleteData(std::string key);
+  void clearData();
+  int getDataCount();
+  // Calls the global function once per entry, in key order, with the key and
+  // the value.
+  void forEachData(const char* functionName);
 };
 
 }  // namespace Q47

@@ -1,2 +1,2 @@
-# The single-entity file readers of every kind.
-q47_fuzz_target(entity_fuzz q47core)
+# The reader of world files, through the auto-detecting archive.
+q47_fuzz_target(world_fuzz q47core)
