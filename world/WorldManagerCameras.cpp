@@ -1,8 +1,20 @@
 #include <vector>
 
+#include "host/Singleton.h"
 #include "sound/SoundEngine.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldManager.h"
+
+namespace {
+
+// A sound engine never made is not initialised: asking does not make one
+// (making it enumerates the sound devices).
+bool SoundIsInitialised() {
+  CSoundEngine* engine = SingletonInstance<CSoundEngine>::pointer;
+  return engine != nullptr && engine->IsInitialised();
+}
+
+}  // namespace
 
 CWorldManager::CCameraSubscription::CCameraSubscription(CWorldManager* owner) : manager(owner) {
   CEventPublisher<CCameraChangeEvent>::Add(static_cast<CEventListener<CCameraChangeEvent>*>(manager), 0);
@@ -77,7 +89,7 @@ void CWorldManager::ApplyAutoProcessing(bool mustFind) {
   m_nextListenerUpdate = 0;
   if (!m_autoProcessed || m_activeCameraId.empty()) return;
 
-  if (GetSoundEngineInstance()->IsInitialised()) CEventPublisher<CTickEvent>::Add(this, 0);
+  if (SoundIsInitialised()) CEventPublisher<CTickEvent>::Add(this, 0);
   CCamera* camera = FindActiveCamera();
   if (camera == nullptr) {
     if (mustFind) throw CUnitNotFoundError(CUnitNotFoundError::kGetUnit);
@@ -98,7 +110,7 @@ bool CWorldManager::OnEvent(const CCameraChangeEvent& event) {
   CEntity* camera = event.newCamera;
   m_activeCameraId = camera != nullptr ? camera->GetId() : std::string();
   ApplyAutoProcessing(false);
-  if (m_autoProcessed && GetSoundEngineInstance()->IsInitialised())
+  if (m_autoProcessed && SoundIsInitialised())
     if (CCamera* active = FindActiveCamera()) {
       // The listener jumps to the new camera without velocity.
       m_lastListenerPosition = active->GetPosition();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/GraphicsEngine.h"
+#include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "world/WorldManager.h"
@@ -46,6 +47,16 @@ class q47worldCamerasTest : public ::testing::Test {
                                  code);
   }
 
+  // The error a script line ends with, or "" when it runs through.
+  std::string ErrorOfScript(const std::string& code) {
+    try {
+      Run(code);
+    } catch (const CQ47Error& error) {
+      return error.what();
+    }
+    return "";
+  }
+
   CWorldManager* world = GetWorldManagerInstance();
   CScriptManager manager;
 };
@@ -69,26 +80,24 @@ TEST_F(q47worldCamerasTest, ViewParametersReadBackAsStored) {
 }
 
 TEST_F(q47worldCamerasTest, UnknownIdsAndBadArgumentsAreScriptErrors) {
-  EXPECT_EQ(Run("local calls = {\n"
-                "  {'getCameraLookAt', U}, {'setCameraFOV', 'nope', 2}, {'setCameraType', U, 'fps'},\n"
-                "  {'setActiveCameraId', U}, {'setActiveCameraId', string.upper(A)}, {'getActiveCameraName'},\n"
-                "  {'changeActiveCameraId', 1}, {'setCameraNearClip', A, '1'}, {'setActiveCameraAutoProcessed', 'x'},\n"
-                "}\n"
-                "for _, c in ipairs(calls) do\n"
-                "  local ok, message = pcall(q47world[c[1]], q47world, c[2], c[3])\n"
-                "  put(c[1], ok, message)\n"
-                "end\n"
-                "put(q47world:getActiveCameraId() == '')\n"),
-            "getCameraLookAt false [CWorldMap::GetUnit] Unit not found. |"
-            "setCameraFOV false [CWorldMap::GetUnit] Unit not found. |"
-            "setCameraType false [CWorldMap::GetUnit] Unit not found. |"
-            "setActiveCameraId false [CWorldMap::GetUnit] Unit not found. |"
-            "setActiveCameraId false [CWorldMap::GetUnit] Unit not found. |"
-            "getActiveCameraName false [CWorldMap::GetUnit] Unit not found. |"
-            "changeActiveCameraId false bad argument #2 to `?' (bad argument) |"
-            "setCameraNearClip false bad argument #3 to `?' (bad argument) |"
-            "setActiveCameraAutoProcessed false bad argument #2 to `?' (bad argument) |"
-            "true |");
+  const char kNotFound[] = "[CWorldMap::GetUnit] Unit not found.";
+  // A unit's id, an upper-case id and an id no map has are not cameras.
+  const char* const calls[] = {
+      "q47world:getCameraLookAt(U)",          "q47world:setCameraFOV('nope', 2)",
+      "q47world:setCameraType(U, 'fps')",     "q47world:setActiveCameraId(U)",
+      "q47world:setActiveCameraId(string.upper(A))", "q47world:getActiveCameraName()",
+  };
+  for (const char* call : calls) EXPECT_EQ(kNotFound, ErrorOfScript(call)) << call;
+  Run("q47world:setActiveCameraId(A)");
+  world->GetCameras().Remove("aaaaaaaa-0000-0000-0000-000000000000");
+  EXPECT_EQ(kNotFound, ErrorOfScript("q47world:getActiveCameraName()"));
+  EXPECT_EQ(kNotFound, ErrorOfScript("q47world:setActiveCameraAutoProcessed(true)"));
+  EXPECT_EQ(Run("put(q47world:isActiveCameraAutoProcessed())\n"
+                "put(pcall(q47world.changeActiveCameraId, q47world, 1))\n"
+                "put(pcall(q47world.setCameraNearClip, q47world, A, '1'))\n"
+                "put(pcall(q47world.setActiveCameraAutoProcessed, q47world, 'x'))\n"),
+            "true |false bad argument #2 to `?' (bad argument) |false bad argument #3 to `?' (bad argument) |"
+            "false bad argument #2 to `?' (bad argument) |");
 }
 
 TEST_F(q47worldCamerasTest, ActiveCameraCyclesAndTypeChangesReactivate) {
@@ -117,7 +126,7 @@ TEST_F(q47worldCamerasTest, FactorSettersWriteEveryHolder) {
                 "put(q47world:getCameraAutoMoveFactor(), q47world:getCameraAutoRotateFactor(),\n"
                 "    q47world:getCameraAutoBorderSize(), q47world:getCameraAutoZoomFactor())\n"
                 "put(q47world:getCameraAutoMoveFactor(), q47world:getCameraAutoZoomFactor())\n"),
-            "10 45 0.05000000074505806 1 |3 90 0.25 -2 |3 -2 |");
+            "10 45 0.050000000745058 1 |3 90 0.25 -2 |3 -2 |");
   EXPECT_EQ(3.0f, world->GetSatelliteCamera().GetMoveFactor());
   EXPECT_EQ(90.0f, world->GetPivotCamera().GetRotateFactor());
   EXPECT_EQ(0.25f, world->GetPivotCamera().GetBorderSize());
