@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -127,7 +128,8 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   void ApplyAutoProcessing(bool mustFind);
 
   std::string m_activeCameraId;
-  bool m_autoProcessed = false;
+  // Read by scripts without the lock.
+  std::atomic<bool> m_autoProcessed{false};
   uint32_t m_nextListenerUpdate = 0;
   CVector3f m_lastListenerPosition;
   CPivotCamera m_pivotCamera{m_cameraKeyMap.get()};
