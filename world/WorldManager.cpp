@@ -84,6 +84,7 @@ bool CWorldManager::Save(const std::string& directory, const std::string& name, 
 }
 
 void CWorldManager::Unload() {
+  SetActiveCameraAutoProcessed(false);
   // Listeners still see the whole world.
   CEventPublisher<CWorldUnloadEvent>::Publish(CWorldUnloadEvent(m_data.GetName()), false);
   CScopedLock lock(GetLock());
@@ -92,6 +93,7 @@ void CWorldManager::Unload() {
   UnloadGraphics();
   m_data.Clear();
   GetApplicationInstance()->ClearSearchPaths(kSearchPathKey);
+  ResetActiveCamera();
 }
 
 // Every map of the pass order but the cursors, which come last and get no body.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "host/threads/CriticalSection.h"
 #include "world/Camera.h"
+#include "world/CameraControllers.h"
 #include "world/EntityKinds.h"
 #include "world/Fog.h"
 #include "world/Sky.h"
@@ -28,7 +30,7 @@ class CInputKeyMap;
 // engines take inside the passes. WorldDataLoad, WorldLoad, WorldSave and
 // WorldUnload are published with no world lock held; the three engine events
 // from inside their passes, with it held.
-class CWorldManager {
+class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<CCameraChangeEvent> {
  public:
   // The world's folders are kept on the search paths under this key.
   static const int32_t kSearchPathKey = static_cast<int32_t>(0x80000000u);
@@ -98,6 +100,69 @@ class CWorldManager {
   std::unique_ptr<CInputKeyMap> m_actionKeyMap;
   std::unique_ptr<CInputKeyMap> m_cameraKeyMap;
   CWorldData m_data;
+
+ public:
+  // --- the active camera: which camera the scene shows, the controller that
+  // drives it and the audio listener that follows it ---
+  // Activates the camera; its id becomes the active one when the
+  // CameraChange this publishes comes back. An id the Cameras map lacks throws
+  // the map's CUnitNotFoundError and changes nothing.
+  void SetActiveCameraId(const std::string& id);
+  // The next or previous camera in ascending id order, wrapping around; with
+  // no active camera, next starts from the first camera and previous from
+  // behind the last. Nothing happens without cameras.
+  void ChangeActiveCameraId(bool next);
+  // Subscribes, while a camera is active, the controller its type names and
+  // (with sound) the listener follow; false unsubscribes all. At most one
+  // controller is subscribed. Throws like SetActiveCameraId when the active
+  // camera is gone, after unsubscribing.
+  void SetActiveCameraAutoProcessed(bool on);
+  // What a world unload does to the active camera: auto-processing off,
+  // every controller and the listener follow unsubscribed, no active id.
+  void ResetActiveCamera();
+  // Off until a script turns it on.
+  bool IsActiveCameraAutoProcessed() const { return m_autoProcessed; }
+  std::string GetActiveCameraId();
+  // The camera the active id names, or null; callers hold the world lock.
+  CCamera* FindActiveCamera();
+  // Moves the audio listener to the active camera. The velocity is the move
+  // since the last update over the nominal period (zero for a period of 0),
+  // not over the time that really passed.
+  void UpdateAudioListener();
+  CPivotCamera& GetPivotCamera() { return m_pivotCamera; }
+  CFpsCamera& GetFpsCamera() { return m_fpsCamera; }
+  CSatelliteCamera& GetSatelliteCamera() { return m_satelliteCamera; }
+  CPosCamera& GetPosCamera() { return m_posCamera; }
+  CEyesCamera& GetEyesCamera() { return m_eyesCamera; }
+
+  // The listener follow; due once per listener period.
+  bool OnEvent(const CTickEvent& event) override;
+  // Stores the new camera's id and hands it its controller. Never throws: a
+  // camera outside the Cameras map gets no controller.
+  bool OnEvent(const CCameraChangeEvent& event) override;
+
+ private:
+  // Subscribes and unsubscribes the controllers and the listener follow; with
+  // mustFind, a missing active camera throws after unsubscribing.
+  void ApplyAutoProcessing(bool mustFind);
+
+  std::string m_activeCameraId;
+  // Read by scripts without the lock.
+  std::atomic<bool> m_autoProcessed{false};
+  uint32_t m_nextListenerUpdate = 0;
+  CVector3f m_lastListenerPosition;
+  CPivotCamera m_pivotCamera{m_cameraKeyMap.get()};
+  CFpsCamera m_fpsCamera{m_cameraKeyMap.get()};
+  CSatelliteCamera m_satelliteCamera{m_cameraKeyMap.get()};
+  CPosCamera m_posCamera{m_cameraKeyMap.get()};
+  CEyesCamera m_eyesCamera{m_cameraKeyMap.get()};
+  // Declared last: joins CameraChange once the camera state exists and leaves
+  // both registries before any of it goes.
+  struct CCameraSubscription {
+    explicit CCameraSubscription(CWorldManager* manager);
+    ~CCameraSubscription();
+    CWorldManager* manager;
+  } m_cameraSubscription{this};
 };
 
 // The singleton, created empty on first use.

@@ -42,6 +42,36 @@ class q47world : public CScriptModule {
   // Calls the global function once per entry, in key order, with the key and
   // the value.
   void forEachData(const char* functionName);
+  // --- cameras: one camera's view and the world's active camera
+  // (q47worldCameras.cpp) ---
+  std::string getCameraLookAt(const std::string& id);
+  void setCameraLookAt(const std::string& id, const std::string& point);
+  std::string getCameraUpVector(const std::string& id);
+  void setCameraUpVector(const std::string& id, const std::string& up);
+  std::string getCameraOffset(const std::string& id);
+  void setCameraOffset(const std::string& id, const std::string& offset);
+  float getCameraNearClip(const std::string& id);
+  void setCameraNearClip(const std::string& id, float distance);
+  float getCameraFarClip(const std::string& id);
+  void setCameraFarClip(const std::string& id, float distance);
+  float getCameraFOV(const std::string& id);
+  void setCameraFOV(const std::string& id, float divisor);
+  std::string getCameraType(const std::string& id);
+  void setCameraType(const std::string& id, const std::string& type);
+  void setActiveCameraId(const std::string& id);
+  void changeActiveCameraId(bool next);
+  std::string getActiveCameraId();
+  std::string getActiveCameraName();
+  bool isActiveCameraAutoProcessed();
+  void setActiveCameraAutoProcessed(bool on);
+  void setCameraAutoMoveFactor(float factor);
+  float getCameraAutoMoveFactor();
+  void setCameraAutoRotateFactor(float factor);
+  float getCameraAutoRotateFactor();
+  void setCameraAutoBorderSize(float fraction);
+  float getCameraAutoBorderSize();
+  void setCameraAutoZoomFactor(float factor);
+  float getCameraAutoZoomFactor();
 };
 
 }  // namespace Q47
