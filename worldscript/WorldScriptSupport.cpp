@@ -3,6 +3,9 @@
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "host/threads/CriticalSection.h"
+#include "graphics/GraphicsEngine.h"
+#include "physics/PhysicsEngine.h"
+#include "sound/SoundEngine.h"
 #include "world/Entity.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldManager.h"
@@ -36,5 +39,29 @@ void CallForEachEntityId(CScriptManager* manager, const std::string& functionNam
     if (!ScriptWorld().GetCollection().Exists(id)) continue;
     CScopedLock lock(manager->GetLock());
     manager->CallFunction(functionName, id);
+  }
+}
+
+void AddEntityToEngines(CEntity& entity) {
+  GetGraphicsEngineInstance()->Add(entity.GetGraphicalEntity());
+  GetPhysicsEngineInstance()->CreateBody(entity.GetPhysicalEntity());
+  GetSoundEngineInstance()->AttachSonicEntity(entity.GetSonicEntity());
+}
+
+void RemoveEntityFromEngines(CEntity& entity) {
+  GetSoundEngineInstance()->DetachSonicEntity(entity.GetSonicEntity());
+  GetPhysicsEngineInstance()->DestroyBody(entity.GetPhysicalEntity());
+  GetGraphicsEngineInstance()->Remove(entity.GetGraphicalEntity());
+}
+
+void RemoveDanglingWaypointConnections() {
+  CWorldMap<CWaypoint>& waypoints = ScriptWorld().GetWaypoints();
+  std::vector<CEntity*> units;
+  waypoints.GetUnits(units);
+  for (CEntity* unit : units) {
+    auto& connections = dynamic_cast<CWaypoint&>(*unit).GetConnections();
+    for (size_t i = connections.size(); i-- > 0;) {
+      if (!waypoints.Exists(connections[i].m_destination)) connections.erase(connections.begin() + i);
+    }
   }
 }

@@ -54,3 +54,11 @@ void CallForEachEntityId(CScriptManager* manager, const std::string& functionNam
 // The ids of a map's (or the collection's) entities in its walk order: kinds
 // in collection order, ids in ascending order within a kind.
 std::vector<std::string> EntityIdsForWalk(CWorldMapBase& map);
+
+// Registers an entity's three parts with the graphics, physics and sound
+// engines, in that order.
+void AddEntityToEngines(CEntity& entity);
+// Takes an entity's parts out of the engines: sound, physics, then graphics.
+void RemoveEntityFromEngines(CEntity& entity);
+// Erases every waypoint connection whose destination no waypoint has any more.
+void RemoveDanglingWaypointConnections();

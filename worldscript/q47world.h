@@ -38,6 +38,24 @@ class q47world : public CScriptModule {
   bool getEntityEditMode(std::string id);
   void setEntityEditMode(std::string id, bool editMode);
   void refreshEntity(std::string id);
+  std::string getEntityModelName(std::string id);
+  void setEntityModelName(std::string id, std::string modelName);
+  // The copy is registered with every engine; nil for an id no map holds.
+  LuaHandle copyEntity(std::string id);
+  // False for an id no map holds; waypoint connections to it stay.
+  bool deleteEntity(std::string id);
+  // Afterwards exactly the copies are selected.
+  unsigned int copySelectedEntities();
+  // Also erases the waypoint connections left without a destination.
+  unsigned int deleteSelectedEntities();
+  // False, with no error, whenever the file was not written.
+  bool saveEntity(std::string id, std::string fileName, LuaHandle mode);
+  void attachToEntity(std::string id, std::string parentId, std::string joint);
+  // A table with the number fields px..pz, rx..rz, sx..sz.
+  LuaHandle getEntityJointTransformation(std::string id, std::string joint);
+  std::string getEntityJointPosition(std::string id, std::string joint);
+  std::string getEntityJointRotation(std::string id, std::string joint);
+  std::string getEntityJointScale(std::string id, std::string joint);
 
   // --- entity scripts and entity data bags ---
   std::string getEntityScript(std::string id);

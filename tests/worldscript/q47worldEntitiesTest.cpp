@@ -2,12 +2,16 @@
 // driven from scripts on entities put straight into the world's maps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "host/Q47Error.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "host/script/ScriptManager.h"
 #include "script/lua.h"
+#include "host/TempDirectory.h"
 #include "world/EntityKinds.h"
 #include "world/WorldManager.h"
 
@@ -25,9 +29,12 @@ void Put(CWorldMap<T>& map, const char* id) {
   map.Insert(entity);
 }
 
-class q47worldEntitiesTest : public ::testing::Test {
+class q47worldEntitiesTest : public TempDirectoryTest {
  protected:
   void SetUp() override {
+    TempDirectoryTest::SetUp();
+    // Copies and deletions go through the sound engine: headless here.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     CWorldManager* world = GetWorldManagerInstance();
     Put(world->GetAgents(), kAgentHigh);
     Put(world->GetAgents(), kAgentLow);
@@ -38,6 +45,8 @@ class q47worldEntitiesTest : public ::testing::Test {
     CWorldManager* world = GetWorldManagerInstance();
     world->GetAgents().Clear();
     world->GetUnits().Clear();
+    world->GetWaypoints().Clear();
+    TempDirectoryTest::TearDown();
   }
   std::string Run(const std::string& code) {
     const std::string ids = std::string("A1 = '") + kAgentLow + "' A2 = '" + kAgentHigh + "' U = '" + kUnit + "'\n";
@@ -162,6 +171,63 @@ TEST_F(q47worldEntitiesTest, EntityScriptCallsBuildTheFunctionName) {
                 "q47world:callEntityScript1(U, 'open', 25) q47world:callEntityScript1(U, 'take', t)\n"
                 "q47world:callEntityScript1(U, 'open') q47world:callEntityScript(A1, 'open')\n"),
             "door  |open true nil |true true |open true 25 |true |open true nil |unnamed true |");
+}
+
+TEST_F(q47worldEntitiesTest, CopiesAndDeletionsKeepSelectionAndEnginesInStep) {
+  EXPECT_EQ(Run("q47world:setEntityName(U, 'crate') q47world:setEntityPosition(U, '1 2 3')\n"
+                "local c = q47world:copyEntity(U)\n"
+                "put(c ~= U, string.len(c), q47world:getEntityName(c), q47world:getEntityPosition(c),\n"
+                "    q47world:getEntityTypeId(c), q47world:isEntitySelected(c), q47world:copyEntity('nobody'))\n"
+                "put(q47world:deleteEntity(c), q47world:deleteEntity(c), q47world:entityExists(c))\n"
+                "put(q47world:copySelectedEntities())\n"
+                "q47world:selectEntity(A2) q47world:selectEntity(U) q47world:selectEntity(A1)\n"
+                "put(q47world:copySelectedEntities(), q47world:getNumberOfSelectedEntities())\n"
+                "local n = 0 function count(id) n = n + 1 end q47world:forEachEntity('count')\n"
+                "put(n, q47world:isEntitySelected(U), q47world:isEntitySelected(A1), q47world:isEntitySelected(A2))\n"
+                "put(q47world:deleteSelectedEntities(), q47world:getNumberOfSelectedEntities())\n"
+                "n = 0 q47world:forEachEntity('count')\n"
+                "put(n, q47world:entityExists(U), q47world:entityExists(A1), q47world:entityExists(A2))\n"),
+            "true 36 crate 1.000 2.000 3.000 32 false nil |true false false |0 |3 3 |6 false false false |3 0 |"
+            "3 true true true |");
+}
+
+TEST_F(q47worldEntitiesTest, OnlyDeletingSelectedWaypointsDropsConnectionsToThem) {
+  const char* const from = "00000000-0000-0000-0000-0000000000f1";
+  const char* const toDeleted = "00000000-0000-0000-0000-0000000000f2";
+  const char* const toSelected = "00000000-0000-0000-0000-0000000000f3";
+  CWorldMap<CWaypoint>& waypoints = GetWorldManagerInstance()->GetWaypoints();
+  for (const char* id : {from, toDeleted, toSelected}) Put(waypoints, id);
+  for (const char* id : {toDeleted, toSelected}) {
+    CWaypointConnection connection;
+    connection.m_destination = id;
+    CWaypoint* source = nullptr;
+    waypoints.GetUnit(from, source)->AddConnection(connection);
+  }
+  CWaypoint* source = nullptr;
+  waypoints.GetUnit(from, source);
+  Run(std::string("q47world:deleteEntity('") + toDeleted + "')");
+  ASSERT_EQ(2u, source->GetConnections().size()) << "a single delete leaves connections";
+  Run(std::string("q47world:selectEntity('") + toSelected + "') q47world:deleteSelectedEntities()");
+  EXPECT_TRUE(source->GetConnections().empty()) << "both dangling connections are gone";
+}
+
+TEST_F(q47worldEntitiesTest, SaveEntityWritesSingleEntityFilesOrAnswersFalse) {
+  const std::string text = Path("agent.txt");
+  const std::string binary = Path("agent.bin");
+  const std::string unknown = Path("unknown.txt");
+  EXPECT_EQ(Run("put(q47world:saveEntity(A1, '" + text + "', 'TEXT'), q47world:saveEntity(A1, '" + binary +
+                "', 'text'),\n    q47world:saveEntity('nobody', '" + unknown + "', 'TEXT'),\n"
+                "    q47world:saveEntity(A1, '" + Path("missing/folder.txt") + "', 'TEXT'))\n"),
+            "true true false false |");
+  auto start = [](const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    std::string head(8, '\0');
+    file.read(&head[0], 8);
+    return head.substr(0, static_cast<size_t>(file.gcount()));
+  };
+  EXPECT_EQ("Q47AGENT", start(text));
+  EXPECT_EQ("Q47BIN", start(binary).substr(0, 6));
+  EXPECT_EQ("", start(unknown)) << "no file for an unknown id";
 }
 
 }  // namespace
