@@ -55,6 +55,8 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"deleteEntity", &q47world::deleteEntity},
       {"copySelectedEntities", &q47world::copySelectedEntities},
       {"deleteSelectedEntities", &q47world::deleteSelectedEntities},
+      {"manipulateEntity", &q47world::manipulateEntity},
+      {"manipulateSelectedEntities", &q47world::manipulateSelectedEntities},
       {"saveEntity", &q47world::saveEntity},
       {"attachToEntity", &q47world::attachToEntity},
       {"getEntityJointTransformation", &q47world::getEntityJointTransformation},

@@ -48,6 +48,11 @@ class q47world : public CScriptModule {
   unsigned int copySelectedEntities();
   // Also erases the waypoint connections left without a destination.
   unsigned int deleteSelectedEntities();
+  // Moves, scales or rotates relative to the active camera's view; every
+  // mode needs an active camera. Answers 1.
+  int manipulateEntity(std::string id, std::string mode, float x, float y, float z);
+  // Answers the number of selected entities afterwards.
+  unsigned int manipulateSelectedEntities(std::string mode, float x, float y, float z);
   // False, with no error, whenever the file was not written.
   bool saveEntity(std::string id, std::string fileName, LuaHandle mode);
   void attachToEntity(std::string id, std::string parentId, std::string joint);

@@ -1,7 +1,9 @@
 #include <vector>
 
 #include "graphics/GraphicalEntity.h"
+#include "graphics/GraphicalCamera.h"
 #include "host/archive/SerializableFile.h"
+#include "worldscript/EntityManipulation.h"
 
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
@@ -26,6 +28,17 @@ CEntity* CopyIntoEngines(const std::string& id) {
   Collection().CopyUnit(id, copy);
   if (copy != nullptr) AddEntityToEngines(*copy);
   return copy;
+}
+
+// The id of the camera the world is seen through. The world manager keeps no
+// active camera yet, so none is active and every manipulation fails its
+// camera lookup.
+std::string ActiveCameraIdForScript() { return std::string(); }
+
+// The active camera's view direction; an id no camera has raises the cameras
+// map's not-found error before anything moves.
+CVector3f ActiveViewDirection() {
+  return GetKindEntityForScript(ScriptWorld().GetCameras(), ActiveCameraIdForScript()).GetDirection();
 }
 
 // The entity's id as a script string, or nil without an entity; built on the
@@ -161,6 +174,21 @@ unsigned int q47world::deleteSelectedEntities() {
   Collection().DeselectAll();
   if (!ids.empty()) RemoveDanglingWaypointConnections();
   return static_cast<unsigned int>(ids.size());
+}
+
+int q47world::manipulateEntity(std::string id, std::string mode, float x, float y, float z) {
+  CEntity& entity = GetEntityForScript(id);
+  ApplyManipulation(entity, mode, ManipulationOffset(ActiveViewDirection(), x, y, z));
+  return 1;
+}
+
+unsigned int q47world::manipulateSelectedEntities(std::string mode, float x, float y, float z) {
+  for (unsigned int i = 0; i < Collection().SelectedCount(); ++i) {
+    CEntity* entity = Collection().GetSelectedUnit(i);
+    if (entity == nullptr) break;
+    ApplyManipulation(*entity, mode, ManipulationOffset(ActiveViewDirection(), x, y, z));
+  }
+  return Collection().SelectedCount();
 }
 
 bool q47world::saveEntity(std::string id, std::string fileName, LuaHandle mode) {

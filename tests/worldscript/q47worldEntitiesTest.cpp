@@ -14,6 +14,7 @@
 #include "host/TempDirectory.h"
 #include "world/EntityKinds.h"
 #include "world/WorldManager.h"
+#include "worldscript/EntityManipulation.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ TEST_F(q47worldEntitiesTest, AttributesTravelAsValueStrings) {
 }
 
 TEST_F(q47worldEntitiesTest, ArgumentRulesAndUnknownIdsAreScriptErrors) {
+  // An empty selection never looks for the camera.
+  EXPECT_EQ(Run("put(q47world:manipulateSelectedEntities('move', 1, 0, 0))"), "0 |");
   const struct {
     const char* code;
     const char* error;
@@ -121,6 +124,10 @@ TEST_F(q47worldEntitiesTest, ArgumentRulesAndUnknownIdsAreScriptErrors) {
       {"q47world:getEntityTypeId('')", "[CWorldMap::GetUnit] Unit not found."},
       {"q47world:setEntityData('nobody', 'k', 'v')", "[CWorldMap::GetUnit] Unit not found."},
       {"q47world:callEntityScript('nobody', 'open')", "[CWorldMap::GetUnit] Unit not found."},
+      // no active camera: every mode fails before anything moves
+      {"q47world:manipulateEntity(A1, 'Move', 1, 0, 0)", "[CWorldMap::GetUnit] Unit not found."},
+      {"q47world:selectEntity(A1) q47world:manipulateSelectedEntities('move', 1, 0, 0)",
+       "[CWorldMap::GetUnit] Unit not found."},
   };
   for (const auto& failure : failures) {
     EXPECT_NE(ErrorOf(failure.code).find(failure.error), std::string::npos) << failure.code;
@@ -231,3 +238,38 @@ TEST_F(q47worldEntitiesTest, SaveEntityWritesSingleEntityFilesOrAnswersFalse) {
 }
 
 }  // namespace
+
+// The editor's steps against the view direction: x away from the camera along
+// the nearest horizontal axis, y up, z along the other horizontal axis.
+TEST(EntityManipulationTest, OffsetsFollowTheViewsNearestHorizontalAxis) {
+  const struct {
+    CVector3f view;
+    float x, y, z;
+    const char* offset;
+  } cases[] = {
+      {{1, 0, 0}, 5, 0, 0, "5.000 0.000 0.000"},
+      {{1, 0, 0}, 0, 0, 2, "0.000 0.000 -2.000"},
+      {{-1, 0, 0}, 5, 0, 2, "-5.000 0.000 2.000"},
+      {{0, 0, -1}, 5, 0, 0, "0.000 0.000 -5.000"},
+      {{0, 0, -1}, 0, 0, 2, "-2.000 0.000 0.000"},
+      {{0, 0, 1}, 5, 3, 2, "2.000 3.000 5.000"},
+      // equal sizes: a view along z
+      {{0.7f, 0, 0.7f}, 5, 0, 0, "0.000 0.000 5.000"},
+      {{0.6f, 0.5f, 0.6f}, 0, -1, 0, "0.000 -1.000 0.000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.offset, ManipulationOffset(c.view, c.x, c.y, c.z).ToString())
+        << c.view.ToString() << " with " << c.x << " " << c.y << " " << c.z;
+  }
+}
+
+TEST(EntityManipulationTest, ModesAreComparedExactly) {
+  CUnit unit;
+  unit.SetPosition(CVector3f(1, 1, 1));
+  unit.SetScale(CVector3f(1, 1, 1));
+  const CVector3f offset(1, 2, 3);
+  for (const char* mode : {"move", "scale", "rotate", "Move", ""}) ApplyManipulation(unit, mode, offset);
+  EXPECT_EQ("2.000 3.000 4.000", unit.GetPosition().ToString());
+  EXPECT_EQ("2.000 3.000 4.000", unit.GetScale().ToString());
+  EXPECT_EQ("1.000 2.000 3.000", unit.GetRotation().ToString());
+}
