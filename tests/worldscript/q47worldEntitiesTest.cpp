@@ -2,7 +2,10 @@
 // driven from scripts on entities put straight into the world's maps.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -12,6 +15,8 @@
 #include "host/script/ScriptManager.h"
 #include "script/lua.h"
 #include "host/TempDirectory.h"
+#include "host/app/Application.h"
+#include "host/threads/ThreadManager.h"
 #include "world/EntityKinds.h"
 #include "world/WorldManager.h"
 #include "worldscript/EntityManipulation.h"
@@ -235,6 +240,32 @@ TEST_F(q47worldEntitiesTest, SaveEntityWritesSingleEntityFilesOrAnswersFalse) {
   EXPECT_EQ("Q47AGENT", start(text));
   EXPECT_EQ("Q47BIN", start(binary).substr(0, 6));
   EXPECT_EQ("", start(unknown)) << "no file for an unknown id";
+}
+
+TEST_F(q47worldEntitiesTest, AScriptThreadSeesTheSameEntities) {
+  std::filesystem::current_path(m_root);
+  WriteFile("renamer.q47script",
+            "function OnThreadRun(id)\n"
+            "  q47world:setEntityName(id, 'from thread')\n"
+            "  q47world:setEntityScript(id, 'crate')\n"
+            "  q47world:callEntityScript(id, 'ping')\n"
+            "  q47app:setOption('test', 'thread', tostring(q47world:entityExists(string.upper(id))))\n"
+            "  return false\n"
+            "end\n");
+  GetApplicationInstance()->RemoveOption("test", "thread");
+  CScriptManager* main = GetScriptManagerInstance();
+  Run("pinged = nil function crate_ping(id) pinged = (id == U) end\nParameter = U");
+  main->GetThreadManager()->CreateThread(main, "renamer", "renamer", 0, main->GetLuaState()->GetGlobal("Parameter"), "");
+  bool done = false;
+  for (int i = 0; i < 5000 && !done; ++i) {
+    done = !GetApplicationInstance()->GetOption("test", "thread").empty() &&
+           !main->GetThreadManager()->ThreadExists("renamer");
+    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(done);
+  EXPECT_EQ("false", GetApplicationInstance()->GetOption("test", "thread"));
+  // The entity's function ran in the main state, called from the thread.
+  EXPECT_EQ(Run("put(q47world:getEntityName(U), pinged)"), "from thread true |");
 }
 
 }  // namespace
