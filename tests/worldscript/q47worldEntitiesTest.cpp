@@ -60,7 +60,7 @@ class q47worldEntitiesTest : public TempDirectoryTest {
   }
   // The error a script line ends with, or "" when it runs through.
   std::string ErrorOf(const std::string& code) {
-    const std::string ids = std::string("A1 = '") + kAgentLow + "'\n";
+    const std::string ids = std::string("A1 = '") + kAgentLow + "' U = '" + kUnit + "'\n";
     const std::string text = ids + code;
     try {
       GetScriptManagerInstance()->RunScriptBuffer(text.data(), text.size(), "=test");
@@ -109,8 +109,12 @@ TEST_F(q47worldEntitiesTest, AttributesTravelAsValueStrings) {
                 "put(q47world:getEntityPosition(U), q47world:getEntityScale(U), q47world:getEntityRotation(U))\n"
                 "q47world:setEntityName(U, 'crate') q47world:setEntityEditMode(U, true)\n"
                 "put(q47world:getEntityName(U), q47world:getEntityEditMode(U), q47world:getEntityEditMode(A1))\n"
-                "q47world:refreshEntity(U)\n"),
-            "32 16 true false |1.000 2.000 3.000 4.000 5.000 0.000 -90.500 0.000 0.000 |crate true false |");
+                "q47world:refreshEntity(U)\n"
+                "q47world:setEntityModelName(U, 'box.x') put(q47world:getEntityModelName(U))\n"
+                "local t = q47world:getEntityJointTransformation(U, 'hand')\n"
+                "put(q47world:getEntityJointPosition(U, 'hand'), type(t.px), type(t.sz), t.rx)\n"),
+            "32 16 true false |1.000 2.000 3.000 4.000 5.000 0.000 -90.500 0.000 0.000 |crate true false |"
+            "box.x |0.000 0.000 0.000 number number 0 |");
 }
 
 TEST_F(q47worldEntitiesTest, ArgumentRulesAndUnknownIdsAreScriptErrors) {
@@ -129,6 +133,7 @@ TEST_F(q47worldEntitiesTest, ArgumentRulesAndUnknownIdsAreScriptErrors) {
       {"q47world:getEntityTypeId('')", "[CWorldMap::GetUnit] Unit not found."},
       {"q47world:setEntityData('nobody', 'k', 'v')", "[CWorldMap::GetUnit] Unit not found."},
       {"q47world:callEntityScript('nobody', 'open')", "[CWorldMap::GetUnit] Unit not found."},
+      {"q47world:attachToEntity(U, A1, 'hand')", "Cannot attach to joint:hand"},
       // no active camera: every mode fails before anything moves
       {"q47world:manipulateEntity(A1, 'Move', 1, 0, 0)", "[CWorldMap::GetUnit] Unit not found."},
       {"q47world:selectEntity(A1) q47world:manipulateSelectedEntities('move', 1, 0, 0)",
