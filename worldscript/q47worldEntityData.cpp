@@ -53,7 +53,19 @@ bool q47world::callEntityScript1(std::string id, std::string suffix, LuaHandle a
   const std::string name = GetEntityForScript(id).GetScript() + "_" + suffix;
   CScriptManager* manager = GetScriptManagerInstance();
   CScopedLock lock(manager->GetLock());
-  manager->CallFunction(name, id, argument);
+  if (argument.GetState() == manager->GetLuaState()) {
+    manager->CallFunction(name, id, argument);
+  } else if (argument.IsBoolean()) {
+    // A script thread's value lives in another state: plain values cross as
+    // copies, anything else as nil.
+    manager->CallFunction(name, id, argument.GetBoolean());
+  } else if (argument.IsNumber()) {
+    manager->CallFunction(name, id, static_cast<double>(argument.GetNumber()));
+  } else if (argument.IsString()) {
+    manager->CallFunction(name, id, std::string(argument.GetString(), argument.StrLen()));
+  } else {
+    manager->CallFunction(name, id, LuaNil());
+  }
   return true;
 }
 

@@ -254,12 +254,15 @@ TEST_F(q47worldEntitiesTest, AScriptThreadSeesTheSameEntities) {
             "  q47world:setEntityName(id, 'from thread')\n"
             "  q47world:setEntityScript(id, 'crate')\n"
             "  q47world:callEntityScript(id, 'ping')\n"
+            "  q47world:callEntityScript1(id, 'take', 25) q47world:callEntityScript1(id, 'take', 'word')\n"
+            "  q47world:callEntityScript1(id, 'take', {})\n"
             "  q47app:setOption('test', 'thread', tostring(q47world:entityExists(string.upper(id))))\n"
             "  return false\n"
             "end\n");
   GetApplicationInstance()->RemoveOption("test", "thread");
   CScriptManager* main = GetScriptManagerInstance();
-  Run("pinged = nil function crate_ping(id) pinged = (id == U) end\nParameter = U");
+  Run("pinged = nil function crate_ping(id) pinged = (id == U) end\nParameter = U\n"
+      "taken = '' function crate_take(id, value) taken = taken .. tostring(value) .. ' ' end");
   main->GetThreadManager()->CreateThread(main, "renamer", "renamer", 0, main->GetLuaState()->GetGlobal("Parameter"), "");
   bool done = false;
   for (int i = 0; i < 5000 && !done; ++i) {
@@ -270,7 +273,7 @@ TEST_F(q47worldEntitiesTest, AScriptThreadSeesTheSameEntities) {
   ASSERT_TRUE(done);
   EXPECT_EQ("false", GetApplicationInstance()->GetOption("test", "thread"));
   // The entity's function ran in the main state, called from the thread.
-  EXPECT_EQ(Run("put(q47world:getEntityName(U), pinged)"), "from thread true |");
+  EXPECT_EQ(Run("put(q47world:getEntityName(U), pinged, taken)"), "from thread true 25 word nil  |");
 }
 
 }  // namespace
