@@ -4,11 +4,11 @@
 #include <string>
 
 #include "world/Camera.h"
-#include "world/ScriptLookup.h"
 #include "world/EntityKinds.h"
 #include "world/Waypoint.h"
 #include "world/WorldManager.h"
 #include "world/WorldMap.h"
+#include "worldscript/WorldScriptSupport.h"
 
 // Where the script modules find each entity kind: its map in the world and
 // its type id.
@@ -37,12 +37,12 @@ Q47_WORLD_KIND(CCursor, GetCursors, Cursor)
 // The kind's map in the world manager singleton.
 template <class T>
 CWorldMap<T>& WorldMapOf() {
-  return WorldKind<T>::Map(*GetWorldManagerInstance());
+  return WorldKind<T>::Map(ScriptWorld());
 }
 
 // The entity of this kind with this id; an id the kind's map does not hold
 // is the script error "[CWorldMap::GetUnit] Unit not found.".
 template <class T>
 T& GetKindForScript(const std::string& id) {
-  return dynamic_cast<T&>(GetUnitForScript(WorldMapOf<T>(), id));
+  return GetKindEntityForScript(WorldMapOf<T>(), id);
 }

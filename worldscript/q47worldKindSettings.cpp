@@ -67,7 +67,7 @@ float q47world::getTerrainHeight(std::string id, float x, float z) {
   return WithKind<CTerrain>(id, [&](CTerrain& terrain) { return terrain.GetHeight(x, z); });
 }
 std::string q47world::getTerrainCenter(std::string id) {
-  return WithKind<CTerrain>(id, [](CTerrain& terrain) { return terrain.GetCenter().ToString(); });
+  return WithKind<CTerrain>(id, [](CTerrain& terrain) { return VectorToScript(terrain.GetCenter()); });
 }
 void q47world::setTerrainLODDistance(std::string id, int level, float distance) {
   WithKind<CTerrain>(id, [&](CTerrain& terrain) { terrain.SetLODDistance(level, distance); });
@@ -113,12 +113,12 @@ bool q47world::getUnitOctree(std::string id) {
 
 float q47world::getLightRange(std::string id) {
   CScopedLock lock(GetWorldLock());
-  const CVector3f scale = GetUnitForScript(GetWorldManagerInstance()->GetCollection(), id).GetScale();
+  const CVector3f scale = GetEntityForScript(id).GetScale();
   return std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
 }
 void q47world::setLightRange(std::string id, float range) {
   CScopedLock lock(GetWorldLock());
-  GetUnitForScript(GetWorldManagerInstance()->GetCollection(), id).SetScale(CVector3f(range, range, range));
+  GetEntityForScript(id).SetScale(CVector3f(range, range, range));
 }
 std::string q47world::getLightType(std::string id) {
   return WithKind<CLight>(id, [](CLight& light) { return light.GetLightType().ToString(); });

@@ -38,15 +38,6 @@ void RemoveInvalidWaypointConnections() {
   }
 }
 
-std::vector<std::string> IdsOf(CWorldMapBase& map) {
-  std::vector<CEntity*> units;
-  map.GetUnits(units);
-  std::vector<std::string> ids;
-  ids.reserve(units.size());
-  for (CEntity* unit : units) ids.push_back(unit->GetId());
-  return ids;
-}
-
 }  // namespace
 
 template <class T>
@@ -155,37 +146,34 @@ unsigned int q47world::getNumberOfSelectedKinds() {
   return WorldMapOf<T>().SelectedCount();
 }
 
-// Over the ids there were when the walk began, in id order; an entity
-// deleted meanwhile is skipped, and for the selected walk whether an entity
-// is selected counts at the moment the walk reaches it (so the order is the
-// ids', not the selection's). No world lock is held while a script runs.
 template <class T>
-static void WalkKind(CScriptManager& manager, const char* functionName, bool selectedOnly) {
+void q47world::forEachKind(const char* functionName) {
   std::vector<std::string> ids;
   {
     CScopedLock lock(GetWorldLock());
-    ids = IdsOf(WorldMapOf<T>());
+    ids = EntityIdsForWalk(WorldMapOf<T>());
+  }
+  CallForEachEntityId(m_scriptManager, functionName, ids);
+}
+
+// In id order, not selection order; whether an entity is selected counts at
+// the moment the walk reaches it. No world lock is held while a script runs.
+template <class T>
+void q47world::forEachSelectedKind(const char* functionName) {
+  std::vector<std::string> ids;
+  {
+    CScopedLock lock(GetWorldLock());
+    ids = EntityIdsForWalk(WorldMapOf<T>());
   }
   const std::string name = functionName;
   for (const std::string& id : ids) {
     {
       CScopedLock lock(GetWorldLock());
-      CWorldMap<T>& map = WorldMapOf<T>();
-      if (selectedOnly ? !map.IsSelected(id) : !map.Exists(id)) continue;
+      if (!WorldMapOf<T>().IsSelected(id)) continue;
     }
-    CScopedLock lock(manager.GetLock());
-    manager.CallFunction(name, id);
+    CScopedLock lock(m_scriptManager->GetLock());
+    m_scriptManager->CallFunction(name, id);
   }
-}
-
-template <class T>
-void q47world::forEachKind(const char* functionName) {
-  WalkKind<T>(*m_scriptManager, functionName, false);
-}
-
-template <class T>
-void q47world::forEachSelectedKind(const char* functionName) {
-  WalkKind<T>(*m_scriptManager, functionName, true);
 }
 
 template <class T>
