@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/script/ScriptModule.h"
@@ -167,6 +168,87 @@ class q47world : public CScriptModule {
   std::string getFogColor();
   // Channels through the colour channel rule; missing ones are 0.
   void setFogColor(std::string color);
+
+  // --- per-kind entity functions, one set per entity class T (q47worldKinds.cpp)
+  template <class T> std::string createKind();
+  template <class T> void addKind(std::string id);
+  template <class T> void deleteKind(std::string id);
+  template <class T> bool kindExists(std::string id);
+  // The id of the entity now in the map, "" when nothing was loaded. Over an
+  // entity in the engines, that entity leaves them first.
+  template <class T> std::string loadKind(std::string fileName, LuaHandle newId);
+  // Entities still in the engines leave them first.
+  template <class T> void clearKinds();
+  template <class T> bool areKindsVisible();
+  template <class T> void setKindsVisible(bool visible);
+  // nil outside the selection.
+  template <class T> LuaHandle getSelectedKind(int index);
+  template <class T> unsigned int getNumberOfSelectedKinds();
+  // Over the ids there were when the walk began, in id order; entities
+  // deleted meanwhile are skipped.
+  template <class T> void forEachKind(const char* functionName);
+  template <class T> void forEachSelectedKind(const char* functionName);
+  template <class T> unsigned int getKindTypeId();
+  template <class T> unsigned int getNumberOfKinds();
+
+  // --- particle-system emitter functions (q47worldEmitters.cpp)
+  int getParticleSystemEmitterLifetimeMin(std::string id);
+  void setParticleSystemEmitterLifetimeMin(std::string id, int milliseconds);
+  int getParticleSystemEmitterLifetimeMax(std::string id);
+  void setParticleSystemEmitterLifetimeMax(std::string id, int milliseconds);
+  float getParticleSystemEmitterAngleVariance(std::string id);
+  void setParticleSystemEmitterAngleVariance(std::string id, float degrees);
+  std::string getParticleSystemEmitterStartColorMin(std::string id);
+  void setParticleSystemEmitterStartColorMin(std::string id, std::string color);
+  std::string getParticleSystemEmitterStartColorMax(std::string id);
+  void setParticleSystemEmitterStartColorMax(std::string id, std::string color);
+  float getParticleSystemEmitterParticlesPerSecondMin(std::string id);
+  void setParticleSystemEmitterParticlesPerSecondMin(std::string id, float rate);
+  float getParticleSystemEmitterParticlesPerSecondMax(std::string id);
+  void setParticleSystemEmitterParticlesPerSecondMax(std::string id, float rate);
+  std::string getParticleSystemEmitterDirection(std::string id);
+  void setParticleSystemEmitterDirection(std::string id, std::string direction);
+  std::string getParticleSystemEmitterGravity(std::string id);
+  void setParticleSystemEmitterGravity(std::string id, std::string gravity);
+  int getParticleSystemEmitterGravityTime(std::string id);
+  void setParticleSystemEmitterGravityTime(std::string id, int milliseconds);
+  std::string getParticleSystemEmitterFadeoutColor(std::string id);
+  void setParticleSystemEmitterFadeoutColor(std::string id, std::string color);
+  int getParticleSystemEmitterFadeoutTime(std::string id);
+  void setParticleSystemEmitterFadeoutTime(std::string id, int milliseconds);
+  float getParticleSystemEmitterSize(std::string id);
+  void setParticleSystemEmitterSize(std::string id, float size);
+
+  // --- terrain, water, unit and light functions (q47worldKindSettings.cpp)
+  std::string getTerrainHeightMapName(std::string id);
+  void setTerrainHeightMapName(std::string id, std::string name);
+  uint32_t getTerrainPatchSize(std::string id);
+  void setTerrainPatchSize(std::string id, int size);
+  uint32_t getTerrainMaxLOD(std::string id);
+  void setTerrainMaxLOD(std::string id, int level);
+  uint32_t getTerrainPhysicsLOD(std::string id);
+  void setTerrainPhysicsLOD(std::string id, int level);
+  void setTerrainTextureScales(std::string id, float scale1, float scale2);
+  float getTerrainTextureScale1(std::string id);
+  float getTerrainTextureScale2(std::string id);
+  float getTerrainHeight(std::string id, float x, float z);
+  std::string getTerrainCenter(std::string id);
+  void setTerrainLODDistance(std::string id, int level, float distance);
+  void setTerrainMovementDelta(std::string id, float delta);
+  void setTerrainRotationDelta(std::string id, float delta);
+  float getWaterWaveHeight(std::string id);
+  void setWaterWaveHeight(std::string id, float height);
+  float getWaterWaveLength(std::string id);
+  void setWaterWaveLength(std::string id, float length);
+  float getWaterWaveSpeed(std::string id);
+  void setWaterWaveSpeed(std::string id, float speed);
+  void setUnitOctree(std::string id, bool octree);
+  bool getUnitOctree(std::string id);
+  // The range of a light is its scale; any kind's id is taken.
+  float getLightRange(std::string id);
+  void setLightRange(std::string id, float range);
+  std::string getLightType(std::string id);
+  void setLightType(std::string id, std::string type);
 };
 
 }  // namespace Q47
