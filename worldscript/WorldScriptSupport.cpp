@@ -54,14 +54,4 @@ void RemoveEntityFromEngines(CEntity& entity) {
   GetGraphicsEngineInstance()->Remove(entity.GetGraphicalEntity());
 }
 
-void RemoveDanglingWaypointConnections() {
-  CWorldMap<CWaypoint>& waypoints = ScriptWorld().GetWaypoints();
-  std::vector<CEntity*> units;
-  waypoints.GetUnits(units);
-  for (CEntity* unit : units) {
-    auto& connections = dynamic_cast<CWaypoint&>(*unit).GetConnections();
-    for (size_t i = connections.size(); i-- > 0;) {
-      if (!waypoints.Exists(connections[i].m_destination)) connections.erase(connections.begin() + i);
-    }
-  }
-}
+void RemoveDanglingWaypointConnections() { ScriptWorld().GetData().RemoveInvalidWaypointConnections(); }

@@ -30,10 +30,9 @@ CEntity* CopyIntoEngines(const std::string& id) {
   return copy;
 }
 
-// The id of the camera the world is seen through. The world manager keeps no
-// active camera yet, so none is active and every manipulation fails its
-// camera lookup.
-std::string ActiveCameraIdForScript() { return std::string(); }
+// The id of the camera the world is seen through; with none active every
+// manipulation fails its camera lookup.
+std::string ActiveCameraIdForScript() { return ScriptWorld().GetActiveCameraId(); }
 
 // The active camera's view direction; an id no camera has raises the cameras
 // map's not-found error before anything moves.

@@ -18,28 +18,6 @@
 
 namespace Q47 {
 
-namespace {
-
-// Every connection whose destination waypoint is gone is dropped, so that
-// no path leads to a deleted waypoint.
-void RemoveInvalidWaypointConnections() {
-  CScopedLock lock(GetWorldLock());
-  CWorldMap<CWaypoint>& waypoints = WorldMapOf<CWaypoint>();
-  std::vector<CEntity*> units;
-  waypoints.GetUnits(units);
-  for (CEntity* unit : units) {
-    std::vector<CWaypointConnection>& connections = dynamic_cast<CWaypoint&>(*unit).GetConnections();
-    for (auto it = connections.begin(); it != connections.end();) {
-      if (waypoints.Exists(it->m_destination))
-        ++it;
-      else
-        it = connections.erase(it);
-    }
-  }
-}
-
-}  // namespace
-
 template <class T>
 std::string q47world::createKind() {
   CScopedLock lock(GetWorldLock());
@@ -67,7 +45,7 @@ void q47world::deleteKind(std::string id) {
   CScopedLock lock(GetWorldLock());
   TakeEntityOutOfEngines(GetKindForScript<T>(id));
   WorldMapOf<T>().Remove(id);
-  if constexpr (std::is_same_v<T, CWaypoint>) RemoveInvalidWaypointConnections();
+  if constexpr (std::is_same_v<T, CWaypoint>) RemoveDanglingWaypointConnections();
 }
 
 template <class T>
@@ -108,7 +86,7 @@ void q47world::clearKinds() {
   map.GetUnits(units);
   for (CEntity* unit : units) TakeEntityOutOfEngines(*unit);
   map.Clear();
-  if constexpr (std::is_same_v<T, CWaypoint>) RemoveInvalidWaypointConnections();
+  if constexpr (std::is_same_v<T, CWaypoint>) RemoveDanglingWaypointConnections();
 }
 
 template <class T>
