@@ -17,7 +17,13 @@
 
 class CArchive;
 class CGraphicsEngine;
+class CGuiComboBox;
+class CGuiComboBoxRef;
+class CGuiListBox;
+class CGuiListBoxRef;
+class CGuiTabControl;
 class CGuiWindow;
+class CColor;
 namespace irr {
 class IrrlichtDevice;
 namespace io {
@@ -104,6 +110,19 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   CGuiWindow* AddWindow(int32_t id, irr::gui::IGUIElement* parent, const std::string& caption, const CRect4f& rect,
                         bool modal, bool closeButton, bool minimizeButton, bool maximizeButton);
 
+  // --- list boxes, combo boxes, tab controls and tabs (GuiManagerLists.cpp) ---
+  CGuiListBox* AddListbox(int32_t id, const CRect4f& rect, bool drawBackground);
+  CGuiComboBox* AddCombobox(int32_t id, const CRect4f& rect);
+  CGuiTabControl* AddTabControl(int32_t id, const CRect4f& rect, bool fillBackground, bool border);
+  irr::gui::IGUITab* AddTabPage(int32_t id, irr::gui::IGUIElement* tabControl, const std::string& label);
+  irr::gui::IGUITab* AddTab(int32_t id, const CRect4f& rect, bool drawBackground, const CColor& color);
+  // Unknown ids fail as GetElement does; another kind with its own error.
+  CGuiListBoxRef GetListBox(int32_t id);
+  CGuiComboBoxRef GetComboBox(int32_t id);
+  int32_t GetTabCount(int32_t id);
+  int32_t GetActiveTab(int32_t id);
+  void SetActiveTab(int32_t id, int32_t index);
+
   // --- tooltips ---
   void ResetTooltipSettings();
   void SetTooltipSettings(const CTooltipInfo& settings);
@@ -182,6 +201,9 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   void WriteId(irr::gui::IGUIElement* element, CArchive& archive);
   void WriteLabel(irr::gui::IGUIElement* element, CArchive& archive);
   void WritePosition(irr::gui::IGUIElement* element, CArchive& archive, bool cornerOnly);
+  // The element records of the current parent's children, each kind by its
+  // own writer; kinds without one are left out.
+  void WriteElements(CArchive& archive);
 
   // Screen fractions to pixels: truncated toward zero, clamped to the int
   // range, NaN 0.
@@ -208,6 +230,20 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   CPoint2f GetMousePosition();
   void WriteRecord(CArchive& archive, const char* name, const std::function<void()>& body);
   void ReadFontRecord(CArchive& archive);
+  // The readers and writers of list boxes, combo boxes, tab controls and
+  // tabs. A reader answers whether it read its record's closing "}".
+  bool ReadListKindRecord(CArchive& archive, const std::string& name, bool& handled);
+  void ReadListRecord(CArchive& archive, bool directory);
+  void ReadComboboxRecord(CArchive& archive);
+  bool ReadTabControlRecord(CArchive& archive);
+  void ReadTabPageRecord(CArchive& archive, irr::gui::IGUIElement* tabControl);
+  void ReadTabRecord(CArchive& archive, bool colored);
+  // Records of a "Gui{" block read or written with `parent` as the current
+  // parent, restored after.
+  void ReadChildBlock(CArchive& archive, irr::gui::IGUIElement* parent);
+  void WriteChildBlock(CArchive& archive, irr::gui::IGUIElement* parent);
+  bool WriteListKindRecord(CArchive& archive, irr::gui::IGUIElement* element);
+  unsigned int FileVersion(CArchive& archive);
 
   std::string m_fileName;
   CGraphicsEngine* m_engine = nullptr;
@@ -227,4 +263,6 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   std::atomic<bool> m_faderFinished{true};
   // Nesting of files being loaded, to refuse include cycles.
   std::vector<std::string> m_loading;
+  // Nesting of child "Gui{" blocks being read, to refuse runaway depth.
+  int m_childBlockDepth = 0;
 };

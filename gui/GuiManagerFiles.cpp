@@ -108,6 +108,14 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
     // Element kinds arrive with their own readers; until then their records
     // are unknown like any other name.
     const bool readerHere = name == "Include" || name == "BackColor" || name == "Font" || name == "TooltipInfo";
+    if (known && !readerHere) {
+      bool handled = false;
+      const bool closed = ReadListKindRecord(archive, name, handled);
+      if (handled) {
+        if (!closed) archive.Expect("}");
+        continue;
+      }
+    }
     if (!known || !readerHere) throw CQ47Error("[CGuiManager::Read] Invalid GuiManager file type:%s", name.c_str());
     if (name == "Include") {
       const std::string saved = m_fileName;
@@ -181,11 +189,19 @@ bool CGuiManager::Write(CArchive& archive, bool whole) {
       }
     });
   }
-  // Element records come with the element kinds; windows and what they
-  // hold are never written.
+  WriteElements(archive);
   archive.NewLine(-1);
   archive.Write("}");
   return true;
+}
+
+void CGuiManager::WriteElements(CArchive& archive) {
+  // Element records come with the element kinds; windows and what they
+  // hold are never written.
+  for (IGUIElement* child : ChildrenOf(GetGuiParent())) {
+    if (child->isSubElement() || child == m_tooltipWindow) continue;
+    WriteListKindRecord(archive, child);
+  }
 }
 
 void CGuiManager::ReadTooltip(CArchive& archive, int32_t id) {
@@ -237,11 +253,14 @@ void CGuiManager::WriteLabel(IGUIElement* element, CArchive& archive) {
 
 void CGuiManager::WritePosition(IGUIElement* element, CArchive& archive, bool cornerOnly) {
   const core::rect<s32> rect = element->getRelativePosition();
-  const float w = static_cast<float>(ScreenWidth()), h = static_cast<float>(ScreenHeight());
+  const int32_t w = ScreenWidth(), h = ScreenHeight();
+  auto toX = [&](float f) { return ToPixelsX(f); };
+  auto toY = [&](float f) { return ToPixelsY(f); };
   archive.NewLine(0);
   archive.Write("-Position");
-  const float values[] = {rect.UpperLeftCorner.X / w, rect.UpperLeftCorner.Y / h, rect.LowerRightCorner.X / w,
-                          rect.LowerRightCorner.Y / h};
+  const float values[] = {StableFraction(rect.UpperLeftCorner.X, w, toX), StableFraction(rect.UpperLeftCorner.Y, h, toY),
+                          StableFraction(rect.LowerRightCorner.X, w, toX),
+                          StableFraction(rect.LowerRightCorner.Y, h, toY)};
   for (size_t i = 0; i < (cornerOnly ? 2u : 4u); ++i) {
     archive.WriteSpaces(1);
     archive.Write(values[i]);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <IGUIElement.h>
+#include <IGUIScrollBar.h>
 
 #include "events/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
@@ -26,6 +29,71 @@ inline void PublishGui(int32_t id, int32_t type) {
   event.elementId = id;
   event.eventType = type;
   CEventPublisher<CGuiEvent>::Publish(event, false);
+}
+
+// Hands a GUI event from `caller` to its parent, as the engine's elements
+// report to the chain above them.
+inline void SendToParent(irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type) {
+  irr::gui::IGUIElement* parent = caller->getParent();
+  if (parent == nullptr) return;
+  irr::SEvent event;
+  event.EventType = irr::EET_GUI_EVENT;
+  event.GUIEvent.Caller = caller;
+  event.GUIEvent.Element = nullptr;
+  event.GUIEvent.EventType = type;
+  parent->OnEvent(event);
+}
+
+// Runs an element's event handler with the element kept alive throughout
+// and no exception leaving toward the 3D engine's frames.
+template <class Handler>
+bool GuardedHandler(irr::gui::IGUIElement* element, Handler handler) {
+  element->grab();
+  bool result = false;
+  try {
+    result = handler();
+  } catch (...) {
+    // Script errors inside focus publications end here.
+  }
+  element->drop();
+  return result;
+}
+
+// Moves a list's scroll bar in steps of 10 pixels until row `index` (rows
+// `rowHeight` high) lies inside `visible` pixels. A bar that stops moving, or
+// a step back after a step forth (a row taller than the list), ends the walk.
+inline void ScrollRowIntoView(irr::gui::IGUIScrollBar* bar, int64_t index, int64_t rowHeight, int64_t visible) {
+  int lastStep = 0;
+  for (;;) {
+    const irr::s32 position = bar->getPos();
+    int step;
+    if (index * rowHeight - position < 0)
+      step = -10;
+    else if (visible >= rowHeight * (index + 1) - position)
+      return;
+    else
+      step = 10;
+    if (lastStep != 0 && step != lastStep) return;
+    lastStep = step;
+    bar->setPos(position + step);
+    if (bar->getPos() == position) return;
+  }
+}
+
+// The fraction `count` / `whole` as a file keeps it: nudged up by millionths
+// where needed, so that both its float and its six-decimal text read back as
+// `count` through `toCount`, which truncates. Without the nudge a pixel or
+// colour channel would shrink by one on every save and load.
+template <class ToCount>
+float StableFraction(int32_t count, int32_t whole, ToCount toCount) {
+  const double exact = static_cast<double>(count) / whole;
+  for (int step = 0; step < 16; ++step) {
+    const float value = static_cast<float>(exact + step * 1e-6);
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    if (toCount(value) == count && toCount(std::strtof(text, nullptr)) == count) return value;
+  }
+  return static_cast<float>(exact);
 }
 
 }  // namespace GuiSupport

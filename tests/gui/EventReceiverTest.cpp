@@ -20,25 +20,10 @@ class EventReceiverTest : public GuiFixture {
     return e;
   }
   SEvent Mouse(EMOUSE_INPUT_EVENT type, int x, int y, float wheel = 7.5f) {
-    SEvent e;
-    e.EventType = EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = type;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    e.MouseInput.Wheel = wheel;
-    e.MouseInput.ButtonStates = 0;
-    e.MouseInput.Shift = e.MouseInput.Control = false;
-    return e;
+    return MouseInput(type, x, y, wheel);
   }
   SEvent KeyInput(EKEY_CODE key, bool pressed, bool shift = false, bool control = false) {
-    SEvent e;
-    e.EventType = EET_KEY_INPUT_EVENT;
-    e.KeyInput.Key = key;
-    e.KeyInput.Char = 0;
-    e.KeyInput.PressedDown = pressed;
-    e.KeyInput.Shift = shift;
-    e.KeyInput.Control = control;
-    return e;
+    return GuiTest::KeyInput(key, pressed, shift, control);
   }
   CEventReceiver& Receiver() { return *engine->GetEventReceiver(); }
 };

@@ -59,4 +59,28 @@ inline CKeyEvent Key(int code, bool pressed, bool shift = false, bool control = 
   return key;
 }
 
+// Engine input records as the device makes them.
+inline irr::SEvent MouseInput(irr::EMOUSE_INPUT_EVENT type, int x, int y, float wheel, irr::u32 buttons = 0) {
+  irr::SEvent e;
+  e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+  e.MouseInput.Event = type;
+  e.MouseInput.X = x;
+  e.MouseInput.Y = y;
+  e.MouseInput.Wheel = wheel;
+  e.MouseInput.ButtonStates = buttons;
+  e.MouseInput.Shift = e.MouseInput.Control = false;
+  return e;
+}
+
+inline irr::SEvent KeyInput(irr::EKEY_CODE key, bool pressed, bool shift = false, bool control = false) {
+  irr::SEvent e;
+  e.EventType = irr::EET_KEY_INPUT_EVENT;
+  e.KeyInput.Key = key;
+  e.KeyInput.Char = 0;
+  e.KeyInput.PressedDown = pressed;
+  e.KeyInput.Shift = shift;
+  e.KeyInput.Control = control;
+  return e;
+}
+
 }  // namespace GuiTest
