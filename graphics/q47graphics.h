@@ -151,6 +151,20 @@ class q47graphics : public CScriptModule {
   void setListboxData(int id, int index, std::string data);
   void clearListbox(int id);
   void makeListboxItemVisible(int id, int index);
+  // --- list boxes filled from the world (q47graphicsWorldLists.cpp) ---
+  int loadListboxCameras(int id);
+  int loadListboxAgents(int id);
+  int loadListboxUnits(int id);
+  int loadListboxBillboards(int id);
+  int loadListboxWaters(int id);
+  int loadListboxTerrains(int id);
+  int loadListboxParticleSystems(int id);
+  int loadListboxLights(int id);
+  int loadListboxTriggers(int id);
+  int loadListboxWaypoints(int id);
+  int loadListboxWaypointConnections(int id, std::string waypointId);
+  int loadListboxEntityData(int id, std::string entityId);
+  int loadListboxScenarioData(int id);
   int getComboboxCount(int id);
   std::string getComboboxText(int id, int index);
   std::string getComboboxData(int id, int index);
