@@ -4,10 +4,10 @@
 
 #include "host/Q47Error.h"
 #include "host/threads/CriticalSection.h"
-#include "world/ScriptLookup.h"
 #include "world/Waypoint.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"
+#include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"
 
 namespace Q47 {
@@ -15,8 +15,7 @@ namespace Q47 {
 namespace {
 
 CWaypoint& FindWaypoint(const std::string& id) {
-  // The waypoint map holds only waypoints.
-  return dynamic_cast<CWaypoint&>(GetUnitForScript(GetWorldManagerInstance()->GetWaypoints(), id));
+  return GetKindEntityForScript(ScriptWorld().GetWaypoints(), id);
 }
 
 CWaypointConnection& FindConnection(const std::string& waypointId, const std::string& connectionId) {
@@ -27,7 +26,7 @@ CWaypointConnection& FindConnection(const std::string& waypointId, const std::st
 // waypoint is the map's lookup error.
 CEntity& DestinationOf(const std::string& waypointId, const std::string& connectionId) {
   const std::string destination = FindConnection(waypointId, connectionId).m_destination;
-  return GetUnitForScript(GetWorldManagerInstance()->GetWaypoints(), destination);
+  return GetKindEntityForScript(ScriptWorld().GetWaypoints(), destination);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "worldscript/WorldScriptSupport.h"
+
+#include "host/Q47Error.h"
+#include "host/script/ScriptManager.h"
+#include "host/threads/CriticalSection.h"
+#include "graphics/GraphicsEngine.h"
+#include "physics/PhysicsEngine.h"
+#include "sound/SoundEngine.h"
+#include "world/Entity.h"
+#include "world/UnitNotFoundError.h"
+#include "world/WorldManager.h"
+
+CWorldManager& ScriptWorld() { return *GetWorldManagerInstance(); }
+
+CEntity& GetEntityForScript(const std::string& id) {
+  return GetUnitForScript(ScriptWorld().GetCollection(), id);
+}
+
+std::string VectorToScript(const CVector3f& vector) { return vector.ToString(); }
+
+CVector3f VectorFromScript(const std::string& text) { return CVector3f(text); }
+
+std::string ColorToScript(const CColor& color) { return color.ToString(); }
+
+CColor ColorFromScript(const std::string& text) { return CColor(text); }
+
+std::vector<std::string> EntityIdsForWalk(CWorldMapBase& map) {
+  std::vector<CEntity*> units;
+  map.GetUnits(units);
+  std::vector<std::string> ids;
+  ids.reserve(units.size());
+  for (CEntity* unit : units) ids.push_back(unit->GetId());
+  return ids;
+}
+
+void CallForEachEntityId(CScriptManager* manager, const std::string& functionName,
+                         const std::vector<std::string>& ids) {
+  for (const std::string& id : ids) {
+    if (!ScriptWorld().GetCollection().Exists(id)) continue;
+    CScopedLock lock(manager->GetLock());
+    manager->CallFunction(functionName, id);
+  }
+}
+
+void AddEntityToEngines(CEntity& entity) {
+  GetGraphicsEngineInstance()->Add(entity.GetGraphicalEntity());
+  GetPhysicsEngineInstance()->CreateBody(entity.GetPhysicalEntity());
+  GetSoundEngineInstance()->AttachSonicEntity(entity.GetSonicEntity());
+}
+
+void RemoveEntityFromEngines(CEntity& entity) {
+  GetSoundEngineInstance()->DetachSonicEntity(entity.GetSonicEntity());
+  GetPhysicsEngineInstance()->DestroyBody(entity.GetPhysicalEntity());
+  GetGraphicsEngineInstance()->Remove(entity.GetGraphicalEntity());
+}
+
+void RemoveDanglingWaypointConnections() {
+  CWorldMap<CWaypoint>& waypoints = ScriptWorld().GetWaypoints();
+  std::vector<CEntity*> units;
+  waypoints.GetUnits(units);
+  for (CEntity* unit : units) {
+    auto& connections = dynamic_cast<CWaypoint&>(*unit).GetConnections();
+    for (size_t i = connections.size(); i-- > 0;) {
+      if (!waypoints.Exists(connections[i].m_destination)) connections.erase(connections.begin() + i);
+    }
+  }
+}

@@ -1,0 +1,108 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/script/ScriptManager.h"
+#include "host/threads/CriticalSection.h"
+#include "host/values/DataBag.h"
+#include "world/Entity.h"
+#include "worldscript/WorldScriptSupport.h"
+#include "worldscript/q47world.h"
+
+// An entity's script name and data bag. Unlike the world's bag, the entity's
+// reads integers as decimal only and writes floats with "%f".
+
+namespace {
+
+CDataBag& Data(const std::string& id) { return GetEntityForScript(id).GetData(); }
+
+std::string EntityValue(const std::string& id, const std::string& key) {
+  std::string value;
+  Data(id).Get(key, value);
+  return value;
+}
+
+// Decimal text only: the C library would also take "0x" hexadecimal, which
+// the entity bag reads as the 0 before the x.
+double DecimalNumber(const std::string& text) {
+  size_t at = text.find_first_not_of(" \t\n\v\f\r");
+  if (at != std::string::npos && (text[at] == '+' || text[at] == '-')) ++at;
+  if (at != std::string::npos && text.compare(at, 2, "0x") == 0) return 0;
+  if (at != std::string::npos && text.compare(at, 2, "0X") == 0) return 0;
+  return std::strtod(text.c_str(), nullptr);
+}
+
+}  // namespace
+
+namespace Q47 {
+
+std::string q47world::getEntityScript(std::string id) { return GetEntityForScript(id).GetScript(); }
+
+void q47world::setEntityScript(std::string id, std::string script) { GetEntityForScript(id).SetScript(script); }
+
+// The entity's functions live in the process-wide script state, whichever
+// state asks for the call.
+bool q47world::callEntityScript(std::string id, std::string suffix) {
+  const std::string name = GetEntityForScript(id).GetScript() + "_" + suffix;
+  CScriptManager* manager = GetScriptManagerInstance();
+  CScopedLock lock(manager->GetLock());
+  manager->CallFunction(name, id);
+  return true;
+}
+
+bool q47world::callEntityScript1(std::string id, std::string suffix, LuaHandle argument) {
+  const std::string name = GetEntityForScript(id).GetScript() + "_" + suffix;
+  CScriptManager* manager = GetScriptManagerInstance();
+  CScopedLock lock(manager->GetLock());
+  manager->CallFunction(name, id, argument);
+  return true;
+}
+
+bool q47world::dataExistsEntity(std::string id, std::string key) { return Data(id).Has(key); }
+
+std::string q47world::getEntityData(std::string id, std::string key) { return EntityValue(id, key); }
+
+int q47world::getEntityDataInt(std::string id, std::string key) {
+  return static_cast<int>(std::strtol(EntityValue(id, key).c_str(), nullptr, 10));
+}
+
+float q47world::getEntityDataFloat(std::string id, std::string key) {
+  return static_cast<float>(DecimalNumber(EntityValue(id, key)));
+}
+
+bool q47world::getEntityDataBool(std::string id, std::string key) {
+  return std::strtol(EntityValue(id, key).c_str(), nullptr, 10) != 0;
+}
+
+void q47world::setEntityData(std::string id, std::string key, std::string value) { Data(id).Set(key, value); }
+
+void q47world::setEntityDataInt(std::string id, std::string key, int value) {
+  Data(id).Set(key, std::to_string(value));
+}
+
+void q47world::setEntityDataFloat(std::string id, std::string key, float value) {
+  char text[512];
+  snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+  Data(id).Set(key, text);
+}
+
+void q47world::setEntityDataBool(std::string id, std::string key, bool value) {
+  Data(id).Set(key, value ? "1" : "0");
+}
+
+void q47world::deleteEntityData(std::string id, std::string key) { Data(id).Remove(key); }
+
+void q47world::clearEntityData(std::string id) { Data(id).Clear(); }
+
+int q47world::getEntityDataCount(std::string id) { return static_cast<int>(Data(id).GetEntries().size()); }
+
+// Over a copy of the bag: the called function may delete the entry, clear the
+// bag or delete the entity.
+void q47world::forEachEntityData(std::string id, std::string functionName) {
+  const CDataBag::Entries entries = Data(id).GetEntries();
+  for (const auto& entry : entries) {
+    CScopedLock lock(m_scriptManager->GetLock());
+    m_scriptManager->CallFunction(functionName, id, entry.first, entry.second);
+  }
+}
+
+}  // namespace Q47
