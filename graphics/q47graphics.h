@@ -221,6 +221,20 @@ class q47graphics : public CScriptModule {
   bool controlCreated(int id, int eventId, int eventType);
   bool controlDestroyed(int id, int eventId, int eventType);
   bool controlFocussed(int id, int eventId, int eventType);
+  // --- list boxes filled from the world (q47graphicsWorldLists.cpp) ---
+  int loadListboxCameras(int id);
+  int loadListboxAgents(int id);
+  int loadListboxUnits(int id);
+  int loadListboxBillboards(int id);
+  int loadListboxWaters(int id);
+  int loadListboxTerrains(int id);
+  int loadListboxParticleSystems(int id);
+  int loadListboxLights(int id);
+  int loadListboxTriggers(int id);
+  int loadListboxWaypoints(int id);
+  int loadListboxWaypointConnections(int id, std::string waypointId);
+  int loadListboxEntityData(int id, std::string entityId);
+  int loadListboxScenarioData(int id);
   // --- how world entities are drawn (q47graphicsEntities.cpp); an unknown id
   // is an error ---
   std::string getEntityAmbientColor(std::string id, int material);

@@ -45,7 +45,7 @@ float CWaypointNavigator::AddCosts(float a, float b) { return a + b; }
 float CWaypointNavigator::GetEdgeCost(const std::string& from, const std::string& to) {
   CScopedLock lock(GetWorldLock());
   for (const CWaypointConnection& connection : WaypointOf(from).GetConnections())
-    if (connection.m_destination == to) return connection.m_cost;
+    if (connection.m_destination == to) return connection.m_cost > 0.0f ? connection.m_cost : 0.0f;
   return 1.0f;
 }
 

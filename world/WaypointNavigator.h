@@ -39,10 +39,29 @@ class CWaypointNavigator : public CSearchHeuristic,
   // discarded nodes. A new start is needed before the next search.
   void Reset();
 
+  // The search, one expansion at a time (WaypointNavigatorSearch.cpp). Ids
+  // that name no waypoint are the map's lookup error; a search or a move to
+  // the end with no goal, or with a start or goal whose waypoint is gone, is a
+  // CQ47Error, never a read of a missing waypoint.
+  void AddStart(const std::string& waypoint);
+  void SetGoal(const std::string& waypoint);
+  // At most one expansion; false once the search failed.
+  bool SearchStep();
+  // Expands until found or failed; whether a path was found.
+  bool Search();
+  bool MoveToSolutionStart();
+  bool MoveToSolutionEnd();
+  bool MoveToSolutionNext();
+  bool MoveToSolutionPrevious();
+  // The waypoint under the cursor; a CQ47Error with no cursor.
+  const std::string& GetSolutionCurrent() const;
+
   // 1 for every node: f orders the nodes as their cost from the start does.
   float GetHeuristicCost(const std::string& node, const std::string& goal) override;
   float AddCosts(float a, float b) override;
-  // The cost of the first connection from `from` to `to`, else 1.
+  // The cost of the first connection from `from` to `to`, else 1. A
+  // negative (or NaN) cost counts as 0, so no cycle can lower a cost for
+  // ever; the stored cost stays as it is.
   float GetEdgeCost(const std::string& from, const std::string& to) override;
   bool IsSameNode(const std::string& a, const std::string& b) override;
   // One successor per connection, in connection order.
@@ -62,4 +81,11 @@ class CWaypointNavigator : public CSearchHeuristic,
   Node m_goal;
   Node* m_solutionCursor = nullptr;
   Node* m_solutionStart = nullptr;
+
+ private:
+  void CheckGoal();
+  void SortOpenList();
+  // Whether a successor reached at cost g may be listed; drops a dearer entry.
+  bool Admit(std::deque<Node*>& list, const std::string& waypoint, float g);
+  void BuildSolution(const Node& reached);
 };
