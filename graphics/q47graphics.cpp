@@ -407,6 +407,7 @@ void RegisterGraphicsModule(CScriptManager* manager) {
       {"loadListboxWaypoints", &q47graphics::loadListboxWaypoints},
       {"loadListboxWaypointConnections", &q47graphics::loadListboxWaypointConnections},
       {"loadListboxEntityData", &q47graphics::loadListboxEntityData},
+      {"loadListboxWorldData", &q47graphics::loadListboxWorldData},
       {"loadListboxScenarioData", &q47graphics::loadListboxScenarioData},
       {"getComboboxCount", &q47graphics::getComboboxCount},
       {"getComboboxText", &q47graphics::getComboboxText},

@@ -234,6 +234,7 @@ class q47graphics : public CScriptModule {
   int loadListboxWaypoints(int id);
   int loadListboxWaypointConnections(int id, std::string waypointId);
   int loadListboxEntityData(int id, std::string entityId);
+  int loadListboxWorldData(int id);
   int loadListboxScenarioData(int id);
   // --- how world entities are drawn (q47graphicsEntities.cpp); an unknown id
   // is an error ---

@@ -134,6 +134,17 @@ int q47graphics::loadListboxEntityData(int id, std::string entityId) {
   return static_cast<int>(items.size());
 }
 
+int q47graphics::loadListboxWorldData(int id) {
+  GetGraphicsEngineInstance()->GetGuiManager().GetListBox(id);
+  std::vector<ListItem> items;
+  {
+    CScopedLock lock(GetWorldLock());
+    items = ItemsOf(World().GetData().GetData());
+  }
+  Fill(id, items);
+  return static_cast<int>(items.size());
+}
+
 int q47graphics::loadListboxScenarioData(int id) {
   GetGraphicsEngineInstance()->GetGuiManager().GetListBox(id);
   const std::vector<ListItem> items =

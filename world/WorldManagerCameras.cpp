@@ -26,12 +26,12 @@ CWorldManager::CCameraSubscription::~CCameraSubscription() {
 }
 
 std::string CWorldManager::GetActiveCameraId() {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   return m_activeCameraId;
 }
 
 CCamera* CWorldManager::FindActiveCamera() {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   if (m_activeCameraId.empty() || !GetCameras().Exists(m_activeCameraId)) return nullptr;
   CCamera* camera = nullptr;
   return GetCameras().GetUnit(m_activeCameraId, camera);
@@ -40,13 +40,13 @@ CCamera* CWorldManager::FindActiveCamera() {
 // The world lock stays held while the camera's CameraChange is delivered: the
 // camera must not be destroyed under the activation.
 void CWorldManager::SetActiveCameraId(const std::string& id) {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   CCamera* camera = nullptr;
   GetCameras().GetUnit(id, camera)->CGraphicalCamera::Activate();
 }
 
 void CWorldManager::ChangeActiveCameraId(bool next) {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   std::vector<CEntity*> cameras;
   GetCameras().GetUnits(cameras);
   if (cameras.empty()) return;
@@ -68,20 +68,20 @@ void CWorldManager::ChangeActiveCameraId(bool next) {
 }
 
 void CWorldManager::SetActiveCameraAutoProcessed(bool on) {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   m_autoProcessed = on;
   ApplyAutoProcessing(true);
 }
 
 void CWorldManager::ResetActiveCamera() {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   m_autoProcessed = false;
   ApplyAutoProcessing(false);
   m_activeCameraId.clear();
 }
 
 void CWorldManager::ApplyAutoProcessing(bool mustFind) {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   CEventListener<CTickEvent>* const controllers[] = {&m_pivotCamera, &m_fpsCamera, &m_satelliteCamera, &m_posCamera,
                                                       &m_eyesCamera};
   for (CEventListener<CTickEvent>* controller : controllers) CEventPublisher<CTickEvent>::Remove(controller);
@@ -106,7 +106,7 @@ void CWorldManager::ApplyAutoProcessing(bool mustFind) {
 }
 
 bool CWorldManager::OnEvent(const CCameraChangeEvent& event) {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   CEntity* camera = event.newCamera;
   m_activeCameraId = camera != nullptr ? camera->GetId() : std::string();
   ApplyAutoProcessing(false);
@@ -120,7 +120,7 @@ bool CWorldManager::OnEvent(const CCameraChangeEvent& event) {
 }
 
 bool CWorldManager::OnEvent(const CTickEvent& event) {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   if (event.time >= m_nextListenerUpdate) {
     m_nextListenerUpdate = event.time + m_listenerPeriod;
     UpdateAudioListener();
@@ -129,7 +129,7 @@ bool CWorldManager::OnEvent(const CTickEvent& event) {
 }
 
 void CWorldManager::UpdateAudioListener() {
-  CScopedLock lock(m_lock);
+  CScopedLock lock(GetLock());
   CCamera* camera = FindActiveCamera();
   if (camera == nullptr) return;
   const CVector3f p = camera->GetPosition(), lookAt = camera->GetLookAt();

@@ -102,4 +102,10 @@ TEST_F(q47graphicsWorldListsTest, DataBagsListKeyAndValueWithTheKeyAsData) {
       << "texts are cut at 1023 bytes";
   EXPECT_EQ("[CGuiManager::GetElement] Cannot find selected element:8",
             ErrorOfScript("q47graphics:loadListboxEntityData(8, '" + unit->GetId() + "')"));
+
+  // The world's own bag appends after what the list holds.
+  GetWorldManagerInstance()->GetData().GetData().Set("weather", "rain");
+  EXPECT_EQ("1 |", Run("put(q47graphics:loadListboxWorldData(7))"));
+  EXPECT_NE(std::string::npos, Items().find("weather [rain]=weather |"));
+  GetWorldManagerInstance()->GetData().GetData().Clear();
 }
