@@ -107,8 +107,13 @@ bool q47graphics::updateFog() {
 }
 
 bool q47graphics::updateSky() {
-  // The sky's node is made and removed with the scene's entities; until
-  // those exist there is nothing to refresh.
+  // A new node shows changed faces; a disabled sky gets none.
+  CWorldManager* world = GetWorldManagerInstance();
+  CScopedLock lock(world->GetLock());
+  CSky& sky = world->GetSky();
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  engine->Remove(sky.GetGraphicalEntity());
+  if (sky.enabled) engine->Add(sky.GetGraphicalEntity());
   return true;
 }
 

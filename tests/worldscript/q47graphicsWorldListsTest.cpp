@@ -109,3 +109,27 @@ TEST_F(q47graphicsWorldListsTest, DataBagsListKeyAndValueWithTheKeyAsData) {
   EXPECT_NE(std::string::npos, Items().find("weather [rain]=weather |"));
   GetWorldManagerInstance()->GetData().GetData().Clear();
 }
+
+namespace {
+
+int SkyNodes(CGraphicsEngine* engine) {
+  irr::core::array<irr::scene::ISceneNode*> nodes;
+  engine->GetDevice()->getSceneManager()->getSceneNodesFromType(irr::scene::ESNT_SKY_BOX, nodes);
+  return static_cast<int>(nodes.size());
+}
+
+}  // namespace
+
+// updateSky replaces the world sky's node, and takes it away while the sky is
+// disabled.
+TEST_F(q47graphicsWorldListsTest, UpdateSkyGivesTheWorldSkyOneNodeWhileEnabled) {
+  CSky& sky = GetWorldManagerInstance()->GetSky();
+  ASSERT_TRUE(sky.enabled);
+  EXPECT_EQ("true |", Run("put(q47graphics:updateSky())"));
+  EXPECT_EQ(1, SkyNodes(engine));
+  Run("q47graphics:updateSky()");
+  EXPECT_EQ(1, SkyNodes(engine));
+  Run("q47world:setSkyEnabled(false) q47graphics:updateSky()");
+  EXPECT_EQ(0, SkyNodes(engine));
+  Run("q47world:setSkyEnabled(true)");
+}
