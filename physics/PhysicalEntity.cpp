@@ -45,7 +45,7 @@ void CPhysicalEntity::CopyValues(const CPhysicalEntity& other) {
   m_contacts.clear();
   // A copy has no body of its own; if this entity had one it stays with the
   // engine until destroyed there.
-  if (m_engine && m_body) m_engine->DestroyBody(this);
+  if (m_engine && m_body) m_engine.load()->DestroyBody(this);
   m_monitoring = false;
   SubscribeStepEvents(false);
   m_engine = nullptr;
@@ -56,7 +56,7 @@ CPhysicalEntity::~CPhysicalEntity() {
   CEventListener<CPrePhysicsUpdateEvent>::Detach();
   CEventListener<CPostPhysicsUpdateEvent>::Detach();
   CScopedLock lock(GetPhysicsLock());
-  if (m_engine && m_body) m_engine->DestroyBody(this);
+  if (m_engine && m_body) m_engine.load()->DestroyBody(this);
   m_contacts.clear();
 }
 
@@ -125,10 +125,7 @@ void CPhysicalEntity::SetEngine(CPhysicsEngine* engine) {
   m_engine = engine;
 }
 
-CPhysicsEngine* CPhysicalEntity::GetEngine() {
-  CScopedLock lock(GetPhysicsLock());
-  return m_engine;
-}
+CPhysicsEngine* CPhysicalEntity::GetEngine() { return m_engine.load(); }
 
 NewtonBody* CPhysicalEntity::GetBody() {
   CScopedLock lock(GetPhysicsLock());
@@ -142,7 +139,7 @@ void CPhysicalEntity::SetBody(NewtonBody* body) {
 
 void CPhysicalEntity::RecreateBody() {
   CScopedLock lock(GetPhysicsLock());
-  if (m_engine) m_engine->CreateBody(this);
+  if (m_engine) m_engine.load()->CreateBody(this);
 }
 
 void CPhysicalEntity::SetMass(float mass) {
@@ -245,12 +242,12 @@ CPhysicalEntity::CStepMotion CPhysicalEntity::TakeStepMotion() {
 
 void CPhysicalEntity::Activate() {
   CScopedLock lock(GetPhysicsLock());
-  if (m_body && m_engine && m_engine->GetWorld()) NewtonWorldUnfreezeBody(m_engine->GetWorld(), m_body);
+  if (m_body && m_engine && m_engine.load()->GetWorld()) NewtonWorldUnfreezeBody(m_engine.load()->GetWorld(), m_body);
 }
 
 void CPhysicalEntity::Deactivate() {
   CScopedLock lock(GetPhysicsLock());
-  if (m_body && m_engine && m_engine->GetWorld()) NewtonWorldFreezeBody(m_engine->GetWorld(), m_body);
+  if (m_body && m_engine && m_engine.load()->GetWorld()) NewtonWorldFreezeBody(m_engine.load()->GetWorld(), m_body);
 }
 
 bool CPhysicalEntity::IsActive() {
@@ -289,12 +286,12 @@ void CPhysicalEntity::StopMotion() {
 
 bool CPhysicalEntity::SaveCollisionCache(const std::string& folder) {
   CScopedLock lock(GetPhysicsLock());
-  return m_engine ? m_engine->SaveCollisionCache(this, folder) : false;
+  return m_engine ? m_engine.load()->SaveCollisionCache(this, folder) : false;
 }
 
 std::string CPhysicalEntity::FindCollisionCache() {
   CScopedLock lock(GetPhysicsLock());
-  return m_engine ? m_engine->FindCollisionCache(this) : std::string();
+  return m_engine ? m_engine.load()->FindCollisionCache(this) : std::string();
 }
 
 // --- collision monitoring --------------------------------------------------------
@@ -386,8 +383,8 @@ void CPhysicalEntity::PublishCollisionExit(const std::string& otherId) {
     // Inside the library's update the step holds the physics lock: the
     // event waits in the engine's queue until the update has returned.
     CScopedLock lock(GetPhysicsLock());
-    if (m_engine && m_engine->IsInUpdate()) {
-      m_engine->QueueCollisionExit(this, GetId(), otherId);
+    if (m_engine && m_engine.load()->IsInUpdate()) {
+      m_engine.load()->QueueCollisionExit(this, GetId(), otherId);
       return;
     }
   }

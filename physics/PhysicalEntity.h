@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,10 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   float m_mass = -1.0f;
   int m_collisionType = 0;
   CText m_physicsType{"-PhysicsType"};
-  CPhysicsEngine* m_engine = nullptr;
+  // Read without the physics lock: the graphics engine asks whether the part
+  // is attached while it holds the graphics lock, which comes after the
+  // physics lock.
+  std::atomic<CPhysicsEngine*> m_engine{nullptr};
   unsigned int m_detailLevel = 5;
   bool m_collidable = true;
   NewtonBody* m_body = nullptr;
