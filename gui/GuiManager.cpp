@@ -173,14 +173,12 @@ IGUIElement* CGuiManager::GetElement(int32_t id) {
 
 IGUIElement* CGuiManager::GetElementOfType(int32_t id, int type, const char* error) {
   CScopedLock lock(GuiLock());
-  IGUIElement* element = nullptr;
-  try {
-    element = GetElement(id);
-  } catch (const CQ47Error&) {
-  }
-  bool matches = element != nullptr && element->getType() == type;
+  // An id that names nothing fails as every lookup does; the kind's own
+  // error is for an element of another kind.
+  IGUIElement* element = GetElement(id);
+  bool matches = element->getType() == type;
   // Menus of both kinds are one kind to scripts.
-  if (element != nullptr && (type == EGUIET_CONTEXT_MENU || type == EGUIET_MENU)) matches = IsMenu(element);
+  if (type == EGUIET_CONTEXT_MENU || type == EGUIET_MENU) matches = IsMenu(element);
   if (!matches) throw CQ47Error(error, id);
   return element;
 }

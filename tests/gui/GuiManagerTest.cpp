@@ -24,8 +24,11 @@ TEST_F(GuiManagerTest, LookupPrefersTheCurrentParentAndFailsClearly) {
   EXPECT_FALSE(gui->ElementExists(3)) << "the current parent itself is not below itself";
   EXPECT_TRUE(gui->ElementExists(7));
   EXPECT_EQ("[CGuiManager::GetElement] Cannot find selected element:42", ErrorOf([&] { gui->GetElement(42); }));
+  // The kind's own error only for an element of another kind.
   EXPECT_EQ("[CGuiManager::GetListBox] List box not found:3",
             ErrorOf([&] { gui->GetElementOfType(3, gui::EGUIET_LIST_BOX, "[CGuiManager::GetListBox] List box not found:%i"); }));
+  EXPECT_EQ("[CGuiManager::GetElement] Cannot find selected element:42",
+            ErrorOf([&] { gui->GetElementOfType(42, gui::EGUIET_LIST_BOX, "[CGuiManager::GetListBox] List box not found:%i"); }));
   gui->SetGuiParent(nullptr);
   EXPECT_EQ(root, gui->GetGuiParent());
 }
