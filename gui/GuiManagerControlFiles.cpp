@@ -35,14 +35,6 @@ T ReadKeyed(CArchive& archive, const char* key) {
   return value;
 }
 
-template <typename T>
-void WriteKeyed(CArchive& archive, const char* key, const T& value) {
-  archive.NewLine(0);
-  archive.Write(key);
-  archive.WriteSpaces(1);
-  archive.Write(value);
-}
-
 // A fraction written from a whole pixel (or colour step) reads back a hair
 // below it once printed with six decimals or held in a float, and
 // truncation would then lose a pixel on every save and load. A nudge far
@@ -284,14 +276,7 @@ void CGuiManager::WriteControlRecord(IGUIElement* element, CArchive& archive) {
       WriteKeyed(archive, "-Alpha", image->isAlphaChannelUsed());
       WriteKeyed(archive, "-XJustify", 0);
       WriteKeyed(archive, "-YJustify", 0);
-      archive.NewLine(0);
-      archive.Write("Resolutions{");
-      archive.NewLine(1);
-      archive.Write("-Default");
-      archive.WriteSpaces(1);
-      archive.Write(TextureName(image->getImage()));
-      archive.NewLine(-1);
-      archive.Write("}");
+      WriteRecord(archive, "Resolutions", [&] { WriteKeyed(archive, "-Default", TextureName(image->getImage())); });
       break;
     }
     case EGUIET_STATIC_TEXT: {
@@ -301,12 +286,9 @@ void CGuiManager::WriteControlRecord(IGUIElement* element, CArchive& archive) {
       WriteKeyed(archive, "-WordWrap", text->isWordWrapEnabled());
       WriteKeyed(archive, "-Background", text->isDrawBackgroundEnabled());
       const video::SColor colour = text->getOverrideColor();
-      archive.NewLine(0);
-      archive.Write("-Color");
-      archive.WriteSpaces(1);
-      CColor(colour.getRed() / 255.0f, colour.getGreen() / 255.0f, colour.getBlue() / 255.0f,
-             colour.getAlpha() / 255.0f)
-          .Write(archive);
+      WriteKeyed(archive, "-Color",
+                 CColor(colour.getRed() / 255.0f, colour.getGreen() / 255.0f, colour.getBlue() / 255.0f,
+                        colour.getAlpha() / 255.0f));
       WriteLabel(element, archive);
       std::string font = text->getOverrideFont() != nullptr ? GetFontFileName(text->getOverrideFont()) : "";
       WriteKeyed(archive, "-Font", font.empty() ? std::string("Default") : font);
@@ -321,18 +303,15 @@ void CGuiManager::WriteControlRecord(IGUIElement* element, CArchive& archive) {
         if (child->getType() != EGUIET_BUTTON) continue;
         IGUIButton* button = static_cast<IGUIButton*>(child);
         CGuiButton* ours = dynamic_cast<CGuiButton*>(child);
-        archive.NewLine(0);
-        archive.Write("Button{");
-        archive.NewLine(1);
-        WriteId(child, archive);
-        WriteLabel(child, archive);
-        WriteKeyed(archive, "-ImageFilename", TextureName(ours ? ours->GetImage() : nullptr));
-        WriteKeyed(archive, "-ImageFilenameActive", TextureName(ours ? ours->GetPressedImage() : nullptr));
-        WriteKeyed(archive, "-IsPushButton", button->isPushButton());
-        WriteKeyed(archive, "-UseAlpha", button->isAlphaChannelUsed());
-        WriteTooltip(child, archive);
-        archive.NewLine(-1);
-        archive.Write("}");
+        WriteRecord(archive, "Button", [&] {
+          WriteId(child, archive);
+          WriteLabel(child, archive);
+          WriteKeyed(archive, "-ImageFilename", TextureName(ours ? ours->GetImage() : nullptr));
+          WriteKeyed(archive, "-ImageFilenameActive", TextureName(ours ? ours->GetPressedImage() : nullptr));
+          WriteKeyed(archive, "-IsPushButton", button->isPushButton());
+          WriteKeyed(archive, "-UseAlpha", button->isAlphaChannelUsed());
+          WriteTooltip(child, archive);
+        });
       }
       break;
     case EGUIET_SCROLL_BAR: {
@@ -365,39 +344,31 @@ void CGuiManager::WriteMenuItems(IGUIContextMenu* menu, CArchive& archive) {
   // The count is read again after each item, as a writer that follows the
   // menu while it is written must.
   for (u32 i = 0; i < menu->getItemCount(); ++i) {
-    archive.NewLine(0);
     const std::string label = CWideString::ToNarrow(menu->getItemText(i));
     IGUIContextMenu* sub = menu->getSubMenu(i);
     if (sub == nullptr && label.empty()) {
+      // The file form keeps a separator on one line, "}" included.
       archive.Write("Separator{");
       archive.WriteSpaces(1);
       archive.Write("}");
+      archive.NewLine(0);
       continue;
     }
-    archive.Write(sub != nullptr ? "SubMenu{" : "Item{");
-    archive.NewLine(1);
-    archive.Write("-Id");
-    archive.WriteSpaces(1);
-    archive.Write(static_cast<int>(menu->getItemCommandId(i)));
-    WriteKeyed(archive, "-Label", label);
-    WriteKeyed(archive, "-Enable", menu->isItemEnabled(i));
-    WriteShortcut(menu->getItemCommandId(i), archive);
-    if (sub != nullptr) WriteMenuItems(sub, archive);
-    archive.NewLine(-1);
-    archive.Write("}");
+    WriteRecord(archive, sub != nullptr ? "SubMenu" : "Item", [&] {
+      WriteKeyed(archive, "-Id", static_cast<int>(menu->getItemCommandId(i)));
+      WriteKeyed(archive, "-Label", label);
+      WriteKeyed(archive, "-Enable", menu->isItemEnabled(i));
+      WriteShortcut(menu->getItemCommandId(i), archive);
+      if (sub != nullptr) WriteMenuItems(sub, archive);
+    });
   }
 }
 
 void CGuiManager::WriteFaderRecord(CArchive& archive) {
   if (!m_fader->IsSet()) return;
   WriteRecord(archive, "Fader", [&] {
-    archive.Write("-Id");
-    archive.WriteSpaces(1);
-    archive.Write(static_cast<int>(m_fader->GetId()));
-    archive.NewLine(0);
-    archive.Write("-Color");
-    archive.WriteSpaces(1);
-    m_fader->GetColor().Write(archive);
+    WriteKeyed(archive, "-Id", static_cast<int>(m_fader->GetId()));
+    WriteKeyed(archive, "-Color", m_fader->GetColor());
     WriteKeyed(archive, "-InTime", static_cast<int>(m_fader->GetFadeInTime()));
     WriteKeyed(archive, "-OutTime", static_cast<int>(m_fader->GetFadeOutTime()));
   });

@@ -176,20 +176,11 @@ bool CGuiManager::Write(CArchive& archive, bool whole) {
     WriteRecord(archive, "BackColor", [&] {
       CColorValue color(0, 0, 0, 0, "-Color");
       if (m_engine != nullptr) color = m_engine->GetBackColor();
-      archive.Write(color.m_key);
-      archive.WriteSpaces(1);
-      static_cast<CColor&>(color).Write(archive);
+      color.Write(archive);
     });
     WriteRecord(archive, "TooltipInfo", [&] { m_tooltipSettings.Write(archive); });
     WriteRecord(archive, "Font", [&] {
-      bool firstLine = true;
-      for (const auto& alias : m_fontAliases) {
-        if (!firstLine) archive.NewLine(0);
-        firstLine = false;
-        archive.Write("-" + alias.first);
-        archive.WriteSpaces(1);
-        archive.Write(alias.second);
-      }
+      for (const auto& alias : m_fontAliases) WriteKeyed(archive, "-" + alias.first, alias.second);
     });
   }
   WriteElements(archive);
@@ -222,7 +213,6 @@ void CGuiManager::ReadTooltip(CArchive& archive, int32_t id) {
 void CGuiManager::WriteTooltip(IGUIElement* element, CArchive& archive) {
   auto found = m_tooltips.find(element->getID());
   if (found == m_tooltips.end()) return;
-  archive.NewLine(0);
   WriteRecord(archive, "Tooltip", [&] { found->second.Write(archive); });
 }
 
@@ -237,25 +227,17 @@ bool CGuiManager::ReadShortcut(CArchive& archive, int32_t eventType, int32_t id)
 void CGuiManager::WriteShortcut(int32_t id, CArchive& archive) {
   for (const auto& entry : m_shortcuts) {
     if (entry.second.elementId != id) continue;
-    archive.NewLine(0);
-    archive.Write("-Shortcut");
-    archive.WriteSpaces(1);
-    archive.Write(FormatShortcut(entry.first));
+    WriteKeyed(archive, "-Shortcut", FormatShortcut(entry.first));
     return;
   }
 }
 
 void CGuiManager::WriteId(IGUIElement* element, CArchive& archive) {
-  archive.Write("-Id");
-  archive.WriteSpaces(1);
-  archive.Write(static_cast<int>(element->getID()));
+  WriteKeyed(archive, "-Id", static_cast<int>(element->getID()));
 }
 
 void CGuiManager::WriteLabel(IGUIElement* element, CArchive& archive) {
-  archive.NewLine(0);
-  archive.Write("-Label");
-  archive.WriteSpaces(1);
-  archive.Write(CWideString::ToNarrow(element->getText()));
+  WriteKeyed(archive, "-Label", CWideString::ToNarrow(element->getText()));
 }
 
 void CGuiManager::WritePosition(IGUIElement* element, CArchive& archive, bool cornerOnly) {
@@ -263,7 +245,6 @@ void CGuiManager::WritePosition(IGUIElement* element, CArchive& archive, bool co
   const int32_t w = ScreenWidth(), h = ScreenHeight();
   auto toX = [&](float f) { return ToPixelsX(f); };
   auto toY = [&](float f) { return ToPixelsY(f); };
-  archive.NewLine(0);
   archive.Write("-Position");
   const float values[] = {StableFraction(rect.UpperLeftCorner.X, w, toX), StableFraction(rect.UpperLeftCorner.Y, h, toY),
                           StableFraction(rect.LowerRightCorner.X, w, toX),
@@ -272,4 +253,5 @@ void CGuiManager::WritePosition(IGUIElement* element, CArchive& archive, bool co
     archive.WriteSpaces(1);
     archive.Write(values[i]);
   }
+  archive.NewLine(0);
 }

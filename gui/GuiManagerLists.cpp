@@ -55,13 +55,6 @@ std::string ReadKeyedString(CArchive& archive, const char* key) {
   return value;
 }
 
-void WriteKeyed(CArchive& archive, const char* key, const std::string& value) {
-  archive.NewLine(0);
-  archive.Write(key);
-  archive.WriteSpaces(1);
-  archive.Write(value);
-}
-
 // Zero or more "Item{" blocks; `add` stores the label and answers the new
 // item's index, under which the data goes.
 template <class Add>
@@ -76,13 +69,6 @@ void ReadItems(CArchive& archive, std::map<int32_t, std::string>& data, Add add)
     }
     archive.Expect("}");
   }
-}
-
-void WriteKeyedFlag(CArchive& archive, const char* key, bool value) {
-  archive.NewLine(0);
-  archive.Write(key);
-  archive.WriteSpaces(1);
-  archive.Write(value);
 }
 
 irr::video::SColor ToEngineColor(const CColor& color) { return irr::video::SColor(ToSColor(color)); }
@@ -330,22 +316,14 @@ void CGuiManager::WriteChildBlock(CArchive& archive, IGUIElement* parent) {
     IGUIElement* saved;
     ~Restore() { manager->m_parent = saved; }
   } restore{this, saved};
-  archive.NewLine(0);
-  archive.Write("Gui{");
-  archive.NewLine(1);
-  WriteElements(archive);
-  archive.NewLine(-1);
-  archive.Write("}");
+  Write(archive, false);
 }
 
 bool CGuiManager::WriteListKindRecord(CArchive& archive, IGUIElement* element) {
   auto writeItems = [&](u32 count, auto text, const std::map<int32_t, std::string>& data) {
     for (u32 i = 0; i < count; ++i) {
-      archive.NewLine(0);
       WriteRecord(archive, "Item", [&] {
-        archive.Write("-Label");
-        archive.WriteSpaces(1);
-        archive.Write(CWideString::ToNarrow(text(i)));
+        WriteKeyed(archive, "-Label", CWideString::ToNarrow(text(i)));
         auto found = data.find(static_cast<int32_t>(i));
         if (found != data.end() && !found->second.empty()) WriteKeyed(archive, "-Data", found->second);
       });
@@ -355,7 +333,7 @@ bool CGuiManager::WriteListKindRecord(CArchive& archive, IGUIElement* element) {
     WriteRecord(archive, "List", [&] {
       WriteId(element, archive);
       WritePosition(element, archive, false);
-      WriteKeyedFlag(archive, "-Background", true);
+      WriteKeyed(archive, "-Background", true);
       writeItems(listBox->getItemCount(), [&](u32 i) { return listBox->getListItem(i); }, listBox->ItemData());
     });
   } else if (CGuiComboBox* comboBox = dynamic_cast<CGuiComboBox*>(element)) {
@@ -369,11 +347,10 @@ bool CGuiManager::WriteListKindRecord(CArchive& archive, IGUIElement* element) {
     WriteRecord(archive, "TabControl", [&] {
       WriteId(element, archive);
       WritePosition(element, archive, false);
-      WriteKeyedFlag(archive, "-ShowBackground", tabControl->GetFillBackground());
-      WriteKeyedFlag(archive, "-ShowBorder", tabControl->GetBorder());
+      WriteKeyed(archive, "-ShowBackground", tabControl->GetFillBackground());
+      WriteKeyed(archive, "-ShowBorder", tabControl->GetBorder());
       for (s32 i = 0; i < tabControl->getTabCount(); ++i) {
         IGUITab* page = tabControl->getTab(i);
-        archive.NewLine(0);
         WriteRecord(archive, "TabPage", [&] {
           WriteId(page, archive);
           WriteLabel(page, archive);
@@ -388,7 +365,6 @@ bool CGuiManager::WriteListKindRecord(CArchive& archive, IGUIElement* element) {
       WriteId(element, archive);
       WritePosition(element, archive, false);
       const video::SColor color = tab->getBackgroundColor();
-      archive.NewLine(0);
       archive.Write("-Color");
       // Read back the way colours become engine colours.
       auto toChannel = [](float f) { return static_cast<int32_t>(f * 255.0f); };
@@ -400,6 +376,7 @@ bool CGuiManager::WriteListKindRecord(CArchive& archive, IGUIElement* element) {
         archive.WriteSpaces(1);
         archive.Write(channel);
       }
+      archive.NewLine(0);
       WriteTooltip(element, archive);
       WriteChildBlock(archive, element);
     });

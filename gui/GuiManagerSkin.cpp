@@ -24,11 +24,6 @@ const char* const kColourKeys[CGuiSkinSettings::kColourCount] = {
     "-ActiveCaption", "-AppWorkspace", "-ButtonText",  "-GrayText",      "-Highlight",      "-HighlightText",
     "-InactiveBorder", "-InactiveCaption", "-Tooltip", "-Scrollbar",     "-Window"};
 
-void NextLine(CArchive& archive, bool& first) {
-  if (!first) archive.NewLine(0);
-  first = false;
-}
-
 }  // namespace
 
 void CGuiManager::InstallSkin(IGUISkin* skin, bool copyCurrent) {
@@ -99,66 +94,34 @@ void CGuiManager::SetGuiAlpha(float alpha) {
 void CGuiManager::WriteSkin(CArchive& archive) {
   CScopedLock lock(GuiLock());
   const bool active = IsSkinActive();
-  archive.Write("-IsActive");
-  archive.WriteSpaces(1);
-  archive.Write(active);
-  archive.NewLine(0);
+  WriteKeyed(archive, "-IsActive", active);
   if (active) {
-    archive.Write("-Font");
-    archive.WriteSpaces(1);
     // The built-in font has no file: "" reads back as the built-in font.
-    archive.Write(GetFontFileName(m_skin.GetFont()));
-    archive.NewLine(0);
+    WriteKeyed(archive, "-Font", GetFontFileName(m_skin.GetFont()));
     WriteRecord(archive, "Labels", [&] {
-      bool first = true;
-      for (int i = 0; i < CGuiSkinSettings::kTextCount; ++i) {
-        NextLine(archive, first);
-        archive.Write(kTextKeys[i]);
-        archive.WriteSpaces(1);
-        archive.Write(CWideString::ToNarrow(m_skin.GetDefaultText(i).c_str()));
-      }
+      for (int i = 0; i < CGuiSkinSettings::kTextCount; ++i)
+        WriteKeyed(archive, kTextKeys[i], CWideString::ToNarrow(m_skin.GetDefaultText(i).c_str()));
     });
     WriteRecord(archive, "Sizes", [&] {
-      bool first = true;
-      for (size_t i = 0; i < sizeof kSizeKeys / sizeof kSizeKeys[0]; ++i) {
-        NextLine(archive, first);
-        archive.Write(kSizeKeys[i]);
-        archive.WriteSpaces(1);
-        archive.Write(static_cast<int>(m_skin.GetDefaultSize(static_cast<int>(i))));
-      }
+      for (size_t i = 0; i < sizeof kSizeKeys / sizeof kSizeKeys[0]; ++i)
+        WriteKeyed(archive, kSizeKeys[i], static_cast<int>(m_skin.GetDefaultSize(static_cast<int>(i))));
     });
     WriteRecord(archive, "Colors", [&] {
-      bool first = true;
-      for (int i = 0; i < CGuiSkinSettings::kColourCount; ++i) {
-        NextLine(archive, first);
-        archive.Write(kColourKeys[i]);
-        archive.WriteSpaces(1);
-        m_skin.GetDefaultColor(i).Write(archive);
-      }
+      for (int i = 0; i < CGuiSkinSettings::kColourCount; ++i)
+        WriteKeyed(archive, kColourKeys[i], m_skin.GetDefaultColor(i));
     });
     std::map<int32_t, video::ITexture*> images;
     m_skin.GetImages(images);
     WriteRecord(archive, "Images", [&] {
-      bool first = true;
       for (const auto& image : images) {
-        NextLine(archive, first);
-        archive.Write("Image{");
-        archive.NewLine(1);
-        archive.Write("-Id");
-        archive.WriteSpaces(1);
-        archive.Write(static_cast<int>(image.first));
-        archive.NewLine(0);
-        archive.Write("-Filename");
-        archive.WriteSpaces(1);
-        archive.Write(std::string(image.second->getName().getPath().c_str()));
-        archive.NewLine(-1);
-        archive.Write("}");
+        WriteRecord(archive, "Image", [&] {
+          WriteKeyed(archive, "-Id", static_cast<int>(image.first));
+          WriteKeyed(archive, "-Filename", std::string(image.second->getName().getPath().c_str()));
+        });
       }
     });
   }
-  archive.Write("-Alpha");
-  archive.WriteSpaces(1);
-  archive.Write(GetGuiAlpha());
+  WriteKeyed(archive, "-Alpha", GetGuiAlpha());
 }
 
 void CGuiManager::ReadSkin(CArchive& archive) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <IGUIElement.h>
@@ -10,6 +11,8 @@
 
 #include "events/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
+#include "host/archive/Archive.h"
+#include "host/values/Color.h"
 
 // Small pieces the GUI manager's files share.
 namespace GuiSupport {
@@ -94,6 +97,21 @@ float StableFraction(int32_t count, int32_t whole, ToCount toCount) {
     if (toCount(value) == count && toCount(std::strtof(text, nullptr)) == count) return value;
   }
   return static_cast<float>(exact);
+}
+
+template <class T>
+void WriteValue(CArchive& archive, const T& value) {
+  archive.Write(value);
+}
+inline void WriteValue(CArchive& archive, const CColor& colour) { colour.Write(archive); }
+
+// One keyed line of a record: the key, each value after one blank, then the
+// line's end, so that a record's closing "}" stands on a line of its own.
+template <class... Values>
+void WriteKeyed(CArchive& archive, const std::string& key, const Values&... values) {
+  archive.Write(key);
+  ((archive.WriteSpaces(1), WriteValue(archive, values)), ...);
+  archive.NewLine(0);
 }
 
 }  // namespace GuiSupport

@@ -14,10 +14,7 @@ void CTooltipInfo::Reset() {
 bool CTooltipInfo::Write(CArchive& archive) {
   archive.WriteKeyedBool("-Background", background);
   backColor.Write(archive);
-  // The record's last line: its frame ends the line.
-  archive.Write(textColor.m_key);
-  archive.WriteSpaces(1);
-  static_cast<const CColor&>(textColor).Write(archive);
+  textColor.Write(archive);
   return true;
 }
 
@@ -34,13 +31,14 @@ bool CTooltip::Write(CArchive& archive) {
   archive.Write("-Label");
   archive.WriteSpaces(1);
   archive.Write(label);
+  archive.NewLine(0);
   if (sizeGiven) {
-    archive.NewLine(0);
     archive.Write("-Size");
     archive.WriteSpaces(1);
     archive.Write(width);
     archive.WriteSpaces(1);
     archive.Write(height);
+    archive.NewLine(0);
   }
   return true;
 }

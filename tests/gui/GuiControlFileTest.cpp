@@ -84,11 +84,86 @@ TEST_F(GuiControlFileTest, EveryKindSavesLoadsAndSavesAgainIdentically) {
   }
   const std::string text = ReadFile("first.q47gui");
   for (const char* piece :
-       {"\tMenu{\n\t\t-Id 5\n\t\tItem{\n\t\t\t-Id 10\n\t\t\t-Label Open\n\t\t\t-Enable 1\n\t\t\t-Shortcut 0x4F+0x11\n\t\t}\n"
-        "\t\tSeparator{ }\n\t\tSubMenu{\n\t\t\t-Id 20\n",
-        "\t\tSeparator{ }\n\t}\n", "-Shortcut 0x42+0x11\n\t\tTooltip{", "-Style horizontal\n\t\t-Max 120\n\t\t-InitPos 30",
+       {"\tMenu{\n\t\t-Id 5\n\t\tItem{\n\t\t\t-Id 10\n\t\t\t-Label Open\n\t\t\t-Enable 1\n\t\t\t-Shortcut 0x4F+0x11\n"
+        "\t\t\t\n\t\t}\n\t\tSeparator{ }\n\t\tSubMenu{\n\t\t\t-Id 20\n",
+        "\t\tSeparator{ }\n\t\t\n\t}\n", "-Shortcut 0x42+0x11\n\t\tTooltip{", "-Style horizontal\n\t\t-Max 120\n\t\t-InitPos 30",
         "-Font Default", "-XJustify 0\n\t\t-YJustify 0\n\t\tResolutions{\n\t\t\t-Default ", "\tFader{\n\t\t-Id 60\n"})
     EXPECT_NE(std::string::npos, text.find(piece)) << piece << "\n" << text;
+}
+
+// Every keyed line ends its line and every record closes on a line of its
+// own after one holding only the record's indentation, so that two builds
+// write the same GUI to the same bytes.
+TEST_F(GuiControlFileTest, AButtonATextAndACheckBoxAreWrittenByteForByte) {
+  engine->SetBackColor(CColor(0.25f, 0.5f, 0.75f, 1.0f));
+  gui->AddButton(7, "Go", CRect4f(0.125f, 0.25f, 0.375f, 0.5f));
+  gui->AddShortcut(0x41, true, false, 7, 3);
+  gui->AddText(9, "Hello there", CRect4f(0.5f, 0.25f, 0.75f, 0.5f), true, false, true, CColor(1, 0.5f, 0, 1), "");
+  gui->AddCheckbox(50, "Check", true, CRect4f(0.125f, 0.75f, 0.375f, 0.875f));
+  gui->AddTooltip(50, "Tick", CPoint2f(0.25f, 0.125f), true);
+  const std::string expected =
+      "Q47GUI\n"
+      "Version{\n"
+      "\t-Version 1010\n"
+      "\t\n"
+      "}\n"
+      "Gui{\n"
+      "\tBackColor{\n"
+      "\t\t-Color 0.250000 0.500000 0.750000 1.000000\n"
+      "\t\t\n"
+      "\t}\n"
+      "\tTooltipInfo{\n"
+      "\t\t-Background 1\n"
+      "\t\t-BackColor 0.600000 0.600000 0.400000 0.800000\n"
+      "\t\t-TextColor 0.000000 0.000000 0.000000 0.000000\n"
+      "\t\t\n"
+      "\t}\n"
+      "\tFont{\n"
+      "\t\t\n"
+      "\t}\n"
+      "\tButton{\n"
+      "\t\t-Id 7\n"
+      "\t\t-Position 0.125000 0.250000 0.375000 0.500000\n"
+      "\t\t-Label Go\n"
+      "\t\t-Shortcut 0x41+0x10\n"
+      "\t\t\n"
+      "\t}\n"
+      "\tText2{\n"
+      "\t\t-Id 9\n"
+      "\t\t-Position 0.500000 0.250000 0.750000 0.500000\n"
+      "\t\t-Border 1\n"
+      "\t\t-WordWrap 0\n"
+      "\t\t-Background 1\n"
+      "\t\t-Color 1.000000 0.498039 0.000000 1.000000\n"
+      "\t\t-Label \"Hello there\"\n"
+      "\t\t-Font Default\n"
+      "\t\t\n"
+      "\t}\n"
+      "\tCheckbox{\n"
+      "\t\t-Id 50\n"
+      "\t\t-Position 0.125000 0.750000 0.375000 0.875000\n"
+      "\t\t-Label Check\n"
+      "\t\t-Checked 1\n"
+      "\t\tTooltip{\n"
+      "\t\t\t-Label Tick\n"
+      "\t\t\t-Size 0.250000 0.125000\n"
+      "\t\t\t\n"
+      "\t\t}\n"
+      "\t\t\n"
+      "\t}\n"
+      "\tSkin{\n"
+      "\t\t-IsActive 0\n"
+      "\t\t-Alpha 1.000000\n"
+      "\t\t\n"
+      "\t}\n"
+      "\t\n"
+      "}";
+  ASSERT_TRUE(gui->Save(Path("three"), true));
+  EXPECT_EQ(expected, ReadFile("three.q47gui"));
+  gui->Clear();
+  ASSERT_TRUE(gui->Load(Path("three")));
+  ASSERT_TRUE(gui->Save(Path("again"), true));
+  EXPECT_EQ(expected, ReadFile("again.q47gui"));
 }
 
 TEST_F(GuiControlFileTest, TextRecordsBecomeText2AndFontAliasesResolve) {

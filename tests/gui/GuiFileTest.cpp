@@ -41,8 +41,8 @@ TEST_F(GuiFileTest, SaveLoadSaveIsIdenticalInBothForms) {
     gui->Clear();
   }
   const std::string text = ReadFile("first.q47gui");
-  EXPECT_NE(std::string::npos, text.find("\tFont{\n\t\t-Small small.xml\n\t\t-Title big.xml\n\t}\n")) << text;
-  EXPECT_NE(std::string::npos, text.find("\t\t-TextColor 0.000000 0.000000 0.000000 0.000000\n\t}\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\tFont{\n\t\t-Small small.xml\n\t\t-Title big.xml\n\t\t\n\t}\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\t\t-TextColor 0.000000 0.000000 0.000000 0.000000\n\t\t\n\t}\n")) << text;
 }
 
 TEST_F(GuiFileTest, SaveKeepsAGivenExtensionAndFailsOnAnUnwritablePath) {

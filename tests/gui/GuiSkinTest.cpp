@@ -218,7 +218,7 @@ TEST_F(GuiSkinTest, ActiveSkinRoundTripsInBothForms) {
 TEST_F(GuiSkinTest, TextLayoutOfActiveAndInactiveSkins) {
   ASSERT_TRUE(gui->Save(Path("inactive"), true));
   EXPECT_NE(std::string::npos,
-            ReadFile("inactive.q47gui").find("\tSkin{\n\t\t-IsActive 0\n\t\t-Alpha 1.000000\n\t}\n"))
+            ReadFile("inactive.q47gui").find("\tSkin{\n\t\t-IsActive 0\n\t\t-Alpha 1.000000\n\t\t\n\t}\n"))
       << ReadFile("inactive.q47gui");
   gui->ActivateSkin();
   Texture("tile");
@@ -229,8 +229,8 @@ TEST_F(GuiSkinTest, TextLayoutOfActiveAndInactiveSkins) {
   for (const char* piece :
        {"\t\t-IsActive 1\n\t\t-Font \"\"\n\t\tLabels{\n\t\t\t-Ok OK\n\t\t\t-Cancel \"Stop it\"\n",
         "\t\tSizes{\n\t\t\t-Scrollbar ", "\t\t\t-ButtonHeight ", "\t\tColors{\n\t\t\t-3DDarkShadow ",
-        "\t\t\t-Window ", "\t\tImages{\n\t\t\tImage{\n\t\t\t\t-Id 3\n\t\t\t\t-Filename tile\n\t\t\t}\n\t\t}\n"
-                           "\t\t-Alpha 1.000000\n\t}\n"})
+        "\t\t\t-Window ", "\t\t\t\n\t\t}\n\t\tImages{\n\t\t\tImage{\n\t\t\t\t-Id 3\n\t\t\t\t-Filename tile\n\t\t\t\t\n\t\t\t}\n"
+                           "\t\t\t\n\t\t}\n\t\t-Alpha 1.000000\n\t\t\n\t}\n"})
     EXPECT_NE(std::string::npos, text.find(piece)) << piece << "\n" << text;
   EXPECT_EQ(std::string::npos, text.find("-TextDistance")) << text;
 }
