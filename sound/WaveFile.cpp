@@ -83,13 +83,6 @@ bool CWaveFile::Open(const char* path) {
     if (skip && Platform::SeekFile64(m_file, static_cast<int64_t>(skip), SEEK_CUR) != 0) break;
   }
 
-  if (valid && m_dataOffset > 0) {
-    // A data chunk that claims more than the file holds plays what is there.
-    Platform::SeekFile64(m_file, 0, SEEK_END);
-    const int64_t end = Platform::TellFile64(m_file);
-    const int64_t available = end > m_dataOffset ? end - m_dataOffset : 0;
-    if (static_cast<int64_t>(m_dataSize) > available) m_dataSize = static_cast<uint32_t>(available);
-  }
   // Zero channels, rate or block alignment cannot be played (the block
   // alignment divides the stream buffer size), and only 8 and 16 bits have
   // OpenAL formats.
@@ -105,7 +98,11 @@ bool CWaveFile::Open(const char* path) {
 
 bool CWaveFile::Load(const char* path) {
   if (!OpenStream(path)) return false;
-  m_data = static_cast<uint8_t*>(std::malloc(m_dataSize));
+  // A data chunk that claims more than the file holds cannot be read whole;
+  // asking the file first spares allocating whatever its header claims.
+  const bool holdsAll = Platform::SeekFile64(m_file, 0, SEEK_END) == 0 &&
+                        Platform::TellFile64(m_file) - m_dataOffset >= static_cast<int64_t>(m_dataSize);
+  if (holdsAll) m_data = static_cast<uint8_t*>(std::malloc(m_dataSize));
   if (!m_data || Platform::SeekFile64(m_file, m_dataOffset, SEEK_SET) != 0 ||
       std::fread(m_data, 1, m_dataSize, m_file) != m_dataSize) {
     Close();

@@ -35,9 +35,11 @@ class CWaveFile {
   // Walks the chunks; on success the file stays open.
   bool Open(const char* path);
   bool OpenStream(const char* path) { return Open(path); }
-  // Open, then the whole data chunk into memory.
+  // Open, then the whole data chunk into memory; fails unless the file holds
+  // every byte the chunk claims.
   bool Load(const char* path);
-  // Never reads past the end of the data chunk; nothing before its start.
+  // Never reads past the end of the data chunk; nothing before its start. A
+  // chunk cut short by the file's end hands out what there is, then 0.
   size_t Read(void* destination, size_t count);
   // To the data chunk's start plus the offset.
   bool Seek(uint32_t offset);

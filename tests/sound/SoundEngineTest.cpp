@@ -149,6 +149,8 @@ TEST_F(SoundEngineTest, LoadsNamedSoundsAndReplacesOnesOfTheSameName) {
 TEST_F(SoundEngineTest, ChoosesWholeOrStreamedPlaybackByExtensionAndSize) {
   const std::string wave = PcmWave(Ramp(88200), 2, 44100);  // 1 s of stereo
   const std::string shortWave = PcmWave(Ramp(2000), 1, 8000);
+  // The data chunk claims a second; the file ends after 0.8 s of it.
+  const std::string cutWave = PcmWave(Ramp(8000), 1, 8000).substr(0, 44 + 13000);
   ASSERT_TRUE(WriteOgg(SoundTempPath("mono.ogg"), 1, 22050, 1.0));
   ASSERT_TRUE(WriteOgg(SoundTempPath("stereo.ogg"), 2, 44100, 1.0));
   ASSERT_TRUE(WriteOgg(SoundTempPath("three.ogg"), 3, 22050, 1.0));
@@ -167,6 +169,8 @@ TEST_F(SoundEngineTest, ChoosesWholeOrStreamedPlaybackByExtensionAndSize) {
       {SoundFile("long.wav", wave), false, true, false, 0},
       {SoundFile("short.wav", shortWave), true, true, false, 0},
       {SoundFile("upper.WAV", shortWave), false, false, false, 0},
+      {SoundFile("cut.wav", cutWave), false, false, false, 0},
+      {SoundFile("cut.wav", cutWave), true, true, true, 4000},
       {SoundFile("noextension", shortWave), false, false, false, 0},
       {SoundTempPath("mono.ogg"), false, true, true, 11024},
       {SoundTempPath("stereo.ogg"), true, true, true, 44100},
@@ -285,6 +289,18 @@ TEST_F(SoundEngineTest, AStreamStoppedByAStallPlaysOn) {
     playing = sound->IsPlaying();
   }
   EXPECT_TRUE(playing);
+}
+
+TEST_F(SoundEngineTest, AStreamCutShortPlaysWhatTheFileHoldsAndStops) {
+  // The data chunk claims a second; the file holds a tenth of it.
+  const std::string path = SoundFile("cut.wav", PcmWave(Ramp(8000), 1, 8000).substr(0, 44 + 1600));
+  std::string name = "cut";
+  CSound* sound = nullptr;
+  ASSERT_TRUE(engine->LoadSound(name, &sound, path, true));
+  EXPECT_TRUE(sound->IsStreamed()) << "the claimed size, not what is there, chooses the stream";
+  ASSERT_TRUE(sound->Play());
+  while (!sound->IsStopped()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(sound->IsPlaying());
 }
 
 TEST_F(SoundEngineTest, DamagedOggFilesLoadAndPlayOrHoldNothing) {

@@ -16,6 +16,7 @@ struct WaveCase {
   std::string bytes;
   bool opens;
   uint32_t dataSize;  // when it opens
+  uint32_t missing = 0;  // bytes the data chunk claims past the file's end
 };
 
 std::vector<WaveCase> WaveCases() {
@@ -27,8 +28,10 @@ std::vector<WaveCase> WaveCases() {
   Append32(shortFormat, 16000);
   Append16(shortFormat, 2);
   std::string lying = Chunk("data", Samples(400));
-  lying[4] = '\x10';  // the data chunk claims 0x2710 + ... bytes
+  lying[4] = '\x10';  // the data chunk claims 10000 bytes
   lying[5] = '\x27';
+  std::string huge = Chunk("data", Samples(400));
+  huge.replace(4, 4, "\xFE\xFF\xFF\xFF");
   std::string zeroAlign = FormatChunk(1, 1, 8000, 16);
   zeroAlign[8 + 12] = 0;
   zeroAlign[8 + 13] = 0;
@@ -42,7 +45,8 @@ std::vector<WaveCase> WaveCases() {
       {"format chunk of 50 bytes", Riff(Chunk("fmt ", pcm.substr(8) + std::string(34, '\0')) + Chunk("data", Samples(400))),
        false, 0},
       {"format chunk under 16 bytes", Riff(Chunk("fmt ", shortFormat) + Chunk("data", Samples(400))), false, 0},
-      {"data size beyond the file", Riff(pcm + lying), true, 400},
+      {"data size beyond the file", Riff(pcm + lying), true, 10000, 9600},
+      {"data size of 4 GB in a small file", Riff(pcm + huge), true, 0xFFFFFFFEu, 0xFFFFFFFEu - 400},
       {"zero block alignment", Riff(zeroAlign + Chunk("data", Samples(400))), false, 0},
       {"zero channels", Riff(FormatChunk(1, 0, 8000, 16) + Chunk("data", Samples(400))), false, 0},
       {"zero rate", Riff(FormatChunk(1, 1, 0, 16) + Chunk("data", Samples(400))), false, 0},
@@ -63,11 +67,19 @@ TEST(WaveFileTest, OpensOnlyPlayablePcmFilesAndHoldsNothingAfterARefusal) {
     EXPECT_EQ(wave.IsOpen(), c.opens);
     if (c.opens) {
       EXPECT_EQ(wave.GetSize(), c.dataSize);
+      // Streaming hands out what the file holds, then ends.
+      ASSERT_TRUE(wave.Seek(0));
+      std::vector<char> buffer(256);
+      uint64_t streamed = 0;
+      for (size_t got; (got = wave.Read(buffer.data(), buffer.size())) > 0;) streamed += got;
+      EXPECT_EQ(streamed, c.dataSize - c.missing);
     }
 
+    // A whole load needs every byte the data chunk claims.
+    const bool loads = c.opens && c.missing == 0;
     CWaveFile whole;
-    EXPECT_EQ(whole.Load(path.c_str()), c.opens);
-    if (c.opens) {
+    EXPECT_EQ(whole.Load(path.c_str()), loads);
+    if (loads) {
       ASSERT_NE(whole.GetData(), nullptr);
       EXPECT_EQ(whole.GetData()[0], c.dataSize > 0 ? 0x11 : 0);
     } else {
