@@ -365,18 +365,11 @@ bool CGuiManager::WriteListKindRecord(CArchive& archive, IGUIElement* element) {
       WriteId(element, archive);
       WritePosition(element, archive, false);
       const video::SColor color = tab->getBackgroundColor();
-      archive.Write("-Color");
       // Read back the way colours become engine colours.
       auto toChannel = [](float f) { return static_cast<int32_t>(f * 255.0f); };
-      const float channels[] = {StableFraction(color.getRed(), 255, toChannel),
-                                StableFraction(color.getGreen(), 255, toChannel),
-                                StableFraction(color.getBlue(), 255, toChannel),
-                                StableFraction(color.getAlpha(), 255, toChannel)};
-      for (float channel : channels) {
-        archive.WriteSpaces(1);
-        archive.Write(channel);
-      }
-      archive.NewLine(0);
+      WriteKeyed(archive, "-Color", StableFraction(color.getRed(), 255, toChannel),
+                 StableFraction(color.getGreen(), 255, toChannel), StableFraction(color.getBlue(), 255, toChannel),
+                 StableFraction(color.getAlpha(), 255, toChannel));
       WriteTooltip(element, archive);
       WriteChildBlock(archive, element);
     });
