@@ -3,7 +3,8 @@
 //   q47host script_entry_file [parameter]
 //
 // Exit codes: 0 the queue ran empty, 1 the entry script does not exist, 2 no
-// entry script was given, 3 an error nothing handled ended the run.
+// entry script was given (both said on standard error), 3 an error nothing
+// handled ended the run.
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,12 +86,15 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     CQ47Error usage("[Q47 Usage] %s script_entry_file\n", argv[0]);
     GetLogManagerInstance()->Write("%s", usage.what());
+    // The log is off until a script turns it on: the console gets its own copy.
+    std::fputs(usage.what(), stderr);
     return kExitUsage;
   }
   const std::string entry = argv[1];
   if (!FileExists(entry)) {
     CQ47Error notFound("[ERROR] Entry script not found: %s", entry.c_str());
     GetLogManagerInstance()->Write("%s", notFound.what());
+    std::fprintf(stderr, "%s\n", notFound.what());
     return kExitNotFound;
   }
 
