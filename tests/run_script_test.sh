@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one script test: PROGRAM SCRIPT. Compares standard output with
-# SCRIPT-without-extension.expected (when present) and the exit code with
-# .exitcode (0 when absent). The script runs in its own folder.
+# SCRIPT-without-extension.expected (when present), standard error beside the
+# banner with .stderr (when present) and the exit code with .exitcode (0 when
+# absent). The script runs in its own folder.
 set -u
 prog=$1
 script=$2
@@ -11,8 +12,13 @@ name=$(basename "$script")
 expected_code=0
 [ -f "$base.exitcode" ] && expected_code=$(tr -d ' \r\n' < "$base.exitcode")
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
-(cd "$dir" && "$prog" "$name") >"$out"
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+if [ -f "$base.stderr" ]; then
+  (cd "$dir" && "$prog" "$name") >"$out" 2>"$err"
+else
+  (cd "$dir" && "$prog" "$name") >"$out"
+fi
 code=$?
 status=0
 if [ "$code" != "$expected_code" ]; then
@@ -21,6 +27,11 @@ if [ "$code" != "$expected_code" ]; then
 fi
 if [ -f "$base.expected" ] && ! diff -u "$base.expected" "$out"; then
   echo "standard output differs from $base.expected"
+  status=1
+fi
+# The banner's lines all begin with "-".
+if [ -f "$base.stderr" ] && ! grep -v '^-' "$err" | diff -u "$base.stderr" -; then
+  echo "standard error differs from $base.stderr"
   status=1
 fi
 if [ $status -ne 0 ]; then
