@@ -15,6 +15,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "host/Q47Error.h"
 #include "host/app/Application.h"
+#include "host/app/MissingFileWarning.h"
 
 using namespace irr;
 
@@ -385,7 +386,10 @@ void CGraphicsEngine::AddTerrain(CGraphicalEntity* part) {
   if (node == nullptr) {
     if (terrain == nullptr) return;
     const std::string file = GetApplicationInstance()->FindFile(terrain->GetHeightMapName());
-    if (file.empty()) return;
+    if (file.empty()) {
+      WarnFileNotFound("Height map", terrain->GetHeightMapName());
+      return;
+    }
     // Stored values reach the 3D engine only as a patch size it has and a
     // level count that patch allows: patch size 1 would divide by zero.
     const s32 patchSize = CGraphicalTerrain::EnginePatchSize(terrain->GetPatchSize());

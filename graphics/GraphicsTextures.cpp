@@ -8,6 +8,7 @@
 #include "graphics/TextureLocks.h"
 #include "graphics/TextureWriter.h"
 #include "host/app/Application.h"
+#include "host/app/MissingFileWarning.h"
 
 using namespace irr;
 
@@ -24,6 +25,8 @@ video::ITexture* CGraphicsEngine::GetTexture(const std::string& name) {
   if (texture == nullptr) {
     const std::string path = GetApplicationInstance()->FindFile(name);
     if (!path.empty()) texture = driver->getTexture(path.c_str());
+    // A render target's id is asked here first and is no file.
+    else if (m_renderTargets.count(name) == 0) WarnFileNotFound("Texture", name);
   }
   logger->setLogLevel(level);
   return texture;

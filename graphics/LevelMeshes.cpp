@@ -3,6 +3,7 @@
 #include "graphics/BspMeshLoader.h"
 #include "host/Utilities.h"
 #include "host/app/Application.h"
+#include "host/app/MissingFileWarning.h"
 
 using namespace irr;
 
@@ -35,5 +36,9 @@ scene::IAnimatedMesh* LoadSceneMesh(IrrlichtDevice* device, const io::path& path
 
 scene::IAnimatedMesh* GetSceneMesh(IrrlichtDevice* device, const std::string& name) {
   std::string path = FileExists(name) ? name : GetApplicationInstance()->FindFile(name);
-  return path.empty() ? nullptr : LoadSceneMesh(device, path.c_str());
+  if (path.empty()) {
+    WarnFileNotFound("Model", name);
+    return nullptr;
+  }
+  return LoadSceneMesh(device, path.c_str());
 }
