@@ -48,9 +48,9 @@ struct SoundDeviceInfo {
   std::vector<std::string> extensions;
 };
 
-// The OpenAL devices present when the sound engine was made, each opened once
-// with a context to learn its version, extensions and how many sources it
-// gives. Never refreshed.
+// The OpenAL devices present when the sound engine first needed them (before
+// it opened one of its own), each opened once with a context to learn its
+// version, extensions and how many sources it gives. Never refreshed.
 class CSoundDeviceList {
  public:
   CSoundDeviceList();

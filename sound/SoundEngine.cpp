@@ -6,6 +6,7 @@
 #include "host/Q47Error.h"
 #include "host/Singleton.h"
 #include "host/app/Application.h"
+#include "host/app/MissingFileWarning.h"
 #include "host/archive/Archive.h"
 #include "host/values/Uuid.h"
 #include "sound/SonicEntity.h"
@@ -77,7 +78,16 @@ bool CSoundBuffer::Release() {
   return engine && engine->DeleteBuffer(this);
 }
 
-CSoundEngine::CSoundEngine() : m_deviceList(std::make_unique<CSoundDeviceList>()) {}
+CSoundEngine::CSoundEngine() = default;
+
+// Enumerating opens every device, which on a machine without sound hardware
+// makes the audio libraries complain: only a script that uses sound pays for
+// it. Init asks first, so the list is still made before a device is chosen.
+CSoundDeviceList& CSoundEngine::Devices() {
+  CScopedLock lock(GetSoundLock());
+  if (!m_deviceList) m_deviceList = std::make_unique<CSoundDeviceList>();
+  return *m_deviceList;
+}
 
 CSoundEngine::~CSoundEngine() {
   Destroy();
@@ -89,6 +99,7 @@ CSoundEngine::~CSoundEngine() {
 bool CSoundEngine::Init(const std::string& driver, bool throwOnFailure) {
   CScopedLock lock(GetSoundLock());
   Destroy();
+  Devices();
   m_device = alcOpenDevice(driver.empty() || driver == kAutoDetect ? nullptr : driver.c_str());
   if (m_device && !LoadVorbisLibrary()) {
     alcCloseDevice(m_device);
@@ -151,36 +162,36 @@ void CSoundEngine::FreeVorbisLibrary() {
 
 int CSoundEngine::GetDriverCount() {
   CScopedLock lock(GetSoundLock());
-  return m_deviceList->GetCount();
+  return Devices().GetCount();
 }
 
 const char* CSoundEngine::GetDriverName(unsigned index) {
   CScopedLock lock(GetSoundLock());
-  const int count = m_deviceList->GetCount();
+  const int count = Devices().GetCount();
   if (count == 0) return nullptr;
-  return m_deviceList->GetName(index >= static_cast<unsigned>(count) ? count - 1 : static_cast<int>(index));
+  return Devices().GetName(index >= static_cast<unsigned>(count) ? count - 1 : static_cast<int>(index));
 }
 
 void CSoundEngine::GetDriverVersion(int index, int& major, int& minor) {
   CScopedLock lock(GetSoundLock());
-  m_deviceList->GetVersion(index, major, minor);
+  Devices().GetVersion(index, major, minor);
 }
 
 int CSoundEngine::GetDriverMaxSources(int index) {
   CScopedLock lock(GetSoundLock());
-  return m_deviceList->GetMaxSources(index);
+  return Devices().GetMaxSources(index);
 }
 
 int CSoundEngine::GetDefaultDriver() {
   CScopedLock lock(GetSoundLock());
-  return m_deviceList->GetDefaultIndex();
+  return Devices().GetDefaultIndex();
 }
 
 bool CSoundEngine::IsExtensionSupported(int driver, int feature) {
   CScopedLock lock(GetSoundLock());
   if (feature < 0 || feature >= static_cast<int>(sizeof kFeatureExtensions / sizeof kFeatureExtensions[0]))
     throw CQ47Error("[CSoundEngine::IsExtensionSupported] Feature unknown:", true);
-  return m_deviceList->IsExtensionSupported(driver, kFeatureExtensions[feature]);
+  return Devices().IsExtensionSupported(driver, kFeatureExtensions[feature]);
 }
 
 const char* CSoundEngine::GetCurrentDriverName() {
@@ -248,6 +259,7 @@ void CSoundEngine::SetListener(const CVector3f& position, const CVector3f& forwa
 bool CSoundEngine::LoadSound(std::string& name, CSound** sound, const std::string& fileName, bool stream) {
   CScopedLock lock(GetSoundLock());
   const std::string path = GetApplicationInstance()->FindFile(fileName);
+  if (path.empty()) WarnFileNotFound("Sound file", fileName);
   if (!name.empty())
     UnloadSound(name);
   else

@@ -98,6 +98,8 @@ class CSoundEngine : public CSerializable {
   const char* GetTypeName() override { return "Q47SOUNDENGINE"; }
 
  private:
+  // The device list, made on first use.
+  CSoundDeviceList& Devices();
   bool LoadVorbisLibrary();
   void FreeVorbisLibrary();
   void LookUpExtensions();
@@ -110,5 +112,6 @@ class CSoundEngine : public CSerializable {
   std::map<std::string, CSound> m_sounds;
 };
 
-// The engine, made with its device list on first use.
+// The engine, made on first use; it opens no device until asked for one or
+// for the list of devices.
 CSoundEngine* GetSoundEngineInstance();

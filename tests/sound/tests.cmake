@@ -25,3 +25,9 @@ foreach(s ${sound_scripts})
   get_filename_component(name ${s} NAME_WE)
   set_tests_properties(sound/${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
 endforeach()
+
+# The wave writer stands for the sound device: its file shows when one opened.
+if(TEST sound/no_device_until_used)
+  set_tests_properties(sound/no_device_until_used PROPERTIES ENVIRONMENT
+                       "ALSOFT_DRIVERS=wave;ALSOFT_CONF=${CMAKE_CURRENT_SOURCE_DIR}/scripts/sound/wave_writer.conf;ALSOFT_LOGLEVEL=0")
+endif()
