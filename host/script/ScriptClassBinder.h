@@ -177,9 +177,10 @@ struct ScriptResult<LuaHandle> {
 //
 // A module class may name a default-constructible type CallGuard: every call
 // of its functions then holds one, from after the argument checks until the
-// result is pushed. A module whose objects other script threads change (the
-// world's entities) holds its lock so across each lookup and use. Functions
-// that call back into scripts or publish events are bound with
+// result is pushed. A module whose objects other script threads change and
+// destroy (q47world's entities) names its lock's holder there, so that a
+// lookup and the use that follows it are one step for other threads.
+// Functions that call back into scripts or publish events are bound with
 // ScriptOwnLocking instead: no engine lock may be held while a script runs,
 // so they take the lock themselves around their lookups only.
 
