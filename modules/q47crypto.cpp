@@ -3,6 +3,7 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -311,31 +312,42 @@ void RefuseSameFile(const char* inputPath, const char* outputPath) {
     CryptoFailure::Report(std::string("FileSink: output file is the input file: ") + outputPath);
 }
 
-}  // namespace
-
-// The output opens (and is emptied) before the input: a missing input leaves
-// an empty output file.
-bool q47crypto::compressFileZLIB(const char* inputPath, const char* outputPath) {
+// Runs the input file through the filter that `makeFilter` builds around a
+// sink. The output is written whole beside its place ("<output>.saving") and
+// only then renamed over it: a missing or damaged input, or a write that
+// fails, leaves an older output file as it was and no file beside it.
+template <class MakeFilter>
+void FilterFile(const char* inputPath, const char* outputPath, MakeFilter makeFilter) {
   RefuseSameFile(inputPath, outputPath);
+  const std::string temporary = std::string(outputPath) + ".saving";
+  const std::string cannotWrite = std::string("FileSink: error opening file for writing: ") + outputPath;
   try {
-    CryptoPP::FileSource source(
-        inputPath, true,
-        new CryptoPP::ZlibCompressor(new CryptoPP::FileSink(outputPath, true), kDeflateLevel, kLog2WindowSize, true),
-        true);
+    CryptoPP::FileSource source(inputPath, true, makeFilter(new CryptoPP::FileSink(temporary.c_str(), true)), true);
+  } catch (const CryptoPP::FileSink::OpenErr&) {
+    CryptoFailure::Report(cannotWrite);
   } catch (const CryptoPP::Exception& error) {
+    std::remove(temporary.c_str());
     CryptoFailure::Report(CryptoFailure::TextOf(error));
   }
+  if (std::rename(temporary.c_str(), outputPath) != 0) {
+    std::remove(temporary.c_str());
+    CryptoFailure::Report(cannotWrite);
+  }
+}
+
+}  // namespace
+
+bool q47crypto::compressFileZLIB(const char* inputPath, const char* outputPath) {
+  FilterFile(inputPath, outputPath, [](CryptoPP::BufferedTransformation* sink) {
+    return new CryptoPP::ZlibCompressor(sink, kDeflateLevel, kLog2WindowSize, true);
+  });
   return true;
 }
 
 bool q47crypto::decompressFileZLIB(const char* inputPath, const char* outputPath) {
-  RefuseSameFile(inputPath, outputPath);
-  try {
-    CryptoPP::FileSource source(
-        inputPath, true, new CryptoPP::ZlibDecompressor(new CryptoPP::FileSink(outputPath, true), false, -1), true);
-  } catch (const CryptoPP::Exception& error) {
-    CryptoFailure::Report(CryptoFailure::TextOf(error));
-  }
+  FilterFile(inputPath, outputPath, [](CryptoPP::BufferedTransformation* sink) {
+    return new CryptoPP::ZlibDecompressor(sink, false, -1);
+  });
   return true;
 }
 

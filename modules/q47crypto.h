@@ -58,6 +58,8 @@ class q47crypto : public CScriptModule {
 
   LuaHandle compressZLIB(LuaHandle input);
   LuaHandle decompressZLIB(LuaHandle input);
+  // The output replaces an older file only once it is written whole: after
+  // any failure the older file is as it was.
   bool compressFileZLIB(const char* inputPath, const char* outputPath);
   bool decompressFileZLIB(const char* inputPath, const char* outputPath);
 

@@ -75,6 +75,10 @@ bool NetArchive::Write(const bool& value) {
 }
 
 bool NetArchive::Read(std::string& value) {
+  if (!HasWholeString()) {
+    SetReadFailed();
+    return false;
+  }
   uint64_t count = 0;
   if (!ReadBytes(count, 4)) return false;
   // The count comes from the peer: more than the message still holds cannot
@@ -83,8 +87,8 @@ bool NetArchive::Read(std::string& value) {
     SetReadFailed();
     return false;
   }
-  // Taken as the bytes come, a piece at a time, so a stream's string never
-  // costs more memory than the peer has really sent.
+  // Taken a piece at a time, so a string never costs more memory than the
+  // peer has really sent.
   const uint64_t kPiece = 65536;
   m_readBuffer.clear();
   uint64_t remaining = count;
@@ -92,7 +96,7 @@ bool NetArchive::Read(std::string& value) {
     size_t piece = static_cast<size_t>(std::min(remaining, kPiece));
     size_t start = m_readBuffer.size();
     m_readBuffer.resize(start + piece);
-    int read = ReadRest(&m_readBuffer[start], static_cast<int>(piece));
+    int read = Read(&m_readBuffer[start], static_cast<int>(piece), false);
     m_readBuffer.resize(start + static_cast<size_t>(std::max(read, 0)));
     if (read < static_cast<int>(piece)) break;
     remaining -= piece;

@@ -67,6 +67,8 @@ class NetArchive : public CArchive, public NetSocket {
   virtual uint64_t GetUnreadMessageSize() = 0;
   // A read of the current message failed without reading short.
   virtual void SetReadFailed() = 0;
+  // Whether a string's count and all its bytes are there to be read.
+  virtual bool HasWholeString() { return true; }
 
  private:
   static constexpr unsigned int kVersion = 1;

@@ -258,11 +258,15 @@ void NetPacketiser::SetReadFailed() {
   m_readError = true;
 }
 
-int NetPacketiser::ReadRest(void* buffer, int count) {
-  if (!m_socket->IsReliable()) return Read(buffer, count, false);
-  int read = m_socket->ReadRest(buffer, count);
-  if (count > 0 && read < count) SetReadFailed();
-  return read;
+// A stream's string is taken whole or left whole for a later read: its count
+// and its bytes may still be on their way.
+bool NetPacketiser::HasWholeString() {
+  if (!m_socket->IsReliable()) return true;
+  unsigned char count[4];
+  if (!m_socket->HasArrived(4) || m_socket->Read(count, 4, true) != 4) return false;
+  uint64_t size = 0;
+  for (int i = 3; i >= 0; --i) size = size << 8 | count[i];
+  return m_socket->HasArrived(4 + size);
 }
 
 int NetPacketiser::Read(void* buffer, int count, IPAddress& sender, bool peek) {

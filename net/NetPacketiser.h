@@ -38,7 +38,6 @@ class NetPacketiser : public NetArchive {
   }
   bool CanWrite() override { return true; }
   int Read(void* buffer, int count, IPAddress& sender, bool peek) override;
-  int ReadRest(void* buffer, int count) override;
   using NetArchive::Read;
   bool CanRead() override { return true; }
   void GetRemoteChannel(NetChannel& out) override { m_socket->GetRemoteChannel(out); }
@@ -77,6 +76,7 @@ class NetPacketiser : public NetArchive {
  protected:
   uint64_t GetUnreadMessageSize() override;
   void SetReadFailed() override;
+  bool HasWholeString() override;
 
  private:
   struct Stream {

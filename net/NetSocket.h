@@ -35,9 +35,10 @@ class NetSocket {
   virtual bool CanWrite() { return true; }
   virtual int Read(void* buffer, int count, IPAddress& sender, bool peek) = 0;
   virtual int Read(void* buffer, int count, bool peek);
-  // The rest of a value whose first bytes were read: a stream waits for them
-  // (as long as a value may take) even when none are there yet.
-  virtual int ReadRest(void* buffer, int count) { return Read(buffer, count, false); }
+  // Whether the next `count` bytes have all come, without taking them. A
+  // stream keeps what has come of them for the reads that follow; a datagram
+  // socket's reads go to the message at hand, which is whole once announced.
+  virtual bool HasArrived(uint64_t count) { return true; }
   virtual bool CanRead() { return true; }
   virtual void GetRemoteChannel(NetChannel& out) = 0;
   virtual void SetRemoteChannel(const NetChannel& channel) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "host/LogManager.h"
 #include "host/Q47Error.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-// How long a value half moved may wait for the rest: as long as a reliable
-// packet waits for its acknowledgement.
+// How long a write whose value is half moved may wait to move the rest: as
+// long as a reliable packet waits for its acknowledgement.
 uint32_t MoveTimeoutMs() {
   NetPacketManager* manager = NetPacketManager::GetExisting();
   return manager != nullptr ? manager->GetResendTimeout() : 5000;
@@ -240,51 +241,102 @@ int TCPPeerSocket::Read(void* buffer, int count, IPAddress& sender, bool peek) {
     GetRemoteChannel(peer);
     if (!peer.IsEmpty()) sender = peer[0];
   }
-  return ReadAvailable(buffer, count, peek, false);
+  return ReadWhole(buffer, count, peek);
 }
 
-int TCPPeerSocket::Read(void* buffer, int count, bool peek) { return ReadAvailable(buffer, count, peek, false); }
+int TCPPeerSocket::Read(void* buffer, int count, bool peek) { return ReadWhole(buffer, count, peek); }
 
-int TCPPeerSocket::ReadRest(void* buffer, int count) { return ReadAvailable(buffer, count, false, true); }
+bool TCPPeerSocket::HasArrived(uint64_t count) {
+  bool whole = false;
+  bool finished = false;
+  {
+    CScopedLock lock(m_lock);
+    if (GetHandle() == INVALID_SOCKET) return false;
+    whole = GatherLocked(count, finished);
+  }
+  if (finished) Close();
+  return whole;
+}
 
-int TCPPeerSocket::ReadAvailable(void* buffer, int count, bool peek, bool rest) {
+int TCPPeerSocket::ReadWhole(void* buffer, int count, bool peek) {
   char* target = static_cast<char*>(buffer);
   int got = 0;
-  bool finished = false;  // shut down by the peer, broken, or torn
+  bool finished = false;  // shut down by the peer, broken, or holding a value too long
   {
     CScopedLock lock(m_lock);
     SOCKET handle = GetHandle();
     if (handle == INVALID_SOCKET || count <= 0) return 0;
-    uint32_t timeout = MoveTimeoutMs();
-    uint64_t start = Net_GetTimeMs();
-    while (got < count) {
-      int result = Platform::Recv(handle, target + got, count - got, peek);
-      if (result > 0) {
-        got += result;
-        if (peek) break;
-        continue;
+    if (peek) {
+      // The kept bytes, then those the system holds. A stream that has ended
+      // is readable for ever: the peek tells its end, and it is closed.
+      got = static_cast<int>(std::min<size_t>(m_kept.size() - m_keptStart, static_cast<size_t>(count)));
+      std::memcpy(target, m_kept.data() + m_keptStart, static_cast<size_t>(got));
+      if (got < count) {
+        int result = Platform::Recv(handle, target + got, count - got, true);
+        if (result > 0) {
+          got += result;
+        } else if (result == 0) {
+          finished = true;
+        } else {
+          int error = Platform::LastSocketError();
+          if (IsBrokenConnection(error)) {
+            finished = true;
+          } else if (error != Platform::kWsaEWouldBlock) {
+            throw CQ47Error("[TCPPeerSocket::Read] Socket layer error:%s", GetSocketErrorText(error).c_str());
+          }
+        }
       }
-      if (result == 0) {
-        // The peer shut the connection down: nothing more will come, and a
-        // socket left open would be readable on every poll for ever.
-        finished = true;
-        break;
+    } else if (GatherLocked(static_cast<uint64_t>(count), finished)) {
+      std::memcpy(target, m_kept.data() + m_keptStart, static_cast<size_t>(count));
+      m_keptStart += static_cast<size_t>(count);
+      if (m_keptStart == m_kept.size()) {
+        m_kept.clear();
+        m_keptStart = 0;
       }
-      int error = Platform::LastSocketError();
-      if (error == Platform::kWsaEWouldBlock) {
-        // Nothing waiting fails at once; part of a value waits for the rest.
-        if ((got == 0 && !rest) || peek) break;
-        if (Platform::WaitForSocket(handle, false, Remaining(start, timeout))) continue;
-        finished = true;
-        break;
-      }
-      if (IsBrokenConnection(error)) {
-        finished = true;
-        break;
-      }
-      throw CQ47Error("[TCPPeerSocket::Read] Socket layer error:%s", GetSocketErrorText(error).c_str());
+      got = count;
+    }
+    if (finished) {
+      m_kept.clear();
+      m_keptStart = 0;
+      got = 0;
     }
   }
   if (finished) Close();
   return got;
+}
+
+bool TCPPeerSocket::GatherLocked(uint64_t count, bool& finished) {
+  if (m_kept.size() - m_keptStart >= count) return true;
+  if (count > kMaxValueBytes) {
+    GetLogManagerInstance()->Write("[TCPPeerSocket::Read] A value of %llu bytes is more than a connection keeps",
+                                   static_cast<unsigned long long>(count));
+    finished = true;
+    return false;
+  }
+  m_kept.erase(0, m_keptStart);
+  m_keptStart = 0;
+  const size_t wanted = static_cast<size_t>(count);
+  while (m_kept.size() < wanted) {
+    const size_t at = m_kept.size();
+    const size_t piece = std::min<size_t>(wanted - at, 65536);
+    m_kept.resize(at + piece);
+    int result = Platform::Recv(GetHandle(), &m_kept[at], static_cast<int>(piece), false);
+    m_kept.resize(at + static_cast<size_t>(std::max(result, 0)));
+    if (result > 0) continue;
+    if (result == 0) {
+      // The peer shut the connection down: nothing more will come, and a
+      // socket left open would be readable on every poll for ever.
+      finished = true;
+      return false;
+    }
+    int error = Platform::LastSocketError();
+    // Nothing more has come yet: the read fails at once, keeping the part.
+    if (error == Platform::kWsaEWouldBlock) return false;
+    if (IsBrokenConnection(error)) {
+      finished = true;
+      return false;
+    }
+    throw CQ47Error("[TCPPeerSocket::Read] Socket layer error:%s", GetSocketErrorText(error).c_str());
+  }
+  return true;
 }

@@ -52,22 +52,36 @@ class TCPListeningSocket : public TCPSocket, public CEventListener<CNetworkEvent
   std::vector<NetSocket*> m_accepted;  // not owned
 };
 
-// A connected TCP endpoint. Values cross it whole: a write or read that has
-// moved part of its bytes waits for the socket (up to the resend timeout) to
-// move the rest, and a connection that cannot finish is closed rather than
-// left with a torn value in its stream.
+// A connected TCP endpoint. Values cross it whole. A write that has moved
+// part of its bytes waits for the socket (up to the resend timeout) to move
+// the rest, and a connection that cannot finish is closed rather than left
+// with a torn value in its stream. A read never waits: it takes a value whole
+// or fails at once, keeping what has come of it for a later read, so a caller
+// that sends part of a value and then nothing holds up no reader.
 class TCPPeerSocket : public TCPSocket {
  public:
+  // The longest value a read waits to take whole; a longer one can never be
+  // taken and closes the connection.
+  static constexpr uint64_t kMaxValueBytes = 32u << 20;
+
   explicit TCPPeerSocket(const std::string& name);
   ~TCPPeerSocket() override;
 
   int Write(const void* bytes, int count) override;
+  // All `count` bytes or none; a peek shows what there is of them.
   int Read(void* buffer, int count, IPAddress& sender, bool peek) override;
   int Read(void* buffer, int count, bool peek) override;
-  int ReadRest(void* buffer, int count) override;
+  bool HasArrived(uint64_t count) override;
 
   bool Connect(const std::string& address, uint16_t port);
 
  private:
-  int ReadAvailable(void* buffer, int count, bool peek, bool rest);
+  int ReadWhole(void* buffer, int count, bool peek);
+  // With the socket lock held: moves received bytes to the kept ones until
+  // `count` are kept; false when they have not all come. `finished` is set
+  // when the connection has ended (the caller closes it after the lock).
+  bool GatherLocked(uint64_t count, bool& finished);
+  // Bytes received and not yet read, from m_keptStart on.
+  std::string m_kept;
+  size_t m_keptStart = 0;
 };

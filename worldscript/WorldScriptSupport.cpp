@@ -8,9 +8,15 @@
 #include "sound/SoundEngine.h"
 #include "world/Entity.h"
 #include "world/UnitNotFoundError.h"
+#include "world/WorldLock.h"
 #include "world/WorldManager.h"
 
 CWorldManager& ScriptWorld() { return *GetWorldManagerInstance(); }
+
+bool EntityExists(const std::string& id) {
+  CScopedLock lock(GetWorldLock());
+  return ScriptWorld().GetCollection().Exists(id);
+}
 
 CEntity& GetEntityForScript(const std::string& id) {
   return GetUnitForScript(ScriptWorld().GetCollection(), id);
@@ -25,6 +31,7 @@ std::string ColorToScript(const CColor& color) { return color.ToString(); }
 CColor ColorFromScript(const std::string& text) { return CColor(text); }
 
 std::vector<std::string> EntityIdsForWalk(CWorldMapBase& map) {
+  CScopedLock lock(GetWorldLock());
   std::vector<CEntity*> units;
   map.GetUnits(units);
   std::vector<std::string> ids;
@@ -36,7 +43,7 @@ std::vector<std::string> EntityIdsForWalk(CWorldMapBase& map) {
 void CallForEachEntityId(CScriptManager* manager, const std::string& functionName,
                          const std::vector<std::string>& ids) {
   for (const std::string& id : ids) {
-    if (!ScriptWorld().GetCollection().Exists(id)) continue;
+    if (!EntityExists(id)) continue;
     CScopedLock lock(manager->GetLock());
     manager->CallFunction(functionName, id);
   }

@@ -21,9 +21,13 @@ class CWorldManager;
 // The process-wide world every script state sees.
 CWorldManager& ScriptWorld();
 
+// Whether any kind's map holds the id, asked under the world lock.
+bool EntityExists(const std::string& id);
+
 // The entity with this id in any kind's map (the first in kind order). An id
 // no map holds raises the CQ47Error "[CWorldMap::GetUnit] Unit not found.",
-// so that the script's error handler sees it.
+// so that the script's error handler sees it. The caller holds the world lock
+// for as long as it uses the entity.
 CEntity& GetEntityForScript(const std::string& id);
 
 // The entity of one kind's map, as its own class; an id the map does not hold
@@ -45,14 +49,16 @@ CColor ColorFromScript(const std::string& text);
 
 // Calls the global script function once per id, with the id as its one
 // argument, through the given script manager and under its lock (taken only
-// around each call). The ids are a snapshot taken before any script runs; an
-// id whose entity is gone by its turn gets no call, so the called functions
-// may delete and create entities freely.
+// around each call), with no world lock of the caller's own held. The ids are
+// a snapshot taken before any script runs; an id whose entity is gone by its
+// turn gets no call, so the called functions may delete and create entities
+// freely.
 void CallForEachEntityId(CScriptManager* manager, const std::string& functionName,
                          const std::vector<std::string>& ids);
 
 // The ids of a map's (or the collection's) entities in its walk order: kinds
-// in collection order, ids in ascending order within a kind.
+// in collection order, ids in ascending order within a kind; taken under the
+// world lock.
 std::vector<std::string> EntityIdsForWalk(CWorldMapBase& map);
 
 // Registers an entity's three parts with the graphics, physics and sound

@@ -2,22 +2,26 @@
 
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
+#include "worldscript/WorldCallLock.h"
 #include "worldscript/q47worldKindTable.h"
 
 void RegisterWorldModule(CScriptManager* manager) {
   using Q47::q47world;
+  // Every function holds the world lock for its whole call (q47world's call
+  // guard), except those bound with ScriptOwnLocking: they run scripts or
+  // publish events, and take the lock themselves around their lookups only.
   static const ScriptFunction<q47world> functions[] = {
       // the world as a whole and its data bag
-      {"load", &q47world::load},
-      {"save", &q47world::save},
-      {"unload", &q47world::unload},
+      {"load", &q47world::load, ScriptOwnLocking()},
+      {"save", &q47world::save, ScriptOwnLocking()},
+      {"unload", &q47world::unload, ScriptOwnLocking()},
       {"exists", &q47world::exists},
       {"getName", &q47world::getName},
       {"getNameLong", &q47world::getNameLong},
       {"getPath", &q47world::getPath},
       {"getDataFilename", &q47world::getDataFilename},
       {"getScriptName", &q47world::getScriptName},
-      {"setScriptName", &q47world::setScriptName},
+      {"setScriptName", &q47world::setScriptName, ScriptOwnLocking()},
       {"dataExists", &q47world::dataExists},
       {"getData", &q47world::getData},
       {"getDataInt", &q47world::getDataInt},
@@ -30,7 +34,7 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"deleteData", &q47world::deleteData},
       {"clearData", &q47world::clearData},
       {"getDataCount", &q47world::getDataCount},
-      {"forEachData", &q47world::forEachData},
+      {"forEachData", &q47world::forEachData, ScriptOwnLocking()},
       // cameras
       {"getCameraLookAt", &q47world::getCameraLookAt},
       {"setCameraLookAt", &q47world::setCameraLookAt},
@@ -90,8 +94,8 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"deselectAll", &q47world::deselectAll},
       {"getSelectedEntity", &q47world::getSelectedEntity},
       {"getNumberOfSelectedEntities", &q47world::getNumberOfSelectedEntities},
-      {"forEachEntity", &q47world::forEachEntity},
-      {"forEachSelectedEntity", &q47world::forEachSelectedEntity},
+      {"forEachEntity", &q47world::forEachEntity, ScriptOwnLocking()},
+      {"forEachSelectedEntity", &q47world::forEachSelectedEntity, ScriptOwnLocking()},
       {"getEntityName", &q47world::getEntityName},
       {"setEntityName", &q47world::setEntityName},
       {"getEntityPosition", &q47world::getEntityPosition},
@@ -120,8 +124,8 @@ void RegisterWorldModule(CScriptManager* manager) {
       // entity scripts and entity data bags
       {"getEntityScript", &q47world::getEntityScript},
       {"setEntityScript", &q47world::setEntityScript},
-      {"callEntityScript", &q47world::callEntityScript},
-      {"callEntityScript1", &q47world::callEntityScript1},
+      {"callEntityScript", &q47world::callEntityScript, ScriptOwnLocking()},
+      {"callEntityScript1", &q47world::callEntityScript1, ScriptOwnLocking()},
       {"dataExistsEntity", &q47world::dataExistsEntity},
       {"getEntityData", &q47world::getEntityData},
       {"getEntityDataInt", &q47world::getEntityDataInt},
@@ -134,7 +138,7 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"deleteEntityData", &q47world::deleteEntityData},
       {"clearEntityData", &q47world::clearEntityData},
       {"getEntityDataCount", &q47world::getEntityDataCount},
-      {"forEachEntityData", &q47world::forEachEntityData},
+      {"forEachEntityData", &q47world::forEachEntityData, ScriptOwnLocking()},
       // per-kind entity functions, each kind with its own functions after it
       Q47_WORLD_KIND_FUNCTIONS(Cursor, cursor, CCursor),
       Q47_WORLD_KIND_FUNCTIONS(Camera, camera, CCamera),

@@ -6,6 +6,8 @@
 #include "host/script/ScriptModule.h"
 #include "script/LuaState.h"
 
+class CWorldCallLock;
+
 namespace Q47 {
 
 // The script module q47world: world entities by kind, data bags, waypoints with path search, sky and fog.
@@ -13,6 +15,9 @@ namespace Q47 {
 class q47world : public CScriptModule {
  public:
   using CScriptModule::CScriptModule;
+  // Held around each call; the functions bound with ScriptOwnLocking (those
+  // that run scripts or publish) take the world lock only around lookups.
+  using CallGuard = CWorldCallLock;
 
   // --- the world as a whole and its data bag (q47worldWorld.cpp)
   bool load(const char* directory, const char* name, const char* fileName);

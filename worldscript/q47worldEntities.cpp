@@ -8,6 +8,7 @@
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "world/Entity.h"
+#include "world/WorldLock.h"
 #include "world/WorldManager.h"
 #include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"
@@ -90,8 +91,11 @@ void q47world::forEachEntity(std::string functionName) {
 
 void q47world::forEachSelectedEntity(std::string functionName) {
   std::vector<std::string> selected;
-  for (std::string& id : EntityIdsForWalk(Collection())) {
-    if (Collection().IsSelected(id)) selected.push_back(std::move(id));
+  {
+    CScopedLock lock(GetWorldLock());
+    for (std::string& id : EntityIdsForWalk(Collection())) {
+      if (Collection().IsSelected(id)) selected.push_back(std::move(id));
+    }
   }
   CallForEachEntityId(m_scriptManager, functionName, selected);
 }

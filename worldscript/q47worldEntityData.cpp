@@ -5,6 +5,7 @@
 #include "host/threads/CriticalSection.h"
 #include "host/values/DataBag.h"
 #include "world/Entity.h"
+#include "world/WorldLock.h"
 #include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"
 
@@ -31,6 +32,12 @@ double DecimalNumber(const std::string& text) {
   return std::strtod(text.c_str(), nullptr);
 }
 
+// "<script name>_<suffix>" of the entity, read under the world lock.
+std::string EntityFunctionName(const std::string& id, const std::string& suffix) {
+  CScopedLock lock(GetWorldLock());
+  return GetEntityForScript(id).GetScript() + "_" + suffix;
+}
+
 }  // namespace
 
 namespace Q47 {
@@ -40,9 +47,10 @@ std::string q47world::getEntityScript(std::string id) { return GetEntityForScrip
 void q47world::setEntityScript(std::string id, std::string script) { GetEntityForScript(id).SetScript(script); }
 
 // The entity's functions live in the process-wide script state, whichever
-// state asks for the call.
+// state asks for the call. The script name is read under the world lock; the
+// call runs without it.
 bool q47world::callEntityScript(std::string id, std::string suffix) {
-  const std::string name = GetEntityForScript(id).GetScript() + "_" + suffix;
+  const std::string name = EntityFunctionName(id, suffix);
   CScriptManager* manager = GetScriptManagerInstance();
   CScopedLock lock(manager->GetLock());
   manager->CallFunction(name, id);
@@ -50,7 +58,7 @@ bool q47world::callEntityScript(std::string id, std::string suffix) {
 }
 
 bool q47world::callEntityScript1(std::string id, std::string suffix, LuaHandle argument) {
-  const std::string name = GetEntityForScript(id).GetScript() + "_" + suffix;
+  const std::string name = EntityFunctionName(id, suffix);
   CScriptManager* manager = GetScriptManagerInstance();
   CScopedLock lock(manager->GetLock());
   if (argument.GetState() == manager->GetLuaState()) {
@@ -110,7 +118,11 @@ int q47world::getEntityDataCount(std::string id) { return static_cast<int>(Data(
 // Over a copy of the bag: the called function may delete the entry, clear the
 // bag or delete the entity.
 void q47world::forEachEntityData(std::string id, std::string functionName) {
-  const CDataBag::Entries entries = Data(id).GetEntries();
+  CDataBag::Entries entries;
+  {
+    CScopedLock lock(GetWorldLock());
+    entries = Data(id).GetEntries();
+  }
   for (const auto& entry : entries) {
     CScopedLock lock(m_scriptManager->GetLock());
     m_scriptManager->CallFunction(functionName, id, entry.first, entry.second);

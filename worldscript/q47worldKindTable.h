@@ -14,8 +14,8 @@
       {"set" #Stem "sVisible", &q47world::setKindsVisible<Class>},           \
       {"getSelected" #Stem, &q47world::getSelectedKind<Class>},              \
       {"getNumberOfSelected" #Stem "s", &q47world::getNumberOfSelectedKinds<Class>}, \
-      {"forEach" #Stem, &q47world::forEachKind<Class>},                      \
-      {"forEachSelected" #Stem, &q47world::forEachSelectedKind<Class>},      \
+      {"forEach" #Stem, &q47world::forEachKind<Class>, ScriptOwnLocking()}, \
+      {"forEachSelected" #Stem, &q47world::forEachSelectedKind<Class>, ScriptOwnLocking()}, \
       {"get" #Stem "TypeId", &q47world::getKindTypeId<Class>},               \
       {"getNumberOf" #Stem "s", &q47world::getNumberOfKinds<Class>}
 

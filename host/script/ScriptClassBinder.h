@@ -173,9 +173,34 @@ struct ScriptResult<LuaHandle> {
   static void Push(lua_State* L, const LuaHandle& value) { ScriptPushHandle(L, value); }
 };
 
+// --- call guards ------------------------------------------------------------------
+//
+// A module class may name a default-constructible type CallGuard: every call
+// of its functions then holds one, from after the argument checks until the
+// result is pushed. A module whose objects other script threads change and
+// destroy (q47world's entities) names its lock's holder there, so that a
+// lookup and the use that follows it are one step for other threads.
+// Functions that call back into scripts or publish events are bound with
+// ScriptOwnLocking instead: no engine lock may be held while a script runs,
+// so they take the lock themselves around their lookups only.
+
+struct ScriptOwnLocking {};
+
+struct ScriptNoCallGuard {};
+
+template <class C, class Enable = void>
+struct ScriptCallGuardOf {
+  using type = ScriptNoCallGuard;
+};
+
+template <class C>
+struct ScriptCallGuardOf<C, std::void_t<typename C::CallGuard>> {
+  using type = typename C::CallGuard;
+};
+
 // --- dispatchers ----------------------------------------------------------------
 
-template <class Member, class Object, class R, class... A>
+template <class Member, class Object, bool Guarded, class R, class... A>
 struct ScriptDispatcherBody {
   static int Call(lua_State* L) {
     const ScriptBoundMember& bound = ScriptCheckObject(L);
@@ -186,7 +211,12 @@ struct ScriptDispatcherBody {
     std::memcpy(&member, bound.member, sizeof member);
     ScriptCallerScope caller(L);
     try {
-      return Invoke(L, static_cast<Object*>(bound.object), member, std::index_sequence_for<A...>());
+      if constexpr (Guarded) {
+        const typename ScriptCallGuardOf<std::remove_const_t<Object>>::type guard;
+        return Invoke(L, static_cast<Object*>(bound.object), member, std::index_sequence_for<A...>());
+      } else {
+        return Invoke(L, static_cast<Object*>(bound.object), member, std::index_sequence_for<A...>());
+      }
     } catch (const std::bad_alloc&) {
     }
     ScriptMemoryError(L);
@@ -216,31 +246,37 @@ struct ScriptDispatcherBody {
   }
 };
 
-template <class Member>
+template <class Member, bool Guarded>
 struct ScriptDispatcher;
 
-template <class C, class R, class... A>
-struct ScriptDispatcher<R (C::*)(A...)> : ScriptDispatcherBody<R (C::*)(A...), C, R, A...> {};
+template <class C, bool Guarded, class R, class... A>
+struct ScriptDispatcher<R (C::*)(A...), Guarded> : ScriptDispatcherBody<R (C::*)(A...), C, Guarded, R, A...> {};
 
-template <class C, class R, class... A>
-struct ScriptDispatcher<R (C::*)(A...) const> : ScriptDispatcherBody<R (C::*)(A...) const, const C, R, A...> {};
+template <class C, bool Guarded, class R, class... A>
+struct ScriptDispatcher<R (C::*)(A...) const, Guarded>
+    : ScriptDispatcherBody<R (C::*)(A...) const, const C, Guarded, R, A...> {};
 
-// One (script name, member function) pair of module class C.
+// One (script name, member function) pair of module class C; a third
+// argument ScriptOwnLocking() binds it without C's call guard.
 template <class C>
 struct ScriptFunction {
   template <class R, class... A>
   ScriptFunction(const char* scriptName, R (C::*function)(A...)) {
-    Set(scriptName, function);
+    Set<true>(scriptName, function);
   }
   template <class R, class... A>
   ScriptFunction(const char* scriptName, R (C::*function)(A...) const) {
-    Set(scriptName, function);
+    Set<true>(scriptName, function);
+  }
+  template <class R, class... A>
+  ScriptFunction(const char* scriptName, R (C::*function)(A...), ScriptOwnLocking) {
+    Set<false>(scriptName, function);
   }
   // A member function that the module class inherits.
   template <class B, class R, class... A,
             std::enable_if_t<std::is_base_of_v<B, C> && !std::is_same_v<B, C>, int> = 0>
   ScriptFunction(const char* scriptName, R (B::*function)(A...)) {
-    Set(scriptName, static_cast<R (C::*)(A...)>(function));
+    Set<true>(scriptName, static_cast<R (C::*)(A...)>(function));
   }
 
   const char* name;
@@ -248,11 +284,12 @@ struct ScriptFunction {
   unsigned char member[sizeof(ScriptBoundMember::member)];
 
  private:
-  template <class Member>
+  template <bool Guarded, class Member>
   void Set(const char* scriptName, Member function) {
     static_assert(sizeof(Member) <= sizeof(member), "member function pointer too large");
     name = scriptName;
-    dispatcher = &ScriptDispatcher<Member>::Call;
+    dispatcher = &ScriptDispatcher<Member, Guarded && !std::is_same_v<typename ScriptCallGuardOf<C>::type,
+                                                                          ScriptNoCallGuard>>::Call;
     std::memset(member, 0, sizeof member);
     std::memcpy(member, &function, sizeof function);
   }

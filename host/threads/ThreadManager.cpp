@@ -1,5 +1,6 @@
 #include "host/threads/ThreadManager.h"
 
+#include <optional>
 #include <utility>
 
 #include "host/script/ScriptManager.h"
@@ -86,7 +87,14 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
     // Only the continue function ever calls into the parent's state.
     if (!continueFunction.empty()) parentRecord = FindRecordOf(parent);
   }
-  FinishStop(std::move(replaced), waitForReplaced);
+  {
+    // The replaced worker may need the calling state's lock to get to its
+    // end (a subscription, a continue function, a load that runs a script
+    // there): the caller does not hold it while it waits, as for a stop.
+    std::optional<CScopedRelease> unlocked;
+    if (replaced && waitForReplaced && parent) unlocked.emplace(parent->GetLock());
+    FinishStop(std::move(replaced), waitForReplaced);
+  }
 
   thread->Init(parent, std::move(parentRecord), threadName, scriptFile, parameter, continueFunction);
 

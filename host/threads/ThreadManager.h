@@ -25,10 +25,11 @@ class CThreadManager : public CTimerThreadListener {
   CThreadManager(const CThreadManager&) = delete;
   CThreadManager& operator=(const CThreadManager&) = delete;
 
-  // Stops a thread of the same name (waiting for it), registers the new one
-  // under the name (a new UUID text when empty), loads its script and starts
-  // it; the name is returned. A script that cannot be loaded throws, leaving
-  // the name registered without a worker. Priority: -2 lowest to 2 highest.
+  // Stops a thread of the same name (waiting for it with the parent's lock
+  // let go, as q47app's stops do), registers the new one under the name (a
+  // new UUID text when empty), loads its script and starts it; the name is
+  // returned. A script that cannot be loaded throws, leaving the name
+  // registered without a worker. Priority: -2 lowest to 2 highest.
   std::string CreateThread(CScriptManager* parent, const std::string& name, const std::string& scriptFile,
                            int priority, const LuaHandle& parameter, const std::string& continueFunction);
   std::string CreatePeriodicThread(CScriptManager* parent, const std::string& name,

@@ -165,6 +165,55 @@ TEST_F(CryptoFileTest, AFileIsNeverItsOwnOutput) {
   EXPECT_EQ("keep this content", Read(Path("unpacked.bin")));
 }
 
+// A failed run leaves an older output file as it was and nothing beside it;
+// a whole run replaces it, however long it was.
+TEST_F(CryptoFileTest, OutputIsReplacedOnlyByAWholeRun) {
+  const std::string output = Path("out.bin");
+  std::string packed;
+  {
+    CryptoPP::ZlibCompressor compressor(new CryptoPP::StringSink(packed));
+    compressor.Put(reinterpret_cast<const byte*>("new content"), 11);
+    compressor.MessageEnd();
+  }
+  Write(Path("packed.z"), packed);
+  Write(Path("cut.z"), packed.substr(0, packed.size() - 5));
+  Write(Path("damaged.z"), "not a zlib stream");
+  const struct {
+    const char* why;
+    bool compress;
+    std::string input;
+    const char* error;
+  } failures[] = {
+      {"compress a missing input", true, Path("missing"), "FileStore: error opening file for reading: "},
+      {"decompress a missing input", false, Path("missing"), "FileStore: error opening file for reading: "},
+      {"decompress no zlib stream", false, Path("damaged.z"), "ZlibDecompressor: header decoding error"},
+      {"decompress a cut stream", false, Path("cut.z"), "Inflator: unexpected end of compressed block"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.why);
+    Write(output, "old content that is longer than the new");
+    const std::string error = CryptoTest::ErrorOf([&] {
+      if (failure.compress)
+        crypto().compressFileZLIB(failure.input.c_str(), output.c_str());
+      else
+        crypto().decompressFileZLIB(failure.input.c_str(), output.c_str());
+    });
+    EXPECT_EQ(0u, error.find(std::string("[Cryptographic ERROR] ") + failure.error)) << error;
+    EXPECT_EQ("old content that is longer than the new", Read(output));
+    EXPECT_FALSE(std::filesystem::exists(output + ".saving"));
+  }
+  // An output that cannot take the new file's place (a folder) is the
+  // failure to write it, with the path the script gave.
+  std::filesystem::create_directory(Path("folder"));
+  EXPECT_EQ("[Cryptographic ERROR] FileSink: error opening file for writing: " + Path("folder"),
+            CryptoTest::ErrorOf([&] { crypto().decompressFileZLIB(Path("packed.z").c_str(), Path("folder").c_str()); }));
+  EXPECT_FALSE(std::filesystem::exists(Path("folder.saving")));
+
+  EXPECT_TRUE(crypto().decompressFileZLIB(Path("packed.z").c_str(), output.c_str()));
+  EXPECT_EQ("new content", Read(output));
+  EXPECT_FALSE(std::filesystem::exists(output + ".saving"));
+}
+
 template <class Key>
 std::string Der(const Key& key) {
   CryptoPP::ByteQueue queue;

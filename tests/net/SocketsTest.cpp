@@ -145,28 +145,87 @@ TEST_F(TcpTest, APeersShutdownClosesTheConnectionOnce) {
   EXPECT_EQ(INVALID_SOCKET, caller->GetHandle());
 }
 
-TEST_F(TcpTest, AValueThatCannotFinishClosesTheConnection) {
+// A caller that sends part of a value and then nothing holds up no read:
+// the read fails at once and keeps the part, and the value is read whole once
+// the rest has come. The resend timeout is long: a read that waited for the
+// rest would outlast the test.
+TEST_F(TcpTest, AValueNotYetWholeFailsAtOnceAndWaitsInTheConnection) {
   NetPacketManager* manager = GetNetPacketManager();
-  manager->Start(INT_MAX, 50, 10);  // a value may wait 50 ms for its rest
+  manager->Start(INT_MAX, 3600000, 10);
   manager->Stop();
   TCPPeerSocket caller("caller");
   TCPPeerSocket* accepted = new TCPPeerSocket("accepted");
   ASSERT_TRUE(Call(caller, *accepted));
   NetPacketiser reader(accepted, 576);
-  const char half[2] = {1, 2};
-  ASSERT_EQ(2, caller.Write(half, 2));  // half an int, and no more
-  Platform::WaitForSocket(accepted->GetHandle(), false, 2000);
   NetworkEventRecorder events;
+  const auto send = [&](const std::string& bytes) {
+    ASSERT_EQ(static_cast<int>(bytes.size()), caller.Write(bytes.data(), static_cast<int>(bytes.size())));
+    Platform::WaitForSocket(accepted->GetHandle(), false, 2000);
+  };
+  // An int, a byte at a time, each time read before the next byte comes.
+  send(std::string("\x01", 1));
+  for (const char* next : {"\x02", "\x03"}) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      int value = -1;
+      reader.readStart();
+      EXPECT_FALSE(reader.Read(value));
+      EXPECT_FALSE(reader.readComplete());
+    }
+    send(next);
+  }
+  send("\x04");
   int value = 0;
   reader.readStart();
-  reader.Read(value);
+  EXPECT_TRUE(reader.Read(value));
+  EXPECT_TRUE(reader.readComplete());
+  EXPECT_EQ(0x04030201, value);
+
+  // A string: its count and half its bytes are kept, nothing of it is
+  // taken, and a value read in between would start with its count.
+  send(std::string("\x05\x00\x00\x00he", 6));
+  reader.readStart();
+  EXPECT_EQ("", reader.ReadString());
   EXPECT_FALSE(reader.readComplete());
+  send("llo");
+  reader.readStart();
+  EXPECT_EQ("hello", reader.ReadString());
+  EXPECT_TRUE(reader.readComplete());
+  EXPECT_EQ(0, events.Count(accepted, CNetworkEvent::kClose));
+
+  // A part followed by the caller's shutdown can never be whole.
+  send(std::string("\x07\x00", 2));
+  caller.Close();
+  Platform::WaitForSocket(accepted->GetHandle(), false, 2000);
+  reader.readStart();
+  EXPECT_FALSE(reader.Read(value));
   EXPECT_EQ(INVALID_SOCKET, accepted->GetHandle());
   EXPECT_EQ(1, events.Count(accepted, CNetworkEvent::kClose));
   manager->Start(INT_MAX, 5000, 10);
   manager->Stop();
 }
 
+// A string longer than a connection keeps could never be read whole.
+TEST_F(TcpTest, AStringLongerThanAConnectionKeepsClosesIt) {
+  TCPPeerSocket caller("caller");
+  TCPPeerSocket* accepted = new TCPPeerSocket("accepted");
+  ASSERT_TRUE(Call(caller, *accepted));
+  NetPacketiser reader(accepted, 576);
+  const uint32_t count = TCPPeerSocket::kMaxValueBytes - 3;  // with its four count bytes, one too many
+  const unsigned char head[4] = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
+                                 static_cast<unsigned char>(count >> 16), static_cast<unsigned char>(count >> 24)};
+  ASSERT_EQ(4, caller.Write(head, 4));
+  Platform::WaitForSocket(accepted->GetHandle(), false, 2000);
+  LogCapture log;
+  reader.readStart();
+  EXPECT_EQ("", reader.ReadString());
+  EXPECT_FALSE(reader.readComplete());
+  EXPECT_EQ(INVALID_SOCKET, accepted->GetHandle());
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ("[TCPPeerSocket::Read] A value of 33554433 bytes is more than a connection keeps", log.Lines().front());
+}
+
+// The reader takes the string once all of it has come, reading on each sign
+// of more data as a script does.
 TEST_F(TcpTest, AMegabyteStringCrossesWhole) {
   TCPPeerSocket* caller = new TCPPeerSocket("caller");
   TCPPeerSocket* accepted = new TCPPeerSocket("accepted");
@@ -180,13 +239,16 @@ TEST_F(TcpTest, AMegabyteStringCrossesWhole) {
     writer.Write(text);
     written = writer.writeComplete();
   });
-  Platform::WaitForSocket(accepted->GetHandle(), false, 5000);
-  reader.readStart();
-  std::string received = reader.ReadString();
-  bool whole = reader.readComplete();
+  std::string received;
+  bool whole = false;
+  while (!whole) {
+    Platform::WaitForSocket(accepted->GetHandle(), false, 5000);
+    reader.readStart();
+    received = reader.ReadString();
+    whole = reader.readComplete();
+  }
   sending.join();
   EXPECT_TRUE(written);
-  EXPECT_TRUE(whole);
   ASSERT_EQ(text.size(), received.size());
   EXPECT_TRUE(received == text);
 }

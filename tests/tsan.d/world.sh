@@ -1,3 +1,5 @@
 # Entities moved by physics steps on one thread while another reads them.
 targets+=(test_world)
 pattern+='|EntityEnginesTest.ThreadedSteps'
+# Script threads using the world's entities while another loads and unloads it.
+pattern+='|worldscript/world_threads'
