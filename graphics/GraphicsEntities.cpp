@@ -13,8 +13,8 @@
 #include "graphics/GraphicalUnit.h"
 #include "graphics/GraphicalWater.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
 #include "graphics/LevelMeshes.h"
+#include "host/Q47Error.h"
 #include "host/app/Application.h"
 
 using namespace irr;
