@@ -1,12 +1,16 @@
 #include "graphics/BspMeshLoader.h"
 
+#include <cstring>
+
 #include "graphics/BspLevelMesh.h"
-#include "host/Utilities.h"
 
 using namespace irr;
 
-bool CBspMeshLoader::isALoadableFileExtension(const io::path& fileName) const {
-  return GetExtension(fileName.c_str()) == ".bsp";
+bool CBspMeshLoader::IsLevelFileName(const io::path& fileName) {
+  // The same as the extension being ".bsp", without taking the path apart: a
+  // name ending so has its last dot there and no separator after it.
+  const u32 size = fileName.size();
+  return size >= 4 && std::strcmp(fileName.c_str() + size - 4, ".bsp") == 0;
 }
 
 scene::IAnimatedMesh* CBspMeshLoader::createMesh(io::IReadFile* file) {

@@ -11,7 +11,8 @@ class CBspMeshLoader : public irr::scene::IMeshLoader {
   explicit CBspMeshLoader(irr::IrrlichtDevice* device) : m_device(device) {}
 
   // Exactly the extension ".bsp", compared case-sensitively.
-  bool isALoadableFileExtension(const irr::io::path& fileName) const override;
+  bool isALoadableFileExtension(const irr::io::path& fileName) const override { return IsLevelFileName(fileName); }
+  static bool IsLevelFileName(const irr::io::path& fileName);
   // None when the level cannot be loaded; never throws into the engine.
   irr::scene::IAnimatedMesh* createMesh(irr::io::IReadFile* file) override;
 

@@ -24,6 +24,7 @@ CGraphicalEntity& CGraphicalEntity::operator=(const CGraphicalEntity& other) {
   m_lightingEnabled = other.m_lightingEnabled;
   m_visible = other.m_visible;
   m_facing = other.m_facing;
+  m_facingRotation = other.m_facingRotation;
   m_modelName.m_value = other.m_modelName.m_value;
   m_materials = other.m_materials;
   m_engine = other.m_engine;
@@ -50,8 +51,16 @@ CVector3f CGraphicalEntity::FacingOf(const CVector3f& rotation) {
   return facing;
 }
 
+void CGraphicalEntity::FaceAlong(const CVector3f& rotation) {
+  // Refreshes repeat the rotation far more often than they change it.
+  if (rotation.x == m_facingRotation.x && rotation.y == m_facingRotation.y && rotation.z == m_facingRotation.z)
+    return;
+  m_facing = FacingOf(rotation);
+  m_facingRotation = rotation;
+}
+
 bool CGraphicalEntity::OnEvent(const CRunEvent& event) {
-  if (event.running) m_facing = FacingOf(GetRotation());
+  if (event.running) FaceAlong(GetRotation());
   return true;
 }
 
@@ -187,7 +196,7 @@ void CGraphicalEntity::SetRotation(const CVector3f& rotation) {
   CGraphicsEngine* engine = GetGraphicsEngineInstance();
   CScopedLock lock(engine->GetLock());
   if (m_sceneNode != nullptr) engine->SetNodeRotation(m_sceneNode, rotation);
-  m_facing = FacingOf(rotation);
+  FaceAlong(rotation);
 }
 
 void CGraphicalEntity::SetScale(const CVector3f& scale) {
@@ -202,6 +211,7 @@ void CGraphicalEntity::Reset() {
   m_lightingEnabled = false;
   m_visible = true;
   m_facing = CVector3f(0, 0, 1);
+  m_facingRotation = CVector3f(0, 0, 0);
   m_modelName.m_value.clear();
   m_engine = nullptr;
   m_driver = nullptr;
@@ -211,39 +221,40 @@ void CGraphicalEntity::Reset() {
   m_animatedMesh = nullptr;
 }
 
+// One hold of the graphics lock for the whole state: the node is changed
+// directly, not through the setters, each of which would take it again.
 bool CGraphicalEntity::UpdateNode() {
   CGraphicsEngine* engine = GetGraphicsEngineInstance();
   CScopedLock lock(engine->GetLock());
   if (m_sceneNode == nullptr) return false;
   const int nodeMaterials = static_cast<int>(m_sceneNode->getMaterialCount());
   if (nodeMaterials > m_materials.size()) m_materials.resize(nodeMaterials);
+  // Fog and lighting go with the other flags: no step between sets them.
   for (int i = 0; i < nodeMaterials; ++i) {
     video::SMaterial& material = m_sceneNode->getMaterial(static_cast<u32>(i));
     material.Wireframe = !m_solid;
     material.GouraudShading = m_gouraud;
     material.NormalizeNormals = true;
+    material.FogEnable = m_fogEnabled;
+    material.Lighting = m_lightingEnabled;
   }
   m_sceneNode->setDebugDataVisible(m_boundingBoxVisible ? scene::EDS_BBOX : scene::EDS_OFF);
-  CGraphicalEntity::SetId(GetId());
-  CGraphicalEntity::SetVisible(m_visible);
-  CGraphicalEntity::SetPosition(GetPosition());
-  CGraphicalEntity::SetRotation(GetRotation());
-  CGraphicalEntity::SetScale(GetScale());
+  m_sceneNode->setName(GetId().c_str());
+  m_sceneNode->setVisible(m_visible);
+  const CVector3f position = GetPosition(), rotation = GetRotation(), scale = GetScale();
+  m_sceneNode->setPosition(core::vector3df(position.x, position.y, position.z));
+  m_sceneNode->setRotation(core::vector3df(rotation.x, rotation.y, rotation.z));
+  m_sceneNode->setScale(core::vector3df(scale.x, scale.y, scale.z));
+  FaceAlong(rotation);
   for (int i = 0; i < m_materials.size(); ++i) {
-    const CMaterial material = m_materials[i];
+    const CMaterial& material = m_materials[i];
     if (material.m_type == -1) continue;
-    CGraphicalEntity::SetTexture(material.m_textureNames[0].m_value, 0, i);
-    CGraphicalEntity::SetTexture(material.m_textureNames[1].m_value, 1, i);
-    CGraphicalEntity::SetAmbientColor(material.m_ambient, i);
-    CGraphicalEntity::SetDiffuseColor(material.m_diffuse, i);
-    CGraphicalEntity::SetEmissiveColor(material.m_emissive, i);
-    CGraphicalEntity::SetSpecularColor(material.m_specular, i);
-    CGraphicalEntity::SetShininess(material.m_shininess, i);
-    CGraphicalEntity::SetMaterialType(material.m_type, i);
-    CGraphicalEntity::SetMaterialTypeParam(material.m_typeParam, i);
+    // An empty name is stored already and queues nothing.
+    for (int layer = 0; layer < 2; ++layer)
+      if (!material.m_textureNames[layer].m_value.empty())
+        CGraphicalEntity::SetTexture(material.m_textureNames[layer].m_value, layer, i);
+    engine->SetNodeMaterial(m_sceneNode, i, material);
   }
-  CGraphicalEntity::SetFogEnabled(m_fogEnabled);
-  CGraphicalEntity::SetLightingEnabled(m_lightingEnabled);
   return true;
 }
 

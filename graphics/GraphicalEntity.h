@@ -144,6 +144,8 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
  protected:
   // The facing direction of a rotation in degrees.
   static CVector3f FacingOf(const CVector3f& rotation);
+  // The facing direction becomes that of the rotation.
+  void FaceAlong(const CVector3f& rotation);
   // Leaves GraphicsUpdate without waiting for a dispatch in progress.
   void LeaveGraphicsUpdate();
 
@@ -163,4 +165,6 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
   bool m_gouraud = true;
   bool m_boundingBoxVisible = false;
   CVector3f m_facing{0, 0, 1};
+  // The rotation m_facing was worked out from.
+  CVector3f m_facingRotation{0, 0, 0};
 };

@@ -164,6 +164,7 @@ void CGraphicsEngine::Destroy() {
   m_frameTimer.Close();
   m_hasWorldBox = false;
   m_entityNodes.clear();
+  m_meshTextureFolder.clear();
   IrrlichtDevice* device = m_device.load();
   if (device != nullptr) {
     // A frame step or run loop in progress (a listener of it may be what

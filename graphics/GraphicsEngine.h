@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/ModelFileCache.h"
 #include "gui/GuiManager.h"
 #include "host/archive/Serializable.h"
 #include "host/threads/CriticalSection.h"
@@ -20,6 +21,7 @@ class CEventReceiver;
 class CRenderTarget;
 class CEntity;
 class CGraphicalEntity;
+class CMaterial;
 class CTextureLocks;
 namespace irr {
 class IrrlichtDevice;
@@ -170,6 +172,8 @@ class CGraphicsEngine : public CSerializable {
   void SetNodeShininess(irr::scene::ISceneNode* node, int material, float shininess);
   void SetNodeMaterialType(irr::scene::ISceneNode* node, int material, int type);
   void SetNodeMaterialTypeParam(irr::scene::ISceneNode* node, int material, float param);
+  // The colours, shininess, type and type parameter of one material at once.
+  void SetNodeMaterial(irr::scene::ISceneNode* node, int material, const CMaterial& values);
   // The child moves under the parent's joint of that name (the parent itself
   // for ""); a child that is the parent or one of its ancestors stays.
   void AttachNodeToJoint(irr::scene::ISceneNode* parent, irr::scene::ISceneNode* child,
@@ -182,7 +186,8 @@ class CGraphicsEngine : public CSerializable {
   // Held around every call into the 3D engine; recursive.
   CCriticalSection& GetLock() { return m_lock; }
 
-  // Geometry in the 3D engine's conventions (degrees, its rotation matrix and box rules); no device needed.
+  // Geometry in the 3D engine's conventions (degrees, its rotation matrix and box rules); no device
+  // needed and no lock taken, so scripts on any thread compute side by side.
   void GetLookAtRotations(CVector3f& out, const CVector3f& a, const CVector3f& b);
   void RotateVector(CVector3f& out, const CVector3f& point, const CVector3f& pivot, const CVector3f& rotation);
   void GetOrientation(CVector3f& out, const CVector3f& rotation);
@@ -312,6 +317,8 @@ class CGraphicsEngine : public CSerializable {
   // The font of a GUI manager alias, or null for a name that is no alias.
   irr::gui::IGUIFont* FindAliasedFont(const std::string& alias);
   irr::video::IVideoDriver* GetDriver() const;
+  // Whether the device's driver draws that material type; lock held.
+  bool HasMaterialRenderer(int type) const;
 
   // The adders by kind, under the lock with a device. A camera adder that
   // makes a new node leaves it in `activate`: it is activated once the lock is
@@ -337,8 +344,9 @@ class CGraphicsEngine : public CSerializable {
   irr::scene::ISceneNode* AddMarker(CGraphicalEntity* part, irr::scene::ISceneNode* parent,
                                     const CVector3f& position, const CVector3f& rotation, const CVector3f& scale);
   void ApplyMarkerMaterials(CGraphicalEntity* part, irr::scene::ISceneNode* node);
-  // Mesh loaders look for textures beside the model file.
-  void SetMeshTexturePath(const std::string& modelName);
+  // The mesh of a model name; mesh loaders look for its textures beside its
+  // file. None when no file of that name is found.
+  irr::scene::IAnimatedMesh* LoadModelMesh(const std::string& modelName);
   // Grows the world box by the node's own box (not transformed).
   void GrowWorldBox(irr::scene::ISceneNode* node);
   // Takes away the node's markers; entity nodes attached to it stay.
@@ -375,6 +383,9 @@ class CGraphicsEngine : public CSerializable {
   // another thread may still be inside one of them.
   std::vector<std::unique_ptr<CRenderTarget>> m_retiredTargets;
   std::unique_ptr<CTextureLocks> m_textureLocks;
+  CModelFileCache m_modelFiles;
+  // The texture folder the device's mesh loaders were last given.
+  std::string m_meshTextureFolder;
   // The nodes bound to entity parts, to tell them from markers, joints and
   // shadows when a parent node goes.
   std::map<irr::scene::ISceneNode*, CGraphicalEntity*> m_entityNodes;

@@ -13,6 +13,7 @@
 #include "graphics/GraphicalUnit.h"
 #include "graphics/GraphicalWater.h"
 #include "graphics/GraphicsEngine.h"
+#include "graphics/LevelMeshes.h"
 #include "host/Q47Error.h"
 #include "host/app/Application.h"
 #include "host/app/MissingFileWarning.h"
@@ -181,13 +182,18 @@ void CGraphicsEngine::RemoveEntityNode(scene::ISceneNode* node) {
 
 // --- helpers of the adders ---------------------------------------------------------
 
-void CGraphicsEngine::SetMeshTexturePath(const std::string& modelName) {
+scene::IAnimatedMesh* CGraphicsEngine::LoadModelMesh(const std::string& modelName) {
   IrrlichtDevice* device = m_device.load();
-  io::IAttributes* parameters = device->getSceneManager()->getParameters();
-  const std::string folder = GetApplicationInstance()->FindFileDirectory(modelName) + "/";
-  parameters->setAttribute("DMF_MaterialsDir", false);
-  for (const char* name : {"DMF_TexturePath", "CSM_TexturePath", "LMTS_TexturePath", "MY3D_TexturePath"})
-    parameters->setAttribute(name, folder.c_str());
+  const CModelFileCache::Model* model = m_modelFiles.Find(modelName);
+  if (model == nullptr) return nullptr;
+  if (model->folder != m_meshTextureFolder) {
+    io::IAttributes* parameters = device->getSceneManager()->getParameters();
+    parameters->setAttribute("DMF_MaterialsDir", false);
+    for (const char* name : {"DMF_TexturePath", "CSM_TexturePath", "LMTS_TexturePath", "MY3D_TexturePath"})
+      parameters->setAttribute(name, model->folder.c_str());
+    m_meshTextureFolder = model->folder;
+  }
+  return LoadSceneMesh(device, model->path.c_str());
 }
 
 void CGraphicsEngine::GrowWorldBox(scene::ISceneNode* node) {
@@ -230,8 +236,7 @@ scene::ISceneNode* CGraphicsEngine::AddMarker(CGraphicalEntity* part, scene::ISc
 // --- the adders ---------------------------------------------------------------------
 
 void CGraphicsEngine::AddAgent(CGraphicalEntity* part) {
-  SetMeshTexturePath(part->GetModelName());
-  scene::IAnimatedMesh* mesh = GetMesh(part->GetModelName());
+  scene::IAnimatedMesh* mesh = LoadModelMesh(part->GetModelName());
   scene::ISceneNode* existing = part->GetNode();
   scene::IAnimatedMeshSceneNode* node = nullptr;
   if (existing != nullptr) {
@@ -251,8 +256,7 @@ void CGraphicsEngine::AddAgent(CGraphicalEntity* part) {
 
 void CGraphicsEngine::AddUnit(CGraphicalEntity* part) {
   scene::ISceneManager* scene = m_device.load()->getSceneManager();
-  SetMeshTexturePath(part->GetModelName());
-  scene::IAnimatedMesh* animated = GetMesh(part->GetModelName());
+  scene::IAnimatedMesh* animated = LoadModelMesh(part->GetModelName());
   scene::IMesh* mesh = animated ? animated->getMesh(0, 255, -1, -1) : nullptr;
   scene::IMesh* tangents = nullptr;
   if (mesh != nullptr && part->GetMaterials()[0].m_type >= kFirstTangentMaterial) {

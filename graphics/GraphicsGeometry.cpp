@@ -1,6 +1,6 @@
 // The geometry that scripts reach through q47misc, done with the 3D engine's
 // own matrix, line and box types so that rotations agree with how scene nodes
-// are turned.
+// are turned. Pure arithmetic on values: no device, no lock.
 #include <irrlicht.h>
 
 #include <cmath>
@@ -51,7 +51,6 @@ void CGraphicsEngine::GetLookAtRotations(CVector3f& out, const CVector3f& a, con
 
 void CGraphicsEngine::RotateVector(CVector3f& out, const CVector3f& point, const CVector3f& pivot,
                                    const CVector3f& rotation) {
-  CScopedLock lock(m_lock);
   const vector3df d = ToEngine(point) - ToEngine(pivot);
   const matrix4 look = RotationMatrix(d.getHorizontalAngle());
   const matrix4 turned = look * RotationMatrix(ToEngine(rotation));
@@ -66,18 +65,30 @@ void CGraphicsEngine::GetOrientationCross(CVector3f& out, const CVector3f& rotat
   out = FromEngine(Facing(RotationMatrix(ToEngine(rotation))).crossProduct(ToEngine(v)));
 }
 
+// The 3D engine's line3d::getClosestPoint step by step, with its one square
+// root shared with the test for a zero-length segment: the engine would divide
+// by that length and answer not-a-number, where the one point is the nearest.
 void CGraphicsEngine::LineClosestPoint(const CVector3f& start, const CVector3f& end, const CVector3f& point,
                                        CVector3f& out) {
-  CScopedLock lock(m_lock);
-  const line3df line(ToEngine(start), ToEngine(end));
-  // The engine divides by the length, which turns a zero-length segment's
-  // answer into not-a-number; its one point is the nearest.
-  out = line.getLength() == 0 ? start : FromEngine(line.getClosestPoint(ToEngine(point)));
+  const vector3df origin = ToEngine(start);
+  vector3df direction = ToEngine(end) - origin;
+  const float length = static_cast<float>(direction.getLength());
+  if (length == 0) {
+    out = start;
+    return;
+  }
+  direction /= length;
+  const float t = direction.dotProduct(ToEngine(point) - origin);
+  if (t < 0.0f)
+    out = start;
+  else if (t > length)
+    out = end;
+  else
+    out = FromEngine(origin + direction * t);
 }
 
 void CGraphicsEngine::BoxExtendBox(CVector3f& min1, CVector3f& max1, const CVector3f& min2,
                                    const CVector3f& max2) {
-  CScopedLock lock(m_lock);
   aabbox3df box(ToEngine(min1), ToEngine(max1));
   box.addInternalPoint(ToEngine(max2));
   box.addInternalPoint(ToEngine(min2));
@@ -86,7 +97,6 @@ void CGraphicsEngine::BoxExtendBox(CVector3f& min1, CVector3f& max1, const CVect
 }
 
 void CGraphicsEngine::BoxExtendPoint(CVector3f& min, CVector3f& max, const CVector3f& point) {
-  CScopedLock lock(m_lock);
   aabbox3df box(ToEngine(min), ToEngine(max));
   box.addInternalPoint(ToEngine(point));
   min = FromEngine(box.MinEdge);
@@ -94,24 +104,20 @@ void CGraphicsEngine::BoxExtendPoint(CVector3f& min, CVector3f& max, const CVect
 }
 
 void CGraphicsEngine::BoxGetCentre(const CVector3f& min, const CVector3f& max, CVector3f& out) {
-  CScopedLock lock(m_lock);
   out = FromEngine(aabbox3df(ToEngine(min), ToEngine(max)).getCenter());
 }
 
 void CGraphicsEngine::BoxGetExtents(const CVector3f& min, const CVector3f& max, CVector3f& out) {
-  CScopedLock lock(m_lock);
   out = FromEngine(aabbox3df(ToEngine(min), ToEngine(max)).getExtent());
 }
 
 bool CGraphicsEngine::BoxIntersectsBox(const CVector3f& min1, const CVector3f& max1, const CVector3f& min2,
                                        const CVector3f& max2) {
-  CScopedLock lock(m_lock);
   return aabbox3df(ToEngine(min1), ToEngine(max1)).intersectsWithBox(aabbox3df(ToEngine(min2), ToEngine(max2)));
 }
 
 bool CGraphicsEngine::BoxIntersectsLine(const CVector3f& min, const CVector3f& max, const CVector3f& start,
                                         const CVector3f& end) {
-  CScopedLock lock(m_lock);
   const line3df line(ToEngine(start), ToEngine(end));
   vector3df direction = line.getVector();
   const float length = direction.getLength();
@@ -121,6 +127,5 @@ bool CGraphicsEngine::BoxIntersectsLine(const CVector3f& min, const CVector3f& m
 }
 
 bool CGraphicsEngine::BoxPointInside(const CVector3f& min, const CVector3f& max, const CVector3f& point) {
-  CScopedLock lock(m_lock);
   return aabbox3df(ToEngine(min), ToEngine(max)).isPointInside(ToEngine(point));
 }

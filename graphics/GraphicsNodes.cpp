@@ -4,6 +4,7 @@
 
 #include "graphics/AnimatedEntityNode.h"
 #include "graphics/GraphicsEngine.h"
+#include "graphics/Material.h"
 
 using namespace irr;
 
@@ -110,13 +111,17 @@ void CGraphicsEngine::SetNodeShininess(scene::ISceneNode* node, int material, fl
   if (video::SMaterial* target = MaterialOf(node, material)) target->Shininess = shininess;
 }
 
-void CGraphicsEngine::SetNodeMaterialType(scene::ISceneNode* node, int material, int type) {
-  CScopedLock lock(m_lock);
+bool CGraphicsEngine::HasMaterialRenderer(int type) const {
   IrrlichtDevice* device = m_device.load();
   // A type the driver has no renderer for would be drawn through an index
   // past its renderer list.
-  if (device == nullptr || type < 0 || static_cast<u32>(type) >= device->getVideoDriver()->getMaterialRendererCount())
-    return;
+  return device != nullptr && type >= 0 &&
+         static_cast<u32>(type) < device->getVideoDriver()->getMaterialRendererCount();
+}
+
+void CGraphicsEngine::SetNodeMaterialType(scene::ISceneNode* node, int material, int type) {
+  CScopedLock lock(m_lock);
+  if (!HasMaterialRenderer(type)) return;
   if (video::SMaterial* target = MaterialOf(node, material))
     target->MaterialType = static_cast<video::E_MATERIAL_TYPE>(type);
 }
@@ -124,6 +129,19 @@ void CGraphicsEngine::SetNodeMaterialType(scene::ISceneNode* node, int material,
 void CGraphicsEngine::SetNodeMaterialTypeParam(scene::ISceneNode* node, int material, float param) {
   CScopedLock lock(m_lock);
   if (video::SMaterial* target = MaterialOf(node, material)) target->MaterialTypeParam = param;
+}
+
+void CGraphicsEngine::SetNodeMaterial(scene::ISceneNode* node, int material, const CMaterial& values) {
+  CScopedLock lock(m_lock);
+  video::SMaterial* target = MaterialOf(node, material);
+  if (target == nullptr) return;
+  target->AmbientColor = video::SColor(ToSColor(values.m_ambient));
+  target->DiffuseColor = video::SColor(ToSColor(values.m_diffuse));
+  target->EmissiveColor = video::SColor(ToSColor(values.m_emissive));
+  target->SpecularColor = video::SColor(ToSColor(values.m_specular));
+  target->Shininess = values.m_shininess;
+  if (HasMaterialRenderer(values.m_type)) target->MaterialType = static_cast<video::E_MATERIAL_TYPE>(values.m_type);
+  target->MaterialTypeParam = values.m_typeParam;
 }
 
 void CGraphicsEngine::AttachNodeToJoint(scene::ISceneNode* parent, scene::ISceneNode* child,

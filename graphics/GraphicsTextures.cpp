@@ -35,7 +35,7 @@ video::ITexture* CGraphicsEngine::GetTexture(const std::string& name) {
 scene::IAnimatedMesh* CGraphicsEngine::GetMesh(const std::string& name) {
   CScopedLock lock(m_lock);
   IrrlichtDevice* device = m_device.load();
-  return device ? GetSceneMesh(device, name) : nullptr;
+  return device ? GetSceneMesh(device, m_modelFiles, name) : nullptr;
 }
 
 bool CGraphicsEngine::CreateTexture(const std::string& name, const CPoint2f& size, int format) {

@@ -1,8 +1,7 @@
 #include "graphics/LevelMeshes.h"
 
 #include "graphics/BspMeshLoader.h"
-#include "host/Utilities.h"
-#include "host/app/Application.h"
+#include "graphics/ModelFileCache.h"
 #include "host/app/MissingFileWarning.h"
 
 using namespace irr;
@@ -15,30 +14,27 @@ void RegisterLevelLoader(IrrlichtDevice* device) {
 
 scene::IAnimatedMesh* LoadSceneMesh(IrrlichtDevice* device, const io::path& path) {
   scene::ISceneManager* scene = device->getSceneManager();
+  if (!CBspMeshLoader::IsLevelFileName(path)) return scene->getMesh(path);
+  scene::IAnimatedMesh* mesh = scene->getMeshCache()->getMeshByName(path);
+  if (mesh != nullptr) return mesh;
+  io::IReadFile* file = device->getFileSystem()->createAndOpenFile(path);
+  if (file == nullptr) return nullptr;
   CBspMeshLoader* loader = new CBspMeshLoader(device);
-  bool level = loader->isALoadableFileExtension(path);
-  scene::IAnimatedMesh* mesh = nullptr;
-  if (!level) {
-    mesh = scene->getMesh(path);
-  } else if (!(mesh = scene->getMeshCache()->getMeshByName(path))) {
-    if (io::IReadFile* file = device->getFileSystem()->createAndOpenFile(path)) {
-      mesh = loader->createMesh(file);
-      file->drop();
-      if (mesh) {
-        scene->getMeshCache()->addMesh(path, mesh);
-        mesh->drop();
-      }
-    }
-  }
+  mesh = loader->createMesh(file);
   loader->drop();
+  file->drop();
+  if (mesh != nullptr) {
+    scene->getMeshCache()->addMesh(path, mesh);
+    mesh->drop();
+  }
   return mesh;
 }
 
-scene::IAnimatedMesh* GetSceneMesh(IrrlichtDevice* device, const std::string& name) {
-  std::string path = FileExists(name) ? name : GetApplicationInstance()->FindFile(name);
-  if (path.empty()) {
+scene::IAnimatedMesh* GetSceneMesh(IrrlichtDevice* device, CModelFileCache& files, const std::string& name) {
+  const CModelFileCache::Model* model = files.Find(name);
+  if (model == nullptr) {
     WarnFileNotFound("Model", name);
     return nullptr;
   }
-  return LoadSceneMesh(device, path.c_str());
+  return LoadSceneMesh(device, model->path.c_str());
 }

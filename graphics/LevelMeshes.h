@@ -4,6 +4,8 @@
 
 #include <string>
 
+class CModelFileCache;
+
 // How the graphics engine reaches the level loader.
 
 // Registers a level loader with the device's scene manager, which owns it
@@ -19,6 +21,7 @@ irr::scene::IAnimatedMesh* LoadSceneMesh(irr::IrrlichtDevice* device, const irr:
 
 // The mesh of a name as the engine's mesh lookup finds it: the file of
 // exactly that name when there is one, else the first found through the
-// search paths, loaded by LoadSceneMesh; none when no file is found. The
-// caller holds the graphics lock.
-irr::scene::IAnimatedMesh* GetSceneMesh(irr::IrrlichtDevice* device, const std::string& name);
+// search paths (remembered in `files`), loaded by LoadSceneMesh; none when no
+// file is found. The caller holds the graphics lock.
+irr::scene::IAnimatedMesh* GetSceneMesh(irr::IrrlichtDevice* device, CModelFileCache& files,
+                                        const std::string& name);

@@ -12,8 +12,6 @@ namespace {
 
 constexpr size_t kStreamBuffers = 3;
 constexpr float kDefaultBufferSeconds = 0.25f;
-constexpr int kRefillPeriodMs = 20;
-constexpr int kPriorityBelowNormal = -1;
 // The decoder's sample rate sizes the stream buffer; no device plays rates
 // above this, and a forged header must not make the buffer gigabytes large.
 constexpr long kHighestOggRate = 384000;
@@ -251,13 +249,17 @@ bool CSound::Play() {
   const bool played = NoALError();
   // Only after the source plays: buffers queued on a stopped source count as
   // processed, and a refill before the play would overwrite them unheard.
-  if (m_stream) Start(0, kRefillPeriodMs, kPriorityBelowNormal, nullptr);
+  if (m_stream && m_engine) m_engine->GetStreamRefiller().Start(this);
   return played;
+}
+
+void CSound::StopRefill() {
+  if (m_engine) m_engine->GetStreamRefiller().Stop(this);
 }
 
 bool CSound::Pause() {
   CScopedLock lock(GetSoundLock());
-  CTimerThread::Stop(kWaitForever);
+  StopRefill();
   alGetError();
   alSourcePause(m_source);
   return NoALError();
@@ -265,7 +267,7 @@ bool CSound::Pause() {
 
 bool CSound::Stop() {
   CScopedLock lock(GetSoundLock());
-  CTimerThread::Stop(kWaitForever);
+  StopRefill();
   alGetError();
   alSourceStop(m_source);
   if (!NoALError()) return false;
@@ -381,7 +383,6 @@ void CSound::CloseVorbis() {
 void CSound::Release() {
   CScopedLock lock(GetSoundLock());
   Stop();
-  CTimerThread::Stop(kWaitForever);
   if (!m_buffers.empty()) {
     alGetError();
     alSourcei(m_source, AL_BUFFER, 0);

@@ -7,7 +7,6 @@
 
 #include <AL/al.h>
 
-#include "host/threads/TimerThread.h"
 #include "host/values/ValueTypes.h"
 #include "sound/VorbisLibrary.h"
 
@@ -17,15 +16,19 @@ class CWaveFile;
 
 // One named sound of the engine: an OpenAL source with its buffers, loaded
 // whole from a WAVE file or streamed from a WAVE or Ogg Vorbis file. A stream
-// keeps three buffers queued and refills them every 20 ms on its own thread.
+// keeps three buffers queued, and while it plays the engine's refill thread
+// refills them every 20 ms.
 //
 // Every operation runs under the sound lock except the refill, which takes
 // none: it touches only the source, the decoder and the stream buffer, and
-// every operation that changes those stops the refill thread first.
-class CSound : public CTimerThread {
+// every operation that changes those takes the sound off the refill thread
+// first.
+class CSound {
  public:
   explicit CSound(CSoundEngine* engine = nullptr);
-  ~CSound() override;
+  ~CSound();
+  CSound(const CSound&) = delete;
+  CSound& operator=(const CSound&) = delete;
 
   // Seconds not above 0 choose 0.25 s per streamed buffer. ".wav" and ".ogg"
   // are told apart case-sensitively; an Ogg file always streams.
@@ -79,13 +82,15 @@ class CSound : public CTimerThread {
 
   void Release();
 
- protected:
-  bool OnTick() override { return RefillStream(); }
+  // One refill of a playing stream, on the engine's refill thread: whether
+  // the stream goes on (false once it has played to its end without looping).
+  bool RefillStream();
 
  private:
   enum StreamKind { kNotStreamed, kWaveStream, kOggStream };
 
-  bool RefillStream();
+  // Takes the sound off the refill thread; no refill of it runs afterwards.
+  void StopRefill();
   // Queues the first buffers of a stream set up by LoadWaveStream or LoadOgg.
   bool FillStream(const std::string& path);
   // One buffer's worth into the data block; 0 at the end of the stream.

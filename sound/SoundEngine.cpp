@@ -139,6 +139,7 @@ void CSoundEngine::LookUpExtensions() {
 bool CSoundEngine::Destroy() {
   CScopedLock lock(GetSoundLock());
   UnloadAllSounds();
+  m_refiller.Shutdown();
   if (!m_device || !m_context) return false;
   FreeVorbisLibrary();
   alcMakeContextCurrent(nullptr);

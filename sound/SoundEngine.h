@@ -12,6 +12,7 @@
 #include "host/archive/Serializable.h"
 #include "host/threads/CriticalSection.h"
 #include "host/values/ValueTypes.h"
+#include "sound/StreamRefiller.h"
 
 class CSonicEntity;
 class CSound;
@@ -91,6 +92,8 @@ class CSoundEngine : public CSerializable {
   void DetachSonicEntity(CSonicEntity* entity);
 
   bool CreateBuffer(CSoundBuffer** buffer, bool accessible);
+  // The one thread that refills every playing stream.
+  CStreamRefiller& GetStreamRefiller() { return m_refiller; }
   bool DeleteBuffer(CSoundBuffer* buffer);
 
   bool Write(CArchive& archive) override;
@@ -109,6 +112,8 @@ class CSoundEngine : public CSerializable {
   std::unique_ptr<CSoundDeviceList> m_deviceList;
   void* m_vorbisLibrary = nullptr;
   std::list<CSoundBuffer> m_buffers;
+  // Before the sounds: it outlives them, as they leave it when released.
+  CStreamRefiller m_refiller;
   std::map<std::string, CSound> m_sounds;
 };
 

@@ -1,9 +1,12 @@
 // Times q47crypto's functions on 16 MiB with hex output against the same
 // Crypto++ pipeline (input string in, upper-case hex text out) called
 // directly in the same run, and prints module time / direct time for each.
-// The aim is 1.2 or less.
+// The two sides take turns, round by round, so that a change in the machine's
+// load reaches both alike; each side's best round counts. The aim is 1.2 or
+// less.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -29,15 +32,10 @@ using namespace CryptoPP;
 const size_t kSize = size_t(16) << 20;
 const int kRounds = 5;
 
-double BestSeconds(const std::function<void()>& run) {
-  double best = 1e30;
-  for (int i = 0; i < kRounds; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    if (spent.count() < best) best = spent.count();
-  }
-  return best;
+double Seconds(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The direct pipeline: the string through the transformation into hex text.
@@ -99,13 +97,21 @@ int main() {
       {"decompressZLIB", [&] { crypto.decompressZLIB(packedInput); },
        [&] { Direct(packed, new ZlibDecompressor()); }},
   };
-  std::printf("q47crypto on 16 MiB, hex output: module / Crypto++ directly (best of %d)\n", kRounds);
+  std::printf("q47crypto on 16 MiB, hex output: module / Crypto++ directly (sides in turn, best of %d)\n", kRounds);
   for (const Case& c : cases) {
-    const double direct = BestSeconds(c.direct);
-    const double module = BestSeconds([&] {
-      c.module();
-      lua_setgcthreshold(L, 0);  // the results go before the next round
-    });
+    double direct = 1e30, module = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+      // Which side goes first alternates too.
+      auto runModule = [&] {
+        module = std::min(module, Seconds([&] {
+                            c.module();
+                            lua_setgcthreshold(L, 0);  // the results go before the next round
+                          }));
+      };
+      if (round % 2 == 0) runModule();
+      direct = std::min(direct, Seconds(c.direct));
+      if (round % 2 == 1) runModule();
+    }
     std::printf("%-16s module %8.3f s  direct %8.3f s  ratio %.2f\n", c.name, module, direct, module / direct);
   }
   return 0;

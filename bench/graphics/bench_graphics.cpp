@@ -5,6 +5,11 @@
 // best round of each side counts. Prints ours / direct; the goals are at most
 // 1.05 for an empty scene and 1.10 with 1,000 rectangles drawn by a
 // DrawPostGui listener.
+//
+// Runs under any X server: under one started as xvfb-run starts it (without
+// -noreset) too, since the benchmark holds a connection of its own for the
+// whole run. Such a server resets whenever its last client leaves, which
+// would happen between two rounds, and the next window would find no server.
 #include <irrlicht.h>
 
 #include <algorithm>
@@ -14,6 +19,7 @@
 
 #include "events/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
+#include "platform/DynamicLibrary.h"
 
 using namespace irr;
 
@@ -40,6 +46,32 @@ class RectangleListener : public CEventListener<CDrawPostGuiEvent> {
   }
 };
 
+// A connection to the X server of DISPLAY for as long as it lives, through
+// the X library the 3D engine itself uses, loaded by name.
+class CDisplayConnection {
+ public:
+  CDisplayConnection() {
+    if (std::getenv("DISPLAY") == nullptr) return;
+    m_library = Platform::LoadLibrary("libX11.so.6");
+    if (m_library == nullptr) return;
+    auto open = reinterpret_cast<void* (*)(const char*)>(Platform::GetLibrarySymbol(m_library, "XOpenDisplay"));
+    m_close = reinterpret_cast<int (*)(void*)>(Platform::GetLibrarySymbol(m_library, "XCloseDisplay"));
+    if (open != nullptr && m_close != nullptr) m_display = open(nullptr);
+  }
+  ~CDisplayConnection() {
+    if (m_display != nullptr) m_close(m_display);
+    if (m_library != nullptr) Platform::FreeLibrary(m_library);
+  }
+  CDisplayConnection(const CDisplayConnection&) = delete;
+  CDisplayConnection& operator=(const CDisplayConnection&) = delete;
+  bool IsOpen() const { return m_display != nullptr; }
+
+ private:
+  void* m_library = nullptr;
+  int (*m_close)(void*) = nullptr;
+  void* m_display = nullptr;
+};
+
 template <class Frame>
 double Seconds(Frame frame) {
   for (int i = 0; i < kWarmUp; ++i) frame();
@@ -50,7 +82,10 @@ double Seconds(Frame frame) {
 
 double Ours(bool rectangles) {
   CGraphicsEngine* engine = GetGraphicsEngineInstance();
-  if (!engine->Init("SOFTWARE", 640, 480, false, 32, false, false, false, 1000, false)) std::exit(1);
+  if (!engine->Init("SOFTWARE", 640, 480, false, 32, false, false, false, 1000, false)) {
+    std::fprintf(stderr, "the graphics engine made no device\n");
+    std::exit(1);
+  }
   engine->SetFramePacing(false);
   RectangleListener listener;
   if (rectangles) CEventPublisher<CDrawPostGuiEvent>::Add(&listener, 0);
@@ -67,7 +102,10 @@ double Direct(bool rectangles) {
   parameters.Bits = 32;
   parameters.LoggingLevel = ELL_NONE;
   IrrlichtDevice* device = createDeviceEx(parameters);
-  if (device == nullptr) std::exit(1);
+  if (device == nullptr) {
+    std::fprintf(stderr, "the 3D engine made no device\n");
+    std::exit(1);
+  }
   video::IVideoDriver* driver = device->getVideoDriver();
   scene::ISceneManager* scene = device->getSceneManager();
   gui::IGUIEnvironment* gui = device->getGUIEnvironment();
@@ -99,8 +137,9 @@ void Compare(const char* label, bool rectangles) {
 }  // namespace
 
 int main() {
-  if (std::getenv("DISPLAY") == nullptr) {
-    std::fprintf(stderr, "bench_graphics needs an X server (tests/graphics/run_xvfb.sh)\n");
+  const CDisplayConnection keeper;
+  if (!keeper.IsOpen()) {
+    std::fprintf(stderr, "bench_graphics needs an X server (xvfb-run -a, or tests/graphics/run_xvfb.sh)\n");
     return 1;
   }
   Compare("empty scene", false);

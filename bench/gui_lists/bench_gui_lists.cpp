@@ -1,8 +1,8 @@
 // Draws a frame of 500 controls, list boxes, combo boxes and tab controls in
 // turn, built once from the system's classes and once from the engine's own
-// factories, with the same rectangles, items, driver and skin; each side's
-// best of several rounds of frames counts. Prints ours / engine's (goal at
-// most 1.5) and, for information, that frame against an empty one.
+// factories, with the same rectangles, items, driver and skin; the sides take
+// turns and each side's best of several rounds of frames counts. Prints ours /
+// engine's (goal at most 1.5), and the empty frame both sides include.
 #include <irrlicht.h>
 
 #include <algorithm>
@@ -100,10 +100,9 @@ int main() {
     emptyBest = std::min(emptyBest, frames(nullptr));
   }
   const double perFrame = 1000.0 / kFrames;
-  std::printf("gui_lists: frame of %d list/combo/tab controls: ours %.3f ms, engine's %.3f ms, ratio %.2f (goal <= 1.5); "
-              "empty frame %.3f ms, ours / empty %.1f\n",
-              kControls, oursBest * perFrame, theirsBest * perFrame, oursBest / theirsBest, emptyBest * perFrame,
-              oursBest / std::max(emptyBest, 1e-9));
+  std::printf("gui_lists: frame of %d list/combo/tab controls: ours %.3f ms, engine's %.3f ms, ratio %.2f (goal <= 1.5);"
+              " of which an empty frame %.3f ms\n",
+              kControls, oursBest * perFrame, theirsBest * perFrame, oursBest / theirsBest, emptyBest * perFrame);
   engine->Destroy();
   return 0;
 }

@@ -1,10 +1,15 @@
-// The cost of q47misc's geometry as the graphics engine offers it (graphics
-// lock, conversions between value types) against Irrlicht's own operations
-// called directly, in the same run. Prints each as a ratio.
+// The cost of q47misc's geometry as the graphics engine offers it (a call
+// into the engine, conversions between value types) against Irrlicht's own
+// operations called directly, in the same run. Both sides read their points
+// from the same table of made-up values, so that neither works on constants
+// the compiler could fold; the two sides take turns, and each side's best of
+// several rounds counts. Prints each as a ratio; the goal is at most 1.5.
 #include <irrlicht.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "graphics/GraphicsEngine.h"
 #include "host/values/ValueTypes.h"
@@ -16,61 +21,105 @@ using irr::core::line3df;
 using irr::core::matrix4;
 using irr::core::vector3df;
 
-const int kRounds = 2000000;
+const int kRepeats = 2000000;
+const int kRounds = 7;
+const int kPoints = 1024;  // a power of two
 volatile float g_sink;
-// Read on every round so that neither side can be folded away.
-volatile float g_end = 10;
+
+// Points in and around the cube from 0 to 1 and rotations in degrees.
+std::vector<CVector3f> MakePoints() {
+  std::vector<CVector3f> points;
+  unsigned state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<float>((state >> 8) % 40000) / 10000.0f - 1.5f;  // -1.5 to 2.5
+  };
+  for (int i = 0; i < kPoints; ++i) {
+    const float x = next(), y = next(), z = next();
+    points.emplace_back(x, y, z);
+  }
+  return points;
+}
+
+const std::vector<CVector3f> g_points = MakePoints();
+
+const CVector3f& Point(int i) { return g_points[static_cast<size_t>(i) & (kPoints - 1)]; }
+vector3df EnginePoint(int i) {
+  const CVector3f& p = Point(i);
+  return vector3df(p.x, p.y, p.z);
+}
 
 template <class Work>
 double Seconds(Work work) {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) work(i);
+  for (int i = 0; i < kRepeats; ++i) work(i);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Report(const char* name, double engine, double direct) {
-  std::printf("%-20s engine %.3fs  irrlicht %.3fs  ratio %.2f\n", name, engine, direct, engine / direct);
+template <class Engine, class Direct>
+void Compare(const char* name, Engine engine, Direct direct) {
+  double engineBest = 1e9, directBest = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    engineBest = std::min(engineBest, Seconds(engine));
+    directBest = std::min(directBest, Seconds(direct));
+  }
+  std::printf("%-20s engine %.2f ns  irrlicht %.2f ns  ratio %.2f\n", name, engineBest * 1e9 / kRepeats,
+              directBest * 1e9 / kRepeats, engineBest / directBest);
 }
 
 }  // namespace
 
 int main() {
   CGraphicsEngine* engine = GetGraphicsEngineInstance();
-  const float step = 0.001f;
 
-  Report("rotateVector",
-         Seconds([&](int i) {
-           CVector3f out;
-           engine->RotateVector(out, CVector3f(1 + i * step, 2, 3), CVector3f(0, 0, 0), CVector3f(10, 20, 30));
-           g_sink = out.x;
-         }),
-         Seconds([&](int i) {
-           const vector3df d(1 + i * step, 2, 3);
-           matrix4 look, turn;
-           look.setRotationDegrees(d.getHorizontalAngle());
-           turn.setRotationDegrees(vector3df(10, 20, 30));
-           const matrix4 m = look * turn;
-           g_sink = (vector3df(m[8], m[9], m[10]) * d.getLength()).X;
-         }));
+  Compare(
+      "rotateVector",
+      [&](int i) {
+        CVector3f out;
+        const CVector3f& turn = Point(i + 2);
+        engine->RotateVector(out, Point(i), Point(i + 1),
+                             CVector3f(turn.x * 100, turn.y * 100, turn.z * 100));
+        g_sink = out.x;
+      },
+      [&](int i) {
+        const vector3df pivot = EnginePoint(i + 1);
+        const vector3df d = EnginePoint(i) - pivot;
+        matrix4 look, turn;
+        look.setRotationDegrees(d.getHorizontalAngle());
+        turn.setRotationDegrees(EnginePoint(i + 2) * 100);
+        const matrix4 m = look * turn;
+        g_sink = (pivot + vector3df(m[8], m[9], m[10]) * static_cast<float>(d.getLength())).X;
+      });
 
-  Report("lineClosestPoint",
-         Seconds([&](int i) {
-           CVector3f out;
-           engine->LineClosestPoint(CVector3f(0, 0, 0), CVector3f(g_end, 0, 0), CVector3f(i * step, 3, 0), out);
-           g_sink = out.x;
-         }),
-         Seconds([&](int i) {
-           g_sink = line3df(vector3df(0, 0, 0), vector3df(g_end, 0, 0)).getClosestPoint(vector3df(i * step, 3, 0)).X;
-         }));
+  Compare(
+      "lineClosestPoint",
+      [&](int i) {
+        CVector3f out;
+        engine->LineClosestPoint(Point(i), Point(i + 1), Point(i + 2), out);
+        g_sink = out.x;
+      },
+      [&](int i) {
+        g_sink = line3df(EnginePoint(i), EnginePoint(i + 1)).getClosestPoint(EnginePoint(i + 2)).X;
+      });
 
-  Report("boxIntersectsLine",
-         Seconds([&](int i) {
-           g_sink = engine->BoxIntersectsLine(CVector3f(0, 0, 0), CVector3f(1, 1, 1), CVector3f(-1, i * step, 0.5f),
-                                              CVector3f(2, 0.5f, 0.5f));
-         }),
-         Seconds([&](int i) {
-           g_sink = aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1))
-                        .intersectsWithLine(line3df(vector3df(-1, i * step, 0.5f), vector3df(2, 0.5f, 0.5f)));
-         }));
+  Compare(
+      "boxIntersectsLine",
+      [&](int i) {
+        g_sink = engine->BoxIntersectsLine(CVector3f(0, 0, 0), CVector3f(1, 1, 1), Point(i), Point(i + 1));
+      },
+      [&](int i) {
+        g_sink = aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1))
+                     .intersectsWithLine(line3df(EnginePoint(i), EnginePoint(i + 1)));
+      });
+
+  Compare(
+      "boxIntersectsBox",
+      [&](int i) {
+        g_sink = engine->BoxIntersectsBox(Point(i), Point(i + 1), Point(i + 2), Point(i + 3));
+      },
+      [&](int i) {
+        g_sink = aabbox3df(EnginePoint(i), EnginePoint(i + 1))
+                     .intersectsWithBox(aabbox3df(EnginePoint(i + 2), EnginePoint(i + 3)));
+      });
   return 0;
 }

@@ -1,22 +1,29 @@
 // Adding, refreshing and removing a unit's scene node through the graphics
 // engine against the same node made, set up and removed on the 3D engine
 // directly, on the NULL driver with a cached mesh. The best of several rounds
-// counts. Prints ours / direct. Ours does more than the direct side: an add
-// looks the model's folder up through the search paths for the mesh loaders
-// and binds the part, and a refresh applies the part's whole state under the
-// graphics lock. Goals: at most 40 for add and remove (about 28 measured,
-// about 10 us each) and at most 20 for a refresh (about 16, under 0.5 us).
+// counts. Prints ours / direct.
+//
+// The direct add looks the cached mesh up by its file name, as a program on
+// the 3D engine alone would, adds the node where the unit stands, names it and
+// sets its material flags, then removes it. Ours also finds the model's file
+// (by its own name, or through a search path with no folder in the name),
+// points the mesh loaders at its folder and binds the part. The model is
+// tried in the working directory, in a search path folder, and in a search
+// path folder holding 1,000 other files: the add must cost the same in all
+// three. Goals: at most 3 for add and remove, at most 3 for a refresh.
 #include <irrlicht.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "graphics/GraphicalUnit.h"
 #include "graphics/GraphicsEngine.h"
+#include "host/app/Application.h"
 #include "host/values/DataBag.h"
 
 using namespace irr;
@@ -25,6 +32,8 @@ namespace {
 
 const int kRepeats = 20000;
 const int kRounds = 5;
+const int kFilesBeside = 1000;
+const char kCube[] = "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nf 1 2 3\nf 1 3 4\n";
 
 // A unit entity that is only its graphical part.
 class CBenchUnit : public CGraphicalUnit {
@@ -66,35 +75,64 @@ double Best(Step step) {
 }
 
 void Report(const char* label, double ours, double direct) {
-  std::printf("%-18s ours %8.3f us  direct %8.3f us  ratio %.3f\n", label, ours * 1e6 / kRepeats,
+  std::printf("%-44s ours %8.3f us  direct %8.3f us  ratio %.3f\n", label, ours * 1e6 / kRepeats,
               direct * 1e6 / kRepeats, ours / direct);
 }
 
-}  // namespace
-
-int main() {
-  const std::string model = "bench_sceneentities_cube.obj";
-  std::ofstream(model) << "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nf 1 2 3\nf 1 3 4\n";
-  CGraphicsEngine* engine = GetGraphicsEngineInstance();
-  if (!engine->Init("NULL", 640, 480, false, 16, false, false, false, 1000, false)) return 1;
+// Adds and removes a unit of `model` both ways; `file` is where the model
+// lies, which the direct side names.
+void CompareAdd(CGraphicsEngine* engine, const char* label, const std::string& model, const std::string& file) {
   scene::ISceneManager* scene = engine->GetDevice()->getSceneManager();
-  scene::IMesh* mesh = engine->GetMesh(model)->getMesh(0);
-
+  if (engine->GetMesh(model) == nullptr) {
+    std::fprintf(stderr, "%s: the model is not found\n", label);
+    std::exit(1);
+  }
   CBenchUnit unit;
   unit.SetModelName(model);
-  const double oursAdd = Best([&] {
+  const double ours = Best([&] {
     engine->Add(&unit);
     engine->Remove(&unit);
   });
-  const double directAdd = Best([&] {
+  const io::path path = file.c_str();
+  const double direct = Best([&] {
+    scene::IMesh* mesh = scene->getMesh(path)->getMesh(0);
     scene::ISceneNode* node = scene->addMeshSceneNode(mesh, nullptr, 32, core::vector3df(1, 2, 3),
                                                       core::vector3df(0, 45, 0));
     node->setName("bench-unit");
     node->getMaterial(0).NormalizeNormals = true;
     node->remove();
   });
-  Report("add and remove", oursAdd, directAdd);
+  Report(label, ours, direct);
+}
 
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("q47_bench_sceneentities_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const fs::path plain = root / "plain", crowded = root / "crowded";
+  fs::create_directories(plain);
+  fs::create_directories(crowded);
+  fs::current_path(root);
+  std::ofstream("cube.obj") << kCube;
+  std::ofstream(plain / "searched.obj") << kCube;
+  std::ofstream(crowded / "crowded.obj") << kCube;
+  for (int i = 0; i < kFilesBeside; ++i) std::ofstream(crowded / ("other" + std::to_string(i) + ".txt")) << i;
+  CApplication* application = GetApplicationInstance();
+  application->AddSearchPath(plain.string(), false, 0);
+  application->AddSearchPath(crowded.string(), false, 1);
+
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  if (!engine->Init("NULL", 640, 480, false, 16, false, false, false, 1000, false)) return 1;
+
+  CompareAdd(engine, "add and remove, model in the working folder", "cube.obj", "cube.obj");
+  CompareAdd(engine, "add and remove, model through a search path", "searched.obj",
+             (plain / "searched.obj").string());
+  CompareAdd(engine, "add and remove, 1,000 files beside the model", "crowded.obj",
+             (crowded / "crowded.obj").string());
+
+  CBenchUnit unit;
+  unit.SetModelName("cube.obj");
   engine->Add(&unit);
   scene::ISceneNode* node = unit.GetNode();
   const double oursRefresh = Best([&] { unit.Refresh(); });
@@ -114,6 +152,9 @@ int main() {
   Report("refresh", oursRefresh, directRefresh);
   engine->Remove(&unit);
   engine->Destroy();
-  std::remove(model.c_str());
+  application->ClearAllSearchPaths();
+  fs::current_path(fs::temp_directory_path());
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
   return 0;
 }

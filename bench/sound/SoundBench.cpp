@@ -4,7 +4,9 @@
 //     against ov_read called in a plain loop (goal: 1.1 or less);
 //  2. the processor time of 32 looping streams refilled every 20 ms against
 //     the same 32 sources playing whole buffers, which need no refill; the
-//     difference per second of wall time is the refill threads' share.
+//     difference per second of wall time is the refill's share. For Ogg
+//     streams the decoding itself is measured apart (vorbisfile decoding the
+//     same amount of the same file): what is left is the layer's own cost.
 // Runs on OpenAL Soft's null driver unless ALSOFT_DRIVERS says otherwise.
 #include <AL/al.h>
 
@@ -55,6 +57,30 @@ double DecodeThroughSound(const std::string& path, size_t& bytes) {
   const double seconds = Seconds(start);
   g_vorbis.ov_clear(&file);
   return seconds;
+}
+
+// Processor seconds that vorbisfile alone takes to decode `audioSeconds` of
+// the looping file, starting over at its end as a looping stream does: the
+// part of a stream's cost that is the decoder's, whoever calls it.
+double DecodeLoopingDirect(const std::string& path, double audioSeconds) {
+  OggVorbis_File file;
+  if (!OpenVorbisFile(path.c_str(), &file)) std::exit(1);
+  const vorbis_info* info = g_vorbis.ov_info(&file, -1);
+  const double wanted = audioSeconds * static_cast<double>(info->rate) * info->channels * 2;
+  std::vector<char> buffer(44100);
+  int bitstream = 0;
+  double bytes = 0;
+  const std::clock_t cpuStart = std::clock();
+  while (bytes < wanted) {
+    const long got = g_vorbis.ov_read(&file, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &bitstream);
+    if (got > 0)
+      bytes += static_cast<double>(got);
+    else
+      g_vorbis.ov_pcm_seek(&file, 0);
+  }
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  g_vorbis.ov_clear(&file);
+  return cpu;
 }
 
 // Processor seconds used by the whole process while 32 sounds play for the
@@ -109,15 +135,20 @@ int main() {
               direct, layer, layer / direct, directBytes == layerBytes ? "" : " [byte counts differ]");
 
   const double wall = 3.0;
+  const int streams = 32;
   const double whole = PlayingCpu(loopWave, false, wall);
   const double oggStreams = PlayingCpu(loopOgg, true, wall);
   const double waveStreams = PlayingCpu(loopWave, true, wall);
-  std::printf("32 looping sounds for %.0f s: processor %.3f s whole, %.3f s as Ogg streams, %.3f s as WAVE streams\n",
-              wall, whole, oggStreams, waveStreams);
-  std::printf("  ratio to whole buffers: Ogg streams %.2f, WAVE streams %.2f\n", oggStreams / whole,
-              waveStreams / whole);
-  std::printf("  refill share of one processor: Ogg %.1f %%, WAVE %.1f %%\n",
-              100.0 * std::max(0.0, oggStreams - whole) / wall, 100.0 * std::max(0.0, waveStreams - whole) / wall);
+  const double decoding = DecodeLoopingDirect(loopOgg, streams * wall);
+  std::printf("%d looping sounds for %.0f s: processor %.3f s whole, %.3f s as Ogg streams, %.3f s as WAVE streams;\n"
+              "  vorbisfile alone decodes that much of the Ogg file in %.3f s\n",
+              streams, wall, whole, oggStreams, waveStreams, decoding);
+  std::printf("  ratio to whole buffers (Ogg: whole buffers plus the decoding alone): Ogg streams %.2f, WAVE streams %.2f\n",
+              oggStreams / (whole + decoding), waveStreams / whole);
+  std::printf("  refill share of one processor beyond that (goal under 3 %%): Ogg %.1f %%, WAVE %.1f %%;"
+              " with the decoding, Ogg %.1f %%\n",
+              100.0 * std::max(0.0, oggStreams - whole - decoding) / wall,
+              100.0 * std::max(0.0, waveStreams - whole) / wall, 100.0 * std::max(0.0, oggStreams - whole) / wall);
 
   engine->Destroy();
   std::error_code ignored;

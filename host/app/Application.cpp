@@ -49,18 +49,21 @@ CCriticalSection& CApplication::GetLock() {
 void CApplication::AddSearchPath(const std::string& path, bool recursive, int32_t key) {
   CScopedLock lock(GetLock());
   m_fileFinder.AddSearchDirectory(path, recursive, key);
+  ++m_searchPathsVersion;
   ReloadLanguage(m_languageFileName);
 }
 
 void CApplication::ClearSearchPaths(int32_t key) {
   CScopedLock lock(GetLock());
   m_fileFinder.RemoveSearchPriority(key);
+  ++m_searchPathsVersion;
   ReloadLanguage(m_languageFileName);
 }
 
 void CApplication::ClearAllSearchPaths() {
   CScopedLock lock(GetLock());
   m_fileFinder.ClearSearchDirectories();
+  ++m_searchPathsVersion;
   ReloadLanguage(m_languageFileName);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ class CApplication {
   std::string FindFile(const std::string& name);
   int FindAllFiles(const std::string& name, std::vector<std::string>& list);
   std::string FindFileDirectory(const std::string& name);
+  // Changes with every change of the search paths: lookups remembered
+  // elsewhere are forgotten when it does.
+  uint32_t GetSearchPathsVersion() const { return m_searchPathsVersion.load(); }
 
   // Options.
   static std::string MakeOptionKey(const std::string& section, const std::string& key);
@@ -75,6 +79,7 @@ class CApplication {
  private:
   COptions m_options;
   CFileFinder m_fileFinder;
+  std::atomic<uint32_t> m_searchPathsVersion{0};
 
  public:
   CTranslationHook m_translationHook;

@@ -36,8 +36,6 @@ CPoint2f CPoint2f::operator*(float s) const { return CPoint2f(x * s, y * s); }
 
 CPoint2f CPoint2f::operator/(float s) const { return CPoint2f(x / s, y / s); }
 
-CVector3f::CVector3f(float x, float y, float z) : x(x), y(y), z(z) {}
-
 CVector3f::CVector3f(const std::string& text) : CVector3f(text.c_str()) {}
 
 CVector3f::CVector3f(const char* text) : x(0), y(0), z(0) {

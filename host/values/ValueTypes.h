@@ -35,7 +35,8 @@ class CPoint2f {
 
 class CVector3f {
  public:
-  CVector3f(float x = 0, float y = 0, float z = 0);
+  // Inline: geometry and scene code make these by the million.
+  CVector3f(float x = 0, float y = 0, float z = 0) : x(x), y(y), z(z) {}
   explicit CVector3f(const std::string& text);
   explicit CVector3f(const char* text);
   std::string ToString() const;

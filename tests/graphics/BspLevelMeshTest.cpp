@@ -9,6 +9,7 @@
 #include "graphics/BspLevelMesh.h"
 #include "graphics/BspMeshLoader.h"
 #include "graphics/LevelMeshes.h"
+#include "graphics/ModelFileCache.h"
 #include "host/app/Application.h"
 #include "tests/host/TempDirectory.h"
 
@@ -463,9 +464,10 @@ TEST_F(BspLevelTest, SceneMeshesOfLevelsComeFromOurLoaderAloneAndAreCached) {
   // Found through the search paths, the level is the one cached above.
   GetApplicationInstance()->AddSearchPath(m_root, false, 4711);
   testing::internal::CaptureStderr();
-  scene::IAnimatedMesh* found = GetSceneMesh(s_device, "good.bsp");
-  EXPECT_EQ(GetSceneMesh(s_device, "refused.bsp"), nullptr);
-  EXPECT_EQ(GetSceneMesh(s_device, "absent.bsp"), nullptr);
+  CModelFileCache files;
+  scene::IAnimatedMesh* found = GetSceneMesh(s_device, files, "good.bsp");
+  EXPECT_EQ(GetSceneMesh(s_device, files, "refused.bsp"), nullptr);
+  EXPECT_EQ(GetSceneMesh(s_device, files, "absent.bsp"), nullptr);
   testing::internal::GetCapturedStderr();
   GetApplicationInstance()->ClearSearchPaths(4711);
   EXPECT_EQ(found, first);

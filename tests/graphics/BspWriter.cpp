@@ -31,6 +31,11 @@ std::string BuildBsp(const BspSpec& spec) {
     Put32(record, 1);
     lumps[1] += record;
   }
+  for (const BspModelSpec& m : spec.models) {
+    for (float f : m.mins) PutFloat(lumps[7], f);
+    for (float f : m.maxs) PutFloat(lumps[7], f);
+    for (int32_t v : {m.firstFace, m.faceCount, 0, 0}) Put32(lumps[7], uint32_t(v));
+  }
   for (const BspVertexSpec& v : spec.vertices) {
     for (float f : v.position) PutFloat(lumps[10], f);
     for (float f : v.texture) PutFloat(lumps[10], f);

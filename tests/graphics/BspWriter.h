@@ -29,6 +29,14 @@ struct BspFaceSpec {
   int32_t patchHeight = 0;
 };
 
+// A brush model: the level's world is model 0, its faces in one range.
+struct BspModelSpec {
+  float mins[3] = {0, 0, 0};
+  float maxs[3] = {0, 0, 0};
+  int32_t firstFace = 0;
+  int32_t faceCount = 0;
+};
+
 struct BspSpec {
   std::string magic = "IBSP";
   int32_t version = 46;
@@ -38,6 +46,7 @@ struct BspSpec {
   std::vector<BspVertexSpec> vertices;
   std::vector<int32_t> meshVertices;
   std::vector<BspFaceSpec> faces;
+  std::vector<BspModelSpec> models;
   std::map<int, std::pair<int32_t, int32_t>> lumps;  // lump -> (offset, length) written instead
 };
 

@@ -96,10 +96,16 @@ TEST_F(GraphicalEntityTest, TheUpdateStepAppliesTheWholeState) {
   part.GetMaterials()[2].m_type = 1;
   part.GetMaterials()[2].m_diffuse = CColor(1, 0.5f, 0, 1);
   part.GetMaterials()[2].m_shininess = 3;
+  // A type the driver has no renderer for stays off the node; the other
+  // values of that material still reach it.
+  part.GetMaterials()[1].m_type = 100000;
+  part.GetMaterials()[1].m_specular = CColor(0, 0, 1, 1);
   EXPECT_TRUE(part.UpdateNode());
   EXPECT_EQ(video::SColor(255, 255, 127, 0), node->getMaterial(2).DiffuseColor);
   EXPECT_FLOAT_EQ(3.0f, node->getMaterial(2).Shininess);
   EXPECT_EQ(1, node->getMaterial(2).MaterialType);
+  EXPECT_EQ(video::EMT_SOLID, node->getMaterial(1).MaterialType);
+  EXPECT_EQ(video::SColor(255, 0, 0, 255), node->getMaterial(1).SpecularColor);
 }
 
 // Off the drawing step a texture is only queued, once however often it is
@@ -181,4 +187,12 @@ TEST_F(GraphicalEntityTest, TheFacingDirectionFollowsTheRotation) {
   running.running = true;
   CEventPublisher<CRunEvent>::Publish(running, true);
   EXPECT_EQ("0.000 0.000 1.000", part.GetFacingDirection().ToString());
+
+  // A reset faces +z; the next refresh faces the entity's rotation again,
+  // although the rotation has not changed since it was last worked out.
+  part.SetRotation(CVector3f(0, 90, 0));
+  part.Reset();
+  EXPECT_EQ("0.000 0.000 1.000", part.GetFacingDirection().ToString());
+  Bind(part);
+  EXPECT_EQ("1.000 0.000 -0.000", part.GetFacingDirection().ToString());
 }

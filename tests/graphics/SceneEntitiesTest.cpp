@@ -1,4 +1,5 @@
 // The graphics engine's nodes for world entities, by kind, on the NULL driver.
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "graphics/GraphicalUnit.h"
 #include "graphics/GraphicalWater.h"
 #include "graphics/GraphicalWaypoint.h"
+#include "host/app/Application.h"
 
 using namespace GraphicsTest;
 using namespace irr;
@@ -158,6 +160,61 @@ TEST_F(SceneEntitiesTest, MissingFilesLeaveNoNodeAndTheWorldBoxGrowsOnlyWithNode
   EXPECT_EQ("100.000 0.000 0.000", CVector3f(unit.GetNode()->getPosition().X, 0, 0).ToString());
   engine->Remove(&unit);
   EXPECT_EQ("1.000 1.000 1.000", engine->GetWorldMax().ToString());
+}
+
+// A model name is looked up once through the search paths, and afresh when
+// they change; a name not found is looked for again, so a model written later
+// is found. The mesh loaders look for its textures beside the file found.
+TEST_F(SceneEntitiesTest, ModelsAreFoundThroughTheSearchPathsAsTheyStand) {
+  namespace fs = std::filesystem;
+  const fs::path small = ScratchPath("small_models"), large = ScratchPath("large_models");
+  fs::create_directories(small);
+  fs::create_directories(large);
+  auto writeCube = [](const fs::path& file, int half) {
+    std::ofstream out(file);
+    for (int corner = 0; corner < 8; ++corner)
+      out << "v " << (corner & 1 ? half : -half) << ' ' << (corner & 2 ? half : -half) << ' '
+          << (corner & 4 ? half : -half) << '\n';
+    out << "f 1 2 4\nf 1 4 3\n";
+  };
+  writeCube(small / "searched.obj", 1);
+  writeCube(large / "searched.obj", 4);
+  const std::string workingFolder = fs::current_path().string();
+  CApplication* application = GetApplicationInstance();
+  const int32_t key = 4712;
+  // The width of a new unit's node of that model, 0 without a node.
+  auto widthOf = [&](const std::string& model) {
+    Entity<CGraphicalUnit> unit;
+    unit.SetModelName(model);
+    engine->Add(&unit);
+    const float width = unit.GetNode() ? unit.GetNode()->getBoundingBox().getExtent().X : 0;
+    engine->Remove(&unit);
+    return width;
+  };
+  auto texturePath = [&] {
+    return std::string(Scene()->getParameters()->getAttributeAsString("CSM_TexturePath").c_str());
+  };
+
+  application->AddSearchPath(small.string(), false, key);
+  EXPECT_FLOAT_EQ(2.0f, widthOf("searched.obj"));
+  EXPECT_EQ(small.string() + "/", texturePath());
+  application->ClearSearchPaths(key);
+  application->AddSearchPath(large.string(), false, key);
+  EXPECT_FLOAT_EQ(8.0f, widthOf("searched.obj"));
+  EXPECT_EQ(large.string() + "/", texturePath());
+
+  EXPECT_FLOAT_EQ(0.0f, widthOf("later.obj"));
+  writeCube(large / "later.obj", 2);
+  EXPECT_FLOAT_EQ(4.0f, widthOf("later.obj"));
+
+  // A model in the working folder has its textures there, not at the root.
+  fs::current_path(small);
+  application->ClearSearchPaths(key);
+  EXPECT_FLOAT_EQ(2.0f, widthOf("searched.obj"));
+  EXPECT_EQ("./", texturePath());
+  fs::current_path(workingFolder);
+  fs::remove_all(small);
+  fs::remove_all(large);
 }
 
 TEST_F(SceneEntitiesTest, LightRadiusAndTypeFollowScaleAndType) {

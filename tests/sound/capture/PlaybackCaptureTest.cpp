@@ -160,6 +160,36 @@ TEST_F(PlaybackCaptureTest, ALoopedStreamStartsOverWithoutAGap) {
   EXPECT_EQ(FindCopy(captured, tone, first + 1), first + tone.size());
 }
 
+// Every playing stream is refilled, not only one: a looping hum under a tone
+// that outlasts both their queues is heard, unbroken, under the whole tone.
+TEST_F(PlaybackCaptureTest, StreamsPlayingTogetherAreAllKeptFilled) {
+  const std::vector<int16_t> tone = Ramp(44100);  // 1 s, four buffers
+  const std::vector<int16_t> hum(22050, 1000);    // 0.5 s, looped
+  auto load = [&](const char* name, const std::vector<int16_t>& samples) {
+    const std::string path = (Capture().folder / (std::string(name) + ".wav")).string();
+    WriteFile(path, PcmWave(samples, 1, 44100));
+    std::string soundName = name;
+    CSound* sound = nullptr;
+    EXPECT_TRUE(engine->LoadSound(soundName, &sound, path, true));
+    return sound;
+  };
+  CSound* under = load("hum", hum);
+  CSound* over = load("tone", tone);
+  ASSERT_NE(under, nullptr);
+  ASSERT_NE(over, nullptr);
+  ASSERT_TRUE(under->IsStreamed() && over->IsStreamed());
+  ASSERT_TRUE(under->SetLooping(true));
+  ASSERT_TRUE(under->Play());
+  // The hum is well under way before the tone starts, so both mix at full gain.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(over->Play());
+  WaitUntilStopped(over);
+  ASSERT_TRUE(under->Stop());
+  std::vector<int16_t> mixed = tone;
+  for (int16_t& sample : mixed) sample = static_cast<int16_t>(sample + 1000);
+  EXPECT_NE(FindCopy(Finish(), mixed), std::string::npos);
+}
+
 TEST_F(PlaybackCaptureTest, AnOggStreamPlaysWhatTheDecoderGivesInOrder) {
   const std::string path = (Capture().folder / "tone.ogg").string();
   ASSERT_TRUE(WriteOgg(path, 1, 44100, 1.0));
