@@ -2,7 +2,6 @@
 
 #include "graphics/BspMeshLoader.h"
 #include "graphics/ModelFileCache.h"
-#include "host/app/MissingFileWarning.h"
 
 using namespace irr;
 
@@ -32,9 +31,5 @@ scene::IAnimatedMesh* LoadSceneMesh(IrrlichtDevice* device, const io::path& path
 
 scene::IAnimatedMesh* GetSceneMesh(IrrlichtDevice* device, CModelFileCache& files, const std::string& name) {
   const CModelFileCache::Model* model = files.Find(name);
-  if (model == nullptr) {
-    WarnFileNotFound("Model", name);
-    return nullptr;
-  }
-  return LoadSceneMesh(device, model->path.c_str());
+  return model == nullptr ? nullptr : LoadSceneMesh(device, model->path.c_str());
 }

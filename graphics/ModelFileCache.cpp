@@ -2,6 +2,7 @@
 
 #include "host/Utilities.h"
 #include "host/app/Application.h"
+#include "host/app/MissingFileWarning.h"
 
 const CModelFileCache::Model* CModelFileCache::Find(const std::string& name) {
   CApplication* application = GetApplicationInstance();
@@ -15,7 +16,10 @@ const CModelFileCache::Model* CModelFileCache::Find(const std::string& name) {
   auto known = m_models.find(name);
   if (known != m_models.end()) return &known->second;
   const std::string path = application->FindFile(name);
-  if (path.empty()) return nullptr;
+  if (path.empty()) {
+    WarnFileNotFound("Model", name);
+    return nullptr;
+  }
   // The directory keeps its separator; a file in the working folder has its
   // textures there too, not at the root.
   std::string folder = GetDirectory(path);
