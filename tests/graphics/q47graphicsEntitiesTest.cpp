@@ -109,3 +109,19 @@ TEST_F(q47graphicsEntitiesTest, AnAddedEntityShowsItsMeshAndItsFlagsOnRefresh) {
   agent->Refresh();
   EXPECT_TRUE(agent->GetNode()->getMaterial(0).Wireframe);
 }
+
+// An animation played once names its world entity to the script handlers of
+// AnimationComplete.
+TEST_F(q47graphicsEntitiesTest, AnimationCompleteNamesTheEntityToScriptHandlers) {
+  ASSERT_TRUE(InitNull());
+  const std::string model = GraphicsTest::ScratchPath("agent.md2");
+  WriteMd2(model, {"stand1", "stand2", "run1", "run2"});
+  agent->SetModelName(model);
+  engine->Add(agent);
+  ASSERT_NE(nullptr, agent->GetNode());
+  Run("function Ended(id) ended = id end\n"
+      "q47events:subscribeAnimationComplete('Ended')\n"
+      "q47graphics:setEntityAnimation(e1, 'run', false, 20)\n");
+  for (irr::u32 t = 0; t < 2000; t += 40) agent->GetNode()->OnAnimate(t);
+  EXPECT_EQ(Run("put(ended == e1, ended)"), "true " + id + " |");
+}
