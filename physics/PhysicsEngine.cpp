@@ -40,12 +40,18 @@ namespace {
 std::atomic<CPhysicsEngine*> s_engine{nullptr};
 }  // namespace
 
+// The world goes with the engine: entities that outlive it (the world's,
+// destroyed after it at the end of the run) must not keep bodies and an
+// engine pointer into it.
 CPhysicsEngine::~CPhysicsEngine() {
-  CPhysicsEngine* self = this;
-  s_engine.compare_exchange_strong(self, nullptr);
   CEventListener<CRunEvent>::Detach();
   CEventListener<CDrawPostSceneEvent>::Detach();
   if (HasWorker()) Stop(kWaitForever);
+  DestroyAllJoints();
+  Destroy();
+  // Last: the joints reach the engine through its accessor as they go.
+  CPhysicsEngine* self = this;
+  s_engine.compare_exchange_strong(self, nullptr);
 }
 
 // Script threads may ask for the engine first at the same time.

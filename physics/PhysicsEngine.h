@@ -175,7 +175,7 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
 
   static void OnBodyTransform(const NewtonBody* body, const float* matrix);
   bool ReadBodySource(CPhysicalEntity* entity, BodySource& source);
-  NewtonCollision* MakeCollision(CPhysicalEntity* entity, BodySource& source);
+  NewtonCollision* MakeCollision(const BodySource& source);
   void MakeBody(CPhysicalEntity* entity, NewtonCollision* collision, const BodySource& source);
   void ListMoved(CPhysicalEntity* entity);
   static std::string FindCollisionCacheFile(CPhysicalEntity* entity);

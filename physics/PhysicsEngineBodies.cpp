@@ -63,7 +63,7 @@ void ReadGeometry(CPhysicalEntity* entity, const std::string& cachePath, CPhysic
 
 }  // namespace
 
-NewtonCollision* CPhysicsEngine::MakeCollision(CPhysicalEntity* entity, BodySource& source) {
+NewtonCollision* CPhysicsEngine::MakeCollision(const BodySource& source) {
   if (source.isStatic) {
     if (!source.cachePath.empty()) return LoadCollisionCacheFile(source.cachePath);
     NewtonCollision* tree = NewtonCreateTreeCollision(m_world, nullptr);
@@ -116,8 +116,9 @@ void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
     if (wantsBody && !now.SameBodyAs(source) && attempt < 3) continue;
     DestroyBody(entity);
     if (!wantsBody) return;
-    source.mass = now.mass;
-    NewtonCollision* collision = MakeCollision(entity, source);
+    // Still changing after a few tries: the body is made as last read.
+    if (now.SameBodyAs(source)) source.mass = now.mass;
+    NewtonCollision* collision = MakeCollision(source);
     // A cache file that cannot be read: the tree is built from the mesh.
     if (!collision && source.isStatic && !source.cachePath.empty()) {
       source.useCache = false;

@@ -25,6 +25,15 @@ class q47graphicsEntitiesTest : public GraphicsTest::EngineTest {
     GetWorldManagerInstance()->GetAgents().Remove(id);
     EngineTest::TearDown();
   }
+  // The agent on the null driver with a model of "stand" and "run" frames.
+  void AddAnimatedAgent() {
+    ASSERT_TRUE(InitNull());
+    const std::string model = GraphicsTest::ScratchPath("agent.md2");
+    WriteMd2(model, {"stand1", "stand2", "run1", "run2"});
+    agent->SetModelName(model);
+    engine->Add(agent);
+    ASSERT_NE(nullptr, agent->GetNode());
+  }
   std::string WithId(const std::string& code) { return "e1 = '" + id + "'\n" + code; }
   std::string Run(const std::string& code) { return RunCollectingPuts(manager, WithId(code)); }
   // The error a script line ends with, or "" when it runs through.
@@ -94,12 +103,7 @@ TEST_F(q47graphicsEntitiesTest, FlagsAreStoredWithoutANode) {
 }
 
 TEST_F(q47graphicsEntitiesTest, AnAddedEntityShowsItsMeshAndItsFlagsOnRefresh) {
-  ASSERT_TRUE(InitNull());
-  const std::string model = GraphicsTest::ScratchPath("agent.md2");
-  WriteMd2(model, {"stand1", "stand2", "run1", "run2"});
-  agent->SetModelName(model);
-  engine->Add(agent);
-  ASSERT_NE(nullptr, agent->GetNode());
+  ASSERT_NO_FATAL_FAILURE(AddAnimatedAgent());
   EXPECT_EQ(Run("put(q47graphics:isEntityInitialised(e1), q47graphics:getEntityMaterialCount(e1))\n"
                 "local faces = q47graphics:getEntityFaces(e1, -1) put(table.getn(faces), faces[2])\n"
                 "put(table.getn(q47graphics:getEntityVertices(e1)))\n"
@@ -113,12 +117,7 @@ TEST_F(q47graphicsEntitiesTest, AnAddedEntityShowsItsMeshAndItsFlagsOnRefresh) {
 // An animation played once names its world entity to the script handlers of
 // AnimationComplete.
 TEST_F(q47graphicsEntitiesTest, AnimationCompleteNamesTheEntityToScriptHandlers) {
-  ASSERT_TRUE(InitNull());
-  const std::string model = GraphicsTest::ScratchPath("agent.md2");
-  WriteMd2(model, {"stand1", "stand2", "run1", "run2"});
-  agent->SetModelName(model);
-  engine->Add(agent);
-  ASSERT_NE(nullptr, agent->GetNode());
+  ASSERT_NO_FATAL_FAILURE(AddAnimatedAgent());
   Run("function Ended(id) ended = id end\n"
       "q47events:subscribeAnimationComplete('Ended')\n"
       "q47graphics:setEntityAnimation(e1, 'run', false, 20)\n");

@@ -1,3 +1,3 @@
 # Entities moved by physics steps on one thread while another reads them.
 targets+=(test_world)
-pattern+='|EntityEnginesTest.ThreadedSteps'
+pattern+='|EntityEnginesTest.ThreadedSteps|EntityEnginesTest.StepsGoOn|EntityEnginesTest.FramesFollow'

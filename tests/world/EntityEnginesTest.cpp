@@ -254,3 +254,47 @@ TEST_F(EntityEnginesTest, StepsGoOnWhileAnotherThreadHoldsTheGraphicsAndSoundLoc
   EXPECT_EQ(unit.GetPosition().ToString(), NodePosition(unit));
   RemoveFromEngines(unit);
 }
+
+// The physics thread steps while frames hand the moved bodies to their nodes
+// and sounds and another thread takes units out of the world and puts new
+// ones in, under the world lock as q47world does (the thread sanitizer run
+// watches this). Once the thread has stopped, one more frame leaves every
+// node where its entity is.
+TEST_F(EntityEnginesTest, FramesFollowTheThreadsStepsWhileUnitsComeAndGo) {
+  CWorldManager* world = GetWorldManagerInstance();
+  const auto add = [&](float x) {
+    CScopedLock lock(world->GetLock());
+    CEntity* unit = nullptr;
+    world->GetUnits().Create(unit);
+    unit->SetPosition(CVector3f(x, 10, 0));
+    AddToEngines(*unit, 1.0f);
+    return unit->GetId();
+  };
+  std::vector<std::string> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(add(2.0f * i));
+  CRunEvent running;
+  running.running = true;
+  CEventPublisher<CRunEvent>::Publish(running, false);
+  std::atomic<bool> done{false};
+  std::thread churn([&] {
+    for (std::string& id : ids) {
+      {
+        CScopedLock lock(world->GetLock());
+        RemoveFromEngines(*world->GetUnits().GetUnit(id));
+        world->GetUnits().Remove(id);
+      }
+      id = add(-3.0f);
+    }
+    done = true;
+  });
+  while (!done) graphics->DrawFrame();
+  churn.join();
+  CEventPublisher<CRunEvent>::Publish(CRunEvent(), false);
+  graphics->DrawFrame();
+  for (const std::string& id : ids) {
+    CEntity* unit = world->GetUnits().GetUnit(id);
+    EXPECT_EQ(unit->GetPosition().ToString(), NodePosition(*unit));
+    RemoveFromEngines(*unit);
+    world->GetUnits().Remove(id);
+  }
+}
