@@ -169,7 +169,8 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   std::vector<Contact> m_contacts;
   static std::atomic<int> s_monitoring;
   static std::atomic<int> s_notCollidable;
-  // The entity's place in the engine's list of bodies moved since the world
-  // last followed them; -1 while it is not listed.
-  int m_movedSlot = -1;
+  // The number of the engine's list of bodies moved since the world last
+  // followed them, while the entity is in it (0: none), and its place there.
+  uint64_t m_movedList = 0;
+  size_t m_movedSlot = 0;
 };

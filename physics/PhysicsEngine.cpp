@@ -126,6 +126,7 @@ void CPhysicsEngine::Destroy() {
   }
   m_queue.clear();
   m_moved.clear();
+  ++m_movedList;
 }
 
 namespace {

@@ -211,6 +211,7 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   bool m_inUpdate = false;
   std::deque<QueuedEvent> m_queue;
   std::vector<CPhysicalEntity*> m_moved;
+  uint64_t m_movedList = 1;
   std::map<std::string, CJoint*> m_joints;
 
   static std::map<std::string, CPhysicsType> s_types;

@@ -1,6 +1,7 @@
 // Bodies made from entities, and the four callbacks through which the
 // library reports on them during a step.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -205,16 +206,20 @@ void CPhysicsEngine::DestroyBody(CPhysicalEntity* entity) {
     NewtonDestroyBody(m_world, body);
   }
   DropQueuedEvents(entity);
-  const int slot = entity->m_movedSlot;
-  if (slot >= 0 && static_cast<size_t>(slot) < m_moved.size() && m_moved[slot] == entity) m_moved[slot] = nullptr;
-  entity->m_movedSlot = -1;
+  if (entity->m_movedList == m_movedList && entity->m_movedSlot < m_moved.size() &&
+      m_moved[entity->m_movedSlot] == entity)
+    m_moved[entity->m_movedSlot] = nullptr;
+  entity->m_movedList = 0;
   entity->m_engine = nullptr;
   entity->m_body = nullptr;
 }
 
+// An entity is in the list when it carries the list's number: taking the
+// list starts a new number, so that no entity has to be told.
 void CPhysicsEngine::ListMoved(CPhysicalEntity* entity) {
-  if (entity->m_movedSlot >= 0) return;
-  entity->m_movedSlot = static_cast<int>(m_moved.size());
+  if (entity->m_movedList == m_movedList) return;
+  entity->m_movedList = m_movedList;
+  entity->m_movedSlot = m_moved.size();
   m_moved.push_back(entity);
 }
 
@@ -222,13 +227,8 @@ std::vector<CPhysicalEntity*> CPhysicsEngine::TakeMovedEntities() {
   CScopedLock lock(GetPhysicsLock());
   std::vector<CPhysicalEntity*> moved;
   moved.swap(m_moved);
-  size_t kept = 0;
-  for (CPhysicalEntity* entity : moved) {
-    if (!entity) continue;
-    entity->m_movedSlot = -1;
-    moved[kept++] = entity;
-  }
-  moved.resize(kept);
+  ++m_movedList;
+  moved.erase(std::remove(moved.begin(), moved.end(), nullptr), moved.end());
   return moved;
 }
 
