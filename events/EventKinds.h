@@ -101,13 +101,18 @@ struct CTickEvent {
   bool windowActive = false;
 };
 
+// Records that name entities carry their ids as well, read when the event is
+// made: a listener before another may delete the entity a pointer names.
 struct CCameraChangeEvent {
   CGraphicalEntity* newCamera = nullptr;
   CGraphicalEntity* previousCamera = nullptr;  // null on the first activation
+  std::string newCameraId;                     // "" without a camera
+  std::string previousCameraId;
 };
 
 struct CAnimationCompleteEvent {
   CGraphicalEntity* entity = nullptr;
+  std::string entityId;
 };
 
 // The interfaces of the 3D engine that draw one frame.
@@ -124,10 +129,12 @@ struct CDrawPostGuiEvent : CDrawEvent {};
 struct CActivatedEvent {
   CPhysicalEntity* entity = nullptr;
   bool active = false;
+  std::string entityId;
 };
 
 struct CLeaveWorldEvent {
   CPhysicalEntity* entity = nullptr;
+  std::string entityId;
 };
 
 struct CCollisionEvent {

@@ -10,11 +10,9 @@
 
 namespace {
 
-// Entities are not part of this build yet, so no record can hold one: their
-// ids reach scripts as nil until those classes exist and these read the id
-// through the entity interface.
-const char* EntityId(const CGraphicalEntity* part) { return nullptr; }
-const char* EntityId(const CPhysicalEntity* part) { return nullptr; }
+// The id the record carries, read when the event was made; nil when the
+// record names no entity (the first camera has no previous one).
+const char* EntityId(const std::string& id) { return id.empty() ? nullptr : id.c_str(); }
 // The socket's name is the id of the connection it was created under.
 const char* SocketName(NetSocket* socket) { return socket != nullptr ? socket->GetName().c_str() : nullptr; }
 
@@ -164,12 +162,10 @@ bool CScriptEventSubscriber::OnEvent(const CTickEvent& event) {
 }
 
 bool CScriptEventSubscriber::OnEvent(const CCameraChangeEvent& event) {
-  return Call(EntityId(event.newCamera), EntityId(event.previousCamera));
+  return Call(EntityId(event.newCameraId), EntityId(event.previousCameraId));
 }
 
-bool CScriptEventSubscriber::OnEvent(const CAnimationCompleteEvent& event) {
-  return Call(EntityId(event.entity));
-}
+bool CScriptEventSubscriber::OnEvent(const CAnimationCompleteEvent& event) { return Call(EntityId(event.entityId)); }
 
 bool CScriptEventSubscriber::OnEvent(const CDrawPreSceneEvent& event) { return Call(); }
 bool CScriptEventSubscriber::OnEvent(const CDrawPostSceneEvent& event) { return Call(); }
@@ -177,10 +173,10 @@ bool CScriptEventSubscriber::OnEvent(const CDrawPreGuiEvent& event) { return Cal
 bool CScriptEventSubscriber::OnEvent(const CDrawPostGuiEvent& event) { return Call(); }
 
 bool CScriptEventSubscriber::OnEvent(const CActivatedEvent& event) {
-  return Call(EntityId(event.entity), event.active);
+  return Call(EntityId(event.entityId), event.active);
 }
 
-bool CScriptEventSubscriber::OnEvent(const CLeaveWorldEvent& event) { return Call(EntityId(event.entity)); }
+bool CScriptEventSubscriber::OnEvent(const CLeaveWorldEvent& event) { return Call(EntityId(event.entityId)); }
 
 bool CScriptEventSubscriber::OnEvent(const CCollisionEnterEvent& event) {
   return Call(event.entityId, event.otherEntityId);

@@ -9,5 +9,6 @@ void CAnimationEndCallback::OnAnimationEnd(irr::scene::IAnimatedMeshSceneNode* n
   node->setAnimationEndCallback(nullptr);
   CAnimationCompleteEvent event;
   event.entity = m_owner;
+  event.entityId = m_owner->GetId();
   CEventPublisher<CAnimationCompleteEvent>::Publish(event, false);
 }

@@ -397,6 +397,7 @@ void CGraphicsEngine::ClearScene() {
   m_entityNodes.clear();
   m_activeCamera = nullptr;
   m_activeCameraNode = nullptr;
+  m_activeCameraId.clear();
   m_hasWorldBox = true;
   m_worldMin = CVector3f(-1, -1, -1);
   m_worldMax = CVector3f(1, 1, 1);

@@ -396,6 +396,9 @@ class CGraphicsEngine : public CSerializable {
   std::map<irr::scene::ISceneNode*, CGraphicalEntity*> m_entityNodes;
   CGraphicalEntity* m_activeCamera = nullptr;
   irr::scene::ISceneNode* m_activeCameraNode = nullptr;
+  // Read when the camera is activated: the camera a CameraChange names as
+  // the previous one may be gone by the next activation.
+  std::string m_activeCameraId;
   std::string m_clipboard;
   uint32_t m_currentFrameTime = 0;
   uint32_t m_previousFrameTime = 0;

@@ -253,7 +253,10 @@ void CGraphicsEngine::SetActiveCamera(CGraphicalEntity* camera) {
     if (IrrlichtDevice* device = m_device.load()) device->getSceneManager()->setActiveCamera(node);
     event.previousCamera = m_activeCamera;
     event.newCamera = camera;
+    event.previousCameraId = m_activeCameraId;
+    if (camera != nullptr) event.newCameraId = camera->GetId();
     m_activeCamera = camera;
+    m_activeCameraId = event.newCameraId;
     m_activeCameraNode = camera ? camera->GetSceneNode() : nullptr;
   }
   CEventPublisher<CCameraChangeEvent>::Publish(event, false);
@@ -269,5 +272,6 @@ void CGraphicsEngine::ForgetNode(scene::ISceneNode* node) {
   if (node != nullptr && node == m_activeCameraNode) {
     m_activeCamera = nullptr;
     m_activeCameraNode = nullptr;
+    m_activeCameraId.clear();
   }
 }

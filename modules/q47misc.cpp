@@ -13,6 +13,7 @@
 #include "host/values/Uuid.h"
 #include "host/values/ValueTypes.h"
 #include "modules/HexText.h"
+#include "world/WorldManager.h"
 
 namespace {
 
@@ -416,12 +417,36 @@ std::string q47misc::getOrientationCross(const char* r) {
   return out.ToString();
 }
 
+namespace {
+
+// A fraction of the screen's size in whole pixels, truncated; a fraction far
+// outside the screen is held at the ends of the pixel range.
+int32_t ScreenPixel(int32_t size, float fraction) {
+  const double pixels = static_cast<double>(size) * fraction;
+  if (!(pixels > INT_MIN)) return pixels != pixels ? 0 : INT_MIN;
+  if (!(pixels < INT_MAX)) return INT_MAX;
+  return static_cast<int32_t>(pixels);
+}
+
+}  // namespace
+
 // A picking ray goes through the active camera's scene node, which needs the
-// device and a world with an active camera.
+// device and a world with an active camera; it ends on the camera's far
+// plane. The world lock keeps the camera while the ray is made (under the
+// graphics lock, which comes after it).
 std::string q47misc::createRay(float x, float y) {
-  if (!Engine()->HasDevice())
+  CGraphicsEngine* engine = Engine();
+  if (!engine->HasDevice())
     throw CQ47Error("[q47misc::createRay] No graphics device: call q47graphics:init first", true);
-  throw CQ47Error("[CWorldMap::GetUnit] Unit not found.", true);
+  CWorldManager* world = GetWorldManagerInstance();
+  CScopedLock lock(world->GetLock());
+  CCamera* camera = world->FindActiveCamera();
+  if (camera == nullptr) throw CQ47Error("[CWorldMap::GetUnit] Unit not found.", true);
+  const int32_t pixelX = ScreenPixel(engine->GetScreenWidth(), x);
+  const int32_t pixelY = ScreenPixel(engine->GetScreenHeight(), y);
+  CVector3f start, end;
+  engine->CreateRay(pixelX, pixelY, camera->GetGraphicalEntity(), start, end);
+  return end.ToString();
 }
 
 std::string q47misc::convertStringToHex(const char* s) { return HexText::Encode(s); }

@@ -20,7 +20,7 @@ CPhysicalEntity::CPhysicalEntity() = default;
 
 CPhysicalEntity::CPhysicalEntity(const CPhysicalEntity& other)
     : CEventListener<CPrePhysicsUpdateEvent>(other), CEventListener<CPostPhysicsUpdateEvent>(other) {
-  m_collidable = other.m_collidable;
+  SetCollidable(other.m_collidable.load());
   CopyValues(other);
 }
 
@@ -46,7 +46,7 @@ void CPhysicalEntity::CopyValues(const CPhysicalEntity& other) {
   // A copy has no body of its own; if this entity had one it stays with the
   // engine until destroyed there.
   if (m_engine && m_body) m_engine.load()->DestroyBody(this);
-  m_monitoring = false;
+  SetMonitoring(false);
   SubscribeStepEvents(false);
   m_engine = nullptr;
   m_body = nullptr;
@@ -58,6 +58,17 @@ CPhysicalEntity::~CPhysicalEntity() {
   CScopedLock lock(GetPhysicsLock());
   if (m_engine && m_body) m_engine.load()->DestroyBody(this);
   m_contacts.clear();
+  SetMonitoring(false);
+  SetCollidable(true);
+}
+
+std::atomic<int> CPhysicalEntity::s_monitoring{0};
+std::atomic<int> CPhysicalEntity::s_notCollidable{0};
+
+void CPhysicalEntity::SetMonitoring(bool on) {
+  if (m_monitoring == on) return;
+  m_monitoring = on;
+  s_monitoring += on ? 1 : -1;
 }
 
 // --- readings -------------------------------------------------------------------
@@ -137,9 +148,10 @@ void CPhysicalEntity::SetBody(NewtonBody* body) {
   m_body = body;
 }
 
+// The engine reads the mesh under the graphics lock before it takes the
+// physics lock: nothing of this may be held while it does.
 void CPhysicalEntity::RecreateBody() {
-  CScopedLock lock(GetPhysicsLock());
-  if (m_engine) m_engine.load()->CreateBody(this);
+  if (CPhysicsEngine* engine = m_engine.load()) engine->CreateBody(this);
 }
 
 void CPhysicalEntity::SetMass(float mass) {
@@ -174,14 +186,10 @@ unsigned int CPhysicalEntity::GetPhysicsDetailLevel() {
 }
 
 void CPhysicalEntity::SetCollidable(bool collidable) {
-  CScopedLock lock(GetPhysicsLock());
-  m_collidable = collidable;
+  if (m_collidable.exchange(collidable) != collidable) s_notCollidable += collidable ? -1 : 1;
 }
 
-bool CPhysicalEntity::IsCollidable() {
-  CScopedLock lock(GetPhysicsLock());
-  return m_collidable;
-}
+bool CPhysicalEntity::IsCollidable() { return m_collidable; }
 
 void CPhysicalEntity::SetPhysicsType(const std::string& name) {
   CScopedLock lock(GetPhysicsLock());
@@ -231,7 +239,6 @@ CVector3f CPhysicalEntity::GetBuoyancyParams() {
 }
 
 CPhysicalEntity::CStepMotion CPhysicalEntity::TakeStepMotion() {
-  CScopedLock lock(GetPhysicsLock());
   CStepMotion motion{m_mass,          m_constantVelocity, m_constantOmega, m_impulseForce,
                      m_impulseTorque, m_constantForce,    m_buoyancy,      m_constantTorque};
   m_impulseForce = m_impulseTorque = CVector3f();
@@ -298,7 +305,7 @@ std::string CPhysicalEntity::FindCollisionCache() {
 
 bool CPhysicalEntity::MonitorCollisions(bool on) {
   CScopedLock lock(GetPhysicsLock());
-  m_monitoring = on;
+  SetMonitoring(on);
   SubscribeStepEvents(on);
   return true;
 }
@@ -326,7 +333,6 @@ void CPhysicalEntity::SubscribeStepEvents(bool on) {
 }
 
 void CPhysicalEntity::OnContact(const void*, CPhysicalEntity* other) {
-  CScopedLock lock(GetPhysicsLock());
   if (!m_monitoring || !other) return;
   const std::string id = other->GetId();
   for (Contact& contact : m_contacts)

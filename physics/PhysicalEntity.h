@@ -7,6 +7,7 @@
 #include "events/EventKinds.h"
 #include "host/archive/Text.h"
 #include "host/values/ValueTypes.h"
+#include "physics/BodyTransform.h"
 #include "world/Entity.h"
 
 struct NewtonBody;
@@ -30,9 +31,14 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   ~CPhysicalEntity() override;
 
   // Called by the physics engine's transform callback when a step moved the
-  // body: position, rotation in degrees, the matrix diagonal.
-  virtual void OnBodyTransform(const NewtonBody* body, const CVector3f& position, const CVector3f& rotation,
-                               const CVector3f& diagonal) = 0;
+  // body, on the stepping thread with the physics lock held by the step: the
+  // entity keeps where the body is, and takes no other engine's lock (the
+  // sounds and the scene node follow later, through ApplyBodyTransform).
+  virtual void OnBodyTransform(const NewtonBody* body, const CBodyTransform& transform) = 0;
+  // Hands the place kept by OnBodyTransform to the entity's other parts. The
+  // world calls it for every moved body after steps, on the thread that
+  // draws frames or that stepped, without the physics lock.
+  virtual void ApplyBodyTransform() {}
 
   // CEntity operations answered by the physics part.
   CVector3f GetForce() override;
@@ -83,8 +89,9 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   void SetBuoyancyParams(const CVector3f& params);
   CVector3f GetBuoyancyParams();
 
-  // What one step applies, read under one hold of the lock; the impulses are
-  // taken, so they act in this step only.
+  // What one step applies; the impulses are taken, so they act in this step
+  // only. The caller holds the physics lock (the force callback runs inside
+  // the step, which holds it).
   struct CStepMotion {
     float mass;
     CVector3f constantVelocity, constantOmega, impulseForce, impulseTorque, constantForce, buoyancy, constantTorque;
@@ -108,7 +115,12 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   bool IsMonitoringCollisions();
   // The other entities' ids of the contact list, in its order.
   std::vector<std::string> GetContactIds();
+  // From the contact callback, inside a step (which holds the physics lock).
   void OnContact(const void* material, CPhysicalEntity* other);
+  // Whether any entity monitors its collisions, or is not collidable: while
+  // none does, the contacts of a step need not look at the entities.
+  static bool AnyMonitoring() { return s_monitoring.load(std::memory_order_relaxed) != 0; }
+  static bool AnyNotCollidable() { return s_notCollidable.load(std::memory_order_relaxed) != 0; }
   void OnAutoActivate(const NewtonBody* body, unsigned state);
   bool OnEvent(const CPrePhysicsUpdateEvent& event) override;
   bool OnEvent(const CPostPhysicsUpdateEvent& event) override;
@@ -128,7 +140,10 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
     std::string otherId;
     int state;
   };
+  friend class CPhysicsEngine;
+
   void SubscribeStepEvents(bool on);
+  void SetMonitoring(bool on);
   void CopyValues(const CPhysicalEntity& other);
   void StoreVector(CVector3f& field, const CVector3f& value, bool add);
 
@@ -140,7 +155,8 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   // physics lock.
   std::atomic<CPhysicsEngine*> m_engine{nullptr};
   unsigned int m_detailLevel = 5;
-  bool m_collidable = true;
+  // Read by every contact of a step and by scripts: no lock.
+  std::atomic<bool> m_collidable{true};
   NewtonBody* m_body = nullptr;
   CVector3f m_constantVelocity;
   CVector3f m_constantOmega;
@@ -151,4 +167,10 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   CVector3f m_constantTorque;
   bool m_monitoring = false;
   std::vector<Contact> m_contacts;
+  static std::atomic<int> s_monitoring;
+  static std::atomic<int> s_notCollidable;
+  // The number of the engine's list of bodies moved since the world last
+  // followed them, while the entity is in it (0: none), and its place there.
+  uint64_t m_movedList = 0;
+  size_t m_movedSlot = 0;
 };

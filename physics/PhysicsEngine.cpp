@@ -3,6 +3,7 @@
 
 #include "physics/PhysicsEngine.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,18 +36,34 @@ CVector3f CPhysicsEngine::s_gravity(0.0f, -9.8f, 0.0f);
 
 CPhysicsEngine::CPhysicsEngine() : CEventListener<CDrawPostSceneEvent>(false, 0), CEventListener<CRunEvent>(true, 0) {}
 
+namespace {
+std::atomic<CPhysicsEngine*> s_engine{nullptr};
+}  // namespace
+
+// The world goes with the engine: entities that outlive it (the world's,
+// destroyed after it at the end of the run) must not keep bodies and an
+// engine pointer into it.
 CPhysicsEngine::~CPhysicsEngine() {
   CEventListener<CRunEvent>::Detach();
   CEventListener<CDrawPostSceneEvent>::Detach();
   if (HasWorker()) Stop(kWaitForever);
+  DestroyAllJoints();
+  Destroy();
+  // Last: the joints reach the engine through its accessor as they go.
+  CPhysicsEngine* self = this;
+  s_engine.compare_exchange_strong(self, nullptr);
 }
 
 // Script threads may ask for the engine first at the same time.
 CPhysicsEngine* GetPhysicsEngineInstance() {
   static CCriticalSection creation;
   CScopedLock lock(creation);
-  return GetSingleton<CPhysicsEngine>();
+  CPhysicsEngine* engine = GetSingleton<CPhysicsEngine>();
+  s_engine.store(engine);
+  return engine;
 }
+
+CPhysicsEngine* FindPhysicsEngineInstance() { return s_engine.load(); }
 
 CVector3f CPhysicsEngine::GetGravity() {
   CScopedLock lock(GetPhysicsLock());
@@ -73,6 +90,7 @@ bool CPhysicsEngine::Init(int solverModel, int frictionModel, float staticFricti
     m_stepPeriod = static_cast<unsigned int>(1000.0f / static_cast<float>(updateRate));
     m_threadPriority = threadPriority;
     m_world = NewtonCreate(nullptr, nullptr);
+    m_worldSizeTold = false;
   }
   if (m_world) {
     NewtonSetSolverModel(m_world, solverModel);
@@ -107,6 +125,8 @@ void CPhysicsEngine::Destroy() {
     m_world = nullptr;
   }
   m_queue.clear();
+  m_moved.clear();
+  ++m_movedList;
 }
 
 namespace {
@@ -190,12 +210,14 @@ void CPhysicsEngine::PublishQueuedEvents() {
         CActivatedEvent record;
         record.entity = event.entity;
         record.active = event.active;
+        record.entityId = event.entityId;
         CEventPublisher<CActivatedEvent>::Publish(record, false);
         break;
       }
       case QueuedEvent::kLeaveWorld: {
         CLeaveWorldEvent record;
         record.entity = event.entity;
+        record.entityId = event.entityId;
         CEventPublisher<CLeaveWorldEvent>::Publish(record, false);
         break;
       }
@@ -240,26 +262,26 @@ CPhysicsEngine::DebugLineSink& DebugLines() {
   return sink;
 }
 
-void DrawDebugLine(const CVector3f& start, const CVector3f& end, const CColor& colour) {
-  if (DebugLines())
-    DebugLines()(start, end, colour);
-  else
-    GetGraphicsEngineInstance()->Draw3DLine(start, end, colour);
-}
+struct DebugLine {
+  CVector3f start, end;
+};
 
-void DrawPolygon(const NewtonBody*, int vertexCount, const float* faceArray, int) {
+// Filled under the physics lock, drawn after it is let go: drawing takes the
+// graphics lock.
+std::vector<DebugLine>* s_debugLines = nullptr;
+
+void CollectPolygon(const NewtonBody*, int vertexCount, const float* faceArray, int) {
   if (vertexCount <= 0) return;
-  const CColor colour(0, 1, 1, 1);
   const float* last = faceArray + 3 * (vertexCount - 1);
   CVector3f previous(last[0], last[1], last[2]);
   for (int i = 0; i < vertexCount; ++i) {
     const CVector3f vertex(faceArray[3 * i], faceArray[3 * i + 1], faceArray[3 * i + 2]);
-    DrawDebugLine(previous, vertex, colour);
+    s_debugLines->push_back(DebugLine{previous, vertex});
     previous = vertex;
   }
 }
 
-void DrawBody(const NewtonBody* body) { NewtonBodyForEachPolygonDo(body, &DrawPolygon); }
+void CollectBody(const NewtonBody* body) { NewtonBodyForEachPolygonDo(body, &CollectPolygon); }
 
 }  // namespace
 
@@ -269,8 +291,24 @@ void CPhysicsEngine::SetDebugLineSink(DebugLineSink sink) {
 }
 
 bool CPhysicsEngine::OnEvent(const CDrawPostSceneEvent&) {
-  CScopedLock lock(GetPhysicsLock());
-  if (m_world) NewtonWorldForEachBodyDo(m_world, &DrawBody);
+  std::vector<DebugLine> lines;
+  DebugLineSink sink;
+  {
+    CScopedLock lock(GetPhysicsLock());
+    if (m_world) {
+      s_debugLines = &lines;
+      NewtonWorldForEachBodyDo(m_world, &CollectBody);
+      s_debugLines = nullptr;
+    }
+    sink = DebugLines();
+  }
+  const CColor colour(0, 1, 1, 1);
+  for (const DebugLine& line : lines) {
+    if (sink)
+      sink(line.start, line.end, colour);
+    else
+      GetGraphicsEngineInstance()->Draw3DLine(line.start, line.end, colour);
+  }
   return true;
 }
 
@@ -281,10 +319,15 @@ void CPhysicsEngine::SetBounds(const CVector3f& minimum, const CVector3f& maximu
   CScopedLock lock(GetPhysicsLock());
   m_boundsMin = minimum;
   m_boundsMax = maximum;
-  if (m_world) {
-    const float lo[3] = {minimum.x, minimum.y, minimum.z}, hi[3] = {maximum.x, maximum.y, maximum.z};
-    NewtonSetWorldSize(m_world, lo, hi);
-  }
+  SetWorldSize();
+}
+
+void CPhysicsEngine::SetWorldSize() {
+  if (!m_world) return;
+  m_worldSizeTold = true;
+  const float lo[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
+  const float hi[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
+  NewtonSetWorldSize(m_world, lo, hi);
 }
 
 void CPhysicsEngine::ExpandBounds(const CVector3f& minimum, const CVector3f& maximum) {
@@ -293,15 +336,20 @@ void CPhysicsEngine::ExpandBounds(const CVector3f& minimum, const CVector3f& max
   float* storedMax[3] = {&m_boundsMax.x, &m_boundsMax.y, &m_boundsMax.z};
   const float givenMin[3] = {minimum.x, minimum.y, minimum.z};
   const float givenMax[3] = {maximum.x, maximum.y, maximum.z};
+  bool grown = false;
   for (int axis = 0; axis < 3; ++axis) {
-    if (std::isfinite(givenMin[axis]) && givenMin[axis] < *storedMin[axis]) *storedMin[axis] = givenMin[axis];
-    if (std::isfinite(givenMax[axis]) && givenMax[axis] > *storedMax[axis]) *storedMax[axis] = givenMax[axis];
+    if (std::isfinite(givenMin[axis]) && givenMin[axis] < *storedMin[axis]) {
+      *storedMin[axis] = givenMin[axis];
+      grown = true;
+    }
+    if (std::isfinite(givenMax[axis]) && givenMax[axis] > *storedMax[axis]) {
+      *storedMax[axis] = givenMax[axis];
+      grown = true;
+    }
   }
-  if (m_world) {
-    const float lo[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
-    const float hi[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
-    NewtonSetWorldSize(m_world, lo, hi);
-  }
+  // Every new body expands the box: the library hears of it only when the
+  // box really grew, or has not been told the box since the world was made.
+  if (grown || !m_worldSizeTold) SetWorldSize();
 }
 
 void CPhysicsEngine::GetBounds(CVector3f& minimum, CVector3f& maximum) {

@@ -21,7 +21,12 @@ struct NewtonCollision;
 class CPhysicalEntity;
 
 // Guards the engine, the type registry, every physical entity and the step.
-// Recursive; taken before the sound and graphics locks, never after them.
+// Recursive. Lock order: the world lock, then this one. Nothing of the engine
+// takes the sound or the graphics lock while holding it: a body's mesh is
+// read before it is taken, moved bodies reach their sounds and scene nodes
+// after the step (CWorldManager::ApplyBodyTransforms), and debug lines are
+// drawn after it is let go. A step holds it once, around the library's
+// update; the body callbacks inside run with that hold.
 CCriticalSection& GetPhysicsLock();
 
 // The process-wide physics engine: one library world stepped at a fixed
@@ -40,6 +45,8 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
                        public CSerializable {
  public:
   class CJoint;
+  // What CreateBody makes a body of.
+  struct BodySource;
 
   CPhysicsEngine();
   ~CPhysicsEngine() override;
@@ -86,8 +93,14 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   void DeleteAllTypes(bool recreateDefault);
 
   // --- bodies
+  // Reads the entity's mesh (graphics lock) before it takes the physics lock:
+  // callers hold neither.
   void CreateBody(CPhysicalEntity* entity);
   void DestroyBody(CPhysicalEntity* entity);
+  // The entities whose bodies steps have moved since the last call, each
+  // once, in the order they first moved; the list starts again empty. An
+  // entity whose body is destroyed leaves it.
+  std::vector<CPhysicalEntity*> TakeMovedEntities();
 
   // --- collision caches, ray casts and collide queries
   NewtonCollision* LoadCollisionCache(CPhysicalEntity* entity);
@@ -161,6 +174,13 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   };
 
   static void OnBodyTransform(const NewtonBody* body, const float* matrix);
+  bool ReadBodySource(CPhysicalEntity* entity, BodySource& source);
+  NewtonCollision* MakeCollision(const BodySource& source);
+  void MakeBody(CPhysicalEntity* entity, NewtonCollision* collision, const BodySource& source);
+  void ListMoved(CPhysicalEntity* entity);
+  static std::string FindCollisionCacheFile(CPhysicalEntity* entity);
+  NewtonCollision* LoadCollisionCacheFile(const std::string& path);
+  void SetWorldSize();
   static void OnBodyActivation(const NewtonBody* body, unsigned state);
   static void OnBodyForceAndTorque(const NewtonBody* body);
   static void OnBodyLeaveWorld(const NewtonBody* body);
@@ -187,8 +207,11 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   bool m_optimise = false;
   CVector3f m_boundsMin;
   CVector3f m_boundsMax;
+  bool m_worldSizeTold = false;
   bool m_inUpdate = false;
   std::deque<QueuedEvent> m_queue;
+  std::vector<CPhysicalEntity*> m_moved;
+  uint64_t m_movedList = 1;
   std::map<std::string, CJoint*> m_joints;
 
   static std::map<std::string, CPhysicsType> s_types;
@@ -197,3 +220,5 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
 
 // The singleton, created without a world on first use.
 CPhysicsEngine* GetPhysicsEngineInstance();
+// The singleton if something made it, else null; makes nothing.
+CPhysicsEngine* FindPhysicsEngineInstance();

@@ -1,9 +1,11 @@
 // Bodies made from entities, and the four callbacks through which the
 // library reports on them during a step.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "physics/BodyTransform.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/library/Newton.h"
@@ -23,98 +25,179 @@ CPhysicalEntity* EntityOf(const NewtonBody* body) { return static_cast<CPhysical
 
 }  // namespace
 
-void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
-  if (!entity) return;
-  CScopedLock lock(GetPhysicsLock());
-  DestroyBody(entity);
-  if (!m_world) return;
-  const float mass = entity->GetMass();
-  if (std::isnan(mass) || mass < m_minimumMass) return;
-  const bool isStatic = mass >= m_maximumMass;
-
-  NewtonCollision* collision = nullptr;
+// What a body is made of. The classification is read under the physics
+// lock; the mesh (or, for a static body with a cache file, the scene node's
+// box) is read from the graphical part without it, under the graphics lock.
+struct CPhysicsEngine::BodySource {
+  float mass = -1.0f;
+  bool isStatic = false;
+  int collisionType = 0;
+  unsigned int detailLevel = 5;
+  bool useCache = true;
+  std::string cachePath;
+  std::vector<CVector3f> points;
+  int count = 0;
   CVector3f size, centre;
   bool boxFromMesh = true;
-  if (isStatic) {
-    collision = LoadCollisionCache(entity);
-    if (collision) {
-      // The scene node's box is already in world coordinates.
-      CVector3f minimum(1, 1, 1), maximum(-1, -1, -1);
-      entity->GetBoundingBox(minimum, maximum);
-      if (minimum.x <= maximum.x && minimum.y <= maximum.y && minimum.z <= maximum.z) {
-        const CVector3f p = entity->GetPosition();
-        size = CVector3f(maximum.x - minimum.x, maximum.y - minimum.y, maximum.z - minimum.z);
-        centre = CVector3f((maximum.x + minimum.x) * 0.5f - p.x, (maximum.y + minimum.y) * 0.5f - p.y,
-                           (maximum.z + minimum.z) * 0.5f - p.z);
-      } else {
-        boxFromMesh = false;
-      }
-    } else {
-      std::vector<CVector3f> faces;
-      const int count = entity->GetMeshFaces(faces, size, centre, 1.0e-6f, static_cast<int>(entity->GetPhysicsDetailLevel()));
-      collision = NewtonCreateTreeCollision(m_world, nullptr);
-      NewtonTreeCollisionBeginBuild(collision);
-      for (int i = 0; i < count && size_t(i) * 3 + 2 < faces.size(); ++i) {
-        const float triangle[9] = {faces[3 * i].x,     faces[3 * i].y,     faces[3 * i].z,
-                                   faces[3 * i + 1].x, faces[3 * i + 1].y, faces[3 * i + 1].z,
-                                   faces[3 * i + 2].x, faces[3 * i + 2].y, faces[3 * i + 2].z};
-        NewtonTreeCollisionAddFace(collision, 3, triangle, 12, 1);
-      }
-      NewtonTreeCollisionEndBuild(collision, m_optimise ? 1 : 0);
-    }
-  } else {
-    std::vector<CVector3f> vertices;
-    const int count = entity->GetMeshVertices(vertices, size, centre);
-    float offset[16];
-    OffsetMatrix(centre, offset);
-    switch (entity->GetCollisionType()) {
-      case 1:
-        collision = NewtonCreateSphere(m_world, size.x * 0.5f, size.y * 0.5f, size.z * 0.5f, offset);
-        break;
-      case 2:
-        // The vertices are already where the mesh has them: an offset by the
-        // box centre would move the hull off the mesh.
-        if (count > 0 && size_t(count) <= vertices.size())
-          collision = NewtonCreateConvexHull(m_world, count, &vertices[0].x, sizeof(CVector3f), nullptr);
-        break;
-      default:
-        collision = NewtonCreateBox(m_world, size.x, size.y, size.z, offset);
-        break;
-    }
-  }
-  if (!collision) return;
 
+  bool SameBodyAs(const BodySource& other) const {
+    return isStatic == other.isStatic && collisionType == other.collisionType && detailLevel == other.detailLevel;
+  }
+};
+
+// Under the physics lock: false when the entity gets no body.
+bool CPhysicsEngine::ReadBodySource(CPhysicalEntity* entity, BodySource& source) {
+  CScopedLock lock(GetPhysicsLock());
+  if (!m_world) return false;
+  source.mass = entity->m_mass;
+  if (std::isnan(source.mass) || source.mass < m_minimumMass) return false;
+  source.isStatic = source.mass >= m_maximumMass;
+  source.collisionType = entity->m_collisionType;
+  source.detailLevel = entity->m_detailLevel;
+  return true;
+}
+
+namespace {
+
+// Without the physics lock: the graphical part takes the graphics lock.
+void ReadGeometry(CPhysicalEntity* entity, const std::string& cachePath, CPhysicsEngine::BodySource& source);
+
+}  // namespace
+
+NewtonCollision* CPhysicsEngine::MakeCollision(const BodySource& source) {
+  if (source.isStatic) {
+    if (!source.cachePath.empty()) return LoadCollisionCacheFile(source.cachePath);
+    NewtonCollision* tree = NewtonCreateTreeCollision(m_world, nullptr);
+    NewtonTreeCollisionBeginBuild(tree);
+    const std::vector<CVector3f>& faces = source.points;
+    for (int i = 0; i < source.count && size_t(i) * 3 + 2 < faces.size(); ++i) {
+      const float triangle[9] = {faces[3 * i].x,     faces[3 * i].y,     faces[3 * i].z,
+                                 faces[3 * i + 1].x, faces[3 * i + 1].y, faces[3 * i + 1].z,
+                                 faces[3 * i + 2].x, faces[3 * i + 2].y, faces[3 * i + 2].z};
+      NewtonTreeCollisionAddFace(tree, 3, triangle, 12, 1);
+    }
+    NewtonTreeCollisionEndBuild(tree, m_optimise ? 1 : 0);
+    return tree;
+  }
+  float offset[16];
+  OffsetMatrix(source.centre, offset);
+  const CVector3f& size = source.size;
+  switch (source.collisionType) {
+    case 1:
+      return NewtonCreateSphere(m_world, size.x * 0.5f, size.y * 0.5f, size.z * 0.5f, offset);
+    case 2:
+      // The vertices are already where the mesh has them: an offset by the
+      // box centre would move the hull off the mesh.
+      if (source.count > 0 && size_t(source.count) <= source.points.size())
+        return NewtonCreateConvexHull(m_world, source.count, &source.points[0].x, sizeof(CVector3f), nullptr);
+      return nullptr;
+    default:
+      return NewtonCreateBox(m_world, size.x, size.y, size.z, offset);
+  }
+}
+
+void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
+  if (!entity) return;
+  BodySource source;
+  // Another thread may change the mass or the collision type while the mesh
+  // is read; the source is read again then, a few times at most.
+  for (int attempt = 0;; ++attempt) {
+    BodySource wanted;
+    wanted.useCache = source.useCache;
+    if (!ReadBodySource(entity, wanted)) {
+      DestroyBody(entity);
+      return;
+    }
+    source = std::move(wanted);
+    ReadGeometry(entity, source.isStatic && source.useCache ? FindCollisionCacheFile(entity) : std::string(), source);
+
+    CScopedLock lock(GetPhysicsLock());
+    BodySource now;
+    const bool wantsBody = ReadBodySource(entity, now);
+    if (wantsBody && !now.SameBodyAs(source) && attempt < 3) continue;
+    DestroyBody(entity);
+    if (!wantsBody) return;
+    // Still changing after a few tries: the body is made as last read.
+    if (now.SameBodyAs(source)) source.mass = now.mass;
+    NewtonCollision* collision = MakeCollision(source);
+    // A cache file that cannot be read: the tree is built from the mesh.
+    if (!collision && source.isStatic && !source.cachePath.empty()) {
+      source.useCache = false;
+      continue;
+    }
+    if (!collision) return;
+    MakeBody(entity, collision, source);
+    return;
+  }
+}
+
+void CPhysicsEngine::MakeBody(CPhysicalEntity* entity, NewtonCollision* collision, const BodySource& source) {
   NewtonBody* body = NewtonCreateBody(m_world, collision);
-  if (body && !isStatic) {
+  if (body && !source.isStatic) {
     float inertia[3], origin[3];
     NewtonConvexCollisionCalculateInertialMatrix(collision, inertia, origin);
+    const float mass = source.mass;
     // The library answers inertia per unit mass.
     NewtonBodySetMassMatrix(body, mass, inertia[0] * mass, inertia[1] * mass, inertia[2] * mass);
     NewtonBodySetCentreOfMass(body, origin);
   }
   NewtonReleaseCollision(m_world, collision);
   if (!body) return;
-  entity->SetEngine(this);
-  entity->SetBody(body);
+  entity->m_engine = this;
+  entity->m_body = body;
   NewtonBodySetUserData(body, entity);
   NewtonBodySetTransformCallback(body, &CPhysicsEngine::OnBodyTransform);
   NewtonBodySetAutoactiveCallback(body, &CPhysicsEngine::OnBodyActivation);
   NewtonBodySetForceAndTorqueCallback(body, &CPhysicsEngine::OnBodyForceAndTorque);
-  entity->Refresh();
+  // The physics part alone: the material group of its type and the matrix
+  // of its place. The other parts are the world's to refresh.
+  entity->CPhysicalEntity::Refresh();
 
-  if (boxFromMesh) {
+  if (source.boxFromMesh) {
     const CVector3f p = entity->GetPosition();
+    const CVector3f& size = source.size;
+    const CVector3f& centre = source.centre;
     ExpandBounds(CVector3f(p.x + centre.x - size.x * 0.5f, p.y + centre.y - size.y * 0.5f, p.z + centre.z - size.z * 0.5f),
                  CVector3f(p.x + centre.x + size.x * 0.5f, p.y + centre.y + size.y * 0.5f, p.z + centre.z + size.z * 0.5f));
   }
 }
+
+namespace {
+
+void ReadGeometry(CPhysicalEntity* entity, const std::string& cachePath, CPhysicsEngine::BodySource& source) {
+  source.cachePath = cachePath;
+  source.points.clear();
+  source.count = 0;
+  source.size = source.centre = CVector3f();
+  source.boxFromMesh = true;
+  if (source.isStatic && !cachePath.empty()) {
+    // The scene node's box is already in world coordinates.
+    CVector3f minimum(1, 1, 1), maximum(-1, -1, -1);
+    entity->GetBoundingBox(minimum, maximum);
+    if (minimum.x <= maximum.x && minimum.y <= maximum.y && minimum.z <= maximum.z) {
+      const CVector3f p = entity->GetPosition();
+      source.size = CVector3f(maximum.x - minimum.x, maximum.y - minimum.y, maximum.z - minimum.z);
+      source.centre = CVector3f((maximum.x + minimum.x) * 0.5f - p.x, (maximum.y + minimum.y) * 0.5f - p.y,
+                                (maximum.z + minimum.z) * 0.5f - p.z);
+    } else {
+      source.boxFromMesh = false;
+    }
+  } else if (source.isStatic) {
+    source.count = entity->GetMeshFaces(source.points, source.size, source.centre, 1.0e-6f,
+                                        static_cast<int>(source.detailLevel));
+  } else {
+    source.count = entity->GetMeshVertices(source.points, source.size, source.centre);
+  }
+}
+
+}  // namespace
 
 // Touches only the entity's physics part: the base destructor calls it when
 // the rest of the entity is already gone.
 void CPhysicsEngine::DestroyBody(CPhysicalEntity* entity) {
   if (!entity) return;
   CScopedLock lock(GetPhysicsLock());
-  NewtonBody* body = entity->GetBody();
+  NewtonBody* body = entity->m_body;
   if (body && m_world) {
     NewtonBodySetTransformCallback(body, nullptr);
     NewtonBodySetAutoactiveCallback(body, nullptr);
@@ -123,41 +206,58 @@ void CPhysicsEngine::DestroyBody(CPhysicalEntity* entity) {
     NewtonDestroyBody(m_world, body);
   }
   DropQueuedEvents(entity);
-  entity->SetEngine(nullptr);
-  entity->SetBody(nullptr);
+  if (entity->m_movedList == m_movedList && entity->m_movedSlot < m_moved.size() &&
+      m_moved[entity->m_movedSlot] == entity)
+    m_moved[entity->m_movedSlot] = nullptr;
+  entity->m_movedList = 0;
+  entity->m_engine = nullptr;
+  entity->m_body = nullptr;
 }
 
-void CPhysicsEngine::OnBodyTransform(const NewtonBody* body, const float* matrix) {
+// An entity is in the list when it carries the list's number: taking the
+// list starts a new number, so that no entity has to be told.
+void CPhysicsEngine::ListMoved(CPhysicalEntity* entity) {
+  if (entity->m_movedList == m_movedList) return;
+  entity->m_movedList = m_movedList;
+  entity->m_movedSlot = m_moved.size();
+  m_moved.push_back(entity);
+}
+
+std::vector<CPhysicalEntity*> CPhysicsEngine::TakeMovedEntities() {
   CScopedLock lock(GetPhysicsLock());
+  std::vector<CPhysicalEntity*> moved;
+  moved.swap(m_moved);
+  ++m_movedList;
+  moved.erase(std::remove(moved.begin(), moved.end(), nullptr), moved.end());
+  return moved;
+}
+
+// The body callbacks run inside the library's update, which the step calls
+// with the physics lock held: they take no lock of their own.
+
+void CPhysicsEngine::OnBodyTransform(const NewtonBody* body, const float* matrix) {
   CPhysicalEntity* entity = EntityOf(body);
   if (!entity) return;
-  float angles[3];
-  NewtonGetEulerAngle(matrix, angles);
-  const CVector3f rotation(angles[0] * 57.29578f, angles[1] * 57.29578f, angles[2] * 57.29578f);
-  const CVector3f position(matrix[12], matrix[13], matrix[14]);
-  const CVector3f diagonal(matrix[0], matrix[5], matrix[10]);
-  entity->OnBodyTransform(body, position, rotation, diagonal);
+  entity->OnBodyTransform(body, CBodyTransform(matrix));
+  if (CPhysicsEngine* engine = entity->m_engine.load()) engine->ListMoved(entity);
 }
 
 void CPhysicsEngine::OnBodyActivation(const NewtonBody* body, unsigned state) {
-  CScopedLock lock(GetPhysicsLock());
   CPhysicalEntity* entity = EntityOf(body);
   if (!entity) return;
   entity->OnAutoActivate(body, state);
-  if (CPhysicsEngine* engine = entity->GetEngine())
-    engine->Queue(QueuedEvent{QueuedEvent::kActivated, entity, state != 0, std::string(), std::string()});
+  if (CPhysicsEngine* engine = entity->m_engine.load())
+    engine->Queue(QueuedEvent{QueuedEvent::kActivated, entity, state != 0, entity->GetId(), std::string()});
 }
 
 void CPhysicsEngine::OnBodyLeaveWorld(const NewtonBody* body) {
-  CScopedLock lock(GetPhysicsLock());
   CPhysicalEntity* entity = EntityOf(body);
   if (!entity) return;
-  if (CPhysicsEngine* engine = entity->GetEngine())
-    engine->Queue(QueuedEvent{QueuedEvent::kLeaveWorld, entity, false, std::string(), std::string()});
+  if (CPhysicsEngine* engine = entity->m_engine.load())
+    engine->Queue(QueuedEvent{QueuedEvent::kLeaveWorld, entity, false, entity->GetId(), std::string()});
 }
 
 void CPhysicsEngine::OnBodyForceAndTorque(const NewtonBody* constBody) {
-  CScopedLock lock(GetPhysicsLock());
   CPhysicalEntity* entity = EntityOf(constBody);
   if (!entity) return;
   NewtonBody* body = const_cast<NewtonBody*>(constBody);

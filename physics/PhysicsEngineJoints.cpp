@@ -94,11 +94,8 @@ bool CPhysicsEngine::DestroyJoint(const std::string& id) {
 
 void CPhysicsEngine::DestroyJointObject(CJoint* joint) {
   CScopedLock lock(GetPhysicsLock());
-  for (auto it = m_joints.begin(); it != m_joints.end(); ++it)
-    if (it->second == joint) {
-      m_joints.erase(it);
-      break;
-    }
+  auto it = m_joints.find(joint->GetId());
+  if (it != m_joints.end() && it->second == joint) m_joints.erase(it);
   delete joint;
 }
 

@@ -48,10 +48,17 @@ float RayFilter(const NewtonBody* body, const float* normal, int, void* userData
 }  // namespace
 
 NewtonCollision* CPhysicsEngine::LoadCollisionCache(CPhysicalEntity* entity) {
+  if (!entity) return nullptr;
+  return LoadCollisionCacheFile(GetApplicationInstance()->FindFile(entity->GetId() + kCacheExtension));
+}
+
+std::string CPhysicsEngine::FindCollisionCacheFile(CPhysicalEntity* entity) {
+  return GetApplicationInstance()->FindFile(entity->GetId() + kCacheExtension);
+}
+
+NewtonCollision* CPhysicsEngine::LoadCollisionCacheFile(const std::string& path) {
   CScopedLock lock(GetPhysicsLock());
-  if (!m_world || !entity) return nullptr;
-  const std::string path = GetApplicationInstance()->FindFile(entity->GetId() + kCacheExtension);
-  if (path.empty()) return nullptr;
+  if (!m_world || path.empty()) return nullptr;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
   NewtonCollision* collision = NewtonCreateTreeCollisionFromSerialization(m_world, nullptr, &ReadBlock, file);

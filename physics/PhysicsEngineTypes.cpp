@@ -19,19 +19,24 @@ struct LastContact {
   int contacts = 0;
 } s_lastContact;
 
+// The contact callbacks run inside the library's update, which the step calls
+// with the physics lock held: they take no lock of their own.
 int OnContactBegin(const NewtonMaterial* material, const NewtonBody* body0, const NewtonBody* body1) {
-  CScopedLock lock(GetPhysicsLock());
   CPhysicalEntity* entity0 = static_cast<CPhysicalEntity*>(NewtonBodyGetUserData(body0));
   CPhysicalEntity* entity1 = static_cast<CPhysicalEntity*>(NewtonBodyGetUserData(body1));
   if (!entity0 || !entity1) return 0;
   s_lastContact = LastContact{body0, body1, entity0, entity1, 0};
-  entity0->OnContact(material, entity1);
-  entity1->OnContact(material, entity0);
+  // Most steps have no monitored and no passable entity: then the entities,
+  // which lie apart in memory, are not looked at.
+  if (CPhysicalEntity::AnyMonitoring()) {
+    entity0->OnContact(material, entity1);
+    entity1->OnContact(material, entity0);
+  }
+  if (!CPhysicalEntity::AnyNotCollidable()) return 1;
   return entity0->IsCollidable() && entity1->IsCollidable() ? 1 : 0;
 }
 
 int OnContactProcess(const NewtonMaterial*, const NewtonContact*) {
-  CScopedLock lock(GetPhysicsLock());
   ++s_lastContact.contacts;
   return 1;
 }

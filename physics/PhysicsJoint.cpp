@@ -69,8 +69,8 @@ bool CJoint::CreateUserJoint(const std::string& id, int type, unsigned int maxDo
   return true;
 }
 
+// Inside the library's update, which the step calls with the physics lock held.
 void CJoint::OnSubmit(const NewtonJoint* joint) {
-  CScopedLock lock(GetPhysicsLock());
   if (CJoint* self = static_cast<CJoint*>(NewtonJointGetUserData(joint)))
     if (self->m_framesValid) self->SubmitConstraints();
 }

@@ -2,9 +2,9 @@
 
 #include "physics/PhysicalEntity.h"
 #include "world/Entity.h"
-#include "world/LooseEntityList.h"
+#include "world/WorldManager.h"
 
 CPhysicalEntity* FindPhysicalEntity(const std::string& id) {
-  CEntity* entity = GetLooseEntityList()->GetUnit(id);
+  CEntity* entity = GetWorldManagerInstance()->GetCollection().GetUnit(id);
   return entity ? entity->GetPhysicalEntity() : nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/GraphicsEngine.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
@@ -10,9 +11,10 @@
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsJoint.h"
-#include "world/Entity.h"
 #include "physics/WorldLookup.h"
-#include "world/LooseEntityList.h"
+#include "world/Entity.h"
+#include "world/WorldLock.h"
+#include "world/WorldManager.h"
 
 namespace {
 
@@ -47,9 +49,6 @@ LuaHandle q47physics::NewTable() const {
   return table;
 }
 
-// An id that no map of the world holds answers as an entity without a body.
-CPhysicalEntity* q47physics::Find(const char* id) { return FindPhysicalEntity(id); }
-
 void q47physics::ForEach(const char* function, const std::vector<std::string>& first,
                          const std::vector<std::string>& second,
                          const std::function<bool(const std::string&)>& alive) {
@@ -65,30 +64,46 @@ void q47physics::ForEach(const char* function, const std::vector<std::string>& f
 
 // --- the world -----------------------------------------------------------------
 
+// Physics that starts after a world was loaded or built gives its entities
+// their bodies, as a load would have. That happens after the module lock is
+// let go: a world script may call init while its load holds the world lock.
 bool q47physics::init(int solverModel, int frictionModel, float staticFriction, float dynamicFriction,
                       float elasticity, float minimumMass, float maximumMass, bool optimise, int updateRate,
                       int threadPriority, bool silent) {
-  CScopedLock lock(ModuleLock());
-  threadPriority = std::max(-2, std::min(2, threadPriority));
-  if (m_initCount == 0 &&
-      GetPhysicsEngineInstance()->Init(solverModel, frictionModel, staticFriction, dynamicFriction, elasticity,
-                                       minimumMass, maximumMass, optimise, static_cast<unsigned int>(updateRate),
-                                       threadPriority, !silent))
-    ++m_initCount;
-  return m_initCount != 0;
+  bool started = false;
+  {
+    CScopedLock lock(ModuleLock());
+    threadPriority = std::max(-2, std::min(2, threadPriority));
+    if (m_initCount == 0 &&
+        GetPhysicsEngineInstance()->Init(solverModel, frictionModel, staticFriction, dynamicFriction, elasticity,
+                                         minimumMass, maximumMass, optimise, static_cast<unsigned int>(updateRate),
+                                         threadPriority, !silent)) {
+      ++m_initCount;
+      started = true;
+    }
+    if (!started) return m_initCount != 0;
+  }
+  GetWorldManagerInstance()->AttachPhysics();
+  return true;
 }
 
 bool q47physics::isInitialised() { return GetPhysicsEngineInstance()->GetWorld() != nullptr; }
 
 // A destroy without a matching init does nothing: a count below zero would
-// make later inits answer true without a world.
+// make later inits answer true without a world. The engine takes every body
+// out of the world's entities as it goes.
 void q47physics::destroy() {
   CScopedLock lock(ModuleLock());
   if (m_initCount == 0) return;
   if (--m_initCount == 0) GetPhysicsEngineInstance()->Destroy();
 }
 
-void q47physics::update(int milliseconds) { GetPhysicsEngineInstance()->Step(static_cast<unsigned int>(milliseconds)); }
+// The moved entities follow at once: a script that steps by itself may read
+// or draw them next.
+void q47physics::update(int milliseconds) {
+  GetPhysicsEngineInstance()->Step(static_cast<unsigned int>(milliseconds));
+  GetWorldManagerInstance()->ApplyBodyTransforms();
+}
 
 void q47physics::setDebug(bool on) { GetPhysicsEngineInstance()->SetDebug(on); }
 
@@ -126,9 +141,13 @@ void q47physics::setGravity(const char* gravity) {
 
 int q47physics::getNumberOfSimulatingEntitites() {
   GetPhysicsEngineInstance();
+  CWorldManager* world = GetWorldManagerInstance();
+  CScopedLock lock(world->GetLock());
+  CWorldMapIteratorHolder<CEntity> walk;
   int count = 0;
-  for (CEntity* entity : GetLooseEntityList()->GetAll()) {
-    CPhysicalEntity* part = entity->GetPhysicalEntity();
+  if (!world->GetCollection().CreateIterator(walk)) return 0;
+  for (walk->First(); !walk->AtEnd(); walk->Next()) {
+    CPhysicalEntity* part = walk->Current()->GetPhysicalEntity();
     if (part && part->GetEngine() && part->IsActive()) ++count;
   }
   return count;
@@ -168,118 +187,152 @@ float q47physics::getElasticity(const char* name) { return CPhysicsEngine::GetTy
 
 // --- entities -----------------------------------------------------------------------
 
+namespace {
+
+// Runs `use` with the physics part of the world entity of the id, or with
+// null when no map holds the id: such an id answers as an entity without a
+// body. The world lock is held across the lookup and the use, so that no
+// other script thread deletes the entity in between; it comes before the
+// physics lock the entity's operations take.
+template <class F>
+auto WithEntity(const char* id, F use) {
+  CScopedLock lock(GetWorldLock());
+  return use(FindPhysicalEntity(id));
+}
+
+}  // namespace
+
 bool q47physics::isEntityInitialised(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return entity && entity->GetEngine();
+  return WithEntity(id, [](CPhysicalEntity* entity) { return entity && entity->GetEngine(); });
 }
 
 bool q47physics::saveGeometryCache(const char* id, const char* folder) {
-  CPhysicalEntity* entity = Find(id);
-  return entity && entity->SaveCollisionCache(folder);
+  return WithEntity(id, [&](CPhysicalEntity* entity) { return entity && entity->SaveCollisionCache(folder); });
 }
 
 LuaHandle q47physics::geometryCacheExists(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  const std::string path = entity ? entity->FindCollisionCache() : std::string();
-  if (path.empty()) return Nil();
-  LuaHandle text;
-  text.AssignString(m_scriptManager->GetCallState(), path.c_str());
-  return text;
+  const std::string path =
+      WithEntity(id, [](CPhysicalEntity* entity) { return entity ? entity->FindCollisionCache() : std::string(); });
+  return TextOrNil(path);
 }
 
 bool q47physics::activateEntity(const char* id) {
-  if (CPhysicalEntity* entity = Find(id)) entity->Activate();
+  WithEntity(id, [](CPhysicalEntity* entity) {
+    if (entity) entity->Activate();
+  });
   return true;
 }
 
 bool q47physics::deactivateEntity(const char* id) {
-  if (CPhysicalEntity* entity = Find(id)) entity->Deactivate();
+  WithEntity(id, [](CPhysicalEntity* entity) {
+    if (entity) entity->Deactivate();
+  });
   return true;
 }
 
 bool q47physics::isEntityActive(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return entity && entity->IsActive();
+  return WithEntity(id, [](CPhysicalEntity* entity) { return entity && entity->IsActive(); });
 }
 
 bool q47physics::isEntityCollidable(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return entity && entity->IsCollidable();
+  return WithEntity(id, [](CPhysicalEntity* entity) { return entity && entity->IsCollidable(); });
 }
 
 void q47physics::setEntityCollidable(const char* id, bool collidable) {
-  if (CPhysicalEntity* entity = Find(id)) entity->SetCollidable(collidable);
-}
-
-void q47physics::setEntityThresholds(const char* id, float speed, float angularSpeed, int frames) {
-  if (CPhysicalEntity* entity = Find(id)) entity->SetThresholds(speed, angularSpeed, frames);
-}
-
-void q47physics::monitorEntityCollisions(const char* id, bool on) {
-  if (CPhysicalEntity* entity = Find(id)) entity->MonitorCollisions(on);
-}
-
-int q47physics::getEntityCollisionCount(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return entity ? static_cast<int>(entity->GetContactIds().size()) : 0;
-}
-
-// The contact list changes on the physics thread: the walk is over a copy.
-void q47physics::forEachCollision(const char* id, const char* function) {
-  CPhysicalEntity* entity = Find(id);
-  if (!entity) return;
-  const std::vector<std::string> others = entity->GetContactIds();
-  ForEach(function, std::vector<std::string>(others.size(), id), others, [&](const std::string& other) {
-    const std::vector<std::string> now = entity->GetContactIds();
-    return std::find(now.begin(), now.end(), other) != now.end();
+  WithEntity(id, [&](CPhysicalEntity* entity) {
+    if (entity) entity->SetCollidable(collidable);
   });
 }
 
-bool q47physics::isColliding(const char* id, const char* otherId) {
-  CPhysicalEntity* entity = Find(id);
-  if (!entity) return false;
-  const std::vector<std::string> others = entity->GetContactIds();
-  return std::find(others.begin(), others.end(), std::string(otherId)) != others.end();
+void q47physics::setEntityThresholds(const char* id, float speed, float angularSpeed, int frames) {
+  WithEntity(id, [&](CPhysicalEntity* entity) {
+    if (entity) entity->SetThresholds(speed, angularSpeed, frames);
+  });
 }
 
+void q47physics::monitorEntityCollisions(const char* id, bool on) {
+  WithEntity(id, [&](CPhysicalEntity* entity) {
+    if (entity) entity->MonitorCollisions(on);
+  });
+}
+
+namespace {
+
+std::vector<std::string> ContactIds(const char* id) {
+  return WithEntity(id, [](CPhysicalEntity* entity) {
+    return entity ? entity->GetContactIds() : std::vector<std::string>();
+  });
+}
+
+bool Contains(const std::vector<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+int q47physics::getEntityCollisionCount(const char* id) { return static_cast<int>(ContactIds(id).size()); }
+
+// The contact list changes on the physics thread, and no lock is held while
+// the script runs: the walk is over a copy, and skips a contact that has
+// ended (or an entity that has gone) by its turn.
+void q47physics::forEachCollision(const char* id, const char* function) {
+  const std::vector<std::string> others = ContactIds(id);
+  const std::string self = id;
+  ForEach(function, std::vector<std::string>(others.size(), self), others,
+          [&](const std::string& other) { return Contains(ContactIds(self.c_str()), other); });
+}
+
+bool q47physics::isColliding(const char* id, const char* otherId) { return Contains(ContactIds(id), otherId); }
+
 float q47physics::getEntityMass(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return entity ? entity->GetMass() : 0.0f;
+  return WithEntity(id, [](CPhysicalEntity* entity) { return entity ? entity->GetMass() : 0.0f; });
 }
 
 void q47physics::setEntityMass(const char* id, float mass) {
-  if (CPhysicalEntity* entity = Find(id)) entity->SetMass(mass);
+  WithEntity(id, [&](CPhysicalEntity* entity) {
+    if (entity) entity->SetMass(mass);
+  });
 }
 
 int q47physics::getEntityCollisionType(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return entity ? entity->GetCollisionType() : 0;
+  return WithEntity(id, [](CPhysicalEntity* entity) { return entity ? entity->GetCollisionType() : 0; });
 }
 
 void q47physics::setEntityCollisionType(const char* id, int type) {
-  if (CPhysicalEntity* entity = Find(id)) entity->SetCollisionType(type);
+  WithEntity(id, [&](CPhysicalEntity* entity) {
+    if (entity) entity->SetCollisionType(type);
+  });
 }
 
 std::string q47physics::getEntityType(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return entity ? entity->GetPhysicsType() : std::string();
+  return WithEntity(id, [](CPhysicalEntity* entity) { return entity ? entity->GetPhysicsType() : std::string(); });
 }
 
 void q47physics::setEntityType(const char* id, const char* type) {
-  if (CPhysicalEntity* entity = Find(id)) entity->SetPhysicsType(type);
+  WithEntity(id, [&](CPhysicalEntity* entity) {
+    if (entity) entity->SetPhysicsType(type);
+  });
 }
 
-#define Q47_ENTITY_VECTOR(getter, setter, adder, Name)                                          \
-  std::string q47physics::getter(const char* id) {                                             \
-    CPhysicalEntity* entity = Find(id);                                                        \
-    return Text(entity ? entity->Get##Name() : CVector3f());                                   \
-  }                                                                                            \
-  void q47physics::setter(const char* id, const char* v) {                                     \
-    if (CPhysicalEntity* entity = Find(id)) entity->Set##Name(Vector(v));                      \
-  }                                                                                            \
-  void q47physics::adder(const char* id, const char* v) {                                      \
-    if (CPhysicalEntity* entity = Find(id)) entity->Add##Name(Vector(v));                      \
-  }
+namespace {
+
+std::string VectorOf(const char* id, CVector3f (CPhysicalEntity::*get)()) {
+  return Text(WithEntity(id, [&](CPhysicalEntity* entity) { return entity ? (entity->*get)() : CVector3f(); }));
+}
+
+void ChangeVector(const char* id, void (CPhysicalEntity::*change)(const CVector3f&), const char* text) {
+  const CVector3f value = Vector(text);
+  WithEntity(id, [&](CPhysicalEntity* entity) {
+    if (entity) (entity->*change)(value);
+  });
+}
+
+}  // namespace
+
+#define Q47_ENTITY_VECTOR(getter, setter, adder, Name)                                                          \
+  std::string q47physics::getter(const char* id) { return VectorOf(id, &CPhysicalEntity::Get##Name); }          \
+  void q47physics::setter(const char* id, const char* v) { ChangeVector(id, &CPhysicalEntity::Set##Name, v); } \
+  void q47physics::adder(const char* id, const char* v) { ChangeVector(id, &CPhysicalEntity::Add##Name, v); }
 
 Q47_ENTITY_VECTOR(getEntityConstantVelocity, setEntityConstantVelocity, addEntityConstantVelocity, ConstantVelocity)
 Q47_ENTITY_VECTOR(getEntityConstantOmega, setEntityConstantOmega, addEntityConstantOmega, ConstantOmega)
@@ -290,45 +343,39 @@ Q47_ENTITY_VECTOR(getEntityImpulseTorque, setEntityImpulseTorque, addEntityImpul
 #undef Q47_ENTITY_VECTOR
 
 std::string q47physics::getEntityBuoyancyParams(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return Text(entity ? entity->GetBuoyancyParams() : CVector3f());
+  return VectorOf(id, &CPhysicalEntity::GetBuoyancyParams);
 }
 
 void q47physics::setEntityBuoyancyParams(const char* id, const char* v) {
-  if (CPhysicalEntity* entity = Find(id)) entity->SetBuoyancyParams(Vector(v));
+  ChangeVector(id, &CPhysicalEntity::SetBuoyancyParams, v);
 }
 
 void q47physics::addEntityImpulseForceOffset(const char* id, const char* velocityChange, const char* offset) {
-  if (CPhysicalEntity* entity = Find(id)) entity->AddImpulseAtOffset(Vector(velocityChange), Vector(offset));
+  const CVector3f change = Vector(velocityChange), at = Vector(offset);
+  WithEntity(id, [&](CPhysicalEntity* entity) {
+    if (entity) entity->AddImpulseAtOffset(change, at);
+  });
 }
 
-std::string q47physics::getEntityVelocity(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return Text(entity ? entity->GetVelocity() : CVector3f());
-}
+std::string q47physics::getEntityVelocity(const char* id) { return VectorOf(id, &CPhysicalEntity::GetVelocity); }
 
 float q47physics::getEntitySpeed(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return entity ? entity->GetSpeed() : 0.0f;
+  return WithEntity(id, [](CPhysicalEntity* entity) { return entity ? entity->GetSpeed() : 0.0f; });
 }
 
 float q47physics::getEntitySpeedInDirection(const char* id, const char* direction) {
-  CPhysicalEntity* entity = Find(id);
-  return entity ? entity->GetSpeedInDirection(Vector(direction)) : 0.0f;
+  const CVector3f d = Vector(direction);
+  return WithEntity(id, [&](CPhysicalEntity* entity) { return entity ? entity->GetSpeedInDirection(d) : 0.0f; });
 }
 
-std::string q47physics::getEntityForce(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return Text(entity ? entity->GetForce() : CVector3f());
-}
+std::string q47physics::getEntityForce(const char* id) { return VectorOf(id, &CPhysicalEntity::GetForce); }
 
-std::string q47physics::getEntityTorque(const char* id) {
-  CPhysicalEntity* entity = Find(id);
-  return Text(entity ? entity->GetTorque() : CVector3f());
-}
+std::string q47physics::getEntityTorque(const char* id) { return VectorOf(id, &CPhysicalEntity::GetTorque); }
 
 void q47physics::stopEntityMotion(const char* id) {
-  if (CPhysicalEntity* entity = Find(id)) entity->StopMotion();
+  WithEntity(id, [](CPhysicalEntity* entity) {
+    if (entity) entity->StopMotion();
+  });
 }
 
 // --- joints ---------------------------------------------------------------------------
@@ -350,7 +397,8 @@ auto WithJoint(const char* id, F read) {
   return read(GetPhysicsEngineInstance()->GetJoint(id));
 }
 
-// The child and parent of a new joint; false without a child entity.
+// The child and parent of a new joint; false without a child entity. The
+// caller holds the world lock until the joint is made.
 bool FindPair(const char* childId, const char* parentId, CPhysicalEntity*& child, CPhysicalEntity*& parent) {
   child = FindPhysicalEntity(childId);
   parent = parentId ? FindPhysicalEntity(parentId) : nullptr;
@@ -373,6 +421,7 @@ float q47physics::getJointForce(const char* id, int dof) {
 }
 
 #define Q47_CREATE_JOINT(call)                                        \
+  CScopedLock world(GetWorldLock());                                  \
   CPhysicalEntity *child, *parent;                                    \
   if (!FindPair(childId, parentId, child, parent)) return false;      \
   GetPhysicsEngineInstance()->call;                                   \
@@ -421,6 +470,7 @@ bool q47physics::createJointGear(const char* id, const char* parentId, const cha
 #undef Q47_CREATE_JOINT
 
 bool q47physics::createJointUpVector(const char* id, const char* entityId, const char* pin) {
+  CScopedLock world(GetWorldLock());
   CPhysicalEntity *child, *parent;
   if (!FindPair(entityId, nullptr, child, parent)) return false;
   GetPhysicsEngineInstance()->CreateJointUpVector(id, Vector(pin), child);
@@ -468,9 +518,16 @@ void q47physics::forEachJoint(const char* function) {
 
 LuaHandle q47physics::rayCast(const char* start, const char* end) { return rayCastFilter(start, end, -1); }
 
+// The world lock stays held until the hit entity's id is read: no other
+// script thread deletes it meanwhile.
 LuaHandle q47physics::rayCastFilter(const char* start, const char* end, int mask) {
   const CVector3f to = Vector(end);
   const CVector3f from = Vector(start);
+  CScopedLock world(GetWorldLock());
+  return RayResult(from, to, mask);
+}
+
+LuaHandle q47physics::RayResult(const CVector3f& from, const CVector3f& to, int mask) {
   CVector3f hit, normal;
   CPhysicalEntity* entity = nullptr;
   if (!GetPhysicsEngineInstance()->RayCast(from, to, hit, normal, entity, static_cast<uint32_t>(mask))) return Nil();
@@ -483,20 +540,33 @@ LuaHandle q47physics::rayCastFilter(const char* start, const char* end, int mask
 
 LuaHandle q47physics::rayCastMousePosition() { return rayCastMousePositionFilter(-1); }
 
-// Without an active camera the lookup fails as the cameras' map does, but as
-// an error the script call layer can report.
-LuaHandle q47physics::rayCastMousePositionFilter(int) {
-  throw CQ47Error("[CWorldMap::GetUnit] Unit not found.");
+// Through the world's active camera: the ray from its node through the mouse
+// pointer, to its far plane. Without an active camera the lookup fails as the
+// cameras' map does, but as an error the script call layer can report. The
+// graphics lock is taken and let go inside the ray's making, before the ray
+// cast takes the physics lock.
+LuaHandle q47physics::rayCastMousePositionFilter(int mask) {
+  CWorldManager* world = GetWorldManagerInstance();
+  CScopedLock lock(world->GetLock());
+  CCamera* camera = world->FindActiveCamera();
+  if (camera == nullptr) throw CQ47Error("[CWorldMap::GetUnit] Unit not found.");
+  CVector3f from, to;
+  GetGraphicsEngineInstance()->CreateRayFromMouse(camera->GetGraphicalEntity(), from, to);
+  return RayResult(from, to, mask);
 }
 
 LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId, int maximum) {
   if (maximum <= 0) return Nil();
   maximum = std::min(maximum, kMaxCollisionContacts);
-  CPhysicalEntity* first = Find(firstId);
-  CPhysicalEntity* second = Find(secondId);
   std::vector<float> points(3 * maximum), normals(3 * maximum), penetrations(maximum);
-  const int count = GetPhysicsEngineInstance()->GetCollisionData(maximum, first, second, points.data(),
-                                                                 normals.data(), penetrations.data());
+  int count;
+  {
+    CScopedLock world(GetWorldLock());
+    CPhysicalEntity* first = FindPhysicalEntity(firstId);
+    CPhysicalEntity* second = FindPhysicalEntity(secondId);
+    count = GetPhysicsEngineInstance()->GetCollisionData(maximum, first, second, points.data(), normals.data(),
+                                                         penetrations.data());
+  }
   if (count < 1) return Nil();
   LuaHandle result = NewTable();
   for (int i = 0; i < count; ++i) {

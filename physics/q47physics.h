@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/script/ScriptModule.h"
+#include "host/values/ValueTypes.h"
 #include "script/LuaState.h"
 
 class CPhysicalEntity;
@@ -147,7 +148,9 @@ class q47physics : public CScriptModule {
   LuaHandle Nil() const;
   LuaHandle TextOrNil(const std::string& text) const;
   LuaHandle NewTable() const;
-  static CPhysicalEntity* Find(const char* id);
+  // The result table of a ray cast from `from` to `to`; the caller holds the
+  // world lock.
+  LuaHandle RayResult(const CVector3f& from, const CVector3f& to, int mask);
   // Calls the script function with each name of a copy (with the matching
   // second name, if any), holding only the owner's lock, and skips names
   // that are gone by their turn.

@@ -8,6 +8,7 @@
 #include "host/values/DataBag.h"
 #include "host/values/Uuid.h"
 #include "host/values/ValueTypes.h"
+#include "physics/BodyTransform.h"
 #include "physics/PhysicalEntity.h"
 #include "sound/SonicEntity.h"
 #include "world/Entity.h"
@@ -75,7 +76,11 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
   void SetName(const std::string& name) override { m_name.m_value = name; }
 
   CVector3f GetPosition() const override { return Load(m_position); }
-  CVector3f GetRotation() const override { return Load(m_rotation); }
+  CVector3f GetRotation() const override {
+    CScopedLock lock(m_transformLock);
+    ResolveRotation();
+    return CVector3f(m_rotation.x, m_rotation.y, m_rotation.z);
+  }
   CVector3f GetScale() const override { return Load(m_scale); }
 
   void SetPosition(const CVector3f& position) override {
@@ -135,11 +140,20 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
   CGraphicalEntity* GetGraphicalEntity() override { return this; }
   CSonicEntity* GetSonicEntity() override { return this; }
 
-  // A step moved the body: the entity follows, and so do its sounds and its
-  // scene node, whatever its visibility. Nothing goes back to physics.
-  void OnBodyTransform(const NewtonBody*, const CVector3f& position, const CVector3f& rotation,
-                       const CVector3f&) override {
-    StoreTransform(&position, &rotation, nullptr);
+  // A step moved the body: the entity keeps its place at once, the rotation
+  // as the body's matrix until somebody reads the angles. Its sounds and
+  // scene node follow in ApplyBodyTransform, after the step.
+  void OnBodyTransform(const NewtonBody*, const CBodyTransform& transform) override {
+    CScopedLock lock(m_transformLock);
+    Assign(m_position, transform.GetPosition());
+    m_bodyTransform = transform;
+    m_rotationFromBody = true;
+  }
+
+  // Whatever the entity's visibility. Nothing goes back to physics.
+  void ApplyBodyTransform() override {
+    CVector3f position, rotation, scale;
+    CopyTransform(position, rotation, scale);
     CSonicEntity::SetPosition(position);
     CSonicEntity::SetRotation(rotation);
     // The camera's part places its node at the position plus its offset.
@@ -221,6 +235,7 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
 
   void CopyTransform(CVector3f& position, CVector3f& rotation, CVector3f& scale) const {
     CScopedLock lock(m_transformLock);
+    ResolveRotation();
     position = CVector3f(m_position.x, m_position.y, m_position.z);
     rotation = CVector3f(m_rotation.x, m_rotation.y, m_rotation.z);
     scale = CVector3f(m_scale.x, m_scale.y, m_scale.z);
@@ -229,8 +244,18 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
   void StoreTransform(const CVector3f* position, const CVector3f* rotation, const CVector3f* scale) {
     CScopedLock lock(m_transformLock);
     if (position) Assign(m_position, *position);
-    if (rotation) Assign(m_rotation, *rotation);
+    if (rotation) {
+      Assign(m_rotation, *rotation);
+      m_rotationFromBody = false;
+    }
     if (scale) Assign(m_scale, *scale);
+  }
+
+  // The transform lock is held.
+  void ResolveRotation() const {
+    if (!m_rotationFromBody) return;
+    Assign(m_rotation, m_bodyTransform.GetRotation());
+    m_rotationFromBody = false;
   }
 
   static void Assign(CVectorValue& field, const CVector3f& value) {
@@ -256,10 +281,14 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
   CUuid m_id;
   CText m_name{"-Name"};
   CVectorValue m_position{"-Position"};
-  CVectorValue m_rotation{"-Rotation"};
+  mutable CVectorValue m_rotation{"-Rotation"};
   CVectorValue m_scale{"-Scale", 1, 1, 1};
   CText m_script{"-Script"};
   CDataBag m_data;
   bool m_editMode = false;
   mutable CCriticalSection m_transformLock;
+  // The last body matrix a step gave, while m_rotation does not hold its
+  // angles yet.
+  CBodyTransform m_bodyTransform;
+  mutable bool m_rotationFromBody = false;
 };

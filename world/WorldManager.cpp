@@ -15,7 +15,6 @@
 #include "sound/SonicEntity.h"
 #include "sound/SoundEngine.h"
 #include "world/Entity.h"
-#include "world/LooseEntityList.h"
 #include "world/WorldLock.h"
 
 namespace {
@@ -134,7 +133,27 @@ void CWorldManager::LoadPhysics(const std::string& name) {
   // The joints read from the file join the new bodies.
   engine->RecreateAllJoints();
   engine->Step(1);
+  ApplyBodyTransforms();
   CEventPublisher<CWorldPhysicsLoadEvent>::Publish(CWorldPhysicsLoadEvent(name), false);
+}
+
+void CWorldManager::AttachPhysics() {
+  CScopedLock lock(GetLock());
+  if (GetCollection().Count() == 0) return;
+  LoadPhysics(m_data.GetName());
+}
+
+void CWorldManager::ApplyBodyTransforms() {
+  // Frames do not make a physics engine that nothing asked for.
+  CPhysicsEngine* engine = FindPhysicsEngineInstance();
+  if (engine == nullptr) return;
+  CScopedLock lock(GetLock());
+  for (CPhysicalEntity* entity : engine->TakeMovedEntities()) entity->ApplyBodyTransform();
+}
+
+bool CWorldManager::CBodyFollower::OnEvent(const CGraphicsUpdateEvent&) {
+  manager->ApplyBodyTransforms();
+  return false;
 }
 
 void CWorldManager::LoadSound(const std::string& name) {
@@ -185,8 +204,7 @@ void CWorldManager::SetListenerPeriod(uint32_t milliseconds) {
 
 CEntity* CWorldManager::FindEntity(const std::string& id) {
   CScopedLock lock(GetLock());
-  if (CEntity* entity = GetCollection().GetUnit(id)) return entity;
-  return GetLooseEntityList()->GetUnit(id);
+  return GetCollection().GetUnit(id);
 }
 
 CWorldManager* GetWorldManagerInstance() { return GetSingleton<CWorldManager>(); }

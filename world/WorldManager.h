@@ -59,9 +59,20 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   uint32_t GetListenerPeriod();
   void SetListenerPeriod(uint32_t milliseconds);
 
-  // The entity with this id in any of the world's maps, or else among the
-  // loose entities the engines' tests register; none when neither has it.
+  // The entity with this id in any of the world's maps; none when no map has
+  // it.
   CEntity* FindEntity(const std::string& id);
+
+  // Hands every body that steps have moved since the last call to its
+  // entity's sounds and scene node, under the world lock (so that no entity
+  // goes meanwhile), each engine's lock taken for its own part only. Runs on
+  // every frame; whoever steps outside the frames (q47physics:update, the
+  // physics load pass) calls it after the step.
+  void ApplyBodyTransforms();
+  // The physics load pass for the world in the maps, when physics starts
+  // after the world was loaded or built (q47physics:init); nothing without
+  // a physics world or without entities.
+  void AttachPhysics();
 
   // The actions scripts define, and the camera actions the camera controllers
   // read (filled with the default camera bindings at construction).
@@ -156,6 +167,14 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   CSatelliteCamera m_satelliteCamera{m_cameraKeyMap.get()};
   CPosCamera m_posCamera{m_cameraKeyMap.get()};
   CEyesCamera m_eyesCamera{m_cameraKeyMap.get()};
+  // Moved bodies reach their sounds and scene nodes once per frame, before it
+  // is drawn.
+  struct CBodyFollower : CEventListener<CGraphicsUpdateEvent> {
+    explicit CBodyFollower(CWorldManager* owner) : CEventListener<CGraphicsUpdateEvent>(true, 0), manager(owner) {}
+    ~CBodyFollower() override { Detach(); }
+    bool OnEvent(const CGraphicsUpdateEvent&) override;
+    CWorldManager* manager;
+  } m_bodyFollower{this};
   // Declared last: joins CameraChange once the camera state exists and leaves
   // both registries before any of it goes.
   struct CCameraSubscription {

@@ -47,7 +47,8 @@ void SetTransform(NewtonBody* body, const btTransform& matrix) {
   const btTransform centre = matrix * shift;
   body->rigid->setWorldTransform(centre);
   body->rigid->setInterpolationWorldTransform(centre);
-  body->world->dynamics->updateSingleAabb(body->rigid.get());
+  // A body not yet in Bullet's world gets its box when it enters.
+  if (body->inDynamics) body->world->dynamics->updateSingleAabb(body->rigid.get());
 }
 
 void Wake(NewtonBody* body) {
@@ -78,11 +79,14 @@ btTransform NewtonMatrixToTransform(const float* matrix) {
 void NewtonTransformToMatrix(const btTransform& transform, float* matrix) { transform.getOpenGLMatrix(matrix); }
 
 btTransform NewtonBodyTransform(const NewtonBody* body) {
+  if (body->centreOfMass.isZero()) return body->rigid->getWorldTransform();
   btTransform shift = btTransform::getIdentity();
   shift.setOrigin(-body->centreOfMass);
   return body->rigid->getWorldTransform() * shift;
 }
 
+// The body waits outside Bullet's world until the world is next stepped or
+// asked: its mass and place are set by then.
 NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   if (!world || !collision) return nullptr;
   NewtonBody* body = new NewtonBody;
@@ -94,8 +98,13 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   body->rigid.reset(new btRigidBody(info));
   body->rigid->setUserPointer(body);
   PlaceShape(body);
-  world->dynamics->addRigidBody(body->rigid.get());
+  // Closes the holes of bodies gone before this one takes the next slot.
+  if (world->bodies.size() > 2 * world->bodyCount + 16) world->CompactBodies();
+  body->slot = world->bodies.size();
   world->bodies.push_back(body);
+  ++world->bodyCount;
+  body->pendingSlot = world->pending.size();
+  world->pending.push_back(body);
   body->reportedState = 0;
   return body;
 }
@@ -103,9 +112,15 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
 void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body) {
   if (!world || !body) return;
   NewtonDestroyJointsOf(world, body);
-  auto it = std::find(world->bodies.begin(), world->bodies.end(), body);
-  if (it != world->bodies.end()) world->bodies.erase(it);
-  world->dynamics->removeRigidBody(body->rigid.get());
+  if (body->slot < world->bodies.size() && world->bodies[body->slot] == body) {
+    world->bodies[body->slot] = nullptr;
+    --world->bodyCount;
+  }
+  NewtonSetLeftWorld(body, false);
+  if (body->inDynamics)
+    world->dynamics->removeRigidBody(body->rigid.get());
+  else if (body->pendingSlot < world->pending.size() && world->pending[body->pendingSlot] == body)
+    world->pending[body->pendingSlot] = nullptr;
   body->rigid.reset();
   body->placement.reset();
   NewtonReleaseCollision(world, body->collision);
@@ -121,7 +136,9 @@ void NewtonBodySetMassMatrix(NewtonBody* body, float mass, float Ixx, float Iyy,
   if (!std::isfinite(mass) || !std::isfinite(Ixx) || !std::isfinite(Iyy) || !std::isfinite(Izz)) return;
   if (mass < 0) mass = 0;
   btRigidBody* rigid = body->rigid.get();
-  body->world->dynamics->removeRigidBody(rigid);
+  // Bullet files a body as static or movable when it enters its world: one
+  // already there goes out and back in; a new one enters later, as it is.
+  if (body->inDynamics) body->world->dynamics->removeRigidBody(rigid);
   body->mass = mass;
   rigid->setMassProps(mass, mass > 0 ? btVector3(std::fabs(Ixx), std::fabs(Iyy), std::fabs(Izz)) : btVector3(0, 0, 0));
   rigid->updateInertiaTensor();
@@ -129,7 +146,7 @@ void NewtonBodySetMassMatrix(NewtonBody* body, float mass, float Ixx, float Iyy,
     rigid->setLinearVelocity(btVector3(0, 0, 0));
     rigid->setAngularVelocity(btVector3(0, 0, 0));
   }
-  body->world->dynamics->addRigidBody(rigid);
+  if (body->inDynamics) body->world->dynamics->addRigidBody(rigid);
   body->awake = true;
   body->calmFrames = 0;
   body->reportedState = mass > 0 ? 1 : 0;
@@ -157,7 +174,7 @@ void NewtonBodySetMatrix(NewtonBody* body, const float* matrix) {
     if (!std::isfinite(matrix[k])) return;
   SetTransform(body, NewtonMatrixToTransform(matrix));
   if (body->IsDynamic()) {
-    body->leftWorld = false;
+    NewtonSetLeftWorld(body, false);
     Wake(body);
   }
 }

@@ -90,10 +90,62 @@ NewtonCollision* Finish(NewtonCollision* collision, const btTransform& offset) {
   return collision;
 }
 
+NewtonCollision* MakeBox(float dx, float dy, float dz, const float* offsetMatrix);
+NewtonCollision* MakeEllipsoid(float radiusX, float radiusY, float radiusZ, const float* offsetMatrix);
+
+NewtonShapeKey KeyOf(CollisionKind kind, float a, float b, float c, const float* offsetMatrix) {
+  NewtonShapeKey key;
+  std::memset(&key, 0, sizeof(key));
+  key.kind = kind;
+  key.values[0] = a;
+  key.values[1] = b;
+  key.values[2] = c;
+  for (int i = 0; i < 16; ++i) key.values[3 + i] = offsetMatrix ? offsetMatrix[i] : (i % 5 == 0 ? 1.0f : 0.0f);
+  return key;
+}
+
+// The world's shape of that key, with one more user; null when it has none.
+NewtonCollision* FindShared(NewtonWorld* world, const NewtonShapeKey& key) {
+  if (!world) return nullptr;
+  auto it = world->shapes.find(key);
+  if (it == world->shapes.end()) return nullptr;
+  ++it->second->refCount;
+  return it->second;
+}
+
+NewtonCollision* Share(NewtonWorld* world, const NewtonShapeKey& key, NewtonCollision* collision) {
+  if (!world || !collision) return collision;
+  collision->sharedIn = world;
+  collision->key = key;
+  world->shapes[key] = collision;
+  return collision;
+}
+
 }  // namespace
 
-NewtonCollision* NewtonCreateBox(NewtonWorld*, float dx, float dy, float dz, const float* offsetMatrix) {
+bool NewtonShapeKey::operator<(const NewtonShapeKey& other) const {
+  if (kind != other.kind) return kind < other.kind;
+  return std::memcmp(values, other.values, sizeof(values)) < 0;
+}
+
+NewtonCollision* NewtonCreateBox(NewtonWorld* world, float dx, float dy, float dz, const float* offsetMatrix) {
   if (!Finite(dx) || !Finite(dy) || !Finite(dz)) return nullptr;
+  const NewtonShapeKey key = KeyOf(CollisionKind::Box, dx, dy, dz, offsetMatrix);
+  if (NewtonCollision* shared = FindShared(world, key)) return shared;
+  return Share(world, key, MakeBox(dx, dy, dz, offsetMatrix));
+}
+
+NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radiusX, float radiusY, float radiusZ,
+                                    const float* offsetMatrix) {
+  if (!Finite(radiusX) || !Finite(radiusY) || !Finite(radiusZ)) return nullptr;
+  const NewtonShapeKey key = KeyOf(CollisionKind::Ellipsoid, radiusX, radiusY, radiusZ, offsetMatrix);
+  if (NewtonCollision* shared = FindShared(world, key)) return shared;
+  return Share(world, key, MakeEllipsoid(radiusX, radiusY, radiusZ, offsetMatrix));
+}
+
+namespace {
+
+NewtonCollision* MakeBox(float dx, float dy, float dz, const float* offsetMatrix) {
   const btVector3 half(std::fabs(dx) * 0.5f, std::fabs(dy) * 0.5f, std::fabs(dz) * 0.5f);
   NewtonCollision* collision = new NewtonCollision;
   collision->kind = CollisionKind::Box;
@@ -111,9 +163,7 @@ NewtonCollision* NewtonCreateBox(NewtonWorld*, float dx, float dy, float dz, con
   return Finish(collision, OffsetOf(offsetMatrix));
 }
 
-NewtonCollision* NewtonCreateSphere(NewtonWorld*, float radiusX, float radiusY, float radiusZ,
-                                    const float* offsetMatrix) {
-  if (!Finite(radiusX) || !Finite(radiusY) || !Finite(radiusZ)) return nullptr;
+NewtonCollision* MakeEllipsoid(float radiusX, float radiusY, float radiusZ, const float* offsetMatrix) {
   const btVector3 r(std::fabs(radiusX), std::fabs(radiusY), std::fabs(radiusZ));
   NewtonCollision* collision = new NewtonCollision;
   collision->kind = CollisionKind::Ellipsoid;
@@ -133,6 +183,8 @@ NewtonCollision* NewtonCreateSphere(NewtonWorld*, float radiusX, float radiusY, 
                        5.0f;
   return Finish(collision, OffsetOf(offsetMatrix));
 }
+
+}  // namespace
 
 NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* vertexCloud, int strideInBytes,
                                         const float* offsetMatrix) {
@@ -285,7 +337,9 @@ NewtonCollision* NewtonCreateTreeCollisionFromSerialization(NewtonWorld* world, 
 }
 
 void NewtonReleaseCollision(NewtonWorld*, NewtonCollision* collision) {
-  if (collision && --collision->refCount == 0) delete collision;
+  if (!collision || --collision->refCount != 0) return;
+  if (collision->sharedIn) collision->sharedIn->shapes.erase(collision->key);
+  delete collision;
 }
 
 void NewtonConvexCollisionCalculateInertialMatrix(const NewtonCollision* collision, float* inertia, float* origin) {

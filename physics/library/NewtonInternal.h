@@ -15,6 +15,14 @@
 
 enum class CollisionKind { Box, Ellipsoid, Hull, Tree };
 
+// What makes two boxes or two ellipsoids the same shape: their kind, sizes
+// and offset matrix, compared bit for bit.
+struct NewtonShapeKey {
+  CollisionKind kind;
+  float values[19];
+  bool operator<(const NewtonShapeKey& other) const;
+};
+
 struct NewtonCollision {
   CollisionKind kind = CollisionKind::Box;
   int refCount = 1;
@@ -30,6 +38,10 @@ struct NewtonCollision {
   std::vector<float> triangles;
   std::unique_ptr<btTriangleMesh> mesh;
   bool built = false;
+  // A box or ellipsoid is shared by every body of its world that asks for the
+  // same one; it leaves the world's list when its last user releases it.
+  NewtonWorld* sharedIn = nullptr;
+  NewtonShapeKey key{};
 };
 
 struct NewtonMaterialPair {
@@ -52,6 +64,14 @@ struct NewtonContact {
 
 struct NewtonBody {
   NewtonWorld* world = nullptr;
+  // Where the body sits in the world's lists, so that it leaves them in
+  // constant time: its place in `bodies`, in `pending` while it has not
+  // entered Bullet's world yet, and in Bullet's list of movable bodies.
+  size_t slot = 0;
+  size_t pendingSlot = 0;
+  bool inDynamics = false;
+  int movableSlot = -1;
+  std::vector<NewtonJoint*> joints;  // those it is the child or the parent of
   NewtonCollision* collision = nullptr;
   std::unique_ptr<btCompoundShape> placement;  // only when the shape sits off the body's centre
   std::unique_ptr<btRigidBody> rigid;
@@ -101,6 +121,7 @@ class NewtonUserConstraint;
 
 struct NewtonJoint {
   NewtonWorld* world = nullptr;
+  size_t slot = 0;  // in the world's `joints`
   NewtonBody* child = nullptr;
   NewtonBody* parent = nullptr;
   int maxRows = 0;
@@ -123,8 +144,22 @@ struct NewtonWorld {
   NewtonSolver solver;
   std::unique_ptr<NewtonDynamicsWorld> dynamics;
 
-  std::vector<NewtonBody*> bodies;  // creation order: callbacks run in it
+  // Creation order: callbacks run in it. A body that leaves takes its slot
+  // with it (null) at once; the holes are closed when a body is made or an
+  // update begins, so that no walk is disturbed and leaving stays constant
+  // in time.
+  std::vector<NewtonBody*> bodies;
+  size_t bodyCount = 0;
+  // Made but not yet in Bullet's world: a body enters it whole (with its
+  // mass) when the world is next stepped or asked, so that setting the mass
+  // after creation never takes it out and back in.
+  std::vector<NewtonBody*> pending;
   std::vector<NewtonJoint*> joints;
+  size_t leftCount = 0;  // bodies outside the world box
+  int walks = 0;         // walks of `bodies` under way: no compaction then
+  // Some body went to sleep, woke or left the world since the last report of
+  // activation changes.
+  bool activityChanged = true;
   btVector3 worldMin{-100, -100, -100};
   btVector3 worldMax{100, 100, 100};
   float minimumFrameRate = 60.0f;
@@ -132,13 +167,22 @@ struct NewtonWorld {
   NewtonBodyLeaveWorld leaveWorld = nullptr;
   int nextGroupId = 1;
   std::map<std::pair<int, int>, NewtonMaterialPair> pairs;
+  mutable const NewtonMaterialPair* lastPair = nullptr;
+  mutable std::pair<int, int> lastPairKey;
   // An exception thrown by a callback that Bullet called: held until control
   // is back in the library's own frames, then rethrown.
   std::exception_ptr pendingError;
   std::vector<char> islandsMaySleep;  // scratch of the sleeping pass
+  // Boxes and ellipsoids in use, so that equal ones are made once: bodies
+  // that share a shape step faster than bodies with a copy each.
+  std::map<NewtonShapeKey, NewtonCollision*> shapes;
 
   const NewtonMaterialPair& FindPair(int group0, int group1) const;
   void ProcessContacts();
+  // Puts the pending bodies into Bullet's world, in creation order.
+  void EnterPendingBodies();
+  // Closes the holes that leaving bodies left in `bodies`.
+  void CompactBodies();
 };
 
 // Bullet's world with the material callbacks run between collision and solver.
@@ -146,9 +190,27 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   NewtonDynamicsWorld(NewtonWorld* owner);
   void solveConstraints(btContactSolverInfo& solverInfo) override;
+  // Bullet finds a leaving body in its list of movable bodies by walking it;
+  // each of ours knows its place there instead.
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
 
  private:
   NewtonWorld* m_owner;
+};
+
+// Holds `bodies` in place (no compaction) while it is walked: callbacks may
+// make and destroy bodies meanwhile.
+class NewtonBodyWalk {
+ public:
+  explicit NewtonBodyWalk(NewtonWorld* world) : m_world(world) { ++m_world->walks; }
+  ~NewtonBodyWalk() { --m_world->walks; }
+  NewtonBodyWalk(const NewtonBodyWalk&) = delete;
+  NewtonBodyWalk& operator=(const NewtonBodyWalk&) = delete;
+
+ private:
+  NewtonWorld* m_world;
 };
 
 // Destroys the joints of a body (null: every joint), running their destructors.
@@ -175,3 +237,6 @@ void NewtonTransformToMatrix(const btTransform& transform, float* matrix);
 btTransform NewtonBodyTransform(const NewtonBody* body);
 // Puts a sleeping or woken body into the state Bullet needs.
 void NewtonApplySleepState(NewtonBody* body);
+// Marks a body as outside the world box or back inside, keeping the world's
+// count of such bodies.
+void NewtonSetLeftWorld(NewtonBody* body, bool left);

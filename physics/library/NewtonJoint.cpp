@@ -96,7 +96,10 @@ NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld* world, int maxDOF, New
   joint->submit = submit;
   joint->constraint.reset(new NewtonUserConstraint(joint));
   world->dynamics->addConstraint(joint->constraint.get(), true);
+  joint->slot = world->joints.size();
   world->joints.push_back(joint);
+  childBody->joints.push_back(joint);
+  if (parentBody) parentBody->joints.push_back(joint);
   return joint;
 }
 
@@ -106,20 +109,33 @@ void NewtonJointSetDestructor(NewtonJoint* joint, NewtonConstraintDestructor des
   joint->destructor = destructor;
 }
 
+namespace {
+
+void Unlist(std::vector<NewtonJoint*>& joints, NewtonJoint* joint) {
+  auto it = std::find(joints.begin(), joints.end(), joint);
+  if (it != joints.end()) joints.erase(it);
+}
+
+}  // namespace
+
+// The last joint takes the leaving one's place in the world's list: the order
+// of that list means nothing.
 void NewtonDestroyJoint(NewtonWorld* world, NewtonJoint* joint) {
   if (!world || !joint) return;
-  auto it = std::find(world->joints.begin(), world->joints.end(), joint);
-  if (it == world->joints.end()) return;
-  world->joints.erase(it);
+  if (joint->slot >= world->joints.size() || world->joints[joint->slot] != joint) return;
+  NewtonJoint* last = world->joints.back();
+  world->joints[joint->slot] = last;
+  last->slot = joint->slot;
+  world->joints.pop_back();
+  Unlist(joint->child->joints, joint);
+  if (joint->parent) Unlist(joint->parent->joints, joint);
   world->dynamics->removeConstraint(joint->constraint.get());
   if (joint->destructor) joint->destructor(joint);
   delete joint;
 }
 
 void NewtonDestroyJointsOf(NewtonWorld* world, const NewtonBody* body) {
-  std::vector<NewtonJoint*> doomed;
-  for (NewtonJoint* joint : world->joints)
-    if (!body || joint->child == body || joint->parent == body) doomed.push_back(joint);
+  const std::vector<NewtonJoint*> doomed = body ? body->joints : world->joints;
   for (NewtonJoint* joint : doomed) NewtonDestroyJoint(world, joint);
 }
 

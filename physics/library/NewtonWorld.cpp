@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "physics/library/NewtonInternal.h"
 
@@ -25,6 +27,81 @@ void NewtonDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   btDiscreteDynamicsWorld::solveConstraints(solverInfo);
 }
 
+namespace {
+
+NewtonBody* OwnerOf(const btCollisionObject* object) {
+  return object ? static_cast<NewtonBody*>(object->getUserPointer()) : nullptr;
+}
+
+}  // namespace
+
+// Bullet appends a body that is not static to its list of movable bodies.
+void NewtonDynamicsWorld::addRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::addRigidBody(body);
+  NewtonBody* owner = OwnerOf(body);
+  const int last = m_nonStaticRigidBodies.size() - 1;
+  if (owner) owner->movableSlot = last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1;
+}
+
+void NewtonDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  NewtonBody* owner = OwnerOf(body);
+  const int last = m_nonStaticRigidBodies.size() - 1;
+  if (owner) owner->movableSlot = last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1;
+}
+
+// As Bullet does it (the last movable body takes the leaving one's place),
+// without the search.
+void NewtonDynamicsWorld::removeRigidBody(btRigidBody* body) {
+  NewtonBody* owner = OwnerOf(body);
+  if (!owner) {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    return;
+  }
+  const int slot = owner->movableSlot;
+  const int last = m_nonStaticRigidBodies.size() - 1;
+  if (slot >= 0 && slot <= last && m_nonStaticRigidBodies[slot] == body) {
+    if (slot != last) {
+      m_nonStaticRigidBodies.swap(slot, last);
+      if (NewtonBody* moved = OwnerOf(m_nonStaticRigidBodies[slot])) moved->movableSlot = slot;
+    }
+    m_nonStaticRigidBodies.pop_back();
+  }
+  owner->movableSlot = -1;
+  btCollisionWorld::removeCollisionObject(body);
+}
+
+void NewtonWorld::EnterPendingBodies() {
+  if (pending.empty()) return;
+  for (NewtonBody* body : pending) {
+    if (!body) continue;
+    body->inDynamics = true;
+    dynamics->addRigidBody(body->rigid.get());
+    NewtonApplySleepState(body);
+  }
+  pending.clear();
+}
+
+void NewtonWorld::CompactBodies() {
+  if (bodies.size() == bodyCount || walks > 0) return;
+  size_t to = 0;
+  for (NewtonBody* body : bodies) {
+    if (!body) continue;
+    body->slot = to;
+    bodies[to++] = body;
+  }
+  bodies.resize(to);
+}
+
+void NewtonSetLeftWorld(NewtonBody* body, bool left) {
+  if (body->leftWorld == left) return;
+  body->leftWorld = left;
+  if (left)
+    ++body->world->leftCount;
+  else
+    --body->world->leftCount;
+}
+
 void NewtonRethrowPending(NewtonWorld* world) {
   if (!world->pendingError) return;
   std::exception_ptr error = world->pendingError;
@@ -32,10 +109,16 @@ void NewtonRethrowPending(NewtonWorld* world) {
   std::rethrow_exception(error);
 }
 
+// Most touching pairs of a step share their groups: the last pair found is
+// kept. Setting a pair's values or clearing the pairs forgets it.
 const NewtonMaterialPair& NewtonWorld::FindPair(int group0, int group1) const {
   static const NewtonMaterialPair kUnset;
-  auto it = pairs.find(std::make_pair(std::min(group0, group1), std::max(group0, group1)));
-  return it == pairs.end() ? kUnset : it->second;
+  const std::pair<int, int> key(std::min(group0, group1), std::max(group0, group1));
+  if (lastPair && key == lastPairKey) return *lastPair;
+  auto it = pairs.find(key);
+  lastPairKey = key;
+  lastPair = it == pairs.end() ? &kUnset : &it->second;
+  return *lastPair;
 }
 
 namespace {
@@ -46,6 +129,21 @@ NewtonBody* BodyOf(const btCollisionObject* object) {
   return object ? static_cast<NewtonBody*>(object->getUserPointer()) : nullptr;
 }
 
+// Where Bullet keeps a collision object's user pointer (a member out of
+// reach), found once on an object that holds a value found nowhere else.
+const ptrdiff_t kUserPointerOffset = [] {
+  btCollisionObject probe;
+  void* const marker = reinterpret_cast<void*>(uintptr_t(0x5134372051343720ull));
+  probe.setUserPointer(marker);
+  const char* bytes = reinterpret_cast<const char*>(&probe);
+  for (size_t at = 0; at + sizeof(void*) <= sizeof(probe); at += alignof(void*)) {
+    void* value;
+    std::memcpy(&value, bytes + at, sizeof(value));
+    if (value == marker) return static_cast<ptrdiff_t>(at);
+  }
+  return ptrdiff_t(0);
+}();
+
 }  // namespace
 
 // Between collision and solver: every touching pair with an awake body goes
@@ -53,6 +151,27 @@ NewtonBody* BodyOf(const btCollisionObject* object) {
 void NewtonWorld::ProcessContacts() {
   const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count && !pendingError; ++i) {
+    // The manifolds, Bullet's bodies and ours lie apart in memory: what the
+    // next manifolds need is fetched, link by link, while this one is worked
+    // on: their points' distances and their bodies, then the bodies' user
+    // pointers, then our bodies.
+    if (i + 12 < count) {
+      const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 12);
+      const btManifoldPoint* points = &ahead->getContactPoint(0);
+      for (int j = 0; j < MANIFOLD_CACHE_SIZE; ++j) __builtin_prefetch(&points[j].m_distance1);
+      // The two bodies follow the points.
+      __builtin_prefetch(points + MANIFOLD_CACHE_SIZE);
+    }
+    if (i + 8 < count) {
+      const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 8);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody0()) + kUserPointerOffset);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody1()) + kUserPointerOffset);
+    }
+    if (i + 4 < count) {
+      const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 4);
+      __builtin_prefetch(ahead->getBody0()->getUserPointer());
+      __builtin_prefetch(ahead->getBody1()->getUserPointer());
+    }
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     NewtonBody* body0 = BodyOf(manifold->getBody0());
     NewtonBody* body1 = BodyOf(manifold->getBody1());
@@ -102,6 +221,7 @@ void NewtonWorld::ProcessContacts() {
 void NewtonApplySleepState(NewtonBody* body) {
   btRigidBody* rigid = body->rigid.get();
   if (!body->IsDynamic()) return;
+  body->world->activityChanged = true;
   if (body->leftWorld) {
     rigid->forceActivationState(DISABLE_SIMULATION);
   } else if (body->awake) {
@@ -115,10 +235,15 @@ void NewtonApplySleepState(NewtonBody* body) {
 
 namespace {
 
+// Only after some body went to sleep, woke or left the world since the last
+// report.
 void ReportActivations(NewtonWorld* world) {
-  for (size_t i = 0; i < world->bodies.size(); ++i) {
+  if (!world->activityChanged) return;
+  world->activityChanged = false;
+  const size_t count = world->bodies.size();
+  for (size_t i = 0; i < count; ++i) {
     NewtonBody* body = world->bodies[i];
-    if (!body->IsDynamic()) continue;
+    if (!body || !body->IsDynamic()) continue;
     const int state = body->IsSimulated() ? 1 : 0;
     if (state == body->reportedState) continue;
     body->reportedState = state;
@@ -126,10 +251,22 @@ void ReportActivations(NewtonWorld* world) {
   }
 }
 
+// The bodies of a world lie apart in memory: walks fetch the next ones, ours
+// and Bullet's, while they work on this one.
+void FetchAhead(const std::vector<NewtonBody*>& bodies, size_t i, size_t count) {
+  if (i + 8 < count && bodies[i + 8]) __builtin_prefetch(bodies[i + 8]);
+  if (i + 4 < count && bodies[i + 4]) {
+    const char* rigid = reinterpret_cast<const char*>(bodies[i + 4]->rigid.get());
+    for (size_t line = 0; line < sizeof(btRigidBody); line += 64) __builtin_prefetch(rigid + line);
+  }
+}
+
 void ApplyForces(NewtonWorld* world) {
-  for (size_t i = 0; i < world->bodies.size(); ++i) {
+  const size_t count = world->bodies.size();
+  for (size_t i = 0; i < count; ++i) {
+    FetchAhead(world->bodies, i, count);
     NewtonBody* body = world->bodies[i];
-    if (!body->IsSimulated()) continue;
+    if (!body || !body->IsSimulated()) continue;
     body->force.setZero();
     body->torque.setZero();
     if (body->forceCallback) body->forceCallback(body);
@@ -143,29 +280,6 @@ void ApplyForces(NewtonWorld* world) {
   }
 }
 
-// Bullet wakes a sleeping body whose island holds an awake one.
-void CollectWokenBodies(NewtonWorld* world) {
-  for (NewtonBody* body : world->bodies) {
-    if (!body->IsDynamic() || body->awake || body->leftWorld) continue;
-    const int state = body->rigid->getActivationState();
-    if (state == ACTIVE_TAG || state == WANTS_DEACTIVATION) {
-      body->awake = true;
-      body->calmFrames = 0;
-      NewtonApplySleepState(body);
-    }
-  }
-}
-
-void CallTransforms(NewtonWorld* world) {
-  float matrix[16];
-  for (size_t i = 0; i < world->bodies.size(); ++i) {
-    NewtonBody* body = world->bodies[i];
-    if (!body->IsSimulated() || !body->transformCallback) continue;
-    NewtonTransformToMatrix(NewtonBodyTransform(body), matrix);
-    body->transformCallback(body, matrix);
-  }
-}
-
 bool OverlapsWorld(const NewtonWorld* world, const NewtonBody* body) {
   btVector3 minimum, maximum;
   body->rigid->getAabb(minimum, maximum);
@@ -174,17 +288,19 @@ bool OverlapsWorld(const NewtonWorld* world, const NewtonBody* body) {
   return true;
 }
 
-void CheckLeaveWorld(NewtonWorld* world) {
-  for (size_t i = 0; i < world->bodies.size(); ++i) {
-    NewtonBody* body = world->bodies[i];
-    if (!body->IsSimulated() || OverlapsWorld(world, body)) continue;
-    body->leftWorld = true;
-    NewtonApplySleepState(body);
-    if (world->leaveWorld) world->leaveWorld(body);
-  }
+void Sleep(NewtonBody* body) {
+  body->awake = false;
+  body->calmFrames = 0;
+  NewtonApplySleepState(body);
 }
 
-void UpdateSleeping(NewtonWorld* world, float step) {
+// After Bullet's step, one walk over the bodies does, body by body, what
+// concerns each alone: a sleeping body that Bullet woke (its island holds an
+// awake one) wakes; a simulated body gets its transform callback, leaves
+// the world when its box no longer overlaps the world box, and counts its
+// calm substeps. Only when some body may sleep does a second walk put to
+// sleep the islands whose every body may.
+void AfterStep(NewtonWorld* world, float step) {
   // Island tags are indices below the number of collision objects: whether
   // every body of each island may sleep.
   std::vector<char>& islands = world->islandsMaySleep;
@@ -194,9 +310,31 @@ void UpdateSleeping(NewtonWorld* world, float step) {
     return tag >= 0 && size_t(tag) < islands.size();
   };
   bool any = false;
-  for (NewtonBody* body : world->bodies) {
+  float matrix[16];
+  const size_t count = world->bodies.size();
+  for (size_t i = 0; i < count; ++i) {
+    FetchAhead(world->bodies, i, count);
+    NewtonBody* body = world->bodies[i];
+    if (!body || !body->IsDynamic()) continue;
+    btRigidBody* rigid = body->rigid.get();
+    if (!body->awake && !body->leftWorld) {
+      const int state = rigid->getActivationState();
+      if (state != ACTIVE_TAG && state != WANTS_DEACTIVATION) continue;
+      body->awake = true;
+      body->calmFrames = 0;
+      NewtonApplySleepState(body);
+    }
     if (!body->IsSimulated()) continue;
-    const btRigidBody* rigid = body->rigid.get();
+    if (body->transformCallback) {
+      NewtonTransformToMatrix(NewtonBodyTransform(body), matrix);
+      body->transformCallback(body, matrix);
+    }
+    if (!OverlapsWorld(world, body)) {
+      NewtonSetLeftWorld(body, true);
+      NewtonApplySleepState(body);
+      if (world->leaveWorld) world->leaveWorld(body);
+      continue;
+    }
     // A body at the top of its flight is slow but not at rest.
     const btVector3 acceleration = (rigid->getLinearVelocity() - body->velocityBefore) / step;
     const bool calm = rigid->getLinearVelocity().length2() < body->freezeSpeed2 &&
@@ -206,11 +344,7 @@ void UpdateSleeping(NewtonWorld* world, float step) {
     const bool maySleep = body->calmFrames >= body->freezeFrames;
     // A body without an island of its own sleeps by itself.
     if (!inIsland(rigid)) {
-      if (maySleep) {
-        body->awake = false;
-        body->calmFrames = 0;
-        NewtonApplySleepState(body);
-      }
+      if (maySleep) Sleep(body);
       continue;
     }
     char& all = islands[rigid->getIslandTag()];
@@ -218,11 +352,11 @@ void UpdateSleeping(NewtonWorld* world, float step) {
     any = any || maySleep;
   }
   if (!any) return;
-  for (NewtonBody* body : world->bodies) {
-    if (!body->IsSimulated() || !inIsland(body->rigid.get()) || !islands[body->rigid->getIslandTag()]) continue;
-    body->awake = false;
-    body->calmFrames = 0;
-    NewtonApplySleepState(body);
+  for (size_t i = 0; i < count; ++i) {
+    NewtonBody* body = world->bodies[i];
+    if (!body || !body->IsSimulated() || !inIsland(body->rigid.get()) || !islands[body->rigid->getIslandTag()])
+      continue;
+    Sleep(body);
   }
 }
 
@@ -233,7 +367,10 @@ NewtonWorld* NewtonCreate(void*, void*) { return new NewtonWorld; }
 void NewtonDestroy(NewtonWorld* world) {
   if (!world) return;
   NewtonDestroyJointsOf(world, nullptr);
-  while (!world->bodies.empty()) NewtonDestroyBody(world, world->bodies.back());
+  for (size_t i = world->bodies.size(); i-- > 0;)
+    if (NewtonBody* body = world->bodies[i]) NewtonDestroyBody(world, body);
+  // Shapes a caller still holds outlive the world's list of them.
+  for (auto& entry : world->shapes) entry.second->sharedIn = nullptr;
   delete world;
 }
 
@@ -252,9 +389,11 @@ void NewtonSetMinimumFrameRate(NewtonWorld* world, float frameRate) {
 void NewtonSetWorldSize(NewtonWorld* world, const float* minPoint, const float* maxPoint) {
   world->worldMin = btVector3(minPoint[0], minPoint[1], minPoint[2]);
   world->worldMax = btVector3(maxPoint[0], maxPoint[1], maxPoint[2]);
+  // Only bodies that left the world can come back into it.
+  if (world->leftCount == 0) return;
   for (NewtonBody* body : world->bodies) {
-    if (!body->leftWorld || !OverlapsWorld(world, body)) continue;
-    body->leftWorld = false;
+    if (!body || !body->leftWorld || !OverlapsWorld(world, body)) continue;
+    NewtonSetLeftWorld(body, false);
     body->awake = true;
     body->calmFrames = 0;
     NewtonApplySleepState(body);
@@ -272,22 +411,27 @@ void NewtonUpdate(NewtonWorld* world, float timestep) {
   if (frames > 1.0f) substeps = std::min(kMaxSubsteps, static_cast<int>(std::ceil(frames)));
   const float step = timestep / static_cast<float>(substeps);
   world->lastTimeStep = step;
+  world->CompactBodies();
+  world->EnterPendingBodies();
+  const NewtonBodyWalk walk(world);
   ReportActivations(world);
   for (int s = 0; s < substeps; ++s) {
     ApplyForces(world);
     world->dynamics->stepSimulation(step, 0, step);
     NewtonRethrowPending(world);
-    CollectWokenBodies(world);
-    CallTransforms(world);
-    CheckLeaveWorld(world);
-    UpdateSleeping(world, step);
+    AfterStep(world, step);
     ReportActivations(world);
   }
 }
 
+// The callback may make and destroy bodies: slots do not move during the
+// walk, a body that has left by its turn is skipped and new ones are not
+// visited.
 void NewtonWorldForEachBodyDo(NewtonWorld* world, NewtonBodyIterator callback) {
-  const std::vector<NewtonBody*> bodies = world->bodies;
-  for (NewtonBody* body : bodies) callback(body);
+  const NewtonBodyWalk walk(world);
+  const size_t count = world->bodies.size();
+  for (size_t i = 0; i < count; ++i)
+    if (NewtonBody* body = world->bodies[i]) callback(body);
 }
 
 // --- materials ---------------------------------------------------------------
@@ -297,12 +441,14 @@ int NewtonMaterialGetDefaultGroupID(const NewtonWorld*) { return 0; }
 int NewtonMaterialCreateGroupID(NewtonWorld* world) { return world->nextGroupId++; }
 
 void NewtonMaterialDestroyAllGroupID(NewtonWorld* world) {
+  world->lastPair = nullptr;
   world->pairs.clear();
   world->nextGroupId = 1;
 }
 
 namespace {
 NewtonMaterialPair& PairOf(NewtonWorld* world, int id0, int id1) {
+  world->lastPair = nullptr;
   return world->pairs[std::make_pair(std::min(id0, id1), std::max(id0, id1))];
 }
 }  // namespace
@@ -380,6 +526,7 @@ void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1, Ne
   const btVector3 from(p0[0], p0[1], p0[2]);
   const btVector3 to(p1[0], p1[1], p1[2]);
   if (!Finite(from) || !Finite(to) || from == to) return;
+  world->EnterPendingBodies();
   RayCallback callback(world, from, to, filter, userData, prefilter);
   world->dynamics->rayTest(from, to, callback);
   NewtonRethrowPending(world);

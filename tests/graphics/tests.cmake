@@ -24,7 +24,9 @@ if(TARGET q47host)
     add_test(NAME graphics/xvfb_${name}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh ${CMAKE_CURRENT_SOURCE_DIR}/run_script_test.sh
                      $<TARGET_FILE:q47host> ${s})
+    # Scripts that add world entities reach the sound engine: OpenAL Soft
+    # plays to its null device.
     set_tests_properties(graphics/xvfb_${name} PROPERTIES
-                         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
+                         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp;ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   endforeach()
 endif()

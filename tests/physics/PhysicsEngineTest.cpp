@@ -294,9 +294,9 @@ TEST_F(PhysicsEngineTest, DestroyDetachesEntitiesAndEntitiesReleaseTheirBodies) 
   {
     CTestEntity dropped("dropped");
     Add(dropped, 1.0f, CVector3f(5, 0, 0));
-    EXPECT_EQ(engine->GetWorld()->bodies.size(), 2u);
+    EXPECT_EQ(engine->GetWorld()->bodyCount, 2u);
   }
-  EXPECT_EQ(engine->GetWorld()->bodies.size(), 1u);
+  EXPECT_EQ(engine->GetWorld()->bodyCount, 1u);
   engine->Destroy();
   EXPECT_EQ(kept.GetBody(), nullptr);
   EXPECT_EQ(kept.GetEngine(), nullptr);

@@ -250,7 +250,7 @@ TEST_F(PhysicsEngineTest, ThreadedScriptsAndThePhysicsThreadShareTheWorld) {
   });
   worker.join();
   CEventPublisher<CRunEvent>::Publish(CRunEvent(), false);
-  EXPECT_EQ(engine->GetWorld()->bodies.size(), 1u);
+  EXPECT_EQ(engine->GetWorld()->bodyCount, 1u);
 }
 
 TEST(PhysicsStepDeathTest, AnErrorEscapingAStepEndsTheProcessWithExitCodeThree) {

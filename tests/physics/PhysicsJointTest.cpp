@@ -13,7 +13,7 @@
 #include "host/archive/TextArchive.h"
 #include "host/Q47Error.h"
 #include "physics/CustomJoints.h"
-#include "world/LooseEntityList.h"
+#include "world/WorldManager.h"
 #include "PhysicsTestSupport.h"
 #include "physics/library/NewtonInternal.h"
 
@@ -335,13 +335,20 @@ TEST_F(JointTest, SceneWithJointsRepeatsBitForBit) {
   EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
 
+// Re-creation finds the joint's entities by id in the world's maps: a door and
+// its frame made there, as q47world:createUnit makes them.
 TEST_F(JointTest, LimitedHingeSavedLoadedAndRecreatedKeepsItsLimits) {
-  CTestEntity door("door-1"), frame("frame-1");
-  Add(door, 1.0f, CVector3f(1, 0, 0));
-  Add(frame, 1000.0f, CVector3f(0, 0, 0));
-  GetLooseEntityList()->Insert(&door);
-  GetLooseEntityList()->Insert(&frame);
-  ASSERT_TRUE(engine->CreateJointHingeLimited("hinge-1", CVector3f(0, 1, 0), CVector3f(0, 1, 0), &door, &frame, -45, 45));
+  CWorldMap<CUnit>& units = GetWorldManagerInstance()->GetUnits();
+  CEntity *door = nullptr, *frame = nullptr;
+  units.Create(door);
+  units.Create(frame);
+  const std::string doorId = door->GetId(), frameId = frame->GetId();
+  door->SetPosition(CVector3f(1, 0, 0));
+  door->GetPhysicalEntity()->SetMass(1.0f);
+  frame->GetPhysicalEntity()->SetMass(1000.0f);
+  for (CEntity* unit : {door, frame}) engine->CreateBody(unit->GetPhysicalEntity());
+  ASSERT_TRUE(engine->CreateJointHingeLimited("hinge-1", CVector3f(0, 1, 0), CVector3f(0, 1, 0),
+                                              door->GetPhysicalEntity(), frame->GetPhysicalEntity(), -45, 45));
   engine->GetJoint("hinge-1")->SetMotor(0.5f, 0.25f);
   const std::string path = (std::filesystem::path(::testing::TempDir()) / "recreate.txt").string();
   {
@@ -360,9 +367,18 @@ TEST_F(JointTest, LimitedHingeSavedLoadedAndRecreatedKeepsItsLimits) {
   EXPECT_NEAR(joint->GetLimitMax(), 45.0f, 1e-3f);
   EXPECT_TRUE(joint->IsMotorised());
   EXPECT_FLOAT_EQ(joint->GetMotorDamping(), 0.25f);
-  EXPECT_EQ(joint->GetParentId(), "frame-1");
-  GetLooseEntityList()->Erase("door-1");
-  GetLooseEntityList()->Erase("frame-1");
+  EXPECT_EQ(joint->GetChildId(), doorId);
+  EXPECT_EQ(joint->GetParentId(), frameId);
+  for (CEntity* unit : {door, frame}) engine->DestroyBody(unit->GetPhysicalEntity());
+  units.Remove(doorId);
+  units.Remove(frameId);
+  // A joint whose entities no map holds any more is dropped on re-creation.
+  {
+    CAutoArchive archive(path, false, "Q47PHYSICSENGINE", 1, nullptr);
+    ASSERT_TRUE(engine->Read(archive));
+  }
+  ASSERT_TRUE(engine->RecreateAllJoints());
+  EXPECT_FALSE(engine->JointExists("hinge-1"));
 }
 
 TEST_F(JointTest, CorkscrewKeepsTheBodyOnItsLineWhileItSpinsAndStopsAtItsLimit) {

@@ -92,11 +92,10 @@ class CTestEntity : public CPhysicalEntity {
                         m_position.z + centre.z + size.z / 2);
   }
 
-  void OnBodyTransform(const NewtonBody*, const CVector3f& position, const CVector3f& rotation,
-                       const CVector3f&) override {
+  void OnBodyTransform(const NewtonBody*, const CBodyTransform& transform) override {
     CScopedLock lock(GetPhysicsLock());
-    m_position = position;
-    m_rotation = rotation;
+    m_position = transform.GetPosition();
+    m_rotation = transform.GetRotation();
     ++m_transforms;
   }
 

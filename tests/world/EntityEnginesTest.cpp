@@ -14,6 +14,7 @@
 #include "sound/SoundEngine.h"
 #include "world/Camera.h"
 #include "world/EntityKinds.h"
+#include "world/WorldManager.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ class EntityEnginesTest : public ::testing::Test {
     ASSERT_TRUE(sound->Init("", false));
     std::string name = "tone";
     ASSERT_TRUE(sound->LoadSound(name, nullptr, WriteWave(), false));
+    // The world follows moved bodies on every frame.
+    GetWorldManagerInstance();
   }
   void TearDown() override {
     sound->Destroy();
@@ -125,6 +128,7 @@ TEST_F(EntityEnginesTest, CopiesHoldNoBodyOrNodeAndLeaveTheSourcesAlone) {
   EXPECT_EQ(node, unit.GetNode());
   EXPECT_EQ(body, unit.GetBody());
   physics->Step(10);
+  GetWorldManagerInstance()->ApplyBodyTransforms();
   EXPECT_EQ(unit.GetPosition().ToString(), NodePosition(unit));
 
   // Copy construction keeps a cleared collidable flag; assignment keeps the
@@ -139,9 +143,10 @@ TEST_F(EntityEnginesTest, CopiesHoldNoBodyOrNodeAndLeaveTheSourcesAlone) {
   RemoveFromEngines(unit);
 }
 
-// A step moves the entity, its node and its sounds; the scale stays. A
-// camera's node stands at the body's position plus its offset, while the
-// entity keeps the body's position.
+// A step moves the entity at once; its node and its sounds follow when the
+// world next follows the moved bodies (every frame), not inside the step; the
+// scale stays. A camera's node stands at the body's position plus its
+// offset, while the entity keeps the body's position.
 TEST_F(EntityEnginesTest, AFallingBodyMovesItsEntityNodeAndSounds) {
   CAgent agent;
   CCamera camera;
@@ -155,6 +160,9 @@ TEST_F(EntityEnginesTest, AFallingBodyMovesItsEntityNodeAndSounds) {
     for (int i = 0; i < 20; ++i) physics->Step(10);
     const CVector3f position = entity->GetPosition();
     EXPECT_LT(position.y, 9.9f);
+    EXPECT_EQ(CVector3f(0, 10 + offset, 0).ToString(), NodePosition(*entity));
+    EXPECT_EQ("0.000 10.000 0.000", SoundPosition());
+    graphics->DrawFrame();
     EXPECT_EQ(CVector3f(position.x, position.y + offset, position.z).ToString(), NodePosition(*entity));
     EXPECT_EQ(position.ToString(), SoundPosition());
     EXPECT_EQ("1.000 1.000 1.000", entity->GetScale().ToString());
@@ -221,4 +229,72 @@ TEST_F(EntityEnginesTest, ThreadedStepsAndReadersShareTheTransform) {
   stepper.join();
   EXPECT_LT(unit.GetPosition().y, 10.0f);
   RemoveFromEngines(unit);
+}
+
+// A step takes neither the graphics nor the sound lock, so a thread that
+// holds them (the frame, a script in a listener) never waits for the physics
+// lock held by a step that waits for them. Hangs end in the runner's timeout.
+TEST_F(EntityEnginesTest, StepsGoOnWhileAnotherThreadHoldsTheGraphicsAndSoundLocks) {
+  CUnit unit;
+  unit.SetPosition(CVector3f(0, 10, 0));
+  AddToEngines(unit, 1.0f);
+  std::atomic<bool> held{false}, stepped{false};
+  std::thread holder([&] {
+    CScopedLock graphicsLock(graphics->GetLock());
+    CScopedLock soundLock(GetSoundLock());
+    held = true;
+    while (!stepped) std::this_thread::yield();
+  });
+  while (!held) std::this_thread::yield();
+  for (int i = 0; i < 20; ++i) physics->Step(10);
+  EXPECT_LT(unit.GetPosition().y, 9.9f);
+  stepped = true;
+  holder.join();
+  GetWorldManagerInstance()->ApplyBodyTransforms();
+  EXPECT_EQ(unit.GetPosition().ToString(), NodePosition(unit));
+  RemoveFromEngines(unit);
+}
+
+// The physics thread steps while frames hand the moved bodies to their nodes
+// and sounds and another thread takes units out of the world and puts new
+// ones in, under the world lock as q47world does (the thread sanitizer run
+// watches this). Once the thread has stopped, one more frame leaves every
+// node where its entity is.
+TEST_F(EntityEnginesTest, FramesFollowTheThreadsStepsWhileUnitsComeAndGo) {
+  CWorldManager* world = GetWorldManagerInstance();
+  const auto add = [&](float x) {
+    CScopedLock lock(world->GetLock());
+    CEntity* unit = nullptr;
+    world->GetUnits().Create(unit);
+    unit->SetPosition(CVector3f(x, 10, 0));
+    AddToEngines(*unit, 1.0f);
+    return unit->GetId();
+  };
+  std::vector<std::string> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(add(2.0f * i));
+  CRunEvent running;
+  running.running = true;
+  CEventPublisher<CRunEvent>::Publish(running, false);
+  std::atomic<bool> done{false};
+  std::thread churn([&] {
+    for (std::string& id : ids) {
+      {
+        CScopedLock lock(world->GetLock());
+        RemoveFromEngines(*world->GetUnits().GetUnit(id));
+        world->GetUnits().Remove(id);
+      }
+      id = add(-3.0f);
+    }
+    done = true;
+  });
+  while (!done) graphics->DrawFrame();
+  churn.join();
+  CEventPublisher<CRunEvent>::Publish(CRunEvent(), false);
+  graphics->DrawFrame();
+  for (const std::string& id : ids) {
+    CEntity* unit = world->GetUnits().GetUnit(id);
+    EXPECT_EQ(unit->GetPosition().ToString(), NodePosition(*unit));
+    RemoveFromEngines(*unit);
+    world->GetUnits().Remove(id);
+  }
 }

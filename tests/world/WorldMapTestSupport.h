@@ -81,9 +81,9 @@ class CTestThing : public CGraphicalEntity, public CPhysicalEntity, public CSoni
     return 8;
   }
   void GetBoundingBox(CVector3f&, CVector3f&) override {}
-  void OnBodyTransform(const NewtonBody*, const CVector3f& position, const CVector3f&, const CVector3f&) override {
+  void OnBodyTransform(const NewtonBody*, const CBodyTransform& transform) override {
     CScopedLock lock(GetPhysicsLock());
-    m_position = position;
+    m_position = transform.GetPosition();
   }
 
   bool Write(CArchive& archive) override {
