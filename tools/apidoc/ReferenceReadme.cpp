@@ -72,8 +72,11 @@ they list exactly the functions that are registered, with the script types of th
 is a script name, the member function and its text:
 
 ```cpp
-{"setGravity", &q47physics::setGravity, "gravity: \"x y z\" vector in m/s² | true | Sets the world's gravity."},
-{"load", &q47world::load, ScriptOwnLocking(), "name: the world file | true when loaded | Loads a world."},
+{"getOption", &q47app::getOption,
+ "section: the option's section; key: its name | the option's text; \"\" when absent | Reads an option as text."},
+{"setGravity", &q47physics::setGravity, "gravity: \"x y z\" in m/s² | | Sets the world's gravity."},
+{"forEachEntity", &q47world::forEachEntity, ScriptOwnLocking(),
+ "function: the name of a global function, called with each id | | Calls the function once per entity."},
 ```
 
 The text is one line of three or four fields split by `|`:
@@ -88,7 +91,11 @@ The text is one line of three or four fields split by `|`:
   `CQ47Error` texts and those of the engine calls it makes), beyond the errors every function shares: each
   briefly, with its fixed text in double quotes. Leave the field out when there are none.
 
-A text holds no `|` but its separators. Each module passes one paragraph beside its table, to
+A text holds no `|` but its separators. Rows that a macro makes (q47world's per-kind functions, in
+`worldscript/q47worldKindTable.h`) carry their text in the macro, with the kind pasted in by the
+preprocessor (`"Counts the " #Stem " entities."`), so one text serves every kind.
+
+Each module passes one paragraph beside its table, to
 `BindScriptModule`: what the module is and its conventions (value strings, ids, units). A module whose rows
 are still being described passes `ScriptRowTextsPending()` with its paragraph; remove it once every row has a
 text.

@@ -23,8 +23,7 @@
 // text: say what a value means (units, ranges, what nil or false stands for).
 // For example:
 //
-//   {"setGravity", &q47physics::setGravity,
-//    "gravity: \"x y z\" vector in m/s² | true | Sets the world's gravity."},
+//   {"setGravity", &q47physics::setGravity, "gravity: \"x y z\" in m/s² | | Sets the world's gravity."},
 //   {"getName", &q47state::getName, " | the state's name | Returns the running state's name."},
 //
 // A text holds no "|" but its separators.
