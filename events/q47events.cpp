@@ -144,135 +144,135 @@ void RegisterEventsModule(CScriptManager* manager) {
   using Q47::q47events;
   static const ScriptFunction<q47events> functions[] = {
       {"subscribeLog", &q47events::Subscribe<CLogEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Log events: it is called with (text, user data) for each line written with "
        "q47log:writePublish."},
       {"subscribeError", &q47events::Subscribe<CQ47Error>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Error events: it is called with (message, user data) for each engine error as it "
        "is raised, before any _OnError handler."},
       {"subscribeState", &q47events::Subscribe<CStateEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to State events: it is called with (state name, running, user data) when a state "
        "starts (true) and when it has run (false)."},
       {"subscribeRun", &q47events::Subscribe<CRunEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Run events: it is called with (running state's name, running, user data) when "
        "q47graphics:run starts (true) and ends (false)."},
       {"subscribeGui", &q47events::Subscribe<CGuiEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Gui events: it is called with (control id, GUI event type, user data); the types "
        "are 0 focus lost, 1 hovered, 2 left, 3 button clicked, 4 scroll bar changed, 5 check box changed, 6 list "
        "box changed, 7 list box selected again, 8 file selected, 9 file dialog cancelled, 10 to 13 message box yes, "
        "no, OK, cancel, 14 edit box enter, 15 tab changed, 16 menu item selected (the id is then the item's command "
        "id), 17 combo box changed, 18 control created, 19 control destroyed, 20 control focussed."},
       {"subscribeKey", &q47events::Subscribe<CKeyEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Key events: it is called with (key code, pressed, control, shift, user data) for "
        "every key pressed and released."},
       {"subscribeMouse", &q47events::Subscribe<CMouseEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Mouse events: it is called with (type, x, y, wheel, user data), x and y being "
        "fractions of the screen from its top left corner; the types are 0 to 2 left, right, middle button down, 3 "
        "to 5 the same buttons up, 6 moved, 7 wheel."},
       {"subscribeMouseButton", &q47events::Subscribe<CMouseButtonEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to MouseButton events: Mouse events of the button types 0 to 5 only, with the same "
        "arguments."},
       {"subscribeTick", &q47events::Subscribe<CTickEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Tick events: it is called with (time, previous time, window active, user data) "
        "at the end of every frame step, the times being the engine time in milliseconds."},
       {"subscribeTickPeriodic", &q47events::subscribeTickPeriodic,
-       "function: the name of a global function of this script state; period: milliseconds of engine time between "
+       "functionName: the name of a global function of this script state; period: milliseconds of engine time between "
        "calls | the subscription's id, a UUID text | Subscribes the function to Tick events, called on the first "
        "Tick at least one period after the subscription and then at least one period after each call."},
       {"subscribeTickSingle", &q47events::subscribeTickSingle,
-       "function: the name of a global function of this script state; delay: milliseconds of engine time | the "
+       "functionName: the name of a global function of this script state; delay: milliseconds of engine time | the "
        "subscription's id, a UUID text | Subscribes the function to one Tick event, the first at least the delay "
        "after the subscription; the spent subscription stays counted until unsubscribed."},
       {"subscribeCameraChange", &q47events::Subscribe<CCameraChangeEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to CameraChange events: it is called with (new camera's id, previous camera's id or "
        "nil, user data) when the active camera changes."},
       {"subscribeAnimationComplete", &q47events::Subscribe<CAnimationCompleteEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to AnimationComplete events: it is called with (entity id, user data) when an "
        "entity's animation has played to its end."},
       {"subscribeDrawPreScene", &q47events::Subscribe<CDrawPreSceneEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to DrawPreScene events: it is called with (user data) in each frame before the "
        "scene is drawn, where render targets are drawn."},
       {"subscribeDrawPostScene", &q47events::Subscribe<CDrawPostSceneEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to DrawPostScene events: it is called with (user data) in each frame after the "
        "scene is drawn."},
       {"subscribeDrawPreGui", &q47events::Subscribe<CDrawPreGuiEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to DrawPreGui events: it is called with (user data) in each frame before the GUI is "
        "drawn."},
       {"subscribeDrawPostGui", &q47events::Subscribe<CDrawPostGuiEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to DrawPostGui events: it is called with (user data) in each frame after the GUI is "
        "drawn."},
       {"subscribeActivated", &q47events::Subscribe<CActivatedEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Activated events: it is called with (entity id, active, user data) when an "
        "entity's physical body wakes (true) or comes to rest (false)."},
       {"subscribeLeaveWorld", &q47events::Subscribe<CLeaveWorldEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to LeaveWorld events: it is called with (entity id, user data) when an entity's "
        "body leaves the physics world's bounds."},
       {"subscribeCollisionEnter", &q47events::Subscribe<CCollisionEnterEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to CollisionEnter events: it is called with (entity id, other entity's id, user "
        "data) when a contact between two entities that monitor collisions begins."},
       {"subscribeCollisionExit", &q47events::Subscribe<CCollisionExitEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to CollisionExit events: it is called with (entity id, other entity's id, user "
        "data) when such a contact ends."},
       {"subscribeWorldSave", &q47events::Subscribe<CWorldSaveEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to WorldSave events: it is called with (world name, user data) before a world is "
        "saved."},
       {"subscribeWorldDataLoad", &q47events::Subscribe<CWorldDataLoadEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to WorldDataLoad events: it is called with (world name, user data) once a world's "
        "data has loaded, before its graphics, physics and sound passes."},
       {"subscribeWorldGraphicsLoad", &q47events::Subscribe<CWorldGraphicsLoadEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to WorldGraphicsLoad events: it is called with (world name, user data) once a "
        "loading world's entities have their graphics."},
       {"subscribeWorldPhysicsLoad", &q47events::Subscribe<CWorldPhysicsLoadEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to WorldPhysicsLoad events: it is called with (world name, user data) once a "
        "loading world's entities have their physics."},
       {"subscribeWorldSoundLoad", &q47events::Subscribe<CWorldSoundLoadEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to WorldSoundLoad events: it is called with (world name, user data) once a loading "
        "world's entities have their sounds."},
       {"subscribeWorldLoad", &q47events::Subscribe<CWorldLoadEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to WorldLoad events: it is called with (world name, user data) when a world has "
        "loaded completely."},
       {"subscribeWorldUnload", &q47events::Subscribe<CWorldUnloadEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to WorldUnload events: it is called with (world name, user data) before a world is "
        "unloaded."},
       {"subscribeScenarioLoad", &q47events::Subscribe<CScenarioLoadEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to ScenarioLoad events: it is called with (scenario name, user data) when a "
        "scenario has loaded."},
       {"subscribeScenarioUnload", &q47events::Subscribe<CScenarioUnloadEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to ScenarioUnload events: it is called with (scenario name, user data) before a "
        "scenario is unloaded."},
       {"subscribeScenarioSave", &q47events::Subscribe<CScenarioSaveEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to ScenarioSave events: it is called with (scenario name, user data) before a "
        "scenario is saved."},
       {"subscribeNetwork", &q47events::Subscribe<CNetworkEvent>,
-       "function: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Network events: it is called with (connection id, code, user data); the codes "
        "are 0 open, 1 close, 2 listen, 3 connect request, 4 connected, 5 connect denied, 6 accept passed, 7 accept "
        "denied, 8 data available."},
@@ -285,7 +285,7 @@ void RegisterEventsModule(CScriptManager* manager) {
        "move it: listeners run in the order they were inserted, each new one before the first of strictly higher "
        "priority."},
       {"subscribeUserEvent", &q47events::subscribeUserEvent,
-       "eventName: the user event's name, matched exactly (case included); function: the name of a global function "
+       "eventName: the user event's name, matched exactly (case included); functionName: the name of a global function "
        "of this script state | the subscription's id, a UUID text | Subscribes the function to the user events of "
        "that name: it is called with (data, user data)."},
       {"publishUserEvent", &q47events::publishUserEvent,

@@ -173,7 +173,7 @@ void RegisterScenarioModule(CScriptManager* manager) {
       {"getDataCount", &q47scenario::getDataCount,
        " | the number of data entries | Counts the scenario's data entries."},
       {"forEachData", &q47scenario::forEachData,
-       "function: the name of a global function of this script state, called with (key, value) | | Calls the "
+       "functionName: the name of a global function of this script state, called with (key, value) | | Calls the "
        "function once per data entry, in key order (byte by byte), over the entries as they were when the walk "
        "began."},
   };

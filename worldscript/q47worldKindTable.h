@@ -37,10 +37,10 @@
       {"getNumberOfSelected" #Stem "s", &q47world::getNumberOfSelectedKinds<Class>,                              \
        " | the number of selected entities of the kind | Counts the selected " #Stem " entities."},              \
       {"forEach" #Stem, &q47world::forEachKind<Class>, ScriptOwnLocking(),                                       \
-       "function: the name of a global function of this script state, called with the entity's id | | Calls "   \
+       "functionName: the name of a global function of this script state, called with the entity's id | | Calls "   \
        "the function once per " #Stem " entity, in id order; the function may delete the entity it gets."},     \
       {"forEachSelected" #Stem, &q47world::forEachSelectedKind<Class>, ScriptOwnLocking(),                       \
-       "function: the name of a global function of this script state, called with the entity's id | | Calls "   \
+       "functionName: the name of a global function of this script state, called with the entity's id | | Calls "   \
        "the function once per selected " #Stem " entity, in id order, an entity counting as selected when the " \
        "walk reaches it."},                                                                                      \
       {"get" #Stem "TypeId", &q47world::getKindTypeId<Class>,                                                    \

@@ -602,7 +602,7 @@ void RegisterAppModule(CScriptManager* manager) {
        "section: the option's section; key: the option's name in it; value: its value | | Sets an option to a "
        "number."},
       {"forEachOption", &q47app::forEachOption,
-       "function: the name of a global function of the calling script state, called with (section, key, value) | | "
+       "functionName: the name of a global function of the calling script state, called with (section, key, value) | | "
        "Calls the function once per option, in the order of their sections and keys; a missing function is skipped."},
       {"getSystemTime", &q47app::getSystemTime, " | seconds since 1 January 1970 (UTC) | Returns the calendar time."},
       {"getTime", &q47app::getTime,
@@ -640,7 +640,7 @@ void RegisterAppModule(CScriptManager* manager) {
       {"translateCode", &q47app::translateCode,
        "text: a code \"#section#key\" | its translation; the text unchanged when there is none | Translates a code."},
       {"forEachTranslation", &q47app::forEachTranslation,
-       "function: the name of a global function of the calling script state, called with (section, key, value) | | "
+       "functionName: the name of a global function of the calling script state, called with (section, key, value) | | "
        "Calls the function once per translation, in the order of their sections and keys; a missing function is "
        "skipped."},
       {"shellExecute", &q47app::shellExecute,
@@ -712,7 +712,7 @@ void RegisterAppModule(CScriptManager* manager) {
       {"getNumberOfThreads", &q47app::getNumberOfThreads,
        " | the number of registered script threads | Counts the script threads."},
       {"forEachThread", &q47app::forEachThread,
-       "function: the name of a global function of the calling script state, called with the thread's name | | "
+       "functionName: the name of a global function of the calling script state, called with the thread's name | | "
        "Calls the function once per thread in the order of their names, as they were when the walk began."},
       {"createLock", &q47app::createLock,
        "name: the lock's name | true; false when another thread holds a lock of that name | Creates a named lock, "
@@ -732,7 +732,7 @@ void RegisterAppModule(CScriptManager* manager) {
        "name: the lock's name | true when released; false when there is no such lock or the calling thread does not "
        "hold it | Releases the named lock once."},
       {"forEachLock", &q47app::forEachLock,
-       "function: the name of a global function of the calling script state, called with the lock's name | | Calls "
+       "functionName: the name of a global function of the calling script state, called with the lock's name | | Calls "
        "the function once per named lock in the order of their names."},
       {"outputDebugString", &q47app::outputDebugString,
        "text: the text | | Writes the text and a line break to the debugger output, which the environment variable "

@@ -76,7 +76,7 @@ is a script name, the member function and its text:
  "section: the option's section; key: its name | the option's text; \"\" when absent | Reads an option as text."},
 {"setGravity", &q47physics::setGravity, "gravity: \"x y z\" in m/s² | | Sets the world's gravity."},
 {"forEachEntity", &q47world::forEachEntity, ScriptOwnLocking(),
- "function: the name of a global function, called with each id | | Calls the function once per entity."},
+ "functionName: the name of a global function, called with each id | | Calls the function once per entity."},
 ```
 
 The text is one line of three or four fields split by `|`:
