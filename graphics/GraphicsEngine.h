@@ -240,6 +240,11 @@ class CGraphicsEngine : public CSerializable {
   // Re-applies the part to its node (rebuilding a particle system's emitter).
   void Update(CGraphicalEntity* part);
   void Remove(CGraphicalEntity* part);
+  // Removes each part as Remove does, taking the nodes in the order they stand
+  // among the root's children: the 3D engine finds a node by walking its
+  // siblings from the first, so removing many in another order costs the
+  // square of their number.
+  void Remove(const std::vector<CGraphicalEntity*>& parts);
   // Binds the node to the part and applies the part's state to it.
   void AttachNode(CGraphicalEntity* part, irr::scene::ISceneNode* node);
   void UpdateParticleSystem(CGraphicalEntity* part);

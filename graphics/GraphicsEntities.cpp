@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "graphics/GraphicalCamera.h"
 #include "graphics/GraphicalEntity.h"
@@ -110,6 +113,26 @@ void CGraphicsEngine::Remove(CGraphicalEntity* part) {
     RemoveParticleSystem(part);
   else
     RemoveNode(part);
+}
+
+void CGraphicsEngine::Remove(const std::vector<CGraphicalEntity*>& parts) {
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  if (device == nullptr) return;
+  std::unordered_map<const scene::ISceneNode*, size_t> place;
+  for (scene::ISceneNode* child : device->getSceneManager()->getRootSceneNode()->getChildren())
+    place.emplace(child, place.size());
+  // Nodes below other nodes come last: their parents' removal may have put
+  // them at the root's end.
+  std::vector<std::pair<size_t, CGraphicalEntity*>> ordered;
+  ordered.reserve(parts.size());
+  for (CGraphicalEntity* part : parts) {
+    auto found = part != nullptr && part->GetNode() != nullptr ? place.find(part->GetNode()) : place.end();
+    ordered.emplace_back(found != place.end() ? found->second : place.size(), part);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& entry : ordered) Remove(entry.second);
 }
 
 // --- binding and removing nodes ---------------------------------------------------

@@ -106,9 +106,14 @@ void CWaypoint::ReadKindRecords(CArchive& archive) {
   }
 }
 
+// Asked for every connection drawn in every frame: one hashed lookup across
+// the kinds, and the waypoints' own map only when an entity of another kind
+// holds the same id.
 CEntity* CWaypoint::FindWaypoint(const std::string& id) {
-  CWorldMap<CWaypoint>& waypoints = GetWorldManagerInstance()->GetWaypoints();
-  return waypoints.Exists(id) ? waypoints.GetUnit(id) : nullptr;
+  CWorldManager* world = GetWorldManagerInstance();
+  CEntity* entity = world->GetCollection().GetUnit(id);
+  if (entity == nullptr || entity->GetTypeId() == CEntityType::Waypoint) return entity;
+  return world->GetWaypoints().Find(id);
 }
 
 bool CWaypoint::IsSelected() { return GetWorldManagerInstance()->GetWaypoints().IsSelected(GetId()); }

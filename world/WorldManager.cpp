@@ -167,7 +167,9 @@ void CWorldManager::UnloadGraphics() {
   CGraphicsEngine* engine = GetGraphicsEngineInstance();
   if (!engine->HasDevice()) return;
   engine->Remove(GetSky().GetGraphicalEntity());
-  for (CEntity* entity : EntitiesOf(m_data.GetPassOrder())) engine->Remove(entity->GetGraphicalEntity());
+  std::vector<CGraphicalEntity*> parts;
+  for (CEntity* entity : EntitiesOf(m_data.GetPassOrder())) parts.push_back(entity->GetGraphicalEntity());
+  engine->Remove(parts);
   engine->ClearScene();
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/archive/Archive.h"
@@ -36,8 +37,10 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
 
   // --- the kind-independent operations
   void Clear() override {
+    if (IsIndexed())
+      for (auto& entry : m_entities) IndexDropped(entry.first);
     m_entities.clear();
-    m_selection.clear();
+    DeselectAll();
   }
   unsigned int Count() override { return static_cast<unsigned int>(m_entities.size()); }
 
@@ -53,6 +56,7 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     auto found = m_entities.find(id);
     if (found == m_entities.end()) return;
     Unselect(id);
+    IndexDropped(id);
     m_entities.erase(found);
   }
 
@@ -64,6 +68,11 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
   CEntity* GetUnit(const std::string& id) override {
     CEntity* unit = nullptr;
     return GetUnit(id, unit);
+  }
+  // The entity stored under the id, or null.
+  T* Find(const std::string& id) {
+    auto found = m_entities.find(id);
+    return found != m_entities.end() ? &found->second : nullptr;
   }
   // The kind's own class, for its own operations.
   T* GetUnit(const std::string& id, T*& unit) {
@@ -92,20 +101,21 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     ids.insert(ids.end(), m_selection.begin(), m_selection.end());
   }
   unsigned int SelectedCount() override { return static_cast<unsigned int>(m_selection.size()); }
-  bool IsSelected(const std::string& id) override {
-    return std::find(m_selection.begin(), m_selection.end(), id) != m_selection.end();
-  }
+  bool IsSelected(const std::string& id) override { return m_selected.count(id) != 0; }
   bool Select(const std::string& id) override {
     if (!Exists(id) || IsSelected(id)) return false;
-    m_selection.push_back(id);
+    AppendToSelection(id);
     return true;
   }
   void SelectAll() override {
     DeselectAll();
-    for (auto& entry : m_entities) m_selection.push_back(entry.second.GetId());
+    for (auto& entry : m_entities) AppendToSelection(entry.second.GetId());
   }
   bool Deselect(const std::string& id) override { return Unselect(id); }
-  void DeselectAll() override { m_selection.clear(); }
+  void DeselectAll() override {
+    m_selection.clear();
+    m_selected.clear();
+  }
   bool Exists(const std::string& id) override { return m_entities.count(id) != 0; }
 
   bool IsVisible() override { return m_visible; }
@@ -131,9 +141,19 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
   }
 
   // --- storing
+  // Built where it is kept, under the fresh id its constructor gave it.
   void Create(CEntity*& unit) override {
-    const T fresh;
-    unit = &Store(fresh);
+    Entities maker;
+    auto node = maker.extract(maker.try_emplace(std::string()).first);
+    node.key() = node.mapped().GetId();
+    auto stored = m_entities.insert(std::move(node));
+    while (!stored.inserted) {  // fresh ids do not collide; if one did, another
+      stored.node.mapped().NewId();
+      stored.node.key() = stored.node.mapped().GetId();
+      stored = m_entities.insert(std::move(stored.node));
+    }
+    IndexStored(stored.position->first, &stored.position->second);
+    unit = &stored.position->second;
   }
   void Insert(const T& entity, CEntity*& unit) override { unit = &Store(entity); }
   void Insert(const T& entity) override {
@@ -176,6 +196,7 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     auto found = m_entities.find(id);
     if (found == m_entities.end()) {
       found = m_entities.try_emplace(id).first;
+      IndexStored(id, &found->second);
     } else if (&found->second == &entity) {
       return found->second;
     } else {
@@ -185,15 +206,28 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     return found->second;
   }
 
+  void IndexStoredIds() override {
+    for (auto& entry : m_entities) IndexStored(entry.first, &entry.second);
+  }
+
+  void AppendToSelection(const std::string& id) {
+    m_selection.push_back(id);
+    ++m_selected[id];
+  }
   bool Unselect(const std::string& id) {
-    auto found = std::find(m_selection.begin(), m_selection.end(), id);
-    if (found == m_selection.end()) return false;
-    m_selection.erase(found);
+    auto counted = m_selected.find(id);
+    if (counted == m_selected.end()) return false;
+    if (--counted->second == 0) m_selected.erase(counted);
+    m_selection.erase(std::find(m_selection.begin(), m_selection.end(), id));
     return true;
   }
 
   Entities m_entities;
   std::vector<std::string> m_selection;
+  // How often each id stands in the selection (SelectAll takes the ids the
+  // entities report, which may repeat): whether an id is selected is asked
+  // for every entity drawn in edit mode, every frame.
+  std::unordered_map<std::string, unsigned int> m_selected;
   std::string m_name;
   bool m_visible = true;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "world/WorldMapIndex.h"
 #include "world/WorldMapIterator.h"
 
 class CEntity;
@@ -46,4 +48,28 @@ class CWorldMapBase {
   // Puts a new iterator at the first entity into the holder; false, with the
   // holder unchanged, when none could be made.
   virtual bool CreateIterator(CWorldMapIteratorHolder<CEntity>& holder) = 0;
+
+  // The collection over this map indexes the ids of all its maps: from now
+  // on the map reports to `index`, as the map at `position`, each id it
+  // stores or drops, starting with those it holds. Null ends the reports.
+  void JoinIndex(CWorldMapIndex* index, size_t position) {
+    m_index = index;
+    m_indexPosition = position;
+    if (index != nullptr) IndexStoredIds();
+  }
+
+ protected:
+  void IndexStored(const std::string& id, CEntity* entity) {
+    if (m_index != nullptr) m_index->Stored(m_indexPosition, id, entity);
+  }
+  void IndexDropped(const std::string& id) {
+    if (m_index != nullptr) m_index->Dropped(m_indexPosition, id);
+  }
+  bool IsIndexed() const { return m_index != nullptr; }
+  // Reports every id held now (IndexStored).
+  virtual void IndexStoredIds() {}
+
+ private:
+  CWorldMapIndex* m_index = nullptr;
+  size_t m_indexPosition = 0;
 };

@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <new>
 
+#include "host/Q47Error.h"
+
 // --- the collection ----------------------------------------------------------------
 
-CWorldMapBase* CWorldMapCollection::Holder(const std::string& id) {
-  for (CWorldMapBase* map : m_maps)
-    if (map->Exists(id)) return map;
-  return nullptr;
+CWorldMapCollection::~CWorldMapCollection() {
+  for (CWorldMapBase* map : m_maps) map->JoinIndex(nullptr, 0);
 }
+
+void CWorldMapCollection::AddMap(CWorldMapBase* map) {
+  if (m_maps.size() >= CWorldMapIndex::kMaxMaps) throw CQ47Error("[CWorldMapCollection::AddMap] Too many maps");
+  m_maps.push_back(map);
+  map->JoinIndex(&m_index, m_maps.size() - 1);
+}
+
+CWorldMapBase* CWorldMapCollection::Holder(const std::string& id) { return m_index.Find(id); }
 
 void CWorldMapCollection::Clear() {
   for (CWorldMapBase* map : m_maps) map->Clear();
@@ -31,7 +39,7 @@ void CWorldMapCollection::Remove(const std::string& id) {
 
 CEntity* CWorldMapCollection::GetUnit(const std::string& id, CEntity*& unit) {
   unit = nullptr;
-  if (CWorldMapBase* map = Holder(id)) map->GetUnit(id, unit);
+  m_index.Find(id, &unit);
   return unit;
 }
 

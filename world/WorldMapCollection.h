@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "world/WorldMapBase.h"
+#include "world/WorldMapIndex.h"
 
 // Every entity map of the world seen as one, in the order Cursors, Units,
 // Cameras, Agents, Lights, ParticleSystems, Waypoints, Triggers, Billboards,
@@ -15,11 +16,14 @@
 class CWorldMapCollection : public CWorldMapBase {
  public:
   CWorldMapCollection() = default;
+  // The maps outlive the collection; they stop reporting to its index here.
+  ~CWorldMapCollection() override;
   CWorldMapCollection(const CWorldMapCollection&) = delete;
   CWorldMapCollection& operator=(const CWorldMapCollection&) = delete;
 
   // The world appends its maps once, in collection order; they are not owned.
-  void AddMap(CWorldMapBase* map) { m_maps.push_back(map); }
+  // At most CWorldMapIndex::kMaxMaps.
+  void AddMap(CWorldMapBase* map);
 
   void Clear() override;
   unsigned int Count() override;
@@ -50,6 +54,7 @@ class CWorldMapCollection : public CWorldMapBase {
   CWorldMapBase* Holder(const std::string& id);
 
   std::vector<CWorldMapBase*> m_maps;
+  CWorldMapIndex m_index{m_maps};
 };
 
 // Walks every entity of the world: the maps in collection order, each map's

@@ -1,9 +1,9 @@
 // 2,000 entities looked up by id 50 times each: through one kind's map, through
 // the collection of eleven maps when the id lives in the last of them, and
 // through the ordered map of the same entities used directly. Rounds
-// alternate; the best round of each side counts. Goals: the map at most 1.5
-// times the direct lookup, the collection at most 15 times (it asks each
-// map in turn, as lookups by id across kinds must).
+// alternate; the best round of each side counts. Goals: the map and the
+// collection each at most 1.5 times the direct lookup (the collection keeps
+// one index of the ids of every kind, rather than asking each map in turn).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -72,7 +72,7 @@ int main() {
     }));
   }
   std::printf("world: %d lookups by id: map %.3f ms, collection %.3f ms, ordered map %.3f ms; "
-              "ratio map %.2f (goal <= 1.5), collection %.2f (goal <= 15) [%ld]\n",
+              "ratio map %.2f (goal <= 1.5), collection %.2f (goal <= 1.5) [%ld]\n",
               kEntities * kPasses, map * 1000, through * 1000, plain * 1000, map / plain, through / plain, found);
   return 0;
 }

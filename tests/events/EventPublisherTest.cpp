@@ -80,6 +80,72 @@ TEST(EventPublisher, SetPriorityKeepsThePlaceAndGuidesLaterInsertions) {
   EXPECT_EQ(CEventPublisher<E>::GetCount(), 3u);
 }
 
+// Adds, removals and priority changes in a long mixed sequence, checked after
+// each step against the insertion rule applied to a plain list: the registry
+// places new listeners by a faster way while its list is in priority order
+// and by a walk after a priority change has put it out of order.
+TEST(EventPublisher, PlacesListenersAsThePlainRuleDoesThroughAnyMix) {
+  using E = TestEvent<13>;
+  Calls calls;
+  const int kListeners = 24;
+  std::vector<std::unique_ptr<Recorder<E>>> listeners;
+  for (int i = 0; i < kListeners; ++i)
+    listeners.push_back(std::make_unique<Recorder<E>>(std::to_string(i), calls));
+  struct Placed {
+    int listener;
+    int priority;
+  };
+  std::vector<Placed> expected;
+  auto find = [&](int listener) {
+    for (size_t i = 0; i < expected.size(); ++i)
+      if (expected[i].listener == listener) return static_cast<int>(i);
+    return -1;
+  };
+  // Few values, so that many priority changes keep the list in order.
+  const int priorities[] = {static_cast<int>(0x80000000), -1, 0, 0, 1, 0x7FFFFFFF};
+  uint32_t seed = 12345;
+  auto random = [&](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  // Stretches that fill the list, empty it and churn it, each with a few
+  // priority changes.
+  const int kWeights[3][3] = {{1, 1, 4}, {4, 1, 1}, {2, 1, 2}};
+  for (int step = 0; step < 6000; ++step) {
+    const int listener = static_cast<int>(random(kListeners));
+    const int priority = priorities[random(6)];
+    const int at = find(listener);
+    const int* weights = kWeights[(step / 400) % 3];
+    int choice = static_cast<int>(random(weights[0] + weights[1] + weights[2]));
+    const int operation = choice < weights[0] ? 0 : choice < weights[0] + weights[1] ? 1 : 2;
+    switch (operation) {
+      case 0:
+        CEventPublisher<E>::Remove(listeners[listener].get());
+        if (at >= 0) expected.erase(expected.begin() + at);
+        break;
+      case 1:
+        CEventPublisher<E>::SetPriority(listeners[listener].get(), priority);
+        if (at >= 0) expected[at].priority = priority;
+        break;
+      default: {
+        CEventPublisher<E>::Add(listeners[listener].get(), priority);
+        if (at >= 0) break;
+        auto place = expected.begin();
+        while (place != expected.end() && place->priority <= priority) ++place;
+        expected.insert(place, Placed{listener, priority});
+      }
+    }
+    Calls order;
+    std::vector<int> placedPriorities;
+    for (const Placed& placed : expected) {
+      order.push_back(std::to_string(placed.listener));
+      placedPriorities.push_back(placed.priority);
+    }
+    ASSERT_EQ(Publish<E>(calls), order) << "step " << step;
+    ASSERT_EQ(CEventPublisher<E>::GetPriorities(), placedPriorities) << "step " << step;
+  }
+}
+
 TEST(EventPublisher, EveryListenerRunsAndLearnsWhetherAnEarlierOneHandled) {
   using E = TestEvent<3>;
   Calls calls;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "GraphicalEntityTestSupport.h"
 #include "GraphicalFixtures.h"
@@ -446,6 +448,41 @@ TEST_F(SceneEntitiesTest, RemovingAParentKeepsItsAttachedChildrenAlive) {
   engine->Add(&light);
   ASSERT_EQ(1u, light.GetNode()->getChildren().size());
   EXPECT_EQ(grandchild.GetNode(), *light.GetNode()->getChildren().begin());
+}
+
+// Many parts at once, in the order of their nodes in the scene rather than
+// the order given: every part as Remove leaves it, attached ones included,
+// whichever comes first, and nodes that are no entity's stay.
+TEST_F(SceneEntitiesTest, RemovingManyPartsLeavesEachAsRemovingItAlone) {
+  std::vector<std::unique_ptr<Entity<CGraphicalUnit>>> units;
+  for (int i = 0; i < 6; ++i) {
+    units.push_back(std::make_unique<Entity<CGraphicalUnit>>("unit" + std::to_string(i)));
+    units.back()->SetModelName(cube);
+    engine->Add(units.back().get());
+    ASSERT_NE(nullptr, units.back()->GetNode());
+  }
+  Entity<CGraphicalParticleSystem> particles("particles");
+  engine->Add(&particles);
+  Entity<CGraphicalCamera> camera("camera");
+  engine->Add(&camera);
+  engine->AttachNodeToJoint(units[1]->GetNode(), units[4]->GetNode(), "");
+  engine->AttachNodeToJoint(units[4]->GetNode(), units[5]->GetNode(), "");
+  scene::ISceneNode* bystander = Scene()->addEmptySceneNode();
+  Entity<CGraphicalUnit> kept("kept");
+  kept.SetModelName(cube);
+  engine->Add(&kept);
+
+  std::vector<CGraphicalEntity*> parts{&camera, units[5].get(), units[3].get(), units[1].get(),
+                                       &particles, units[0].get(), units[4].get(), units[2].get()};
+  engine->Remove(parts);
+  for (CGraphicalEntity* part : parts) EXPECT_EQ(nullptr, part->GetNode());
+  EXPECT_EQ(nullptr, engine->GetActiveCamera());
+  const core::list<scene::ISceneNode*>& left = Scene()->getRootSceneNode()->getChildren();
+  EXPECT_EQ(2u, left.size());
+  EXPECT_EQ(Scene()->getRootSceneNode(), bystander->getParent());
+  ASSERT_NE(nullptr, kept.GetNode());
+  EXPECT_EQ(Scene()->getRootSceneNode(), kept.GetNode()->getParent());
+  engine->Remove(parts);  // parts without nodes: nothing happens
 }
 
 TEST_F(SceneEntitiesTest, ParticleSystemsAndWatersGetTheirNodes) {

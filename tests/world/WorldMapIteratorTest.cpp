@@ -245,6 +245,44 @@ TEST_F(WorldMapCollectionTest, AnswersForTheFirstMapHoldingAnId) {
   EXPECT_EQ(agents.GetUnit("shared"), collection.GetUnit("shared"));
 }
 
+// The collection finds an id in one lookup, so it must hear of every id the
+// maps store and drop, also when they are used directly.
+TEST_F(WorldMapCollectionTest, LookupsFollowChangesMadeThroughTheMaps) {
+  Store(cursors, {"shared"});
+  Store(agents, {"shared", "A1"});
+  EXPECT_EQ(cursors.GetUnit("shared"), collection.GetUnit("shared"));
+  cursors.Clear();
+  EXPECT_EQ(agents.GetUnit("shared"), collection.GetUnit("shared")) << "the next holder answers";
+  Store(units, {"shared"});
+  EXPECT_EQ(units.GetUnit("shared"), collection.GetUnit("shared")) << "an earlier map takes over";
+  Store(units, {"shared"});
+  EXPECT_EQ(units.GetUnit("shared"), collection.GetUnit("shared")) << "overwritten in place";
+  agents.Remove("shared");
+  EXPECT_EQ(units.GetUnit("shared"), collection.GetUnit("shared"));
+  units.Remove("shared");
+  EXPECT_EQ(nullptr, collection.GetUnit("shared"));
+  EXPECT_FALSE(collection.Exists("shared"));
+  EXPECT_FALSE(collection.Select("shared"));
+
+  CEntity* made = nullptr;
+  cameras.Create(made);
+  EXPECT_EQ(made, collection.GetUnit(made->GetId()));
+  CEntity* copy = nullptr;
+  agents.CopyUnit("A1", copy);
+  EXPECT_EQ(copy, collection.GetUnit(copy->GetId()));
+  EXPECT_EQ(3u, collection.Count());
+
+  // Maps that hold entities before a collection takes them in.
+  Things filled{"Filled"};
+  Store(filled, {"F1"});
+  {
+    CWorldMapCollection late;
+    late.AddMap(&filled);
+    EXPECT_EQ(filled.GetUnit("F1"), late.GetUnit("F1"));
+  }
+  filled.Clear();  // the ended collection hears nothing
+}
+
 TEST_F(WorldMapCollectionTest, SelectionSpansTheMapsInCollectionOrder) {
   Store(cursors, {"C1"});
   Store(units, {"U1", "U2"});

@@ -75,6 +75,26 @@ TEST(WorldMap, SelectionKeepsSelectionOrderAndOnlyStoredIds) {
   EXPECT_EQ(3u, map.Count());
 }
 
+// SelectAll takes the ids the entities report, which need not be their keys
+// and may repeat: each occurrence is selected once and deselected once.
+TEST(WorldMap, SelectionCountsAnIdAsOftenAsItWasSelected) {
+  Things map("Things");
+  Store(map, {"A", "B"});
+  map.GetUnit("B")->SetId("A");
+  map.SelectAll();
+  EXPECT_EQ((List{"A", "A"}), SelectedIds(map));
+  EXPECT_TRUE(map.Deselect("A"));
+  EXPECT_TRUE(map.IsSelected("A")) << "selected a second time";
+  EXPECT_EQ(1u, map.SelectedCount());
+  EXPECT_FALSE(map.Select("A")) << "still selected";
+  EXPECT_TRUE(map.Deselect("A"));
+  EXPECT_FALSE(map.IsSelected("A"));
+  EXPECT_FALSE(map.Deselect("A"));
+  EXPECT_TRUE(map.Select("A"));
+  map.Clear();
+  EXPECT_FALSE(map.IsSelected("A"));
+}
+
 TEST(WorldMap, MissingIdsThrowTheMapsOwnTextsAndChangeNothing) {
   Things map("Things");
   Store(map, {"A"});
