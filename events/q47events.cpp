@@ -184,9 +184,9 @@ void RegisterEventsModule(CScriptManager* manager) {
        "Subscribes the function to Tick events: it is called with (time, previous time, window active, user data) "
        "at the end of every frame step, the times being the engine time in milliseconds."},
       {"subscribeTickPeriodic", &q47events::subscribeTickPeriodic,
-       "functionName: the name of a global function of this script state; period: milliseconds of engine time between "
-       "calls | the subscription's id, a UUID text | Subscribes the function to Tick events, called on the first "
-       "Tick at least one period after the subscription and then at least one period after each call."},
+       "functionName: the name of a global function of this script state; period: milliseconds of engine time "
+       "between calls | the subscription's id, a UUID text | Subscribes the function to Tick events, called on the "
+       "first Tick at least one period after the subscription and then at least one period after each call."},
       {"subscribeTickSingle", &q47events::subscribeTickSingle,
        "functionName: the name of a global function of this script state; delay: milliseconds of engine time | the "
        "subscription's id, a UUID text | Subscribes the function to one Tick event, the first at least the delay "
@@ -285,9 +285,9 @@ void RegisterEventsModule(CScriptManager* manager) {
        "move it: listeners run in the order they were inserted, each new one before the first of strictly higher "
        "priority."},
       {"subscribeUserEvent", &q47events::subscribeUserEvent,
-       "eventName: the user event's name, matched exactly (case included); functionName: the name of a global function "
-       "of this script state | the subscription's id, a UUID text | Subscribes the function to the user events of "
-       "that name: it is called with (data, user data)."},
+       "eventName: the user event's name, matched exactly (case included); functionName: the name of a global "
+       "function of this script state | the subscription's id, a UUID text | Subscribes the function to the user "
+       "events of that name: it is called with (data, user data)."},
       {"publishUserEvent", &q47events::publishUserEvent,
        "eventName: the user event's name; data: any value, passed to the subscribed functions | true when a "
        "subscribed function returned true | Publishes a user event to the subscriptions of every script state, on "

@@ -170,8 +170,9 @@ void RegisterKeyModule(CScriptManager* manager) {
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the action key map. | "
        "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\""},
       {"forEachKeyCode", &q47key::forEachKeyCode,
-       "functionName: the name of a global function of this script state, called with the action's name | | Calls the "
-       "function once per action of the action key map, in the order of their names."},
+       "functionName: the name of a global function of this script state, called with the action's name | | Calls "
+       "the function once per action of the action key map, in the order of their names. | an error of the called "
+       "function that its NAME_OnError handler does not take"},
       {"getActionKeyCount", &q47key::getActionKeyCount,
        "action: the action's name | the number of its bindings; 0 for an action that neither map has, which is then "
        "created in the action key map | Counts an action's bindings."},
@@ -229,8 +230,9 @@ void RegisterKeyModule(CScriptManager* manager) {
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the camera key map. | "
        "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\""},
       {"forEachCameraKeyCode", &q47key::forEachCameraKeyCode,
-       "functionName: the name of a global function of this script state, called with the action's name | | Calls the "
-       "function once per action of the camera key map, in the order of their names."},
+       "functionName: the name of a global function of this script state, called with the action's name | | Calls "
+       "the function once per action of the camera key map, in the order of their names. | an error of the called "
+       "function that its NAME_OnError handler does not take"},
       {"isActionKeyOn", &q47key::isActionKeyOn,
        "action: the action's name; index: the binding, counted from 0 | true while the binding's key is held down | "
        "Tells whether one binding is held. | an action that neither map has: "

@@ -175,7 +175,7 @@ void RegisterScenarioModule(CScriptManager* manager) {
       {"forEachData", &q47scenario::forEachData,
        "functionName: the name of a global function of this script state, called with (key, value) | | Calls the "
        "function once per data entry, in key order (byte by byte), over the entries as they were when the walk "
-       "began."},
+       "began. | an error of the called function that its NAME_OnError handler does not take"},
   };
   BindScriptModule(manager->GetLuaState(), manager->GetScenarioModule(), "Q47::q47scenario", "q47scenario",
                    functions,

@@ -602,8 +602,9 @@ void RegisterAppModule(CScriptManager* manager) {
        "section: the option's section; key: the option's name in it; value: its value | | Sets an option to a "
        "number."},
       {"forEachOption", &q47app::forEachOption,
-       "functionName: the name of a global function of the calling script state, called with (section, key, value) | | "
-       "Calls the function once per option, in the order of their sections and keys; a missing function is skipped."},
+       "functionName: the name of a global function of the calling script state, called with (section, key, value) "
+       "| | Calls the function once per option, in the order of their sections and keys; a missing function is "
+       "skipped. | an error of the called function that its NAME_OnError handler does not take"},
       {"getSystemTime", &q47app::getSystemTime, " | seconds since 1 January 1970 (UTC) | Returns the calendar time."},
       {"getTime", &q47app::getTime,
        " | the graphics timer's time in milliseconds | Returns the engine time that stamps Tick events: it runs at "
@@ -640,9 +641,9 @@ void RegisterAppModule(CScriptManager* manager) {
       {"translateCode", &q47app::translateCode,
        "text: a code \"#section#key\" | its translation; the text unchanged when there is none | Translates a code."},
       {"forEachTranslation", &q47app::forEachTranslation,
-       "functionName: the name of a global function of the calling script state, called with (section, key, value) | | "
-       "Calls the function once per translation, in the order of their sections and keys; a missing function is "
-       "skipped."},
+       "functionName: the name of a global function of the calling script state, called with (section, key, value) "
+       "| | Calls the function once per translation, in the order of their sections and keys; a missing function is "
+       "skipped. | an error of the called function that its NAME_OnError handler does not take"},
       {"shellExecute", &q47app::shellExecute,
        "operation: \"open\" or \"\" to start an executable file with the parameters, \"explore\" or any other to "
        "hand the file to the desktop's opener (xdg-open); file: a path, or a program's name found on PATH; "
@@ -713,7 +714,8 @@ void RegisterAppModule(CScriptManager* manager) {
        " | the number of registered script threads | Counts the script threads."},
       {"forEachThread", &q47app::forEachThread,
        "functionName: the name of a global function of the calling script state, called with the thread's name | | "
-       "Calls the function once per thread in the order of their names, as they were when the walk began."},
+       "Calls the function once per thread in the order of their names, as they were when the walk began. | an "
+       "error of the called function that its NAME_OnError handler does not take"},
       {"createLock", &q47app::createLock,
        "name: the lock's name | true; false when another thread holds a lock of that name | Creates a named lock, "
        "replacing a free one of that name."},
@@ -732,8 +734,9 @@ void RegisterAppModule(CScriptManager* manager) {
        "name: the lock's name | true when released; false when there is no such lock or the calling thread does not "
        "hold it | Releases the named lock once."},
       {"forEachLock", &q47app::forEachLock,
-       "functionName: the name of a global function of the calling script state, called with the lock's name | | Calls "
-       "the function once per named lock in the order of their names."},
+       "functionName: the name of a global function of the calling script state, called with the lock's name | | "
+       "Calls the function once per named lock in the order of their names. | an error of the called function that "
+       "its NAME_OnError handler does not take"},
       {"outputDebugString", &q47app::outputDebugString,
        "text: the text | | Writes the text and a line break to the debugger output, which the environment variable "
        "Q47_DEBUG_OUTPUT names (\"stderr\", \"stdout\" or a file); nothing when it is not set."},
