@@ -143,56 +143,207 @@ void q47events::publishMouseEvent(int eventType, float x, float y, float wheel, 
 void RegisterEventsModule(CScriptManager* manager) {
   using Q47::q47events;
   static const ScriptFunction<q47events> functions[] = {
-      {"subscribeLog", &q47events::Subscribe<CLogEvent>},
-      {"subscribeError", &q47events::Subscribe<CQ47Error>},
-      {"subscribeState", &q47events::Subscribe<CStateEvent>},
-      {"subscribeRun", &q47events::Subscribe<CRunEvent>},
-      {"subscribeGui", &q47events::Subscribe<CGuiEvent>},
-      {"subscribeKey", &q47events::Subscribe<CKeyEvent>},
-      {"subscribeMouse", &q47events::Subscribe<CMouseEvent>},
-      {"subscribeMouseButton", &q47events::Subscribe<CMouseButtonEvent>},
-      {"subscribeTick", &q47events::Subscribe<CTickEvent>},
-      {"subscribeTickPeriodic", &q47events::subscribeTickPeriodic},
-      {"subscribeTickSingle", &q47events::subscribeTickSingle},
-      {"subscribeCameraChange", &q47events::Subscribe<CCameraChangeEvent>},
-      {"subscribeAnimationComplete", &q47events::Subscribe<CAnimationCompleteEvent>},
-      {"subscribeDrawPreScene", &q47events::Subscribe<CDrawPreSceneEvent>},
-      {"subscribeDrawPostScene", &q47events::Subscribe<CDrawPostSceneEvent>},
-      {"subscribeDrawPreGui", &q47events::Subscribe<CDrawPreGuiEvent>},
-      {"subscribeDrawPostGui", &q47events::Subscribe<CDrawPostGuiEvent>},
-      {"subscribeActivated", &q47events::Subscribe<CActivatedEvent>},
-      {"subscribeLeaveWorld", &q47events::Subscribe<CLeaveWorldEvent>},
-      {"subscribeCollisionEnter", &q47events::Subscribe<CCollisionEnterEvent>},
-      {"subscribeCollisionExit", &q47events::Subscribe<CCollisionExitEvent>},
-      {"subscribeWorldSave", &q47events::Subscribe<CWorldSaveEvent>},
-      {"subscribeWorldDataLoad", &q47events::Subscribe<CWorldDataLoadEvent>},
-      {"subscribeWorldGraphicsLoad", &q47events::Subscribe<CWorldGraphicsLoadEvent>},
-      {"subscribeWorldPhysicsLoad", &q47events::Subscribe<CWorldPhysicsLoadEvent>},
-      {"subscribeWorldSoundLoad", &q47events::Subscribe<CWorldSoundLoadEvent>},
-      {"subscribeWorldLoad", &q47events::Subscribe<CWorldLoadEvent>},
-      {"subscribeWorldUnload", &q47events::Subscribe<CWorldUnloadEvent>},
-      {"subscribeScenarioLoad", &q47events::Subscribe<CScenarioLoadEvent>},
-      {"subscribeScenarioUnload", &q47events::Subscribe<CScenarioUnloadEvent>},
-      {"subscribeScenarioSave", &q47events::Subscribe<CScenarioSaveEvent>},
-      {"subscribeNetwork", &q47events::Subscribe<CNetworkEvent>},
-      {"setUserData", &q47events::setUserData},
-      {"setPriority", &q47events::setPriority},
-      {"subscribeUserEvent", &q47events::subscribeUserEvent},
-      {"publishUserEvent", &q47events::publishUserEvent},
-      {"unsubscribe", &q47events::unsubscribe},
-      {"unsubscribeAll", &q47events::unsubscribeAll},
-      {"getNumberOfSubscribers", &q47events::getNumberOfSubscribers},
-      {"enableInteractiveMode", &q47events::enableInteractiveMode},
-      {"enableGui", &q47events::enableGui},
-      {"isGuiEnabled", &q47events::isGuiEnabled},
-      {"enableKey", &q47events::enableKey},
-      {"isKeyEnabled", &q47events::isKeyEnabled},
-      {"enableMouse", &q47events::enableMouse},
-      {"isMouseEnabled", &q47events::isMouseEnabled},
-      {"publishGuiEvent", &q47events::publishGuiEvent},
-      {"publishKeyEvent", &q47events::publishKeyEvent},
-      {"publishKeyClickEvents", &q47events::publishKeyClickEvents},
-      {"publishMouseEvent", &q47events::publishMouseEvent},
+      {"subscribeLog", &q47events::Subscribe<CLogEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to Log events: it is called with (text, user data) for each line written with "
+       "q47log:writePublish."},
+      {"subscribeError", &q47events::Subscribe<CQ47Error>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to Error events: it is called with (message, user data) for each engine error as it "
+       "is raised, before any _OnError handler."},
+      {"subscribeState", &q47events::Subscribe<CStateEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to State events: it is called with (state name, running, user data) when a state "
+       "starts (true) and when it has run (false)."},
+      {"subscribeRun", &q47events::Subscribe<CRunEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to Run events: it is called with (running state's name, running, user data) when "
+       "q47graphics:run starts (true) and ends (false)."},
+      {"subscribeGui", &q47events::Subscribe<CGuiEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to Gui events: it is called with (control id, GUI event type, user data); the types "
+       "are 0 focus lost, 1 hovered, 2 left, 3 button clicked, 4 scroll bar changed, 5 check box changed, 6 list "
+       "box changed, 7 list box selected again, 8 file selected, 9 file dialog cancelled, 10 to 13 message box yes, "
+       "no, OK, cancel, 14 edit box enter, 15 tab changed, 16 menu item selected (the id is then the item's command "
+       "id), 17 combo box changed, 18 control created, 19 control destroyed, 20 control focussed."},
+      {"subscribeKey", &q47events::Subscribe<CKeyEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to Key events: it is called with (key code, pressed, control, shift, user data) for "
+       "every key pressed and released."},
+      {"subscribeMouse", &q47events::Subscribe<CMouseEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to Mouse events: it is called with (type, x, y, wheel, user data), x and y being "
+       "fractions of the screen from its top left corner; the types are 0 to 2 left, right, middle button down, 3 "
+       "to 5 the same buttons up, 6 moved, 7 wheel."},
+      {"subscribeMouseButton", &q47events::Subscribe<CMouseButtonEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to MouseButton events: Mouse events of the button types 0 to 5 only, with the same "
+       "arguments."},
+      {"subscribeTick", &q47events::Subscribe<CTickEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to Tick events: it is called with (time, previous time, window active, user data) "
+       "at the end of every frame step, the times being the engine time in milliseconds."},
+      {"subscribeTickPeriodic", &q47events::subscribeTickPeriodic,
+       "functionName: the name of a global function of this script state; period: milliseconds of engine time "
+       "between calls | the subscription's id, a UUID text | Subscribes the function to Tick events, called on the "
+       "first Tick at least one period after the subscription and then at least one period after each call."},
+      {"subscribeTickSingle", &q47events::subscribeTickSingle,
+       "functionName: the name of a global function of this script state; delay: milliseconds of engine time | the "
+       "subscription's id, a UUID text | Subscribes the function to one Tick event, the first at least the delay "
+       "after the subscription; the spent subscription stays counted until unsubscribed."},
+      {"subscribeCameraChange", &q47events::Subscribe<CCameraChangeEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to CameraChange events: it is called with (new camera's id, previous camera's id or "
+       "nil, user data) when the active camera changes."},
+      {"subscribeAnimationComplete", &q47events::Subscribe<CAnimationCompleteEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to AnimationComplete events: it is called with (entity id, user data) when an "
+       "entity's animation has played to its end."},
+      {"subscribeDrawPreScene", &q47events::Subscribe<CDrawPreSceneEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to DrawPreScene events: it is called with (user data) in each frame before the "
+       "scene is drawn, where render targets are drawn."},
+      {"subscribeDrawPostScene", &q47events::Subscribe<CDrawPostSceneEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to DrawPostScene events: it is called with (user data) in each frame after the "
+       "scene is drawn."},
+      {"subscribeDrawPreGui", &q47events::Subscribe<CDrawPreGuiEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to DrawPreGui events: it is called with (user data) in each frame before the GUI is "
+       "drawn."},
+      {"subscribeDrawPostGui", &q47events::Subscribe<CDrawPostGuiEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to DrawPostGui events: it is called with (user data) in each frame after the GUI is "
+       "drawn."},
+      {"subscribeActivated", &q47events::Subscribe<CActivatedEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to Activated events: it is called with (entity id, active, user data) when an "
+       "entity's physical body wakes (true) or comes to rest (false)."},
+      {"subscribeLeaveWorld", &q47events::Subscribe<CLeaveWorldEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to LeaveWorld events: it is called with (entity id, user data) when an entity's "
+       "body leaves the physics world's bounds."},
+      {"subscribeCollisionEnter", &q47events::Subscribe<CCollisionEnterEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to CollisionEnter events: it is called with (entity id, other entity's id, user "
+       "data) when a contact between two entities that monitor collisions begins."},
+      {"subscribeCollisionExit", &q47events::Subscribe<CCollisionExitEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to CollisionExit events: it is called with (entity id, other entity's id, user "
+       "data) when such a contact ends."},
+      {"subscribeWorldSave", &q47events::Subscribe<CWorldSaveEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to WorldSave events: it is called with (world name, user data) before a world is "
+       "saved."},
+      {"subscribeWorldDataLoad", &q47events::Subscribe<CWorldDataLoadEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to WorldDataLoad events: it is called with (world name, user data) once a world's "
+       "data has loaded, before its graphics, physics and sound passes."},
+      {"subscribeWorldGraphicsLoad", &q47events::Subscribe<CWorldGraphicsLoadEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to WorldGraphicsLoad events: it is called with (world name, user data) once a "
+       "loading world's entities have their graphics."},
+      {"subscribeWorldPhysicsLoad", &q47events::Subscribe<CWorldPhysicsLoadEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to WorldPhysicsLoad events: it is called with (world name, user data) once a "
+       "loading world's entities have their physics."},
+      {"subscribeWorldSoundLoad", &q47events::Subscribe<CWorldSoundLoadEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to WorldSoundLoad events: it is called with (world name, user data) once a loading "
+       "world's entities have their sounds."},
+      {"subscribeWorldLoad", &q47events::Subscribe<CWorldLoadEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to WorldLoad events: it is called with (world name, user data) when a world has "
+       "loaded completely."},
+      {"subscribeWorldUnload", &q47events::Subscribe<CWorldUnloadEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to WorldUnload events: it is called with (world name, user data) before a world is "
+       "unloaded."},
+      {"subscribeScenarioLoad", &q47events::Subscribe<CScenarioLoadEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to ScenarioLoad events: it is called with (scenario name, user data) when a "
+       "scenario has loaded."},
+      {"subscribeScenarioUnload", &q47events::Subscribe<CScenarioUnloadEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to ScenarioUnload events: it is called with (scenario name, user data) before a "
+       "scenario is unloaded."},
+      {"subscribeScenarioSave", &q47events::Subscribe<CScenarioSaveEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to ScenarioSave events: it is called with (scenario name, user data) before a "
+       "scenario is saved."},
+      {"subscribeNetwork", &q47events::Subscribe<CNetworkEvent>,
+       "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
+       "Subscribes the function to Network events: it is called with (connection id, code, user data); the codes "
+       "are 0 open, 1 close, 2 listen, 3 connect request, 4 connected, 5 connect denied, 6 accept passed, 7 accept "
+       "denied, 8 data available."},
+      {"setUserData", &q47events::setUserData,
+       "id: a subscription's id; value: any value | | Makes the value the last argument of every call of the "
+       "subscription; an id that is not a subscription gets an entry that receives nothing but counts and is "
+       "removed like one."},
+      {"setPriority", &q47events::setPriority,
+       "id: a subscription's id; priority: the new priority | | Sets the subscription's priority, which does not "
+       "move it: listeners run in the order they were inserted, each new one before the first of strictly higher "
+       "priority."},
+      {"subscribeUserEvent", &q47events::subscribeUserEvent,
+       "eventName: the user event's name, matched exactly (case included); functionName: the name of a global "
+       "function of this script state | the subscription's id, a UUID text | Subscribes the function to the user "
+       "events of that name: it is called with (data, user data)."},
+      {"publishUserEvent", &q47events::publishUserEvent,
+       "eventName: the user event's name; data: any value, passed to the subscribed functions | true when a "
+       "subscribed function returned true | Publishes a user event to the subscriptions of every script state, on "
+       "the calling thread. | an error of a subscribed function that its NAME_OnError handler does not take"},
+      {"unsubscribe", &q47events::unsubscribe,
+       "id: a subscription's id | true when removed; false when there is no such subscription | Removes a "
+       "subscription of this script state."},
+      {"unsubscribeAll", &q47events::unsubscribeAll, " | | Removes every subscription of this script state."},
+      {"getNumberOfSubscribers", &q47events::getNumberOfSubscribers,
+       " | the number of subscriptions of this script state, spent single Tick subscriptions included | Counts the "
+       "subscriptions."},
+      {"enableInteractiveMode", &q47events::enableInteractiveMode,
+       "on: true to publish input events, false to drop them | | Switches Gui, Key, Mouse and MouseButton events on "
+       "or off for the whole process."},
+      {"enableGui", &q47events::enableGui,
+       "on: true to publish Gui events, false to drop them | | Switches Gui events on or off for the whole process "
+       "(a forced publication passes regardless)."},
+      {"isGuiEnabled", &q47events::isGuiEnabled,
+       " | true when Gui events are on | Tells whether Gui events are published."},
+      {"enableKey", &q47events::enableKey,
+       "on: true to publish Key events, false to drop them | | Switches Key events on or off for the whole process "
+       "(a forced publication passes regardless)."},
+      {"isKeyEnabled", &q47events::isKeyEnabled,
+       " | true when Key events are on | Tells whether Key events are published."},
+      {"enableMouse", &q47events::enableMouse,
+       "on: true to publish Mouse and MouseButton events, false to drop them | | Switches Mouse and MouseButton "
+       "events on or off for the whole process (a forced publication passes regardless)."},
+      {"isMouseEnabled", &q47events::isMouseEnabled,
+       " | true when Mouse events are on | Tells whether Mouse events are published."},
+      {"publishGuiEvent", &q47events::publishGuiEvent,
+       "elementId: the control's id; eventType: a GUI event type, as subscribeGui lists them; force: true to "
+       "publish even while Gui events are switched off | | Publishes a Gui event as if a control had raised it. | "
+       "an error of a subscribed function that its NAME_OnError handler does not take"},
+      {"publishKeyEvent", &q47events::publishKeyEvent,
+       "keyCode: the key's code; pressed: true for a press, false for a release; control: whether Control is down; "
+       "shift: whether Shift is down; force: true to publish even while Key events are switched off | | Publishes a "
+       "Key event as if the key had been pressed or released. | an error of a subscribed function that its "
+       "NAME_OnError handler does not take"},
+      {"publishKeyClickEvents", &q47events::publishKeyClickEvents,
+       "keyCode: the key's code; control: whether Control is down; shift: whether Shift is down; force: true to "
+       "publish even while Key events are switched off | | Publishes a key press, then its release, the release "
+       "even when the press was handled. | an error of a subscribed function that its NAME_OnError handler does not "
+       "take"},
+      {"publishMouseEvent", &q47events::publishMouseEvent,
+       "eventType: a mouse event type, as subscribeMouse lists them; x: fraction of the screen's width from the "
+       "left, 0 to 1; y: fraction of the screen's height from the top, 0 to 1; wheel: the wheel's movement; force: "
+       "true to publish even while Mouse events are switched off | | Moves the cursor there and publishes a Mouse "
+       "event, and a MouseButton event for the button types 0 to 5. | an error of a subscribed function that its "
+       "NAME_OnError handler does not take"},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetEventsModule(), "Q47::q47events", "q47events", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetEventsModule(), "Q47::q47events", "q47events", functions,
+                   ScriptModuleText("Events: scripts subscribe their global functions, by name, to the host's event "
+                                    "kinds and publish events of their own. A subscribed function is called with the "
+                                    "event's values and then the subscription's user data (nil unless set); "
+                                    "returning true marks the event handled. Listeners run on the publishing thread "
+                                    "in the order of their priorities, subscriptions at priority 0 in the order "
+                                    "made. Subscriptions belong to the script state that made them; the switches "
+                                    "for GUI, key and mouse input are the process's."));
 }

@@ -447,5 +447,10 @@ void RegisterGraphicsModule(CScriptManager* manager) {
       {"manageCombobox", &q47graphics::manageCombobox},
   };
   BindScriptModule(manager->GetLuaState(), manager->GetGraphicsModule(), "Q47::q47graphics", "q47graphics",
-                   functions);
+                   functions,
+                   ScriptModuleText("The window, the 3D scene and the GUI: opens the device, draws frames (draw, or "
+                                    "run until stop), adds and changes scene entities, draws in 2D and 3D, picks "
+                                    "with rays, and creates and changes GUI controls, which are named by integer "
+                                    "ids.",
+                                    ScriptRowTextsPending()));
 }

@@ -509,43 +509,206 @@ bool q47crypto::verifyRSA(LuaHandle message, LuaHandle signature, LuaHandle publ
 void RegisterCryptoModule(CScriptManager* manager) {
   using Q47::q47crypto;
   static const ScriptFunction<q47crypto> functions[] = {
-      {"getHexOutputEnabled", &q47crypto::getHexOutputEnabled},
-      {"setHexOutputEnabled", &q47crypto::setHexOutputEnabled},
-      {"getHexInputEnabled", &q47crypto::getHexInputEnabled},
-      {"setHexInputEnabled", &q47crypto::setHexInputEnabled},
-      {"checksumCRC", &q47crypto::checksumCRC},
-      {"checksumADLER", &q47crypto::checksumADLER},
-      {"hashMD2", &q47crypto::hashMD2},
-      {"hashRIPEMD160", &q47crypto::hashRIPEMD160},
-      {"hashSHA160", &q47crypto::hashSHA160},
-      {"hashSHA256", &q47crypto::hashSHA256},
-      {"hashSHA512", &q47crypto::hashSHA512},
-      {"macMD5", &q47crypto::macMD5},
-      {"macMD5verify", &q47crypto::macMD5verify},
-      {"hmacMD5", &q47crypto::hmacMD5},
-      {"hmacMD5verify", &q47crypto::hmacMD5verify},
-      {"hmacSHA160", &q47crypto::hmacSHA160},
-      {"hmacSHA160verify", &q47crypto::hmacSHA160verify},
-      {"hmacSHA256", &q47crypto::hmacSHA256},
-      {"hmacSHA256verify", &q47crypto::hmacSHA256verify},
-      {"hmacSHA512", &q47crypto::hmacSHA512},
-      {"hmacSHA512verify", &q47crypto::hmacSHA512verify},
-      {"compressZLIB", &q47crypto::compressZLIB},
-      {"decompressZLIB", &q47crypto::decompressZLIB},
-      {"compressFileZLIB", &q47crypto::compressFileZLIB},
-      {"decompressFileZLIB", &q47crypto::decompressFileZLIB},
-      {"encryptDES", &q47crypto::encryptDES},
-      {"decryptDES", &q47crypto::decryptDES},
-      {"encryptDESMAC", &q47crypto::encryptDESMAC},
-      {"decryptDESMAC", &q47crypto::decryptDESMAC},
-      {"encryptARC4", &q47crypto::encryptARC4},
-      {"decryptARC4", &q47crypto::decryptARC4},
-      {"createPrivateKeyRSA", &q47crypto::createPrivateKeyRSA},
-      {"createPublicKeyRSA", &q47crypto::createPublicKeyRSA},
-      {"encryptRSA", &q47crypto::encryptRSA},
-      {"decryptRSA", &q47crypto::decryptRSA},
-      {"signRSA", &q47crypto::signRSA},
-      {"verifyRSA", &q47crypto::verifyRSA},
+      {"getHexOutputEnabled", &q47crypto::getHexOutputEnabled,
+       " | true while results are hex text | Tells whether results are hex text or tables of bytes."},
+      {"setHexOutputEnabled", &q47crypto::setHexOutputEnabled,
+       "enabled: true for upper-case hex text results, false for tables of byte values (the start) | | Chooses the "
+       "form of byte results for this script state."},
+      {"getHexInputEnabled", &q47crypto::getHexInputEnabled,
+       " | true while string inputs are read as hex text | Tells how string inputs are read."},
+      {"setHexInputEnabled", &q47crypto::setHexInputEnabled,
+       "enabled: true to read string inputs as hex text, false to take their raw bytes (the start) | | Chooses how "
+       "byte inputs given as strings are read, for this script state."},
+      {"checksumCRC", &q47crypto::checksumCRC,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
+       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the CRC-32 "
+       "checksum (4 bytes). | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] "
+       "Input parameter must be a lua string or lua table.\""},
+      {"checksumADLER", &q47crypto::checksumADLER,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
+       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the "
+       "Adler-32 checksum (4 bytes). | a byte argument that is neither a string nor a table: "
+       "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
+      {"hashMD2", &q47crypto::hashMD2,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
+       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the MD2 "
+       "hash (16 bytes). | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] Input "
+       "parameter must be a lua string or lua table.\""},
+      {"hashRIPEMD160", &q47crypto::hashRIPEMD160,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
+       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the "
+       "RIPEMD-160 hash (20 bytes). | a byte argument that is neither a string nor a table: "
+       "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
+      {"hashSHA160", &q47crypto::hashSHA160,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
+       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the SHA-1 "
+       "hash (20 bytes). | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] Input "
+       "parameter must be a lua string or lua table.\""},
+      {"hashSHA256", &q47crypto::hashSHA256,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
+       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the "
+       "SHA-256 hash (32 bytes). | a byte argument that is neither a string nor a table: "
+       "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
+      {"hashSHA512", &q47crypto::hashSHA512,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
+       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the "
+       "SHA-512 hash (64 bytes). | a byte argument that is neither a string nor a table: "
+       "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
+      {"macMD5", &q47crypto::macMD5,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; key: the "
+       "key's raw bytes, up to the first zero byte (16 bytes) | the result's bytes: upper-case hex text while hex "
+       "output is on, else a table of byte values from 1 | Computes the MD5-MAC code (16 bytes). | a byte argument "
+       "that is neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or "
+       "lua table.\"; a key length the code does not take: \"[Cryptographic ERROR] ...\""},
+      {"macMD5verify", &q47crypto::macMD5verify,
+       "expected: the code to check, hex text or a table of byte values; message: the bytes: a string (hex text "
+       "while hex input is on) or a table of byte values; key: the key's raw bytes (16 bytes) | true when the "
+       "message's code equals the expected one | Checks an MD5-MAC code. | a byte argument that is neither a string "
+       "nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; a key length "
+       "the code does not take: \"[Cryptographic ERROR] ...\""},
+      {"hmacMD5", &q47crypto::hmacMD5,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; key: the "
+       "key's raw bytes, up to the first zero byte | the result's bytes: upper-case hex text while hex output is "
+       "on, else a table of byte values from 1 | Computes the HMAC-MD5 code (16 bytes). | a byte argument that is "
+       "neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua "
+       "table.\""},
+      {"hmacMD5verify", &q47crypto::hmacMD5verify,
+       "expected: the code to check, hex text or a table of byte values; message: the bytes: a string (hex text "
+       "while hex input is on) or a table of byte values; key: the key's raw bytes, up to the first zero byte | "
+       "true when the message's code equals the expected one (a shorter expected code never does) | Checks an "
+       "HMAC-MD5 code. | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] Input "
+       "parameter must be a lua string or lua table.\""},
+      {"hmacSHA160", &q47crypto::hmacSHA160,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; key: the "
+       "key's raw bytes, up to the first zero byte | the result's bytes: upper-case hex text while hex output is "
+       "on, else a table of byte values from 1 | Computes the HMAC-SHA-1 code (20 bytes). | a byte argument that is "
+       "neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua "
+       "table.\""},
+      {"hmacSHA160verify", &q47crypto::hmacSHA160verify,
+       "expected: the code to check, hex text or a table of byte values; message: the bytes: a string (hex text "
+       "while hex input is on) or a table of byte values; key: the key's raw bytes, up to the first zero byte | "
+       "true when the message's code equals the expected one (a shorter expected code never does) | Checks an "
+       "HMAC-SHA-1 code. | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] Input "
+       "parameter must be a lua string or lua table.\""},
+      {"hmacSHA256", &q47crypto::hmacSHA256,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; key: the "
+       "key's raw bytes, up to the first zero byte | the result's bytes: upper-case hex text while hex output is "
+       "on, else a table of byte values from 1 | Computes the HMAC-SHA-256 code (32 bytes). | a byte argument that "
+       "is neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua "
+       "table.\""},
+      {"hmacSHA256verify", &q47crypto::hmacSHA256verify,
+       "expected: the code to check, hex text or a table of byte values; message: the bytes: a string (hex text "
+       "while hex input is on) or a table of byte values; key: the key's raw bytes, up to the first zero byte | "
+       "true when the message's code equals the expected one (a shorter expected code never does) | Checks an "
+       "HMAC-SHA-256 code. | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] "
+       "Input parameter must be a lua string or lua table.\""},
+      {"hmacSHA512", &q47crypto::hmacSHA512,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; key: the "
+       "key's raw bytes, up to the first zero byte | the result's bytes: upper-case hex text while hex output is "
+       "on, else a table of byte values from 1 | Computes the HMAC-SHA-512 code (64 bytes). | a byte argument that "
+       "is neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua "
+       "table.\""},
+      {"hmacSHA512verify", &q47crypto::hmacSHA512verify,
+       "expected: the code to check, hex text or a table of byte values; message: the bytes: a string (hex text "
+       "while hex input is on) or a table of byte values; key: the key's raw bytes, up to the first zero byte | "
+       "true when the message's code equals the expected one (a shorter expected code never does) | Checks an "
+       "HMAC-SHA-512 code. | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] "
+       "Input parameter must be a lua string or lua table.\""},
+      {"compressZLIB", &q47crypto::compressZLIB,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
+       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Compresses the "
+       "bytes into a zlib stream. | a byte argument that is neither a string nor a table: "
+       "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; a failure of the crypto "
+       "library: \"[Cryptographic ERROR] ...\" with its text"},
+      {"decompressZLIB", &q47crypto::decompressZLIB,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 (a zlib "
+       "stream) | the result's bytes: upper-case hex text while hex output is on, else a table of byte values from "
+       "1 | Decompresses a zlib stream, of at most 64 MiB of output. | a byte argument that is neither a string nor "
+       "a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; damaged data or "
+       "more than 64 MiB of output: \"[Cryptographic ERROR] ...\""},
+      {"compressFileZLIB", &q47crypto::compressFileZLIB,
+       "inputPath: the file to compress; outputPath: the zlib file to write, replaced only once written whole | "
+       "true | Compresses a file into a zlib file. | a missing input, the output being the input, or a failed "
+       "write: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
+      {"decompressFileZLIB", &q47crypto::decompressFileZLIB,
+       "inputPath: the zlib file; outputPath: the file to write, replaced only once written whole | true | "
+       "Decompresses a zlib file. | a missing or damaged input, the output being the input, or a failed write: "
+       "\"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
+      {"encryptDES", &q47crypto::encryptDES,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; passphrase: "
+       "the passphrase, up to its first zero byte | the result's bytes: upper-case hex text while hex output is on, "
+       "else a table of byte values from 1 | Encrypts with a passphrase (DES-EDE2 with SHA-1, the legacy passphrase "
+       "format). | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] Input "
+       "parameter must be a lua string or lua table.\"; a failure of the crypto library: \"[Cryptographic ERROR] "
+       "...\" with its text"},
+      {"decryptDES", &q47crypto::decryptDES,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; passphrase: "
+       "the passphrase | the result's bytes: upper-case hex text while hex output is on, else a table of byte "
+       "values from 1; nil when the passphrase does not open the data (logged), the data is damaged or the input is "
+       "neither a string nor a table | Decrypts what encryptDES made."},
+      {"encryptDESMAC", &q47crypto::encryptDESMAC,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; passphrase: "
+       "the passphrase, up to its first zero byte | the result's bytes: upper-case hex text while hex output is on, "
+       "else a table of byte values from 1 | Encrypts with a passphrase, adding a code that decryption checks. | a "
+       "byte argument that is neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a "
+       "lua string or lua table.\"; a failure of the crypto library: \"[Cryptographic ERROR] ...\" with its text"},
+      {"decryptDESMAC", &q47crypto::decryptDESMAC,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; passphrase: "
+       "the passphrase | the result's bytes: upper-case hex text while hex output is on, else a table of byte "
+       "values from 1; nil when the passphrase does not open the data, the code does not match, the data is damaged "
+       "or the input is neither a string nor a table | Decrypts what encryptDESMAC made and checks its code."},
+      {"encryptARC4", &q47crypto::encryptARC4,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; key: the key, "
+       "its first 16 bytes (shorter keys padded with zero bytes) | the result's bytes: upper-case hex text while "
+       "hex output is on, else a table of byte values from 1 | Encrypts with the ARC4 stream cipher. | a byte "
+       "argument that is neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua "
+       "string or lua table.\""},
+      {"decryptARC4", &q47crypto::decryptARC4,
+       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; key: the key, "
+       "its first 16 bytes (shorter keys padded with zero bytes) | the result's bytes: upper-case hex text while "
+       "hex output is on, else a table of byte values from 1 | Decrypts ARC4 data (the same operation as "
+       "encryptARC4). | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] Input "
+       "parameter must be a lua string or lua table.\""},
+      {"createPrivateKeyRSA", &q47crypto::createPrivateKeyRSA,
+       "bits: the modulus size, 16 to 16384 (2048 or more for real use) | the private key's bytes (DER, PKCS #8, "
+       "public exponent 17), as results are given | Makes a new RSA private key. | a size outside 16 to 16384: "
+       "\"[Cryptographic ERROR] InvertibleRSAFunction: specified modulus size is too small\" (or \"... is larger "
+       "than 16384 bits\")"},
+      {"createPublicKeyRSA", &q47crypto::createPublicKeyRSA,
+       "privateKey: a private key (DER, PKCS #8): hex text or a table of byte values | the public key's bytes (DER, "
+       "X.509), as results are given | Derives the public key of a private key. | a key that is neither a string "
+       "nor a table: the input error; a key that does not decode or is invalid: \"[Cryptographic ERROR] ...\""},
+      {"encryptRSA", &q47crypto::encryptRSA,
+       "message: the bytes: a string (hex text while hex input is on) or a table of byte values, at most the key's "
+       "size in bytes less 42; publicKey: a public key (DER, X.509): hex text or a table of byte values | the "
+       "ciphertext's bytes, as results are given | Encrypts a short message with RSA (OAEP with SHA-1). | a byte "
+       "argument that is neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua "
+       "string or lua table.\"; a key that does not decode or a message too long for it: \"[Cryptographic ERROR] "
+       "...\""},
+      {"decryptRSA", &q47crypto::decryptRSA,
+       "ciphertext: the ciphertext: hex text or a table of byte values; privateKey: a private key (DER, PKCS #8): "
+       "hex text or a table of byte values | the message's bytes, as results are given; nil when the key or the "
+       "ciphertext does not decode (logged) | Decrypts what encryptRSA made. | a byte argument that is neither a "
+       "string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
+      {"signRSA", &q47crypto::signRSA,
+       "message: the bytes: a string (hex text while hex input is on) or a table of byte values; privateKey: a "
+       "private key (DER, PKCS #8): hex text or a table of byte values | the signature's bytes, as results are "
+       "given | Signs a message with RSA (PKCS #1 v1.5 with SHA-1). | a byte argument that is neither a string nor "
+       "a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; a key that does "
+       "not decode: \"[Cryptographic ERROR] ...\""},
+      {"verifyRSA", &q47crypto::verifyRSA,
+       "message: the bytes: a string (hex text while hex input is on) or a table of byte values; signature: the "
+       "signature: hex text or a table of byte values; publicKey: a public key (DER, X.509): hex text or a table of "
+       "byte values | true when the signature is the message's; false otherwise, and when the key does not decode "
+       "(logged) | Checks an RSA signature. | a byte argument that is neither a string nor a table: "
+       "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetCryptoModule(), "Q47::q47crypto", "q47crypto", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetCryptoModule(), "Q47::q47crypto", "q47crypto", functions,
+                   ScriptModuleText("Checksums, hashes, message codes, zlib compression, passphrase and ARC4 "
+                                    "encryption, and RSA keys, encryption and signatures. Bytes go in as a string "
+                                    "(raw, or hex text while hex input is on) or a table of byte values from 1; "
+                                    "expected codes, RSA keys, ciphertexts and signatures given as strings are "
+                                    "always hex text. Results are upper-case hex text while hex output is on, else "
+                                    "tables of byte values. Both switches are off at start and belong to the "
+                                    "script state."));
 }

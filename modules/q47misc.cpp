@@ -461,91 +461,218 @@ std::string q47misc::getUuid() { return CUuid().GetText(); }
 void RegisterMiscModule(CScriptManager* manager) {
   using Q47::q47misc;
   static const ScriptFunction<q47misc> functions[] = {
-      {"pointCreate", &q47misc::pointCreate},
-      {"pointSubtract", &q47misc::pointSubtract},
-      {"pointAdd", &q47misc::pointAdd},
-      {"pointMultiply", &q47misc::pointMultiply},
-      {"pointDivide", &q47misc::pointDivide},
-      {"pointNegative", &q47misc::pointNegative},
-      {"pointAbs", &q47misc::pointAbs},
-      {"pointLessThan", &q47misc::pointLessThan},
-      {"pointLessThanEqual", &q47misc::pointLessThanEqual},
-      {"pointGreaterThan", &q47misc::pointGreaterThan},
-      {"pointGreaterThanEqual", &q47misc::pointGreaterThanEqual},
-      {"pointEqual", &q47misc::pointEqual},
-      {"pointGetX", &q47misc::pointGetX},
-      {"pointGetY", &q47misc::pointGetY},
-      {"vectorCreate", &q47misc::vectorCreate},
-      {"vectorSubtract", &q47misc::vectorSubtract},
-      {"vectorAdd", &q47misc::vectorAdd},
-      {"vectorMultiply", &q47misc::vectorMultiply},
-      {"vectorDivide", &q47misc::vectorDivide},
-      {"vectorNegative", &q47misc::vectorNegative},
-      {"vectorAbs", &q47misc::vectorAbs},
-      {"vectorLessThan", &q47misc::vectorLessThan},
-      {"vectorLessThanEqual", &q47misc::vectorLessThanEqual},
-      {"vectorGreaterThan", &q47misc::vectorGreaterThan},
-      {"vectorGreaterThanEqual", &q47misc::vectorGreaterThanEqual},
-      {"vectorEqual", &q47misc::vectorEqual},
-      {"vectorCrossProduct", &q47misc::vectorCrossProduct},
-      {"vectorDotProduct", &q47misc::vectorDotProduct},
-      {"vectorGetDistanceFrom", &q47misc::vectorGetDistanceFrom},
-      {"vectorGetDistanceFromFast", &q47misc::vectorGetDistanceFromFast},
-      {"vectorGetDistanceSquaredFrom", &q47misc::vectorGetDistanceSquaredFrom},
-      {"vectorGetLength", &q47misc::vectorGetLength},
-      {"vectorGetLengthFast", &q47misc::vectorGetLengthFast},
-      {"vectorGetLengthSquared", &q47misc::vectorGetLengthSquared},
-      {"vectorMax", &q47misc::vectorMax},
-      {"vectorMaxAbs", &q47misc::vectorMaxAbs},
-      {"vectorGetX", &q47misc::vectorGetX},
-      {"vectorGetY", &q47misc::vectorGetY},
-      {"vectorGetZ", &q47misc::vectorGetZ},
-      {"vectorNormalise", &q47misc::vectorNormalise},
-      {"vectorNormaliseFast", &q47misc::vectorNormaliseFast},
-      {"rectCreate", &q47misc::rectCreate},
-      {"rectSubtract", &q47misc::rectSubtract},
-      {"rectAdd", &q47misc::rectAdd},
-      {"rectMultiply", &q47misc::rectMultiply},
-      {"rectDivide", &q47misc::rectDivide},
-      {"rectNegative", &q47misc::rectNegative},
-      {"rectAbs", &q47misc::rectAbs},
-      {"rectLessThan", &q47misc::rectLessThan},
-      {"rectLessThanEqual", &q47misc::rectLessThanEqual},
-      {"rectGreaterThan", &q47misc::rectGreaterThan},
-      {"rectGreaterThanEqual", &q47misc::rectGreaterThanEqual},
-      {"rectEqual", &q47misc::rectEqual},
-      {"rectIsPointInside", &q47misc::rectIsPointInside},
-      {"rectGetX1", &q47misc::rectGetX1},
-      {"rectGetY1", &q47misc::rectGetY1},
-      {"rectGetX2", &q47misc::rectGetX2},
-      {"rectGetY2", &q47misc::rectGetY2},
-      {"rectGetUpperLeftPoint", &q47misc::rectGetUpperLeftPoint},
-      {"rectGetUpperRightPoint", &q47misc::rectGetUpperRightPoint},
-      {"rectGetLowerLeftPoint", &q47misc::rectGetLowerLeftPoint},
-      {"rectGetLowerRightPoint", &q47misc::rectGetLowerRightPoint},
-      {"lineCreate", &q47misc::lineCreate},
-      {"lineClosestPoint", &q47misc::lineClosestPoint},
-      {"boxCreate", &q47misc::boxCreate},
-      {"boxExtendBox", &q47misc::boxExtendBox},
-      {"boxExtendPoint", &q47misc::boxExtendPoint},
-      {"boxGetCentre", &q47misc::boxGetCentre},
-      {"boxGetExtents", &q47misc::boxGetExtents},
-      {"boxIntersectsBox", &q47misc::boxIntersectsBox},
-      {"boxIntersectsLine", &q47misc::boxIntersectsLine},
-      {"boxPointInside", &q47misc::boxPointInside},
-      {"colorCreate", &q47misc::colorCreate},
-      {"colorGetR", &q47misc::colorGetR},
-      {"colorGetG", &q47misc::colorGetG},
-      {"colorGetB", &q47misc::colorGetB},
-      {"colorGetA", &q47misc::colorGetA},
-      {"getLookAtRotations", &q47misc::getLookAtRotations},
-      {"rotateVector", &q47misc::rotateVector},
-      {"getOrientation", &q47misc::getOrientation},
-      {"getOrientationCross", &q47misc::getOrientationCross},
-      {"createRay", &q47misc::createRay},
-      {"convertStringToHex", &q47misc::convertStringToHex},
-      {"convertHexToString", &q47misc::convertHexToString},
-      {"getUuid", &q47misc::getUuid},
+      {"pointCreate", &q47misc::pointCreate,
+       "x: the x coordinate; y: the y coordinate | the point \"x y\" | Makes a point text."},
+      {"pointSubtract", &q47misc::pointSubtract,
+       "a: a point \"x y\"; b: a point \"x y\" | a - b | Subtracts two points component by component."},
+      {"pointAdd", &q47misc::pointAdd,
+       "a: a point \"x y\"; b: a point \"x y\" | a + b | Adds two points component by component."},
+      {"pointMultiply", &q47misc::pointMultiply, "a: a point \"x y\"; s: the factor | a times s | Scales a point."},
+      {"pointDivide", &q47misc::pointDivide,
+       "a: a point \"x y\"; s: the divisor (0 gives infinities) | a divided by s | Divides a point."},
+      {"pointNegative", &q47misc::pointNegative, "a: a point \"x y\" | -a | Flips both signs."},
+      {"pointAbs", &q47misc::pointAbs,
+       "a: a point \"x y\" | a with each negative component made positive | Takes the absolute value of each "
+       "component."},
+      {"pointLessThan", &q47misc::pointLessThan,
+       "a: a point \"x y\"; b: a point \"x y\" | true when each component of a is below b's | Compares two points."},
+      {"pointLessThanEqual", &q47misc::pointLessThanEqual,
+       "a: a point \"x y\"; b: a point \"x y\" | true when a is less than b (every component) or equal to it | "
+       "Compares two points; \"1 2\" against \"1 3\" is neither."},
+      {"pointGreaterThan", &q47misc::pointGreaterThan,
+       "a: a point \"x y\"; b: a point \"x y\" | true when each component of a is above b's | Compares two points."},
+      {"pointGreaterThanEqual", &q47misc::pointGreaterThanEqual,
+       "a: a point \"x y\"; b: a point \"x y\" | true when a is greater than b (every component) or equal to it | "
+       "Compares two points."},
+      {"pointEqual", &q47misc::pointEqual,
+       "a: a point \"x y\"; b: a point \"x y\" | true when every component is equal | Compares two points."},
+      {"pointGetX", &q47misc::pointGetX, "a: a point \"x y\" | x | Returns a point's x."},
+      {"pointGetY", &q47misc::pointGetY, "a: a point \"x y\" | y | Returns a point's y."},
+      {"vectorCreate", &q47misc::vectorCreate,
+       "x: the x component; y: the y component; z: the z component | the vector \"x y z\" | Makes a vector text."},
+      {"vectorSubtract", &q47misc::vectorSubtract,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | a - b | Subtracts two vectors."},
+      {"vectorAdd", &q47misc::vectorAdd, "a: a vector \"x y z\"; b: a vector \"x y z\" | a + b | Adds two vectors."},
+      {"vectorMultiply", &q47misc::vectorMultiply,
+       "a: a vector \"x y z\"; s: the factor | a times s | Scales a vector."},
+      {"vectorDivide", &q47misc::vectorDivide,
+       "a: a vector \"x y z\"; s: the divisor (0 gives infinities) | a divided by s | Divides a vector."},
+      {"vectorNegative", &q47misc::vectorNegative, "a: a vector \"x y z\" | -a | Flips every sign."},
+      {"vectorAbs", &q47misc::vectorAbs,
+       "a: a vector \"x y z\" | a with each negative component made positive | Takes the absolute value of each "
+       "component."},
+      {"vectorLessThan", &q47misc::vectorLessThan,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | true when each component of a is below b's | Compares two "
+       "vectors."},
+      {"vectorLessThanEqual", &q47misc::vectorLessThanEqual,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | true when a is less than b (every component) or equal to it "
+       "| Compares two vectors."},
+      {"vectorGreaterThan", &q47misc::vectorGreaterThan,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | true when each component of a is above b's | Compares two "
+       "vectors."},
+      {"vectorGreaterThanEqual", &q47misc::vectorGreaterThanEqual,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | true when a is greater than b (every component) or equal to "
+       "it | Compares two vectors."},
+      {"vectorEqual", &q47misc::vectorEqual,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | true when every component is equal | Compares two vectors."},
+      {"vectorCrossProduct", &q47misc::vectorCrossProduct,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | a × b | Computes the cross product."},
+      {"vectorDotProduct", &q47misc::vectorDotProduct,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | a · b | Computes the dot product."},
+      {"vectorGetDistanceFrom", &q47misc::vectorGetDistanceFrom,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | the distance between a and b | Measures the distance between "
+       "two points."},
+      {"vectorGetDistanceFromFast", &q47misc::vectorGetDistanceFromFast,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | the distance, approximated (3 4 0 from the origin gives "
+       "5.125) | Measures a distance with a fast approximate square root."},
+      {"vectorGetDistanceSquaredFrom", &q47misc::vectorGetDistanceSquaredFrom,
+       "a: a vector \"x y z\"; b: a vector \"x y z\" | the squared distance | Measures the squared distance between "
+       "two points."},
+      {"vectorGetLength", &q47misc::vectorGetLength, "a: a vector \"x y z\" | its length | Measures a vector."},
+      {"vectorGetLengthFast", &q47misc::vectorGetLengthFast,
+       "a: a vector \"x y z\" | its length, approximated (1 1 1 gives 1.75) | Measures a vector with a fast "
+       "approximate square root."},
+      {"vectorGetLengthSquared", &q47misc::vectorGetLengthSquared,
+       "a: a vector \"x y z\" | its squared length | Measures a vector's squared length."},
+      {"vectorMax", &q47misc::vectorMax,
+       "a: a vector \"x y z\" | its largest component | Returns the largest component."},
+      {"vectorMaxAbs", &q47misc::vectorMaxAbs,
+       "a: a vector \"x y z\" | its largest component by magnitude, as a positive number | Returns the largest "
+       "magnitude."},
+      {"vectorGetX", &q47misc::vectorGetX, "a: a vector \"x y z\" | x | Returns a vector's x."},
+      {"vectorGetY", &q47misc::vectorGetY, "a: a vector \"x y z\" | y | Returns a vector's y."},
+      {"vectorGetZ", &q47misc::vectorGetZ, "a: a vector \"x y z\" | z | Returns a vector's z."},
+      {"vectorNormalise", &q47misc::vectorNormalise,
+       "a: a vector \"x y z\" | a of length 1 (the zero vector gives not-a-number components) | Normalises a vector."},
+      {"vectorNormaliseFast", &q47misc::vectorNormaliseFast,
+       "a: a vector \"x y z\" | a of about length 1 (3 4 0 gives 0.598 0.797 0.000; the zero vector stays zero) | "
+       "Normalises a vector with a fast approximate inverse square root."},
+      {"rectCreate", &q47misc::rectCreate,
+       "x1: the left edge; y1: the top edge; x2: the right edge; y2: the bottom edge | the rectangle \"x1 y1 x2 "
+       "y2\", corners kept as given | Makes a rectangle text (y grows downwards)."},
+      {"rectSubtract", &q47misc::rectSubtract,
+       "r: a rectangle \"x1 y1 x2 y2\"; q: a rectangle \"x1 y1 x2 y2\" | r - q, all four components | Subtracts two "
+       "rectangles."},
+      {"rectAdd", &q47misc::rectAdd,
+       "r: a rectangle \"x1 y1 x2 y2\"; q: a rectangle \"x1 y1 x2 y2\" | r + q, all four components | Adds two "
+       "rectangles."},
+      {"rectMultiply", &q47misc::rectMultiply,
+       "r: a rectangle \"x1 y1 x2 y2\"; s: the factor | r times s | Scales a rectangle."},
+      {"rectDivide", &q47misc::rectDivide,
+       "r: a rectangle \"x1 y1 x2 y2\"; s: the divisor (0 gives infinities) | r divided by s | Divides a rectangle."},
+      {"rectNegative", &q47misc::rectNegative, "r: a rectangle \"x1 y1 x2 y2\" | -r | Flips every sign."},
+      {"rectAbs", &q47misc::rectAbs,
+       "r: a rectangle \"x1 y1 x2 y2\" | r with each negative component made positive | Takes the absolute value of "
+       "each component."},
+      {"rectLessThan", &q47misc::rectLessThan,
+       "r: a rectangle \"x1 y1 x2 y2\"; q: a rectangle \"x1 y1 x2 y2\" | true when r's upper-left corner is less "
+       "than q's in both coordinates | Compares the upper-left corners only."},
+      {"rectLessThanEqual", &q47misc::rectLessThanEqual,
+       "r: a rectangle \"x1 y1 x2 y2\"; q: a rectangle \"x1 y1 x2 y2\" | true when rectLessThan holds or all four "
+       "components are equal | Compares two rectangles."},
+      {"rectGreaterThan", &q47misc::rectGreaterThan,
+       "r: a rectangle \"x1 y1 x2 y2\"; q: a rectangle \"x1 y1 x2 y2\" | true when r's lower-right corner is "
+       "greater than q's in both coordinates | Compares the lower-right corners only."},
+      {"rectGreaterThanEqual", &q47misc::rectGreaterThanEqual,
+       "r: a rectangle \"x1 y1 x2 y2\"; q: a rectangle \"x1 y1 x2 y2\" | true when rectGreaterThan holds or all "
+       "four components are equal | Compares two rectangles."},
+      {"rectEqual", &q47misc::rectEqual,
+       "r: a rectangle \"x1 y1 x2 y2\"; q: a rectangle \"x1 y1 x2 y2\" | true when all four components are equal | "
+       "Compares two rectangles."},
+      {"rectIsPointInside", &q47misc::rectIsPointInside,
+       "r: a rectangle \"x1 y1 x2 y2\"; p: a point \"x y\" | true for a point strictly inside and for the corners "
+       "(x1, y1) and (x2, y2); false for the rest of the border | Tells whether the point lies in the rectangle."},
+      {"rectGetX1", &q47misc::rectGetX1,
+       "r: a rectangle \"x1 y1 x2 y2\" | x1, the left edge | Returns a rectangle's x1."},
+      {"rectGetY1", &q47misc::rectGetY1,
+       "r: a rectangle \"x1 y1 x2 y2\" | y1, the top edge | Returns a rectangle's y1."},
+      {"rectGetX2", &q47misc::rectGetX2,
+       "r: a rectangle \"x1 y1 x2 y2\" | x2, the right edge | Returns a rectangle's x2."},
+      {"rectGetY2", &q47misc::rectGetY2,
+       "r: a rectangle \"x1 y1 x2 y2\" | y2, the bottom edge | Returns a rectangle's y2."},
+      {"rectGetUpperLeftPoint", &q47misc::rectGetUpperLeftPoint,
+       "r: a rectangle \"x1 y1 x2 y2\" | the point \"x1 y1\" | Returns the upper-left corner."},
+      {"rectGetUpperRightPoint", &q47misc::rectGetUpperRightPoint,
+       "r: a rectangle \"x1 y1 x2 y2\" | the point \"x2 y1\" | Returns the upper-right corner."},
+      {"rectGetLowerLeftPoint", &q47misc::rectGetLowerLeftPoint,
+       "r: a rectangle \"x1 y1 x2 y2\" | the point \"x1 y2\" | Returns the lower-left corner."},
+      {"rectGetLowerRightPoint", &q47misc::rectGetLowerRightPoint,
+       "r: a rectangle \"x1 y1 x2 y2\" | the point \"x2 y2\" | Returns the lower-right corner."},
+      {"lineCreate", &q47misc::lineCreate,
+       "a: the start \"x y z\"; b: the end \"x y z\"; components it lacks are taken from a | a new line table "
+       "{start = a, end = b} | Makes a line segment."},
+      {"lineClosestPoint", &q47misc::lineClosestPoint,
+       "line: a line table {start = \"x y z\", end = \"x y z\"}; p: a point \"x y z\" | the point of the segment "
+       "nearest to p | Finds the closest point on a segment. | a table without its two vector texts: \"m_state && "
+       "IsString()\""},
+      {"boxCreate", &q47misc::boxCreate,
+       "a: the minimum corner \"x y z\"; b: the maximum corner \"x y z\"; components it lacks are taken from a | a "
+       "new box table {min = a, max = b} | Makes an axis-aligned box; nothing sorts the corners."},
+      {"boxExtendBox", &q47misc::boxExtendBox,
+       "box: a box table {min = \"x y z\", max = \"x y z\"}; other: another box table | a new box table holding "
+       "both boxes | Grows a box to take in another. | a table without its two vector texts: \"m_state && "
+       "IsString()\""},
+      {"boxExtendPoint", &q47misc::boxExtendPoint,
+       "box: a box table {min = \"x y z\", max = \"x y z\"}; p: a point \"x y z\" | a new box table holding the box "
+       "and the point | Grows a box to take in a point. | a table without its two vector texts: \"m_state && "
+       "IsString()\""},
+      {"boxGetCentre", &q47misc::boxGetCentre,
+       "box: a box table {min = \"x y z\", max = \"x y z\"} | the centre \"x y z\" | Returns a box's centre. | a "
+       "table without its two vector texts: \"m_state && IsString()\""},
+      {"boxGetExtents", &q47misc::boxGetExtents,
+       "box: a box table {min = \"x y z\", max = \"x y z\"} | the size \"x y z\" (max - min) | Returns a box's size "
+       "along each axis. | a table without its two vector texts: \"m_state && IsString()\""},
+      {"boxIntersectsBox", &q47misc::boxIntersectsBox,
+       "box: a box table {min = \"x y z\", max = \"x y z\"}; other: another box table | true when the boxes overlap "
+       "or touch | Tests two boxes for overlap. | a table without its two vector texts: \"m_state && IsString()\""},
+      {"boxIntersectsLine", &q47misc::boxIntersectsLine,
+       "box: a box table {min = \"x y z\", max = \"x y z\"}; line: a line table {start = \"x y z\", end = \"x y "
+       "z\"} | true when the segment passes through the box | Tests a segment against a box. | a table without its "
+       "two vector texts: \"m_state && IsString()\""},
+      {"boxPointInside", &q47misc::boxPointInside,
+       "box: a box table {min = \"x y z\", max = \"x y z\"}; p: a point \"x y z\" | true when the point lies in the "
+       "box, its border included | Tells whether the point lies in the box. | a table without its two vector texts: "
+       "\"m_state && IsString()\""},
+      {"colorCreate", &q47misc::colorCreate,
+       "r: red; g: green; b: blue; a: alpha (each 0 to 1; above 1 is divided by 255, below 0 becomes 0) | the "
+       "colour \"r g b a\" with two decimals | Makes a colour text."},
+      {"colorGetR", &q47misc::colorGetR, "c: a colour \"r g b a\" | red, 0 to 1 | Returns a colour's red channel."},
+      {"colorGetG", &q47misc::colorGetG, "c: a colour \"r g b a\" | green, 0 to 1 | Returns a colour's green channel."},
+      {"colorGetB", &q47misc::colorGetB, "c: a colour \"r g b a\" | blue, 0 to 1 | Returns a colour's blue channel."},
+      {"colorGetA", &q47misc::colorGetA, "c: a colour \"r g b a\" | alpha, 0 to 1 | Returns a colour's alpha channel."},
+      {"getLookAtRotations", &q47misc::getLookAtRotations,
+       "a: the point to look at \"x y z\"; b: the point to look from \"x y z\" | the rotation \"pitch yaw 0\" in "
+       "degrees (0 to 360) that turns +z from b towards a | Computes the rotation that makes an object at b face a."},
+      {"rotateVector", &q47misc::rotateVector,
+       "p: the point \"x y z\"; c: the pivot \"x y z\"; r: the rotation \"pitch yaw roll\" in degrees | p turned "
+       "about c by r | Turns a point about a pivot."},
+      {"getOrientation", &q47misc::getOrientation,
+       "r: a rotation \"pitch yaw roll\" in degrees | the unit direction the rotation faces (0 0 0 faces +z) | "
+       "Returns the direction of a rotation."},
+      {"getOrientationCross", &q47misc::getOrientationCross,
+       "r: a rotation \"pitch yaw roll\" in degrees | the direction crossed with the up vector 0 1 0: the "
+       "rotation's sideways direction | Returns a rotation's sideways direction."},
+      {"createRay", &q47misc::createRay,
+       "x: fraction of the window's width from the left, 0 to 1; y: fraction of its height from the top, 0 to 1 | "
+       "the far end \"x y z\" of the picking ray from the active camera through that screen position; nil when no "
+       "ray is made | Casts a picking ray through a screen position. | before q47graphics:init: "
+       "\"[q47misc::createRay] No graphics device: call q47graphics:init first\"; no active camera: "
+       "\"[CWorldMap::GetUnit] Unit not found.\""},
+      {"convertStringToHex", &q47misc::convertStringToHex,
+       "s: a string (up to its first zero byte) | its bytes as upper-case hex digits, two per byte | Encodes a "
+       "string as hexadecimal text."},
+      {"convertHexToString", &q47misc::convertHexToString,
+       "h: hexadecimal text; other characters are skipped and an unpaired last digit dropped | the bytes, up to the "
+       "first zero byte | Decodes hexadecimal text."},
+      {"getUuid", &q47misc::getUuid,
+       " | a new UUID text of 36 characters, such as \"2d9e9cc1-14a3-4e78-8bd1-d18965944f8d\" | Makes a new UUID."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetMiscModule(), "Q47::q47misc", "q47misc", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetMiscModule(), "Q47::q47misc", "q47misc", functions,
+                   ScriptModuleText("Values as text: points \"x y\", vectors and rotations \"x y z\" (rotations in "
+                                    "degrees about x, y and z), rectangles \"x1 y1 x2 y2\" (upper-left, then "
+                                    "lower-right corner, y growing downwards) and colours \"r g b a\" (0 to 1), the "
+                                    "forms every module passes; lines and boxes as tables of two vector texts. Each "
+                                    "call reads its texts and answers a new value: results have three decimals (two "
+                                    "for colours), and a component a text lacks reads as 0. Also hex text and "
+                                    "UUIDs."));
 }

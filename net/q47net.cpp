@@ -518,5 +518,9 @@ void RegisterNetModule(CScriptManager* manager) {
       {"eventAcceptDenied", &q47net::eventAcceptDenied},
       {"eventDataAvailable", &q47net::eventDataAvailable},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetNetModule(), "Q47::q47net", "q47net", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetNetModule(), "Q47::q47net", "q47net", functions,
+                   ScriptModuleText("Networking: UDP and TCP connections named by id texts, messages of typed values "
+                                    "over the host's own reliable-datagram protocol (reliable means acknowledged "
+                                    "and resent, not ordered), banned addresses, and Network events.",
+                                    ScriptRowTextsPending()));
 }

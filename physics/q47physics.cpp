@@ -692,5 +692,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"getNumberOfJoints", &q47physics::getNumberOfJoints},
       {"forEachJoint", &q47physics::forEachJoint},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetPhysicsModule(), "Q47::q47physics", "q47physics", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetPhysicsModule(), "Q47::q47physics", "q47physics", functions,
+                   ScriptModuleText("Rigid-body physics: one physics world stepped at a fixed rate on its own "
+                                    "thread, the physical part of every world entity (mass, shape, forces), physics "
+                                    "types, joints, ray casts and collision events.",
+                                    ScriptRowTextsPending()));
 }

@@ -171,37 +171,104 @@ uint64_t q47io::getTotalSpace(const char* path, uint32_t divisor) {
 
 void RegisterIoModule(LuaState* state, q47io* object) {
   static const ScriptFunction<q47io> functions[] = {
-      {"help", &q47io::help},
-      {"pathCreate", &q47io::pathCreate},
-      {"pathRemove", &q47io::pathRemove},
-      {"getCurrentPath", &q47io::getCurrentPath},
-      {"setCurrentPath", &q47io::setCurrentPath},
-      {"fileExists", &q47io::fileExists},
-      {"extractExtension", &q47io::extractExtension},
-      {"extractFilename", &q47io::extractFilename},
-      {"findOnPath", &q47io::findOnPath},
-      {"getDriveNumber", &q47io::getDriveNumber},
-      {"isDirectory", &q47io::isDirectory},
-      {"isRelative", &q47io::isRelative},
-      {"isUNC", &q47io::isUNC},
-      {"isURL", &q47io::isURL},
-      {"getFileSize", &q47io::getFileSize},
-      {"deleteFile", &q47io::deleteFile},
-      {"copyFile", &q47io::copyFile},
-      {"moveFile", &q47io::moveFile},
-      {"setNormal", &q47io::setNormal},
-      {"isNormal", &q47io::isNormal},
-      {"setHidden", &q47io::setHidden},
-      {"isHidden", &q47io::isHidden},
-      {"setReadOnly", &q47io::setReadOnly},
-      {"isReadOnly", &q47io::isReadOnly},
-      {"setSystem", &q47io::setSystem},
-      {"isSystem", &q47io::isSystem},
-      {"getDriveNames", &q47io::getDriveNames},
-      {"getFreeSpace", &q47io::getFreeSpace},
-      {"getTotalSpace", &q47io::getTotalSpace},
+      {"help", &q47io::help,
+       " | the help text: one line per function, with its result type, call and description | Returns a summary of "
+       "the module's functions."},
+      {"pathCreate", &q47io::pathCreate,
+       "path: the folder to make, with any missing parents | true when the folder exists afterwards; false for \"\" "
+       "or when something else is in the way | Creates a folder and its parents."},
+      {"pathRemove", &q47io::pathRemove,
+       "path: the folder to remove with all it holds | true when everything was removed; false for \"\", for a "
+       "link, or for the root, the working directory or a folder that holds it (nothing is touched then) | Removes "
+       "a folder tree without following links."},
+      {"getCurrentPath", &q47io::getCurrentPath,
+       " | the working directory; nil when it cannot be read | Returns the process's working directory."},
+      {"setCurrentPath", &q47io::setCurrentPath,
+       "path: the new working directory | | Changes the process's working directory; a failure is silent."},
+      {"fileExists", &q47io::fileExists,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when a file or folder exists there; false for "
+       "\"\" | Tells whether the path exists."},
+      {"extractExtension", &q47io::extractExtension,
+       "path: a file or folder; \"/\" and \"\\\" both separate | the file name's extension from its last \".\" on "
+       "(\".txt\"); \"\" when it has none | Returns a path's extension."},
+      {"extractFilename", &q47io::extractFilename,
+       "path: a file or folder; \"/\" and \"\\\" both separate | the part after the last separator, or the whole "
+       "path when it has none | Returns a path's file name."},
+      {"findOnPath", &q47io::findOnPath,
+       "name: a file name | the first absolute folder of the PATH environment variable that holds it, joined with "
+       "the name by \"/\"; nil when none does | Finds a file along the program search path."},
+      {"getDriveNumber", &q47io::getDriveNumber,
+       "path: a file or folder; \"/\" and \"\\\" both separate | 0 for \"A:\" to 25 for \"Z:\" (either case); -1 "
+       "without a drive prefix | Returns the number of a path's drive letter."},
+      {"isDirectory", &q47io::isDirectory,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when a folder exists there | Tells whether "
+       "the path is a folder."},
+      {"isRelative", &q47io::isRelative,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when it starts with neither a separator nor a "
+       "drive prefix | Tells whether the path is relative, by its text."},
+      {"isUNC", &q47io::isUNC,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when it starts with two backslashes | Tells "
+       "whether the path is a network path, by its text."},
+      {"isURL", &q47io::isURL,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when it starts with a scheme of two or more "
+       "characters and \":\" (\"http:\", \"file:\") | Tells whether the path is a URL, by its text."},
+      {"getFileSize", &q47io::getFileSize,
+       "path: a file or folder; \"/\" and \"\\\" both separate | the size in bytes; 0 for a folder; -1 when nothing "
+       "is there | Returns a file's size."},
+      {"deleteFile", &q47io::deleteFile,
+       "path: the file or link to delete (never what a link points to) | true when deleted; false for a folder or a "
+       "missing path | Deletes a file."},
+      {"copyFile", &q47io::copyFile,
+       "from: the file to copy; to: the copy, replaced when it exists | true when copied (a partly written copy is "
+       "removed) | Copies a file with its permissions."},
+      {"moveFile", &q47io::moveFile,
+       "from: the file or folder; to: its new path, which must not exist | true when moved | Moves or renames a "
+       "file or folder, copying across file systems."},
+      {"setNormal", &q47io::setNormal,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when set; false when the path does not exist "
+       "or the attribute cannot be kept (a file system without user extended attributes keeps only read-only) | "
+       "Clears the read-only, hidden, system and archive attributes."},
+      {"isNormal", &q47io::isNormal,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when the path has no other attribute; false "
+       "when it does not exist | Tells whether the path has only the normal attribute."},
+      {"setHidden", &q47io::setHidden,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when set; false when the path does not exist "
+       "or the attribute cannot be kept (a file system without user extended attributes keeps only read-only) | "
+       "Makes hidden the path's only attribute."},
+      {"isHidden", &q47io::isHidden,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when it is marked hidden or its name starts "
+       "with \".\"; false when it does not exist | Tells whether the path is hidden."},
+      {"setReadOnly", &q47io::setReadOnly,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when set; false when the path does not exist "
+       "or the attribute cannot be kept (a file system without user extended attributes keeps only read-only) | "
+       "Makes read-only (no write permission) the path's only attribute."},
+      {"isReadOnly", &q47io::isReadOnly,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when nobody may write it; false when it does "
+       "not exist | Tells whether the path is read-only."},
+      {"setSystem", &q47io::setSystem,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when set; false when the path does not exist "
+       "or the attribute cannot be kept (a file system without user extended attributes keeps only read-only) | "
+       "Makes system the path's only attribute."},
+      {"isSystem", &q47io::isSystem,
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when it is marked system; false when it does "
+       "not exist | Tells whether the path has the system attribute."},
+      {"getDriveNames", &q47io::getDriveNames,
+       " | a table of the drive roots from 1: here the one root \"/\" | Lists the drives."},
+      {"getFreeSpace", &q47io::getFreeSpace,
+       "path: a file or folder on the drive to measure; divisor: the unit in bytes (1024 for kilobytes) | the space "
+       "free to this user divided by the divisor; 0 for a divisor of 0 or when it cannot be read | Measures a "
+       "drive's free space."},
+      {"getTotalSpace", &q47io::getTotalSpace,
+       "path: a file or folder on the drive to measure; divisor: the unit in bytes (1024 for kilobytes) | the "
+       "drive's size divided by the divisor; 0 for a divisor of 0 or when it cannot be read | Measures a drive's "
+       "size."},
   };
-  BindScriptModule(state, object, "CLASS_NAME", "q47io", functions);
+  BindScriptModule(state, object, "CLASS_NAME", "q47io", functions,
+                   ScriptModuleText("The file-system extension: folders, files and their attributes, path texts, "
+                                    "drives and disk space. A script loads it with q47app:loadExtension(\"q47io\"), "
+                                    "which makes the global q47io. Every call works on the file system as it is at "
+                                    "that moment; paths are relative to the working directory, not found along "
+                                    "the search paths."));
 }
 
 }  // namespace Q47

@@ -67,6 +67,7 @@ void RegisterIoModule(LuaState* state, q47io* object);
 
 template <>
 struct ScriptResult<Q47::OptionalText> {
+  static constexpr const char* kScriptType = "string or nil";
   static void Push(lua_State* L, const Q47::OptionalText& value) {
     if (value.present)
       lua_pushlstring(L, value.text.data(), value.text.size());
@@ -77,6 +78,7 @@ struct ScriptResult<Q47::OptionalText> {
 
 template <>
 struct ScriptResult<Q47::TextList> {
+  static constexpr const char* kScriptType = "table";
   static void Push(lua_State* L, const Q47::TextList& value) {
     lua_newtable(L);
     int key = 1;

@@ -424,5 +424,9 @@ void RegisterSoundModule(CScriptManager* manager) {
       {"getAutoManagedCameraRefreshRate", &q47sound::getAutoManagedCameraRefreshRate},
       {"setAutoManagedCameraRefreshRate", &q47sound::setAutoManagedCameraRefreshRate},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetSoundModule(), "Q47::q47sound", "q47sound", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetSoundModule(), "Q47::q47sound", "q47sound", functions,
+                   ScriptModuleText("Positional sound: named sounds played from WAVE and Ogg Vorbis files, whole or "
+                                    "streamed, on one audio device, with the listener, the distance model and "
+                                    "Doppler.",
+                                    ScriptRowTextsPending()));
 }

@@ -121,30 +121,66 @@ void q47scenario::forEachData(const char* functionName) {
 void RegisterScenarioModule(CScriptManager* manager) {
   using Q47::q47scenario;
   static const ScriptFunction<q47scenario> functions[] = {
-      {"load", &q47scenario::load},
-      {"save", &q47scenario::save},
-      {"unload", &q47scenario::unload},
-      {"exists", &q47scenario::exists},
-      {"getName", &q47scenario::getName},
-      {"getNameLong", &q47scenario::getNameLong},
-      {"getPath", &q47scenario::getPath},
-      {"getDataFilename", &q47scenario::getDataFilename},
-      {"getScriptName", &q47scenario::getScriptName},
-      {"setScriptName", &q47scenario::setScriptName},
-      {"dataExists", &q47scenario::dataExists},
-      {"getData", &q47scenario::getData},
-      {"getDataInt", &q47scenario::getDataInt},
-      {"getDataFloat", &q47scenario::getDataFloat},
-      {"getDataBool", &q47scenario::getDataBool},
-      {"setData", &q47scenario::setData},
-      {"setDataInt", &q47scenario::setDataInt},
-      {"setDataFloat", &q47scenario::setDataFloat},
-      {"setDataBool", &q47scenario::setDataBool},
-      {"deleteData", &q47scenario::deleteData},
-      {"clearData", &q47scenario::clearData},
-      {"getDataCount", &q47scenario::getDataCount},
-      {"forEachData", &q47scenario::forEachData},
+      {"load", &q47scenario::load,
+       "directory: the folder that holds scenarios; name: the scenario's folder in it; fileName: the data file in "
+       "that folder | true when the data file was found and read; false when it does not exist | Clears the "
+       "scenario, adds its folder to the search paths, runs its script (folder/\"scenario\" unless setScriptName "
+       "named another) and reads its data file, then publishes ScenarioLoad. | a data file that is not a scenario "
+       "record, or is cut short: the archive's \"Error reading:...\"; an error of the scenario's script"},
+      {"save", &q47scenario::save,
+       "directory: the folder that holds scenarios; name: the scenario's folder in it; fileName: the data file; "
+       "mode: \"TEXT\" for text records, anything else (or nothing) for the binary form | true when the data file "
+       "was written (a failed save keeps the old file) | Publishes ScenarioSave, makes the folder and file the "
+       "scenario's (copying the previous folder's files into a new folder) and writes the data file."},
+      {"unload", &q47scenario::unload,
+       " | | Publishes ScenarioUnload, then clears the scenario and drops its search paths."},
+      {"exists", &q47scenario::exists,
+       "directory: a folder text; name: the text joined to it as it is, with no separator added | true when the "
+       "joined path is an existing file or folder | Tells whether a scenario path exists."},
+      {"getName", &q47scenario::getName, " | the scenario's name; \"\" before a load | Returns the scenario's name."},
+      {"getNameLong", &q47scenario::getNameLong,
+       " | the scenario's folder, \"directory/name\" | Returns the scenario's folder."},
+      {"getPath", &q47scenario::getPath,
+       " | the directory that holds the scenario | Returns the scenario's directory."},
+      {"getDataFilename", &q47scenario::getDataFilename,
+       " | the data file's name | Returns the scenario's data file name."},
+      {"getScriptName", &q47scenario::getScriptName,
+       " | the scenario script's name (\"scenario\" after a clear) | Returns the scenario script's name."},
+      {"setScriptName", &q47scenario::setScriptName,
+       "name: a script in the scenario's folder; \"\" for none | | Names the scenario's script and, when not empty, "
+       "loads and runs it at once. | an error of the script"},
+      {"dataExists", &q47scenario::dataExists,
+       "key: the entry's key | true when the scenario's data bag has the key | Tells whether a data entry exists."},
+      {"getData", &q47scenario::getData,
+       "key: the entry's key | the value; \"\" when absent | Reads a data entry as text."},
+      {"getDataInt", &q47scenario::getDataInt,
+       "key: the entry's key | the value as an integer (hexadecimal after \"0x\"); 0 when absent | Reads a data "
+       "entry as an integer."},
+      {"getDataFloat", &q47scenario::getDataFloat,
+       "key: the entry's key | the value as a number; 0 when absent | Reads a data entry as a number."},
+      {"getDataBool", &q47scenario::getDataBool,
+       "key: the entry's key | true when the value, read as an integer, is not 0; false when absent | Reads a data "
+       "entry as a boolean."},
+      {"setData", &q47scenario::setData, "key: the entry's key; value: the text | | Sets a data entry to a text."},
+      {"setDataInt", &q47scenario::setDataInt,
+       "key: the entry's key; value: an integer | | Sets a data entry to an integer, stored in decimal."},
+      {"setDataFloat", &q47scenario::setDataFloat,
+       "key: the entry's key; value: a number, kept as a 32-bit float | | Sets a data entry to a number."},
+      {"setDataBool", &q47scenario::setDataBool,
+       "key: the entry's key; value: the value, stored as \"1\" or \"0\" | | Sets a data entry to a boolean."},
+      {"deleteData", &q47scenario::deleteData, "key: the entry's key | | Removes a data entry; nothing when absent."},
+      {"clearData", &q47scenario::clearData, " | | Removes every data entry."},
+      {"getDataCount", &q47scenario::getDataCount,
+       " | the number of data entries | Counts the scenario's data entries."},
+      {"forEachData", &q47scenario::forEachData,
+       "functionName: the name of a global function of this script state, called with (key, value) | | Calls the "
+       "function once per data entry, in key order (byte by byte), over the entries as they were when the walk "
+       "began. | an error of the called function that its NAME_OnError handler does not take"},
   };
   BindScriptModule(manager->GetLuaState(), manager->GetScenarioModule(), "Q47::q47scenario", "q47scenario",
-                   functions);
+                   functions,
+                   ScriptModuleText("The scenario: a saved situation kept beside the world, one per process. It "
+                                    "lives in its own folder (directory/name) with one data file, which holds the "
+                                    "name of its script and a data bag of text values, and its folder is a search "
+                                    "path while it is loaded."));
 }

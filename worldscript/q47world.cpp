@@ -237,5 +237,11 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"isWaypointNavigatorSolutionValid", &q47world::isWaypointNavigatorSolutionValid},
       {"getWaypointNavigatorSolutionCurrentId", &q47world::getWaypointNavigatorSolutionCurrentId},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetWorldModule(), "Q47::q47world", "q47world", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetWorldModule(), "Q47::q47world", "q47world", functions,
+                   ScriptModuleText("The world: one world of typed entities (agents, units, terrains, waters, "
+                                    "billboards, triggers, waypoints, particle systems, lights, cameras and cursors), "
+                                    "each at once graphical, physical and sonic and named by its id, a UUID text; "
+                                    "with the active camera, sky, fog, data bags, waypoint connections and "
+                                    "navigators.",
+                                    ScriptRowTextsPending()));
 }

@@ -122,8 +122,35 @@ LuaHandle ScriptGetHandle(lua_State* L, int index) {
 
 // --- ScriptClassBinder ----------------------------------------------------------
 
+namespace {
+
+// Registry key of the reference tool's catalogue. A text, not an address: an
+// extension module's copy of this file must find the same entry.
+const char kModuleCatalogKey[] = "Q47ScriptModuleCatalog";
+
+ScriptModuleCatalog* ModuleCatalog(lua_State* L) {
+  lua_pushstring(L, kModuleCatalogKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* catalog = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? static_cast<ScriptModuleCatalog*>(lua_touserdata(L, -1))
+                                                         : nullptr;
+  lua_pop(L, 1);
+  return catalog;
+}
+
+}  // namespace
+
+void ScriptSetModuleCatalog(LuaState* state, ScriptModuleCatalog* catalog) {
+  lua_State* L = state->GetCState();
+  lua_pushstring(L, kModuleCatalogKey);
+  if (catalog != nullptr)
+    lua_pushlightuserdata(L, catalog);
+  else
+    lua_pushnil(L);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 ScriptClassBinder::ScriptClassBinder(LuaState* state, void* object, const char* className)
-    : m_state(state), m_object(object) {
+    : m_state(state), m_object(object), m_catalog(ModuleCatalog(state->GetCState())) {
   std::string metaTableName = std::string(className) + "_MetaTable";
   m_metaTable = m_state->GetGlobals().CreateTable(metaTableName.c_str());
   m_metaTable.SetObject("__index", m_metaTable);
@@ -138,18 +165,19 @@ ScriptClassBinder::ScriptClassBinder(LuaState* state, void* object, const char* 
   lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-void ScriptClassBinder::RegisterFunction(const char* scriptName, lua_CFunction dispatcher,
-                                         const unsigned char* member) {
+void ScriptClassBinder::RegisterFunction(const ScriptFunctionRow& row) {
   lua_State* L = m_state->GetCState();
   auto* bound = static_cast<ScriptBoundMember*>(lua_newuserdata(L, sizeof(ScriptBoundMember)));
-  std::memcpy(bound->member, member, sizeof bound->member);
+  std::memcpy(bound->member, row.member, sizeof bound->member);
   bound->object = m_object;
   bound->box = m_box.GetUserData();
   bound->modulesAlive = ModulesAliveFlag(L);
-  m_metaTable.RegisterClosure(scriptName, dispatcher, 1);
+  m_metaTable.RegisterClosure(row.name, row.dispatcher, 1);
+  if (m_catalog != nullptr) m_rows.push_back(&row);
 }
 
-void ScriptClassBinder::BindObject(const char* globalName) {
+void ScriptClassBinder::BindObject(const char* globalName, const ScriptModuleText& text) {
   m_box.SetMetaTable(m_metaTable);
   m_state->GetGlobals().SetObject(globalName, m_box);
+  if (m_catalog != nullptr) m_catalog->AddModule(globalName, text, m_rows.data(), m_rows.size());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "script/LuaState.h"
 #include "script/lauxlib.h"
@@ -18,21 +19,23 @@
 // closure through the metatable and passes the box as the first argument.
 //
 // A module's file lists its functions as one table of (script name, member
-// function) pairs; the dispatcher of each pair is deduced from the member
-// function's signature:
+// function, text) rows; the dispatcher of each row is deduced from the member
+// function's signature, and the reference in docs/api/ is written from the
+// rows (tools/apidoc, whose README part says how a row's text is written):
 //
 //   static const ScriptFunction<q47log> functions[] = {
-//       {"write", &q47log::write},
-//       {"writePublish", &q47log::writePublish},
+//       {"write", &q47log::write, "text: the line | | Writes the line to the log."},
 //   };
-//   BindScriptModule(state, object, "Q47::q47log", "q47log", functions);
+//   BindScriptModule(state, object, "Q47::q47log", "q47log", functions,
+//                    ScriptModuleText("Writes lines to the console log."));
 //
 // Parameter types a member function may take, with the one script type each
 // accepts: integers (signed or unsigned, any width) and floating point take a
 // number; const char* and std::string take a string; const LuaWChar* takes a
 // wide string; bool takes a boolean; LuaHandle takes any value, a missing one
 // as nil. Results: void, bool, numbers, const char* (nil when null),
-// std::string, const LuaWChar* and LuaHandle.
+// std::string, const LuaWChar* and LuaHandle. Each conversion names, as
+// kScriptType, the script type the reference gives for it.
 
 class CScriptManager;
 
@@ -93,42 +96,49 @@ struct ScriptArgument;  // a parameter type that scripts cannot pass
 
 template <class T>
 struct ScriptArgument<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static constexpr const char* kScriptType = "number";
   static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
   static T Get(lua_State* L, int i) { return static_cast<T>(ScriptNumberToBits(lua_tonumber(L, i))); }
 };
 
 template <class T>
 struct ScriptArgument<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static constexpr const char* kScriptType = "number";
   static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
   static T Get(lua_State* L, int i) { return static_cast<T>(lua_tonumber(L, i)); }
 };
 
 template <>
 struct ScriptArgument<bool> {
+  static constexpr const char* kScriptType = "boolean";
   static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TBOOLEAN; }
   static bool Get(lua_State* L, int i) { return lua_toboolean(L, i) != 0; }
 };
 
 template <>
 struct ScriptArgument<const char*> {
+  static constexpr const char* kScriptType = "string";
   static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
   static const char* Get(lua_State* L, int i) { return lua_tostring(L, i); }
 };
 
 template <>
 struct ScriptArgument<std::string> {
+  static constexpr const char* kScriptType = "string";
   static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
   static std::string Get(lua_State* L, int i) { return std::string(lua_tostring(L, i), lua_strlen(L, i)); }
 };
 
 template <>
 struct ScriptArgument<const LuaWChar*> {
+  static constexpr const char* kScriptType = "wide string";
   static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TWSTRING; }
   static const LuaWChar* Get(lua_State* L, int i) { return lua_towstring(L, i); }
 };
 
 template <>
 struct ScriptArgument<LuaHandle> {
+  static constexpr const char* kScriptType = "any";
   static bool Check(lua_State*, int) { return true; }
   static LuaHandle Get(lua_State* L, int i) { return ScriptGetHandle(L, i); }
 };
@@ -140,26 +150,31 @@ struct ScriptResult;  // a result type that scripts cannot receive
 
 template <class T>
 struct ScriptResult<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static constexpr const char* kScriptType = "number";
   static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
 };
 
 template <>
 struct ScriptResult<bool> {
+  static constexpr const char* kScriptType = "boolean";
   static void Push(lua_State* L, bool value) { lua_pushboolean(L, value); }
 };
 
 template <>
 struct ScriptResult<const char*> {
+  static constexpr const char* kScriptType = "string";
   static void Push(lua_State* L, const char* value) { PushStringOrNil(L, value); }
 };
 
 template <>
 struct ScriptResult<std::string> {
+  static constexpr const char* kScriptType = "string";
   static void Push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }
 };
 
 template <>
 struct ScriptResult<const LuaWChar*> {
+  static constexpr const char* kScriptType = "wide string";
   static void Push(lua_State* L, const LuaWChar* value) {
     if (value)
       lua_pushwstring(L, value);
@@ -170,6 +185,7 @@ struct ScriptResult<const LuaWChar*> {
 
 template <>
 struct ScriptResult<LuaHandle> {
+  static constexpr const char* kScriptType = "any";
   static void Push(lua_State* L, const LuaHandle& value) { ScriptPushHandle(L, value); }
 };
 
@@ -256,44 +272,103 @@ template <class C, bool Guarded, class R, class... A>
 struct ScriptDispatcher<R (C::*)(A...) const, Guarded>
     : ScriptDispatcherBody<R (C::*)(A...) const, const C, Guarded, R, A...> {};
 
-// One (script name, member function) pair of module class C; a third
-// argument ScriptOwnLocking() binds it without C's call guard.
+// --- rows and what the reference reads of them --------------------------------
+
+// The script types of a member function's parameters (a null-terminated list)
+// and of its result (null for none), as the conversions above name them.
+template <class R, class... A>
+struct ScriptSignatureTypes {
+  static constexpr const char* arguments[] = {ScriptArgument<std::decay_t<A>>::kScriptType..., nullptr};
+  static constexpr const char* result = ScriptResult<std::decay_t<R>>::kScriptType;
+};
+
+template <class... A>
+struct ScriptSignatureTypes<void, A...> {
+  static constexpr const char* arguments[] = {ScriptArgument<std::decay_t<A>>::kScriptType..., nullptr};
+  static constexpr const char* result = nullptr;
+};
+
+// What every row holds, whatever its module class: the binding's part and
+// the reference's part.
+struct ScriptFunctionRow {
+  const char* name;
+  lua_CFunction dispatcher;
+  unsigned char member[sizeof(ScriptBoundMember::member)];
+  // "arguments | result | description" and optionally "| errors"; null while
+  // unwritten. The format is described at the reference tool's parser.
+  const char* text;
+  const char* const* argumentTypes;
+  const char* resultType;
+};
+
+// One (script name, member function, text) row of module class C; a
+// ScriptOwnLocking() before the text binds it without C's call guard.
 template <class C>
-struct ScriptFunction {
+struct ScriptFunction : ScriptFunctionRow {
   template <class R, class... A>
-  ScriptFunction(const char* scriptName, R (C::*function)(A...)) {
-    Set<true>(scriptName, function);
+  ScriptFunction(const char* scriptName, R (C::*function)(A...), const char* text = nullptr) {
+    Set<true, R, A...>(scriptName, function, text);
   }
   template <class R, class... A>
-  ScriptFunction(const char* scriptName, R (C::*function)(A...) const) {
-    Set<true>(scriptName, function);
+  ScriptFunction(const char* scriptName, R (C::*function)(A...) const, const char* text = nullptr) {
+    Set<true, R, A...>(scriptName, function, text);
   }
   template <class R, class... A>
-  ScriptFunction(const char* scriptName, R (C::*function)(A...), ScriptOwnLocking) {
-    Set<false>(scriptName, function);
+  ScriptFunction(const char* scriptName, R (C::*function)(A...), ScriptOwnLocking, const char* text = nullptr) {
+    Set<false, R, A...>(scriptName, function, text);
   }
   // A member function that the module class inherits.
   template <class B, class R, class... A,
             std::enable_if_t<std::is_base_of_v<B, C> && !std::is_same_v<B, C>, int> = 0>
-  ScriptFunction(const char* scriptName, R (B::*function)(A...)) {
-    Set<true>(scriptName, static_cast<R (C::*)(A...)>(function));
+  ScriptFunction(const char* scriptName, R (B::*function)(A...), const char* text = nullptr) {
+    Set<true, R, A...>(scriptName, static_cast<R (C::*)(A...)>(function), text);
   }
 
-  const char* name;
-  lua_CFunction dispatcher;
-  unsigned char member[sizeof(ScriptBoundMember::member)];
-
  private:
-  template <bool Guarded, class Member>
-  void Set(const char* scriptName, Member function) {
+  template <bool Guarded, class R, class... A, class Member>
+  void Set(const char* scriptName, Member function, const char* rowText) {
     static_assert(sizeof(Member) <= sizeof(member), "member function pointer too large");
     name = scriptName;
     dispatcher = &ScriptDispatcher<Member, Guarded && !std::is_same_v<typename ScriptCallGuardOf<C>::type,
                                                                           ScriptNoCallGuard>>::Call;
     std::memset(member, 0, sizeof member);
     std::memcpy(member, &function, sizeof function);
+    text = rowText;
+    argumentTypes = ScriptSignatureTypes<R, A...>::arguments;
+    resultType = ScriptSignatureTypes<R, A...>::result;
   }
 };
+
+// Marks a module whose rows do not all have their text yet: the reference
+// check lets its rows without text pass. Removed once every row has one.
+struct ScriptRowTextsPending {};
+
+// What the reference says of a module as a whole: one paragraph (what the
+// module is, its conventions), and whether its rows' texts are complete.
+struct ScriptModuleText {
+  ScriptModuleText() = default;
+  explicit ScriptModuleText(const char* text) : paragraph(text) {}
+  ScriptModuleText(const char* text, ScriptRowTextsPending) : paragraph(text), rowTextsPending(true) {}
+
+  const char* paragraph = nullptr;
+  bool rowTextsPending = false;
+};
+
+// Where the reference tool collects the modules bound into a script state.
+// Reached through the state's registry, so that extension modules, which
+// carry their own copy of this binding, report to it as well.
+class ScriptModuleCatalog {
+ public:
+  virtual void AddModule(const char* globalName, const ScriptModuleText& text, const ScriptFunctionRow* const* rows,
+                         size_t count) = 0;
+
+ protected:
+  ~ScriptModuleCatalog() = default;
+};
+
+// From here on every module bound into the state is also reported to the
+// catalogue (null: no longer). Only the reference tool sets one.
+void ScriptSetModuleCatalog(LuaState* state, ScriptModuleCatalog* catalog);
 
 // Builds one module's metatable global and its boxed module global in one
 // script state; lives only while the module is registered.
@@ -305,28 +380,29 @@ class ScriptClassBinder {
   ScriptClassBinder(const ScriptClassBinder&) = delete;
   ScriptClassBinder& operator=(const ScriptClassBinder&) = delete;
 
-  // Stores, under the script name, a closure of the dispatcher whose one
-  // upvalue holds the member function and the bound object.
-  void RegisterFunction(const char* scriptName, lua_CFunction dispatcher, const unsigned char* member);
+  // Stores, under the row's script name, a closure of its dispatcher whose
+  // one upvalue holds the member function and the bound object.
+  void RegisterFunction(const ScriptFunctionRow& row);
   // Gives the box the metatable and stores it as the module global.
-  void BindObject(const char* globalName);
+  void BindObject(const char* globalName, const ScriptModuleText& text = ScriptModuleText());
 
  private:
   LuaState* m_state;
   void* m_object;
   LuaHandle m_metaTable;
   LuaHandle m_box;
+  ScriptModuleCatalog* m_catalog;
+  std::vector<const ScriptFunctionRow*> m_rows;  // kept only for a catalogue
 };
 
 // Registers one module: its metatable with every function of the table, then
 // its module global.
 template <class C, size_t N>
 void BindScriptModule(LuaState* state, C* object, const char* className, const char* globalName,
-                      const ScriptFunction<C> (&functions)[N]) {
+                      const ScriptFunction<C> (&functions)[N], const ScriptModuleText& text = ScriptModuleText()) {
   ScriptClassBinder binder(state, static_cast<void*>(object), className);
-  for (const ScriptFunction<C>& function : functions)
-    binder.RegisterFunction(function.name, function.dispatcher, function.member);
-  binder.BindObject(globalName);
+  for (const ScriptFunction<C>& function : functions) binder.RegisterFunction(function);
+  binder.BindObject(globalName, text);
 }
 
 // A module that offers no function yet.

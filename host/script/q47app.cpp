@@ -489,91 +489,269 @@ bool q47app::isDebugging() { return false; }
 void RegisterAppModule(CScriptManager* manager) {
   using Q47::q47app;
   static const ScriptFunction<q47app> functions[] = {
-      {"loadExtension", &q47app::loadExtension},
-      {"unloadExtension", &q47app::unloadExtension},
-      {"loadScript", &q47app::loadScript},
-      {"runScriptBuffer", &q47app::runScriptBuffer},
-      {"callScript", &q47app::callScript},
-      {"callScript1", &q47app::callScript1},
-      {"callScript2", &q47app::callScript2},
-      {"callScript3", &q47app::callScript3},
-      {"clearScriptData", &q47app::clearScriptData},
-      {"getAppName", &q47app::getAppName},
-      {"getAppCopyright", &q47app::getAppCopyright},
-      {"getAppWebsite", &q47app::getAppWebsite},
-      {"getAppMajorVersion", &q47app::getAppMajorVersion},
-      {"getAppMinorVersion", &q47app::getAppMinorVersion},
-      {"getAppBuildDate", &q47app::getAppBuildDate},
-      {"getAppBuildTime", &q47app::getAppBuildTime},
-      {"getExeFilePath", &q47app::getExeFilePath},
-      {"getBasePath", &q47app::getBasePath},
-      {"setBasePath", &q47app::setBasePath},
-      {"addSearchPath", &q47app::addSearchPath},
-      {"clearSearchPaths", &q47app::clearSearchPaths},
-      {"clearAllSearchPaths", &q47app::clearAllSearchPaths},
-      {"getFilenameFromFileSystem", &q47app::getFilenameFromFileSystem},
-      {"getFilenameListFromFileSystem", &q47app::getFilenameListFromFileSystem},
-      {"findFirstFile", &q47app::findFirstFile},
-      {"findRandomFile", &q47app::findRandomFile},
-      {"fileExists", &q47app::fileExists},
-      {"loadOptions", &q47app::loadOptions},
-      {"saveOptions", &q47app::saveOptions},
-      {"clearOptions", &q47app::clearOptions},
-      {"clearOption", &q47app::clearOption},
-      {"getOption", &q47app::getOption},
-      {"setOption", &q47app::setOption},
-      {"getOptionBool", &q47app::getOptionBool},
-      {"setOptionBool", &q47app::setOptionBool},
-      {"getOptionLong", &q47app::getOptionLong},
-      {"setOptionLong", &q47app::setOptionLong},
-      {"getOptionDouble", &q47app::getOptionDouble},
-      {"setOptionDouble", &q47app::setOptionDouble},
-      {"forEachOption", &q47app::forEachOption},
-      {"getSystemTime", &q47app::getSystemTime},
-      {"getTime", &q47app::getTime},
-      {"setTime", &q47app::setTime},
-      {"getSpeed", &q47app::getSpeed},
-      {"setSpeed", &q47app::setSpeed},
-      {"getTranslatorFilename", &q47app::getTranslatorFilename},
-      {"loadTranslations", &q47app::loadTranslations},
-      {"loadSingleTranslation", &q47app::loadSingleTranslation},
-      {"saveTranslations", &q47app::saveTranslations},
-      {"setTranslation", &q47app::setTranslation},
-      {"clearTranslations", &q47app::clearTranslations},
-      {"clearTranslation", &q47app::clearTranslation},
-      {"translate", &q47app::translate},
-      {"translateCode", &q47app::translateCode},
-      {"forEachTranslation", &q47app::forEachTranslation},
-      {"shellExecute", &q47app::shellExecute},
-      {"urlEncode", &q47app::urlEncode},
-      {"urlDecode", &q47app::urlDecode},
-      {"sleep", &q47app::sleep},
-      {"showMessageBoxYesNo", &q47app::showMessageBoxYesNo},
-      {"showMessageBoxYesNoCancel", &q47app::showMessageBoxYesNoCancel},
-      {"showMessageBoxOk", &q47app::showMessageBoxOk},
-      {"showMessageBoxOkCancel", &q47app::showMessageBoxOkCancel},
-      {"showMessageBoxRetryCancel", &q47app::showMessageBoxRetryCancel},
-      {"showBrowseDialog", &q47app::showBrowseDialog},
-      {"showBrowseDialogEx", &q47app::showBrowseDialogEx},
-      {"createThread", &q47app::createThread},
-      {"createPeriodicThread", &q47app::createPeriodicThread},
-      {"threadExists", &q47app::threadExists},
-      {"threadRunning", &q47app::threadRunning},
-      {"stopThread", &q47app::stopThread},
-      {"stopAllThreads", &q47app::stopAllThreads},
-      {"getNumberOfThreads", &q47app::getNumberOfThreads},
-      {"forEachThread", &q47app::forEachThread},
-      {"createLock", &q47app::createLock},
-      {"destroyLock", &q47app::destroyLock},
-      {"destroyAllLocks", &q47app::destroyAllLocks},
-      {"lockExists", &q47app::lockExists},
-      {"lockGrab", &q47app::lockGrab},
-      {"lockRelease", &q47app::lockRelease},
-      {"forEachLock", &q47app::forEachLock},
-      {"outputDebugString", &q47app::outputDebugString},
-      {"debugBreak", &q47app::debugBreak},
-      {"isDebugging", &q47app::isDebugging},
+      {"loadExtension", &q47app::loadExtension,
+       "name: the library, \"/\" or \"\\\" separated, found along the search paths (\".so\" added to a name without "
+       "extension), such as \"q47io\" | true when the module is registered, also when it was already loaded by this "
+       "script state; false when the file is not found or is no extension module | Loads an extension module and "
+       "lets it register its script globals in the calling script state."},
+      {"unloadExtension", &q47app::unloadExtension,
+       "name: the library as given to loadExtension | true when the module was unregistered and its library let go; "
+       "false when this script state did not load it or it has no unregister export | Unloads an extension module "
+       "that loadExtension loaded."},
+      {"loadScript", &q47app::loadScript,
+       "name: the script file, found along the search paths (\".q47script\", then \".q47script.q47bin\", added to a "
+       "name without extension) | true once the script has run; false when no file is found | Loads a script file "
+       "into the calling script state and runs its top level. | a compile error or an error while the script runs"},
+      {"runScriptBuffer", &q47app::runScriptBuffer,
+       "buffer: script source text (or a compiled chunk); name: the chunk's name in error messages | true once the "
+       "text has run | Compiles the text and runs it in the calling script state. | a compile error or an error "
+       "while the text runs"},
+      {"callScript", &q47app::callScript,
+       "name: a global function of the calling script state | true when the function's first result is neither nil "
+       "nor false; false when it returned nothing or no such function exists | Calls the global function with no "
+       "argument, as the host calls a script's handlers. | an error in the function that its own NAME_OnError "
+       "handler does not take"},
+      {"callScript1", &q47app::callScript1,
+       "name: a global function of the calling script state; a: its argument | as callScript | Calls the global "
+       "function with one argument. | as callScript"},
+      {"callScript2", &q47app::callScript2,
+       "name: a global function of the calling script state; a: its first argument; b: its second argument | as "
+       "callScript | Calls the global function with two arguments. | as callScript"},
+      {"callScript3", &q47app::callScript3,
+       "name: a global function of the calling script state; a: its first argument; b: its second argument; c: its "
+       "third argument | as callScript | Calls the global function with three arguments. | as callScript"},
+      {"clearScriptData", &q47app::clearScriptData,
+       "name: a global variable | | Sets the global variable of the calling script state to nil."},
+      {"getAppName", &q47app::getAppName, " | \"Q47\" | Returns the application's name."},
+      {"getAppCopyright", &q47app::getAppCopyright,
+       " | the copyright line | Returns the application's copyright line."},
+      {"getAppWebsite", &q47app::getAppWebsite, " | the web site's address | Returns the application's web site."},
+      {"getAppMajorVersion", &q47app::getAppMajorVersion, " | 1 | Returns the major version number."},
+      {"getAppMinorVersion", &q47app::getAppMinorVersion, " | 11 | Returns the minor version number."},
+      {"getAppBuildDate", &q47app::getAppBuildDate,
+       " | the build date, such as \"Dec 14 2026\" | Returns the date the host was built."},
+      {"getAppBuildTime", &q47app::getAppBuildTime,
+       " | the build time, such as \"19:34:59\" | Returns the time of day the host was built."},
+      {"getExeFilePath", &q47app::getExeFilePath,
+       " | the working directory when the program started | Returns the start-up directory, which setBasePath does "
+       "not change."},
+      {"getBasePath", &q47app::getBasePath,
+       " | the current working directory | Returns the working directory: the entry script's folder unless a script "
+       "changed it."},
+      {"setBasePath", &q47app::setBasePath,
+       "path: a folder | | Makes the folder the working directory of the whole process; a failure is silent."},
+      {"addSearchPath", &q47app::addSearchPath,
+       "path: a folder; recursive: true to search its sub-folders too; priority: paths of a higher priority are "
+       "searched first (the start-up path \"./\" has 0) | | Adds a folder to the search paths along which files "
+       "named by scripts are found."},
+      {"clearSearchPaths", &q47app::clearSearchPaths,
+       "priority: the priority given to addSearchPath | | Removes the search paths added with that priority (0 "
+       "includes the start-up path \"./\")."},
+      {"clearAllSearchPaths", &q47app::clearAllSearchPaths,
+       " | | Removes every search path, the start-up path \"./\" included."},
+      {"getFilenameFromFileSystem", &q47app::getFilenameFromFileSystem,
+       "name: a file name or relative path | the path of the first file of that name along the search paths; nil "
+       "when there is none | Finds a file along the search paths."},
+      {"getFilenameListFromFileSystem", &q47app::getFilenameListFromFileSystem,
+       "name: a file name or relative path | a table of the paths of every file of that name along the search paths "
+       "(1 to n, in search order); nil when there is none | Finds every file of that name along the search paths."},
+      {"findFirstFile", &q47app::findFirstFile,
+       "directory: a folder; pattern: a file name with the wildcards * and ? | the path (folder, \"/\", name) of "
+       "the first match, the \".\" entry included; nil when there is none | Searches one folder, without its "
+       "sub-folders."},
+      {"findRandomFile", &q47app::findRandomFile,
+       "directory: a folder; pattern: a file name with the wildcards * and ? | the path of a match picked at random "
+       "in the folder and all its sub-folders (folders that match count too); nil when there is none | Picks a "
+       "random matching file."},
+      {"fileExists", &q47app::fileExists,
+       "name: a path relative to the working directory (no search paths) | true when a file or folder of that name "
+       "exists | Tells whether the path exists."},
+      {"loadOptions", &q47app::loadOptions,
+       "name: an options file, found along the search paths (\".q47cfg\" added to a name without extension) | true "
+       "when read | Replaces the application's options with those of the file. | a file that is missing or "
+       "unreadable: \"Error reading:NAME, Line: N, Expected:..., Received:...\" (the options stay as they were)"},
+      {"saveOptions", &q47app::saveOptions,
+       "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
+       "nothing) for a binary file | true when written (a failed save keeps the old file) | Saves the application's "
+       "options."},
+      {"clearOptions", &q47app::clearOptions, " | true | Removes every option."},
+      {"clearOption", &q47app::clearOption,
+       "section: the option's section; key: the option's name in it | true when the option is absent afterwards | "
+       "Removes one option."},
+      {"getOption", &q47app::getOption,
+       "section: the option's section; key: the option's name in it | the option's text; \"\" when it is absent | "
+       "Reads an option as text."},
+      {"setOption", &q47app::setOption,
+       "section: the option's section; key: the option's name in it; value: its text | | Sets an option to a text."},
+      {"getOptionBool", &q47app::getOptionBool,
+       "section: the option's section; key: the option's name in it | the option as a boolean; false when it is "
+       "absent | Reads an option as a boolean."},
+      {"setOptionBool", &q47app::setOptionBool,
+       "section: the option's section; key: the option's name in it; value: its value | | Sets an option to a "
+       "boolean."},
+      {"getOptionLong", &q47app::getOptionLong,
+       "section: the option's section; key: the option's name in it | the option as an integer; 0 when it is absent "
+       "| Reads an option as a 32-bit integer."},
+      {"setOptionLong", &q47app::setOptionLong,
+       "section: the option's section; key: the option's name in it; value: an integer (truncated toward zero) | | "
+       "Sets an option to a 32-bit integer."},
+      {"getOptionDouble", &q47app::getOptionDouble,
+       "section: the option's section; key: the option's name in it | the option as a number; 0 when it is absent | "
+       "Reads an option as a number."},
+      {"setOptionDouble", &q47app::setOptionDouble,
+       "section: the option's section; key: the option's name in it; value: its value | | Sets an option to a "
+       "number."},
+      {"forEachOption", &q47app::forEachOption,
+       "functionName: the name of a global function of the calling script state, called with (section, key, value) "
+       "| | Calls the function once per option, in the order of their sections and keys; a missing function is "
+       "skipped. | an error of the called function that its NAME_OnError handler does not take"},
+      {"getSystemTime", &q47app::getSystemTime, " | seconds since 1 January 1970 (UTC) | Returns the calendar time."},
+      {"getTime", &q47app::getTime,
+       " | the graphics timer's time in milliseconds | Returns the engine time that stamps Tick events: it runs at "
+       "the timer's speed once the window is open, and stands at its last value before."},
+      {"setTime", &q47app::setTime, "milliseconds: the new time | | Sets the graphics timer's time."},
+      {"getSpeed", &q47app::getSpeed,
+       " | the speed factor (1 at start) | Returns how fast the graphics timer runs against real time."},
+      {"setSpeed", &q47app::setSpeed,
+       "factor: 1 for real time, 0.5 for half speed, 2 for twice as fast | | Sets how fast the graphics timer runs."},
+      {"getTranslatorFilename", &q47app::getTranslatorFilename,
+       " | the name of the language file last loaded or asked for | Returns the language file's name."},
+      {"loadTranslations", &q47app::loadTranslations,
+       "name: a language name; its folder and extension are dropped and \".q47language\" added | true when every "
+       "file of that name along the search paths was read; false when there is none | Adds the translations of "
+       "every such file to the table, a file on an earlier search path winning. | a file that is found but "
+       "unreadable: the archive's \"Error reading:...\""},
+      {"loadSingleTranslation", &q47app::loadSingleTranslation,
+       "name: a language file, found along the search paths (\".q47language\" added to a name without extension) | "
+       "true when read; false when not found | Adds the translations of the one file to the table. | a file that is "
+       "found but unreadable: the archive's \"Error reading:...\""},
+      {"saveTranslations", &q47app::saveTranslations,
+       "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
+       "nothing) for a binary file | true when written (a failed save keeps the old file) | Saves the translation "
+       "table."},
+      {"setTranslation", &q47app::setTranslation,
+       "section: the translation's section; key: its name; value: the translated text | true | Sets one translation."},
+      {"clearTranslations", &q47app::clearTranslations, " | true | Removes every translation."},
+      {"clearTranslation", &q47app::clearTranslation,
+       "section: the translation's section; key: its name | true when it is absent afterwards | Removes one "
+       "translation."},
+      {"translate", &q47app::translate,
+       "section: the translation's section; key: its name | the translation; the code \"#section#key\" itself when "
+       "there is none | Translates one entry."},
+      {"translateCode", &q47app::translateCode,
+       "text: a code \"#section#key\" | its translation; the text unchanged when there is none | Translates a code."},
+      {"forEachTranslation", &q47app::forEachTranslation,
+       "functionName: the name of a global function of the calling script state, called with (section, key, value) "
+       "| | Calls the function once per translation, in the order of their sections and keys; a missing function is "
+       "skipped. | an error of the called function that its NAME_OnError handler does not take"},
+      {"shellExecute", &q47app::shellExecute,
+       "operation: \"open\" or \"\" to start an executable file with the parameters, \"explore\" or any other to "
+       "hand the file to the desktop's opener (xdg-open); file: a path, or a program's name found on PATH; "
+       "parameters: the program's arguments, split at white space with double quotes grouping (\"\" for none); "
+       "directory: the folder it starts in (\"\" for the working directory) | true when the process started | "
+       "Starts a program or opens a file or address, without waiting for it."},
+      {"urlEncode", &q47app::urlEncode,
+       "url: an address | the address with unsafe characters (controls, space, bytes above 126 and \" < > \\ ^ ` { "
+       "} and the vertical bar) as \"%XX\" escapes and its \".\" and \"..\" path segments resolved; nil when the "
+       "result exceeds 8191 characters | Encodes an address."},
+      {"urlDecode", &q47app::urlDecode,
+       "url: an address with \"%XX\" escapes | the address with the escapes decoded; nil when the result exceeds "
+       "8191 characters | Decodes an address."},
+      {"sleep", &q47app::sleep,
+       "milliseconds: how long; 0 or less does not wait | | Blocks the calling thread, letting other script threads "
+       "use its script state meanwhile."},
+      {"showMessageBoxYesNo", &q47app::showMessageBoxYesNo,
+       "text: the message; caption: the box's title | true when Yes was chosen | Asks a yes-or-no question; with "
+       "nobody to ask, the line \"caption: text\" goes to standard error and the answer is No."},
+      {"showMessageBoxYesNoCancel", &q47app::showMessageBoxYesNoCancel,
+       "text: the message; caption: the box's title | 1 for Yes, 2 for No, 3 for Cancel | Asks a question that may "
+       "be cancelled; with nobody to ask, the line \"caption: text\" goes to standard error and the answer is "
+       "Cancel."},
+      {"showMessageBoxOk", &q47app::showMessageBoxOk,
+       "text: the message; caption: the box's title | | Shows a message; with nobody to see it, the line \"caption: "
+       "text\" goes to standard error."},
+      {"showMessageBoxOkCancel", &q47app::showMessageBoxOkCancel,
+       "text: the message; caption: the box's title | true when OK was chosen | Asks for a confirmation; with "
+       "nobody to ask, the line \"caption: text\" goes to standard error and the answer is Cancel."},
+      {"showMessageBoxRetryCancel", &q47app::showMessageBoxRetryCancel,
+       "text: the message; caption: the box's title | true when Retry was chosen | Asks whether to retry; with "
+       "nobody to ask, the line \"caption: text\" goes to standard error and the answer is Cancel."},
+      {"showBrowseDialog", &q47app::showBrowseDialog,
+       "title: the dialog's title; includeFiles: true to offer files as well as folders; root: a folder to start "
+       "in, or nil | nil: the dialog is answered as cancelled | Would let the user choose a folder; this host has "
+       "no folder dialog."},
+      {"showBrowseDialogEx", &q47app::showBrowseDialogEx,
+       "title: the dialog's title; includeFiles: true to offer files as well as folders; editBox: true for a box to "
+       "type the path in; root: a folder to start in, or nil | nil: the dialog is answered as cancelled | Would let "
+       "the user choose a folder; this host has no folder dialog."},
+      {"createThread", &q47app::createThread,
+       "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first; script: the "
+       "script file the thread loads into a script state of its own (its top level runs at once, on the calling "
+       "thread); priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to the "
+       "script's OnThreadRun, copied into the thread's state (tables by contents; functions and userdata become "
+       "nil); continueFunction: the name of a function asked with the thread's name, in the thread's state first "
+       "and then in the caller's, whether to run again when OnThreadRun has run; \"\" for none | the thread's name "
+       "| Starts a script thread that calls OnThreadRun(parameter) once. | a script file that cannot be found or "
+       "loaded (the name stays registered, not running)"},
+      {"createPeriodicThread", &q47app::createPeriodicThread,
+       "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first; script: the "
+       "script file the thread loads into a script state of its own; periodMs: the period in milliseconds; "
+       "priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to OnThreadRun, "
+       "copied into the thread's state; continueFunction: the name of a function asked with the thread's name "
+       "whether to run again once OnThreadRun has returned false; \"\" for none | the thread's name | Starts a "
+       "script thread that calls OnThreadRun(parameter) once per period for as long as it returns true. | a script "
+       "file that cannot be found or loaded (the name stays registered, not running)"},
+      {"threadExists", &q47app::threadExists,
+       "name: a thread's name | true when a thread of that name is registered | Tells whether the thread exists."},
+      {"threadRunning", &q47app::threadRunning,
+       "name: a thread's name | true while the thread runs or waits for its next pass; false for no such thread | "
+       "Tells whether the thread is running."},
+      {"stopThread", &q47app::stopThread,
+       "name: a thread's name | true when it was stopped; false when there is no such thread | Stops the thread, "
+       "waits until its current pass has ended (unless it stops itself) and removes it."},
+      {"stopAllThreads", &q47app::stopAllThreads, " | true | Stops and removes every script thread."},
+      {"getNumberOfThreads", &q47app::getNumberOfThreads,
+       " | the number of registered script threads | Counts the script threads."},
+      {"forEachThread", &q47app::forEachThread,
+       "functionName: the name of a global function of the calling script state, called with the thread's name | | "
+       "Calls the function once per thread in the order of their names, as they were when the walk began. | an "
+       "error of the called function that its NAME_OnError handler does not take"},
+      {"createLock", &q47app::createLock,
+       "name: the lock's name | true; false when another thread holds a lock of that name | Creates a named lock, "
+       "replacing a free one of that name."},
+      {"destroyLock", &q47app::destroyLock,
+       "name: the lock's name | true when destroyed; false when there is no such lock or another thread holds it | "
+       "Destroys a named lock; threads waiting for it take the name anew."},
+      {"destroyAllLocks", &q47app::destroyAllLocks,
+       " | true; false when some lock was kept because another thread holds it | Destroys every named lock."},
+      {"lockExists", &q47app::lockExists,
+       "name: the lock's name | true when a lock of that name exists | Tells whether the lock exists."},
+      {"lockGrab", &q47app::lockGrab,
+       "name: the lock's name | true once held; false only for a script thread that is stopped while it waits | "
+       "Takes the named lock (creating it when missing), waiting while another thread holds it; the thread that "
+       "holds it may take it again and releases it as often."},
+      {"lockRelease", &q47app::lockRelease,
+       "name: the lock's name | true when released; false when there is no such lock or the calling thread does not "
+       "hold it | Releases the named lock once."},
+      {"forEachLock", &q47app::forEachLock,
+       "functionName: the name of a global function of the calling script state, called with the lock's name | | "
+       "Calls the function once per named lock in the order of their names. | an error of the called function that "
+       "its NAME_OnError handler does not take"},
+      {"outputDebugString", &q47app::outputDebugString,
+       "text: the text | | Writes the text and a line break to the debugger output, which the environment variable "
+       "Q47_DEBUG_OUTPUT names (\"stderr\", \"stdout\" or a file); nothing when it is not set."},
+      {"debugBreak", &q47app::debugBreak,
+       "message: the error's message | | Raises an engine error with the message, which ends the running handler "
+       "unless its NAME_OnError handler takes it. | always: the message itself"},
+      {"isDebugging", &q47app::isDebugging, " | false | Tells whether a debugger is attached; always false."},
   };
   static_assert(sizeof functions / sizeof functions[0] == 84, "q47app offers 84 functions");
-  BindScriptModule(manager->GetLuaState(), manager->GetAppModule(), "Q47::q47app", "q47app", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetAppModule(), "Q47::q47app", "q47app", functions,
+                   ScriptModuleText("Application services: further scripts and extension modules, the "
+                                    "application's identity, the working directory and the search paths along "
+                                    "which files named by scripts are found, options (\"[section][key]\" entries "
+                                    "of \".q47cfg\" files), translations (\"#section#key\" codes of "
+                                    "\".q47language\" files), the engine timer, message boxes, script threads and "
+                                    "named locks. Threads and locks are the process's, shared by every script "
+                                    "state."));
 }

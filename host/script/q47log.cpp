@@ -26,10 +26,20 @@ void q47log::writePublish(const char* text) { GetLogManagerInstance()->WritePubl
 void RegisterLogModule(CScriptManager* manager) {
   using Q47::q47log;
   static const ScriptFunction<q47log> functions[] = {
-      {"setOutputEnabled", &q47log::setOutputEnabled},
-      {"writeWithoutHeader", &q47log::writeWithoutHeader},
-      {"write", &q47log::write},
-      {"writePublish", &q47log::writePublish},
+      {"setOutputEnabled", &q47log::setOutputEnabled,
+       "enabled: true to print log lines, false to drop them | | Switches the log's printing on standard output "
+       "(off at start), and the 3D engine's own warnings with it."},
+      {"writeWithoutHeader", &q47log::writeWithoutHeader,
+       "text: the line, printed as it stands (a \"%\" is no format) | | Writes the text to the log without the "
+       "time header."},
+      {"write", &q47log::write,
+       "text: the line, printed as it stands (a \"%\" is no format) | | Writes the text to the log after a "
+       "\"Real Time:\" header with the local time."},
+      {"writePublish", &q47log::writePublish,
+       "text: the line, printed as it stands (a \"%\" is no format) | | Writes the text as write does and "
+       "publishes it as a Log event, whether or not the log prints."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetLogModule(), "Q47::q47log", "q47log", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetLogModule(), "Q47::q47log", "q47log", functions,
+                   ScriptModuleText("The console log: lines on standard output, printed only once a script has "
+                                    "switched the output on. The log is shared by every script state and thread."));
 }

@@ -55,9 +55,22 @@ void q47state::queue1(const char* name, LuaHandle parameter) {
 void RegisterStateModule(CScriptManager* manager) {
   using Q47::q47state;
   static const ScriptFunction<q47state> functions[] = {
-      {"getName", &q47state::getName},
-      {"queue", &q47state::queue},
-      {"queue1", &q47state::queue1},
+      {"getName", &q47state::getName,
+       " | the running state's name as it was queued; \"\" when no state runs | Returns the name of the state "
+       "being run."},
+      {"queue", &q47state::queue,
+       "name: the state's script, found as a script file is (\".q47script\" added to a name without extension) "
+       "| | Queues a state that runs that script after the running state and the states queued before it."},
+      {"queue1", &q47state::queue1,
+       "name: the state's script; parameter: any value (nil included), passed to OnStateRun_NAME as its one "
+       "argument or to OnStateRun after the name | | Queues a state with a parameter, as queue does. | "
+       "from a script thread, a parameter other than nil, a boolean, a number or a string: "
+       "\"[q47state::queue1] A table parameter cannot be passed to another script state\" (with its type)"},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetStateModule(), "Q47::q47state", "q47state", functions);
+  BindScriptModule(manager->GetLuaState(), manager->GetStateModule(), "Q47::q47state", "q47state", functions,
+                   ScriptModuleText("The state queue: an application runs as a sequence of states, each a script "
+                                    "whose run function (OnStateRun_NAME, else OnStateRun) the queue calls; the "
+                                    "entry script is the first. States queued while one runs run next, in the "
+                                    "order queued. The queue is the process's: a script thread queues into it "
+                                    "too."));
 }

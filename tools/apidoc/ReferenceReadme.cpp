@@ -1,0 +1,122 @@
+// The reference's index page: what holds for every module, the list of
+// modules, and how the pages are made.
+#include "tools/apidoc/ApiReference.h"
+
+namespace {
+
+const char kIntroduction[] = R"(# Script module reference
+
+<!-- Written by tools/apidoc from the modules' function tables; edit the rows, not this page. -->
+
+Scripts reach the host through module objects: fifteen that every script state has, and `q47io`, the
+file-system extension that a script loads with `q47app:loadExtension("q47io")`. A module function is called
+with the method syntax, the module object first:
+
+```lua
+q47log:write("hello")
+local name = q47state:getName()
+```
+
+Each page lists a module's functions in the order of its table: how the call looks, what it does, each
+argument with its script type and meaning, the result, and the errors the function raises itself.
+
+## Modules
+
+| Module | What it is |
+|---|---|
+)";
+
+const char kConventions[] = R"(
+## Types
+
+The types of arguments and results come from the functions' signatures in the host.
+
+| Type | As an argument | As a result |
+|---|---|---|
+| number | a number; where the host takes an integer, the number is truncated toward zero | a number |
+| string | a string; a number is not turned into one | a string (nil only where the function says so) |
+| boolean | `true` or `false`; nil and other values are refused | `true` or `false` |
+| wide string | a wide string (an `L"..."` literal, the `wstring` library) | a wide string, or nil where the function says so |
+| table | a table | a new table |
+| any | any value; a missing argument counts as nil | whatever the function says |
+
+An argument of type *any* at the end of the list may be left out (shown in brackets in the call); every
+other argument must be given. Arguments beyond those listed are ignored.
+
+## Errors every function shares
+
+The binding checks every argument before the function runs. These errors are script errors: `pcall`
+catches them, and they carry the position of the call.
+
+| Error text | When |
+|---|---|
+| ``bad argument #N to `NAME' (bad argument)`` | argument N (counted after the module object) is missing or not of its listed type |
+| ``bad argument #1 to `NAME' (must be userdata or a table with a userdata member called __object)`` | the function was called with `.` in place of `:`, so the module object is missing |
+| ``bad argument #1 to `NAME' (not the module object of this function)`` | the first argument is another module's object |
+| `The table does not have a userdata member called __object.` | the first argument is a table without the module object in `__object` |
+| `The module object of this function no longer exists.` | a call while the script state closes (a finalizer) |
+| `not enough memory` | the host ran out of memory during the call |
+
+The errors listed under a function are the host's own errors (engine errors). They are not caught by
+`pcall`: they end the script function that the host called (an event handler, a state's run function, a
+function started with `q47app:callScript`) and are offered to the handler named after that function with
+`_OnError` appended, which receives the message and returns true when it has handled it. An error that no
+handler takes ends the program with exit code 3.
+)";
+
+const char kMaking[] = R"(
+## How this reference is made
+
+The pages are written by `q47apidoc` (in `tools/apidoc/`) from the rows of the modules' function tables, so
+they list exactly the functions that are registered, with the script types of their C++ signatures. A row
+is a script name, the member function and its text:
+
+```cpp
+{"getOption", &q47app::getOption,
+ "section: the option's section; key: its name | the option's text; \"\" when absent | Reads an option as text."},
+{"setGravity", &q47physics::setGravity, "gravity: \"x y z\" in m/s² | | Sets the world's gravity."},
+{"forEachEntity", &q47world::forEachEntity, ScriptOwnLocking(),
+ "functionName: the name of a global function, called with each id | | Calls the function once per entity."},
+```
+
+The text is one line of three or four fields split by `|`:
+
+- **arguments**: one `name: meaning` per parameter of the member function, in its order, separated by `; `
+  (each argument starts at `; name:`); empty when the function takes none. Say what the value means: units,
+  ranges, the form of value strings (`"x y z"`), what nil or false stands for. The type is not written: it
+  comes from the signature.
+- **result**: what the result means; empty exactly when the function returns nothing.
+- **description**: what the function does, in one sentence ending in a full stop.
+- **errors** (optional): the errors the function raises itself, found in its implementation (its
+  `CQ47Error` texts and those of the engine calls it makes), beyond the errors every function shares: each
+  briefly, with its fixed text in double quotes. Leave the field out when there are none.
+
+A text holds no `|` but its separators. Rows that a macro makes (q47world's per-kind functions, in
+`worldscript/q47worldKindTable.h`) carry their text in the macro, with the kind pasted in by the
+preprocessor (`"Counts the " #Stem " entities."`), so one text serves every kind.
+
+Each module passes one paragraph beside its table, to
+`BindScriptModule`: what the module is and its conventions (value strings, ids, units). A module whose rows
+are still being described passes `ScriptRowTextsPending()` with its paragraph; remove it once every row has a
+text.
+
+`ctest -R docs/api` fails when a row of a module not marked pending has no text, when a text breaks the
+format or does not fit its function's signature (a wrong number of arguments, a result for a function that
+returns nothing), when a name is bound twice, or when these pages differ from what the rows give. After
+changing rows, write the pages anew with `cmake --build build --target apidoc` and commit them.
+)";
+
+}  // namespace
+
+std::string CApiReference::Readme() const {
+  std::string page = kIntroduction;
+  for (const auto& [name, module] : m_modules) {
+    std::string summary = module.paragraph.empty() ? std::string("*not described yet*") : module.paragraph;
+    size_t end = summary.find(". ");
+    if (end != std::string::npos) summary.resize(end + 1);
+    page += "| [" + name + "](" + name + ".md) | " + summary + " |\n";
+  }
+  page += kConventions;
+  page += kMaking;
+  return page;
+}
