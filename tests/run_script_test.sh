@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs one script test: PROGRAM SCRIPT. Compares standard output with
+# Runs one script test: PROGRAM SCRIPT [ARGUMENT...], the arguments going to
+# the program after the script's name. Compares standard output with
 # SCRIPT-without-extension.expected (when present), standard error beside the
 # banner with .stderr (when present) and the exit code with .exitcode (0 when
 # absent). The script runs in its own folder.
 set -u
 prog=$1
 script=$2
+shift 2
 dir=$(dirname "$script")
 base=${script%.q47script}
 name=$(basename "$script")
@@ -15,9 +17,9 @@ out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 if [ -f "$base.stderr" ]; then
-  (cd "$dir" && "$prog" "$name") >"$out" 2>"$err"
+  (cd "$dir" && "$prog" "$name" "$@") >"$out" 2>"$err"
 else
-  (cd "$dir" && "$prog" "$name") >"$out"
+  (cd "$dir" && "$prog" "$name" "$@") >"$out"
 fi
 code=$?
 status=0

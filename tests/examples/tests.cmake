@@ -1,0 +1,24 @@
+# The examples run as script tests, each beside its expected output, with the
+# parameter that bounds its run: a frame limit for the windowed ones, which
+# run under Xvfb with sound on OpenAL Soft's null driver, and the number of
+# moves for the network pair, which runs in a network namespace of its own
+# where the machine allows, since its host listens on a fixed port.
+set(q47_examples ${PROJECT_SOURCE_DIR}/examples)
+
+foreach(name hello states)
+  add_test(NAME examples/${name}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_script_test.sh $<TARGET_FILE:q47host> ${q47_examples}/${name}.q47script)
+endforeach()
+
+add_test(NAME examples/game
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh ${CMAKE_CURRENT_SOURCE_DIR}/run_script_test.sh
+                 $<TARGET_FILE:q47host> ${q47_examples}/game/game.q47script 300)
+add_test(NAME examples/gui
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh ${CMAKE_CURRENT_SOURCE_DIR}/run_script_test.sh
+                 $<TARGET_FILE:q47host> ${q47_examples}/gui/gui.q47script 200)
+set_tests_properties(examples/game examples/gui PROPERTIES ENVIRONMENT
+                     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp;ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
+
+add_test(NAME examples/network
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/net/run_isolated.sh $<TARGET_FILE:q47host>
+                 ${q47_examples}/network/host.q47script 3)
