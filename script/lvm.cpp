@@ -848,37 +848,43 @@ hookcheck:
     int b = GETARG_B(i);
     int nresults;
     if (b != 0) L->top = ra + b; /* else previous instruction set top */
-    nresults = GETARG_C(i) - 1;
     if (ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
         L->ci + 1 != L->end_ci) { /* a script function: enter it here */
-      Proto *p = clvalue(ra)->l.p;
-      CallInfo *nci;
+      LClosure *ncl = &clvalue(ra)->l;
+      Proto *p = ncl->p;
+      StkId top = L->top;
       savepc();
-      if ((char *)L->stack_last - (char *)L->top <= p->maxstacksize * (int)sizeof(TObject)) {
+      if ((char *)L->stack_last - (char *)top <= p->maxstacksize * (int)sizeof(TObject)) {
         ptrdiff_t rar = savestack(L, ra);
         luaD_growstack(L, p->maxstacksize);
         ra = restorestack(L, rar);
+        top = L->top;
       }
-      (L->ci)->u.l.savedpc = pc;
-      (L->ci)->state = (CI_SAVEDPC | CI_CALLING);
-      nci = ++L->ci;
-      L->base = nci->base = ra + 1;
-      nci->top = L->base + p->maxstacksize;
-      nci->u.l.savedpc = p->code; /* starting point */
-      nci->u.l.tailcalls = 0;
-      nci->state = CI_SAVEDPC;
-      for (StkId st = L->top; st < nci->top; st++) setnilvalue(st);
-      L->top = nci->top;
-      if (L->hookmask & LUA_MASKCALL) goto callentry;
-      /* no call hook: start the new frame right here */
-      nci->u.l.pc = &pcslot;
-      nci->state = CI_HASFRAME;
-      cl = &clvalue(ra)->l;
-      k = p->k;
+      CallInfo *ci = L->ci;
+      ci->u.l.savedpc = pc;
+      ci->state = (CI_SAVEDPC | CI_CALLING);
+      base = ra + 1;
+      StkId ftop = base + p->maxstacksize;
+      for (; top < ftop; top++) setnilvalue(top);
+      ci++;
+      L->ci = ci;
+      L->base = ci->base = base;
+      L->top = ci->top = ftop;
+      ci->u.l.savedpc = p->code; /* starting point */
+      ci->u.l.tailcalls = 0;
       pc = p->code;
-      base = nci->base;
+      if (L->hookmask & LUA_MASKCALL) {
+        ci->state = CI_SAVEDPC;
+        goto callentry;
+      }
+      /* no call hook: start the new frame right here */
+      ci->u.l.pc = &pcslot;
+      ci->state = CI_HASFRAME;
+      cl = ncl;
+      k = p->k;
       vmbreak;
     }
+    nresults = GETARG_C(i) - 1;
     savepc();
     firstResult = luaD_precall(L, ra);
     if (firstResult)
@@ -897,6 +903,38 @@ hookcheck:
     if (b != 0) L->top = ra + b; /* else previous instruction set top */
     lua_assert(GETARG_C(i) - 1 == LUA_MULTRET);
     savepc();
+    if (ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
+        L->ci + 1 != L->end_ci) {
+      /* a script function takes this frame's place directly; the stack
+         grows exactly when entering it through a new frame would */
+      LClosure *ncl = &clvalue(ra)->l;
+      Proto *p = ncl->p;
+      if ((char *)L->stack_last - (char *)L->top <= p->maxstacksize * (int)sizeof(TObject)) {
+        ptrdiff_t rar = savestack(L, ra);
+        luaD_growstack(L, p->maxstacksize);
+        ra = restorestack(L, rar);
+        base = L->base;
+      }
+      if (L->openupval != NULL && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
+      StkId top = L->top;
+      func = base - 1;
+      for (pfunc = ra; pfunc < top; pfunc++, func++) /* move function and arguments down */
+        setobjs2s(func, pfunc);
+      StkId ftop = base + p->maxstacksize;
+      for (; func < ftop; func++) setnilvalue(func);
+      ci = L->ci;
+      L->top = ci->top = ftop;
+      ci->u.l.savedpc = p->code;
+      ci->u.l.tailcalls++; /* one more call lost */
+      pc = p->code;
+      if (L->hookmask & LUA_MASKCALL) {
+        ci->state = CI_SAVEDPC;
+        goto callentry;
+      }
+      cl = ncl;
+      k = p->k;
+      vmbreak;
+    }
     firstResult = luaD_precall(L, ra);
     if (firstResult) /* the RETURN that follows hands the results on */
       finish_ccall(firstResult, LUA_MULTRET)
@@ -924,38 +962,52 @@ hookcheck:
     if (b != 0) L->top = ra + b - 1;
     lua_assert(L->ci->state & CI_HASFRAME);
     if (L->openupval != NULL && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
-    L->ci->state = CI_SAVEDPC; /* deactivate current function */
-    L->ci->u.l.savedpc = pc;
     /* previous function was running `here'? */
-    if (!(ci->state & CI_CALLING))
-      return ra; /* no: return */
-    else { /* yes: continue its execution */
+    if (!(ci->state & CI_CALLING) || (L->hookmask & LUA_MASKRET)) {
+      L->ci->state = CI_SAVEDPC; /* deactivate current function */
+      L->ci->u.l.savedpc = pc;
+      if (!(ci->state & CI_CALLING))
+        return ra; /* no: return */
       int nresults;
       lua_assert(ttisfunction(ci->base - 1) && (ci->state & CI_SAVEDPC));
       nresults = GETARG_C(*(ci->u.l.savedpc - 1)) - 1;
-      if (L->hookmask & LUA_MASKRET) {
-        savepc();
-        luaD_poscall(L, nresults, ra);
-      }
-      else { /* the results move down to the function's slot */
-        StkId res = base - 1;
-        StkId top = L->top;
-        int wanted = nresults;
-        L->ci = ci;
-        L->base = ci->base;
-        while (wanted != 0 && ra < top) {
+      savepc();
+      luaD_poscall(L, nresults, ra);
+      if (nresults >= 0) L->top = L->ci->top;
+      goto retentry;
+    }
+    else { /* the results move down to the function's slot */
+      lua_assert(ttisfunction(ci->base - 1) && (ci->state & CI_SAVEDPC));
+      pc = ci->u.l.savedpc;
+      int wanted = GETARG_C(*(pc - 1)) - 1;
+      StkId res = base - 1;
+      StkId top = L->top;
+      L->ci = ci;
+      base = ci->base;
+      L->base = base;
+      if (wanted >= 0) {
+        for (; wanted != 0 && ra < top; wanted--) {
           setobjs2s(res, ra);
           res++; ra++;
-          wanted--;
         }
-        while (wanted-- > 0) {
+        for (; wanted > 0; wanted--) {
           setnilvalue(res);
           res++;
         }
+        L->top = ci->top;
+      }
+      else {
+        while (ra < top) {
+          setobjs2s(res, ra);
+          res++; ra++;
+        }
         L->top = res;
       }
-      if (nresults >= 0) L->top = L->ci->top;
-      goto retentry;
+      ci->u.l.pc = &pcslot;
+      ci->state = CI_HASFRAME; /* activate frame */
+      cl = &clvalue(base - 1)->l;
+      k = cl->p->k;
+      vmbreak;
     }
   }
   vmcase(OP_FORLOOP) {
