@@ -688,8 +688,10 @@ hookcheck:
       Table *h = hvalue(ra);
       if (ttisnumber(rb)) {
         TObject *slot = arrayslot(h, rb);
+        /* the handler is asked first: without one the old value is never
+           read, and the store need not wait for it to come from memory */
         if (slot != NULL &&
-            (!ttisnil(slot) || fasttm(L, h->metatable, TM_NEWINDEX) == NULL)) {
+            (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) {
           setobj2t(slot, rc);
           vmbreak;
         }
