@@ -13,6 +13,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ldebug.h"
 #include "ldo.h"
@@ -152,10 +155,19 @@ static void callTM(lua_State *L, const TObject *f, const TObject *p1,
 /* the array slot of a whole-number key within the array part, or NULL */
 static inline TObject *arrayslot(Table *h, const TObject *key) {
   lua_Number n = nvalue(key);
+#if defined(__SSE2__)
+  /* the processor's truncation gives INT_MIN for anything out of range or
+     not a number, which the unsigned range test then refuses: one range
+     test and one exactness test, no conversion of the array size */
+  int ik = _mm_cvttsd_si32(_mm_set_sd(n));
+  if (cast(unsigned int, ik) - 1u < cast(unsigned int, h->sizearray) && cast(lua_Number, ik) == n)
+    return &h->array[ik - 1];
+#else
   if (n >= 1 && n <= cast(lua_Number, h->sizearray)) {
     int ik = cast(int, n);
     if (cast(lua_Number, ik) == n) return &h->array[ik - 1];
   }
+#endif
   return NULL;
 }
 
@@ -513,8 +525,13 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
 
 #define savepc() (pcslot = pc)
 
+/* the running closure, which the frame holds just below its base; read
+   from there where needed instead of being kept in a register */
+#define curcl() (&clvalue(base - 1)->l)
+
 /* two numbers computed here; anything else through conversions and handlers */
 #define arith_op(op, tm) { \
+    StkId ra = RA(i); \
     TObject *rb = RKB(i); \
     TObject *rc = RKC(i); \
     if (ttisnumber(rb) && ttisnumber(rc)) { \
@@ -549,7 +566,6 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
   }
 
 StkId luaV_execute(lua_State *L) {
-  LClosure *cl;
   TObject *k;
   const Instruction *pc;
   /* the debug interface reads the running position through this slot, which
@@ -558,7 +574,6 @@ StkId luaV_execute(lua_State *L) {
   const Instruction *pcslot = NULL;
   StkId base;
   Instruction i;
-  StkId ra;
 
   static const void *const disptab[1 << SIZE_OP] = {
     &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL,
@@ -580,7 +595,6 @@ StkId luaV_execute(lua_State *L) {
 #define vmdispatch() \
   { i = *pc++; \
     if (__builtin_expect(L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT), 0)) goto hookcheck; \
-    ra = RA(i); \
     goto *disptab[GET_OPCODE(i)]; }
 #define vmcase(l) L_##l:
 #define vmbreak vmdispatch()
@@ -594,8 +608,7 @@ retentry: /* entry point when returning to old functions */
   L->ci->u.l.pc = &pcslot;
   L->ci->state = CI_HASFRAME; /* activate frame */
   pc = L->ci->u.l.savedpc;
-  cl = &clvalue(L->base - 1)->l;
-  k = cl->p->k;
+  k = clvalue(L->base - 1)->l.p->k;
   base = L->base;
   vmdispatch();
 
@@ -612,23 +625,26 @@ hookcheck:
     }
     base = L->base;
   }
-  ra = RA(i);
   goto *disptab[GET_OPCODE(i)];
 
   vmcase(OP_MOVE) {
+    StkId ra = RA(i);
     setobjs2s(ra, RB(i));
     vmbreak;
   }
   vmcase(OP_LOADK) {
+    StkId ra = RA(i);
     setobj2s(ra, KBx(i));
     vmbreak;
   }
   vmcase(OP_LOADBOOL) {
+    StkId ra = RA(i);
     setbvalue(ra, GETARG_B(i));
     if (GETARG_C(i)) pc++; /* skip next instruction (if C) */
     vmbreak;
   }
   vmcase(OP_LOADNIL) {
+    StkId ra = RA(i);
     TObject *rb = RB(i);
     do {
       setnilvalue(rb--);
@@ -636,13 +652,16 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_GETUPVAL) {
+    StkId ra = RA(i);
     int b = GETARG_B(i);
-    setobj2s(ra, cl->upvals[b]->v);
+    setobj2s(ra, curcl()->upvals[b]->v);
     vmbreak;
   }
   vmcase(OP_GETGLOBAL) {
+    StkId ra = RA(i);
     TObject *rb = KBx(i);
     const TObject *v;
+    LClosure *cl = curcl();
     lua_assert(ttisstring(rb) && ttistable(&cl->g));
     if (ttistable(&cl->g) && !ttisnil(v = luaH_getstr(hvalue(&cl->g), tsvalue(rb)))) {
       setobj2s(ra, v);
@@ -652,6 +671,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_GETTABLE) {
+    StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RKC(i);
     const TObject *v;
@@ -663,6 +683,8 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_SETGLOBAL) {
+    StkId ra = RA(i);
+    LClosure *cl = curcl();
     lua_assert(ttisstring(KBx(i)) && ttistable(&cl->g));
     if (ttistable(&cl->g)) {
       Table *h = hvalue(&cl->g);
@@ -677,11 +699,13 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_SETUPVAL) {
-    UpVal *uv = cl->upvals[GETARG_B(i)];
+    StkId ra = RA(i);
+    UpVal *uv = curcl()->upvals[GETARG_B(i)];
     setobj(uv->v, ra);
     vmbreak;
   }
   vmcase(OP_SETTABLE) {
+    StkId ra = RA(i);
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     if (ttistable(ra)) {
@@ -715,6 +739,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_NEWTABLE) {
+    StkId ra = RA(i);
     int b = GETARG_B(i);
     /* an exponent beyond the array limit (only in a forged chunk) must not
        overflow the shift: it asks for a size that the table refuses */
@@ -725,6 +750,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_SELF) {
+    StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RKC(i);
     const TObject *v;
@@ -754,6 +780,7 @@ hookcheck:
   vmcase(OP_BOR)
   vmcase(OP_SHL)
   vmcase(OP_SHR) {
+    StkId ra = RA(i);
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     if (ttisnumber(rb) && ttisnumber(rc)) {
@@ -764,6 +791,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_POW) {
+    StkId ra = RA(i);
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     if (ttisnumber(rb) && ttisnumber(rc)) {
@@ -774,6 +802,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_UNM) {
+    StkId ra = RA(i);
     const TObject *rb = RB(i);
     TObject temp;
     if (tonumber(rb, &temp)) {
@@ -789,6 +818,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_NOT) {
+    StkId ra = RA(i);
     int res = l_isfalse(RB(i)); /* next assignment may change this value */
     setbvalue(ra, res);
     vmbreak;
@@ -837,6 +867,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_TEST) {
+    StkId ra = RA(i);
     TObject *rb = RB(i);
     if (l_isfalse(rb) == GETARG_C(i)) pc++;
     else {
@@ -846,14 +877,14 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_CALL) {
+    StkId ra = RA(i);
     StkId firstResult;
     int b = GETARG_B(i);
     int nresults;
     if (b != 0) L->top = ra + b; /* else previous instruction set top */
     if (ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
         L->ci + 1 != L->end_ci) { /* a script function: enter it here */
-      LClosure *ncl = &clvalue(ra)->l;
-      Proto *p = ncl->p;
+      Proto *p = clvalue(ra)->l.p;
       StkId top = L->top;
       savepc();
       if ((char *)L->stack_last - (char *)top <= p->maxstacksize * (int)sizeof(TObject)) {
@@ -882,7 +913,6 @@ hookcheck:
       /* no call hook: start the new frame right here */
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME;
-      cl = ncl;
       k = p->k;
       vmbreak;
     }
@@ -897,6 +927,7 @@ hookcheck:
     goto callentry;
   }
   vmcase(OP_TAILCALL) {
+    StkId ra = RA(i);
     StkId func;
     StkId pfunc;
     CallInfo *ci;
@@ -909,8 +940,7 @@ hookcheck:
         L->ci + 1 != L->end_ci) {
       /* a script function takes this frame's place directly; the stack
          grows exactly when entering it through a new frame would */
-      LClosure *ncl = &clvalue(ra)->l;
-      Proto *p = ncl->p;
+      Proto *p = clvalue(ra)->l.p;
       if ((char *)L->stack_last - (char *)L->top <= p->maxstacksize * (int)sizeof(TObject)) {
         ptrdiff_t rar = savestack(L, ra);
         luaD_growstack(L, p->maxstacksize);
@@ -933,7 +963,6 @@ hookcheck:
         ci->state = CI_SAVEDPC;
         goto callentry;
       }
-      cl = ncl;
       k = p->k;
       vmbreak;
     }
@@ -959,6 +988,7 @@ hookcheck:
     goto callentry;
   }
   vmcase(OP_RETURN) {
+    StkId ra = RA(i);
     CallInfo *ci = L->ci - 1; /* previous function frame */
     int b = GETARG_B(i);
     if (b != 0) L->top = ra + b - 1;
@@ -1007,12 +1037,12 @@ hookcheck:
       }
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME; /* activate frame */
-      cl = &clvalue(base - 1)->l;
-      k = cl->p->k;
+      k = clvalue(base - 1)->l.p->k;
       vmbreak;
     }
   }
   vmcase(OP_FORLOOP) {
+    StkId ra = RA(i);
     if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
       lua_Number step = nvalue(ra + 2);
       lua_Number idx = nvalue(ra) + step; /* increment index */
@@ -1045,6 +1075,7 @@ hookcheck:
     }
   }
   vmcase(OP_TFORLOOP) {
+    StkId ra = RA(i);
     int nvar = GETARG_C(i) + 1;
     StkId cb = ra + nvar + 2; /* call base */
     setobjs2s(cb, ra);
@@ -1066,6 +1097,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_TFORPREP) { /* for compatibility only */
+    StkId ra = RA(i);
     savepc();
     if (ttistable(ra)) {
       setobjs2s(ra + 1, ra);
@@ -1076,6 +1108,7 @@ hookcheck:
   }
   vmcase(OP_SETLIST)
   vmcase(OP_SETLISTO) {
+    StkId ra = RA(i);
     int bc;
     int n;
     Table *h;
@@ -1095,14 +1128,17 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_CLOSE) {
+    StkId ra = RA(i);
     luaF_close(L, ra);
     vmbreak;
   }
   vmcase(OP_CLOSURE) {
+    StkId ra = RA(i);
     Proto *p;
     Closure *ncl;
     int nup, j;
     savepc();
+    LClosure *cl = curcl();
     p = cl->p->p[GETARG_Bx(i)];
     nup = p->nups;
     ncl = luaF_newLclosure(L, nup, &cl->g);
