@@ -518,10 +518,25 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
 #define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
 #define KBx(i) (k + GETARG_Bx(i))
 
-#define dojump(pc, i) ((pc) += (i))
 
-/* runs `x', which may reallocate the stack, then reloads `base' */
-#define Protect(x) { savepc(); x; base = L->base; }
+/*
+** Line and count hooks. While either is on, every instruction goes through
+** `hookcheck' first: the dispatch runs through `hooktab', whose every entry
+** leads there. The choice is made again wherever a hook may have been set
+** since: on entering and leaving functions, after anything that calls out
+** (the runtime's own calls, handlers, native functions, the collector's
+** finalisers and the hooks themselves), and on every jump taken, so that a
+** hook set from outside (another thread, a signal) is seen before a loop
+** goes round again.
+*/
+#define hooksdue() (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
+#define setdispatch() (disp = hooksdue() ? hooktab : disptab)
+#define jumped() { if (__builtin_expect(hooksdue(), 0)) disp = hooktab; }
+#define dojump(pc, i) { (pc) += (i); jumped(); }
+
+/* runs `x', which may reallocate the stack or set a hook, then reloads
+   `base' and the dispatch table */
+#define Protect(x) { savepc(); x; base = L->base; setdispatch(); }
 
 #define savepc() (pcslot = pc)
 
@@ -554,6 +569,7 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
     luaD_poscall(L, nresults, firstResult); \
     if ((nresults) >= 0) L->top = L->ci->top; \
     base = L->base; \
+    setdispatch(); \
     vmbreak; \
   }
 
@@ -591,11 +607,17 @@ StkId luaV_execute(lua_State *L) {
     &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
     &&L_BAD
   };
+#define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
+              &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
+  static const void *const hooktab[1 << SIZE_OP] = {
+    HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8
+  };
+#undef HOOK8
+  const void *const *disp;
 
 #define vmdispatch() \
   { i = *pc++; \
-    if (__builtin_expect(L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT), 0)) goto hookcheck; \
-    goto *disptab[GET_OPCODE(i)]; }
+    goto *disp[GET_OPCODE(i)]; }
 #define vmcase(l) L_##l:
 #define vmbreak vmdispatch()
 
@@ -610,6 +632,7 @@ retentry: /* entry point when returning to old functions */
   pc = L->ci->u.l.savedpc;
   k = clvalue(L->base - 1)->l.p->k;
   base = L->base;
+  setdispatch();
   vmdispatch();
 
 hookcheck:
@@ -625,6 +648,7 @@ hookcheck:
     }
     base = L->base;
   }
+  setdispatch();
   goto *disptab[GET_OPCODE(i)];
 
   vmcase(OP_MOVE) {
@@ -914,6 +938,7 @@ hookcheck:
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME;
       k = p->k;
+      setdispatch();
       vmbreak;
     }
     nresults = GETARG_C(i) - 1;
@@ -964,6 +989,7 @@ hookcheck:
         goto callentry;
       }
       k = p->k;
+      setdispatch();
       vmbreak;
     }
     firstResult = luaD_precall(L, ra);
@@ -1038,6 +1064,7 @@ hookcheck:
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME; /* activate frame */
       k = clvalue(base - 1)->l.p->k;
+      setdispatch();
       vmbreak;
     }
   }
