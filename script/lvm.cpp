@@ -513,9 +513,13 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
 /* to be used after possible stack reallocation */
 #define XRA(i) (L->base + GETARG_A(i))
 #define RB(i) (base + GETARG_B(i))
-#define RKB(i) ((GETARG_B(i) < MAXSTACK) ? RB(i) : k + GETARG_B(i) - MAXSTACK)
+/* a register or a constant: the array is chosen first, then indexed once */
+static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
+  return ((x < MAXSTACK) ? base : k - MAXSTACK) + x;
+}
+#define RKB(i) rkslot(base, k, GETARG_B(i))
 #define RC(i) (base + GETARG_C(i))
-#define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
+#define RKC(i) rkslot(base, k, GETARG_C(i))
 #define KBx(i) (k + GETARG_Bx(i))
 
 
