@@ -561,7 +561,45 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     vmbreak; \
   }
 
-/* after precall ran a C function: a yield suspends this frame, otherwise the
+/*
+** Enters and runs the native function at `func' (its arguments up to the
+** top) as luaD_precall does when no call hook is set; gives the position of
+** its first result, above the top when it yielded.
+*/
+static inline StkId callnative(lua_State *L, StkId func) {
+  ptrdiff_t funcr = savestack(L, func);
+  luaD_checkstack(L, LUA_MINSTACK); /* ensure minimum stack size */
+  CallInfo *ci = ++L->ci;
+  L->base = ci->base = restorestack(L, funcr) + 1;
+  ci->top = L->top + LUA_MINSTACK;
+  ci->state = CI_C;
+  lua_CFunction f = clvalue(L->base - 1)->c.f;
+  int n;
+  {
+    LuaUnlockGuard unlocked(L);
+    n = (*f)(L);
+  }
+  return L->top - n;
+}
+
+/* luaD_poscall, without its call when no return hook is set */
+static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
+  if (L->hookmask & LUA_MASKRET) {
+    luaD_poscall(L, wanted, firstResult);
+    return;
+  }
+  StkId res = L->base - 1; /* final position of the first result */
+  StkId top = L->top;
+  L->ci--;
+  L->base = L->ci->base;
+  for (; wanted != 0 && firstResult < top; wanted--)
+    setobjs2s(res++, firstResult++);
+  for (; wanted > 0; wanted--)
+    setnilvalue(res++);
+  L->top = res;
+}
+
+/* after a C function ran: a yield suspends this frame, otherwise the
    results move into place */
 #define finish_ccall(firstResult, nresults) { \
     if ((firstResult) > L->top) { /* yield? */ \
@@ -570,7 +608,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
       (L->ci - 1)->state = CI_SAVEDPC; \
       return NULL; \
     } \
-    luaD_poscall(L, nresults, firstResult); \
+    poscall(L, nresults, firstResult); \
     if ((nresults) >= 0) L->top = L->ci->top; \
     base = L->base; \
     setdispatch(); \
@@ -947,6 +985,11 @@ hookcheck:
     }
     nresults = GETARG_C(i) - 1;
     savepc();
+    if (ttisfunction(ra) && clvalue(ra)->c.isC && L->ci + 1 != L->end_ci &&
+        !(L->hookmask & LUA_MASKCALL)) { /* a native function: run it here */
+      firstResult = callnative(L, ra);
+      finish_ccall(firstResult, nresults)
+    }
     firstResult = luaD_precall(L, ra);
     if (firstResult)
       finish_ccall(firstResult, nresults)
@@ -995,6 +1038,11 @@ hookcheck:
       k = p->k;
       setdispatch();
       vmbreak;
+    }
+    if (ttisfunction(ra) && clvalue(ra)->c.isC && L->ci + 1 != L->end_ci &&
+        !(L->hookmask & LUA_MASKCALL)) { /* a native function: run it here */
+      firstResult = callnative(L, ra);
+      finish_ccall(firstResult, LUA_MULTRET)
     }
     firstResult = luaD_precall(L, ra);
     if (firstResult) /* the RETURN that follows hands the results on */
