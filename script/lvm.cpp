@@ -952,9 +952,9 @@ hookcheck:
         L->ci + 1 != L->end_ci) { /* a script function: enter it here */
       Proto *p = clvalue(ra)->l.p;
       StkId top = L->top;
-      savepc();
       if ((char *)L->stack_last - (char *)top <= p->maxstacksize * (int)sizeof(TObject)) {
         ptrdiff_t rar = savestack(L, ra);
+        savepc();
         luaD_growstack(L, p->maxstacksize);
         ra = restorestack(L, rar);
         top = L->top;
@@ -969,14 +969,15 @@ hookcheck:
       L->ci = ci;
       L->base = ci->base = base;
       L->top = ci->top = ftop;
-      ci->u.l.savedpc = p->code; /* starting point */
       ci->u.l.tailcalls = 0;
       pc = p->code;
       if (L->hookmask & LUA_MASKCALL) {
+        ci->u.l.savedpc = pc; /* starting point */
         ci->state = CI_SAVEDPC;
         goto callentry;
       }
-      /* no call hook: start the new frame right here */
+      /* no call hook: start the new frame right here; its position is
+         read through `pcslot' while it runs */
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME;
       k = p->k;
@@ -1028,10 +1029,10 @@ hookcheck:
       for (; func < ftop; func++) setnilvalue(func);
       ci = L->ci;
       L->top = ci->top = ftop;
-      ci->u.l.savedpc = p->code;
       ci->u.l.tailcalls++; /* one more call lost */
       pc = p->code;
       if (L->hookmask & LUA_MASKCALL) {
+        ci->u.l.savedpc = pc;
         ci->state = CI_SAVEDPC;
         goto callentry;
       }
@@ -1069,11 +1070,12 @@ hookcheck:
     StkId ra = RA(i);
     CallInfo *ci = L->ci - 1; /* previous function frame */
     int b = GETARG_B(i);
-    if (b != 0) L->top = ra + b - 1;
+    StkId top = (b != 0) ? ra + b - 1 : L->top;
     lua_assert(L->ci->state & CI_HASFRAME);
     if (L->openupval != NULL && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
     /* previous function was running `here'? */
     if (!(ci->state & CI_CALLING) || (L->hookmask & LUA_MASKRET)) {
+      L->top = top;
       L->ci->state = CI_SAVEDPC; /* deactivate current function */
       L->ci->u.l.savedpc = pc;
       if (!(ci->state & CI_CALLING))
@@ -1091,7 +1093,6 @@ hookcheck:
       pc = ci->u.l.savedpc;
       int wanted = GETARG_C(*(pc - 1)) - 1;
       StkId res = base - 1;
-      StkId top = L->top;
       L->ci = ci;
       base = ci->base;
       L->base = base;

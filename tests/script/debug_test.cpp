@@ -88,7 +88,8 @@ int LoopStarted(lua_State *) {
 
 void StoppingHook(lua_State *L, lua_Debug *) {
   lua_sethook(L, nullptr, 0, 0);
-  luaL_error(L, "stopped from outside");
+  lua_pushstring(L, "stopped from outside");
+  lua_error(L);
 }
 
 } // namespace
