@@ -526,21 +526,21 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 /*
 ** Line and count hooks. While either is on, every instruction goes through
 ** `hookcheck' first: the dispatch runs through `hooktab', whose every entry
-** leads there. The choice is made again wherever a hook may have been set
+** leads there. Hooks being set are looked for wherever one may have been set
 ** since: on entering and leaving functions, after anything that calls out
 ** (the runtime's own calls, handlers, native functions, the collector's
 ** finalisers and the hooks themselves), and on every jump taken, so that a
 ** hook set from outside (another thread, a signal) is seen before a loop
-** goes round again.
+** goes round again. Hooks being cleared are seen by `hookcheck' itself.
 */
 #define hooksdue() (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
 #define setdispatch() (disp = hooksdue() ? hooktab : disptab)
-#define jumped() { if (__builtin_expect(hooksdue(), 0)) disp = hooktab; }
-#define dojump(pc, i) { (pc) += (i); jumped(); }
+#define checkhooks() { if (__builtin_expect(hooksdue(), 0)) disp = hooktab; }
+#define dojump(pc, i) { (pc) += (i); checkhooks(); }
 
 /* runs `x', which may reallocate the stack or set a hook, then reloads
-   `base' and the dispatch table */
-#define Protect(x) { savepc(); x; base = L->base; setdispatch(); }
+   `base' and looks for hooks */
+#define Protect(x) { savepc(); x; base = L->base; checkhooks(); }
 
 #define savepc() (pcslot = pc)
 
@@ -611,7 +611,7 @@ static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
     poscall(L, nresults, firstResult); \
     if ((nresults) >= 0) L->top = L->ci->top; \
     base = L->base; \
-    setdispatch(); \
+    checkhooks(); \
     vmbreak; \
   }
 
@@ -981,7 +981,7 @@ hookcheck:
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME;
       k = p->k;
-      setdispatch();
+      checkhooks();
       vmbreak;
     }
     nresults = GETARG_C(i) - 1;
@@ -1037,7 +1037,7 @@ hookcheck:
         goto callentry;
       }
       k = p->k;
-      setdispatch();
+      checkhooks();
       vmbreak;
     }
     if (ttisfunction(ra) && clvalue(ra)->c.isC && L->ci + 1 != L->end_ci &&
@@ -1117,7 +1117,7 @@ hookcheck:
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME; /* activate frame */
       k = clvalue(base - 1)->l.p->k;
-      setdispatch();
+      checkhooks();
       vmbreak;
     }
   }
