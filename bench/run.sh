@@ -5,7 +5,8 @@
 # three runs for each (processor time, user plus system, so that other work
 # on a shared machine disturbs the figures less), the ratios ours / lua5.1
 # and ours / lua5.4, our peak resident memory, and the geometric means of
-# the ratios. An interpreter that is not installed shows "-".
+# the ratios. An interpreter that is not installed shows "-" (Debian's
+# packages lua5.1 and lua5.4 provide them).
 #   bash bench/run.sh [path/to/q47lua]
 set -uo pipefail
 cd "$(dirname "$0")"
