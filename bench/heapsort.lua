@@ -1,7 +1,9 @@
 -- array reads and writes with computed indices
+-- math.mod is math.fmod in later interpreters, which the benchmark also runs
+local mod = math.mod or math.fmod
 local random_seed = 42
 local function random(max)
-  random_seed = math.mod(random_seed * 3877 + 29573, 139968)
+  random_seed = mod(random_seed * 3877 + 29573, 139968)
   return max * random_seed / 139968
 end
 

@@ -13,7 +13,7 @@ function Counter:inc() self.n = self.n + 1 end
 local acc = Point.new(0, 0)
 local step = Point.new(1, 2)
 local c = Counter.new()
-for i = 1, 1000000 do
+for i = 1, 3000000 do
   acc = acc:add(step)
   c:inc()
 end

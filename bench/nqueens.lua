@@ -1,5 +1,5 @@
 -- backtracking with small tables
-local N = 10
+local N = 11
 local count = 0
 local function ok(a, n, c)
   for i = 1, n - 1 do

@@ -1,34 +1,59 @@
 #!/usr/bin/env bash
-# Times build/q47lua on each benchmark and, side by side, Debian's lua5.1 on
-# the same program (every program here is valid Lua 5.1 too). Prints the
-# median of three runs for each (processor time, user plus system, so that
-# other work on a shared machine disturbs the figures less) and the ratio
-# ours / lua5.1.
+# Times build/q47lua on each benchmark and, side by side, Debian's lua5.1 and
+# lua5.4 on the same program (every program here is valid Lua 5.1 and 5.4
+# too, and prints the same output under all three). Prints the median of
+# three runs for each (processor time, user plus system, so that other work
+# on a shared machine disturbs the figures less), the ratios ours / lua5.1
+# and ours / lua5.4, our peak resident memory, and the geometric means of
+# the ratios. An interpreter that is not installed shows "-" (Debian's
+# packages lua5.1 and lua5.4 provide them).
 #   bash bench/run.sh [path/to/q47lua]
 set -uo pipefail
 cd "$(dirname "$0")"
 ours=${1:-../build/q47lua}
-theirs=/usr/bin/lua5.1
+lua51=/usr/bin/lua5.1
+lua54=/usr/bin/lua5.4
 if [ ! -x "$ours" ]; then echo "no runner at $ours (build first)" >&2; exit 1; fi
 
-median3() { # runs "$@" three times, prints the median processor time in seconds
-  local times=()
-  for _ in 1 2 3; do
-    local t
-    t=$( { TIMEFORMAT='%3U %3S'; time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f", $1 + $2 }')
-    times+=("$t")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
+# One run: prints "seconds peak-kilobytes". The time is the shell's, to the
+# millisecond; GNU time, when installed, adds the peak ("-" without it).
+peak=$(mktemp)
+trap 'rm -f "$peak"' EXIT
+run_once() {
+  local t
+  : >"$peak"
+  if [ -x /usr/bin/time ]; then
+    t=$( { TIMEFORMAT='%3U %3S'; time /usr/bin/time -f '%M' -o "$peak" "$@" >/dev/null 2>&1; } 2>&1)
+  else
+    t=$( { TIMEFORMAT='%3U %3S'; time "$@" >/dev/null 2>&1; } 2>&1)
+  fi
+  local m; m=$(cat "$peak"); [ -n "$m" ] || m=-
+  printf '%s %s\n' "$(awk '{ printf "%.3f", $1 + $2 }' <<<"$t")" "$m"
 }
 
-printf '%-20s %10s %10s %8s\n' program q47lua lua5.1 ratio
+# Three runs: prints the median time and the largest peak.
+median3() {
+  local out=()
+  for _ in 1 2 3; do out+=("$(run_once "$@")"); done
+  printf '%s\n' "${out[@]}" | sort -n |
+    awk 'NR == 2 { t = $1 } { if ($2 != "-" && $2 > m) m = $2 } END { printf "%s %s\n", t, (m ? m : "-") }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b != "-" && b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+printf '%-20s %9s %9s %9s %8s %8s %10s\n' program q47lua lua5.1 lua5.4 '/5.1' '/5.4' 'peak KB'
+log51=0; n51=0; log54=0; n54=0
 for f in *.lua; do
-  a=$(median3 "$ours" "$f")
-  if [ -x "$theirs" ]; then
-    b=$(median3 "$theirs" "$f")
-    r=$(awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-  else
-    b=-; r=-
-  fi
-  printf '%-20s %10s %10s %8s\n' "$f" "$a" "$b" "$r"
+  read -r a mem < <(median3 "$ours" "$f")
+  b=-; c=-
+  if [ -x "$lua51" ]; then read -r b _ < <(median3 "$lua51" "$f"); fi
+  if [ -x "$lua54" ]; then read -r c _ < <(median3 "$lua54" "$f"); fi
+  r51=$(ratio "$a" "$b"); r54=$(ratio "$a" "$c")
+  # The means are taken over the unrounded ratios.
+  if [ "$r51" != - ]; then log51=$(awk -v s="$log51" -v a="$a" -v b="$b" 'BEGIN { print s + log(a / b) }'); n51=$((n51 + 1)); fi
+  if [ "$r54" != - ]; then log54=$(awk -v s="$log54" -v a="$a" -v c="$c" 'BEGIN { print s + log(a / c) }'); n54=$((n54 + 1)); fi
+  printf '%-20s %9s %9s %9s %8s %8s %10s\n' "$f" "$a" "$b" "$c" "$r51" "$r54" "$mem"
 done
+g51=$(awk -v s="$log51" -v n="$n51" 'BEGIN { if (n) printf "%.2f", exp(s / n); else print "-" }')
+g54=$(awk -v s="$log54" -v n="$n54" 'BEGIN { if (n) printf "%.2f", exp(s / n); else print "-" }')
+printf '%-20s %9s %9s %9s %8s %8s\n' 'geometric mean' '' '' '' "$g51" "$g54"

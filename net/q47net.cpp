@@ -455,72 +455,287 @@ double q47net::readDouble(int handle) { return ReadValue<double>(handle); }
 void RegisterNetModule(CScriptManager* manager) {
   using Q47::q47net;
   static const ScriptFunction<q47net> functions[] = {
-      {"init", &q47net::init},
-      {"isInitialised", &q47net::isInitialised},
-      {"destroy", &q47net::destroy},
-      {"addBannedIP", &q47net::addBannedIP},
-      {"removeBannedIP", &q47net::removeBannedIP},
-      {"isIPBanned", &q47net::isIPBanned},
-      {"clearBanList", &q47net::clearBanList},
-      {"forEachBan", &q47net::forEachBan},
-      {"connectionExists", &q47net::connectionExists},
-      {"connectionActive", &q47net::connectionActive},
-      {"getLocalAddress", &q47net::getLocalAddress},
-      {"checkConnection", &q47net::checkConnection},
-      {"checkAllConnections", &q47net::checkAllConnections},
-      {"setConnectionBlocking", &q47net::setConnectionBlocking},
-      {"cancelBlockingCall", &q47net::cancelBlockingCall},
-      {"isConnectionReliable", &q47net::isConnectionReliable},
-      {"setConnectionReliable", &q47net::setConnectionReliable},
-      {"getAmountOfPendingData", &q47net::getAmountOfPendingData},
-      {"destroyConnection", &q47net::destroyConnection},
-      {"destroyAllConnections", &q47net::destroyAllConnections},
-      {"forEachConnection", &q47net::forEachConnection},
-      {"addAddress", &q47net::addAddress},
-      {"isAddressInChannel", &q47net::isAddressInChannel},
-      {"getNumberOfAddressesInChannel", &q47net::getNumberOfAddressesInChannel},
-      {"removeAddress", &q47net::removeAddress},
-      {"clearChannel", &q47net::clearChannel},
-      {"forEachAddressInChannel", &q47net::forEachAddressInChannel},
-      {"createTCPListener", &q47net::createTCPListener},
-      {"acceptTCPConnectionRequest", &q47net::acceptTCPConnectionRequest},
-      {"createTCPPeer", &q47net::createTCPPeer},
-      {"createUDPPeer", &q47net::createUDPPeer},
-      {"writeStart", &q47net::writeStart},
-      {"writeComplete", &q47net::writeComplete},
-      {"writeString", &q47net::writeString},
-      {"writeBool", &q47net::writeBool},
-      {"writeChar", &q47net::writeChar},
-      {"writeShort", &q47net::writeShort},
-      {"writeInt", &q47net::writeInt},
-      {"writeLong", &q47net::writeLong},
-      {"writeFloat", &q47net::writeFloat},
-      {"writeDouble", &q47net::writeDouble},
-      {"readStart", &q47net::readStart},
-      {"readIPAddress", &q47net::readIPAddress},
-      {"readGroupID", &q47net::readGroupID},
-      {"readComplete", &q47net::readComplete},
-      {"readString", &q47net::readString},
-      {"readBool", &q47net::readBool},
-      {"readChar", &q47net::readChar},
-      {"readShort", &q47net::readShort},
-      {"readInt", &q47net::readInt},
-      {"readLong", &q47net::readLong},
-      {"readFloat", &q47net::readFloat},
-      {"readDouble", &q47net::readDouble},
-      {"eventOpen", &q47net::eventOpen},
-      {"eventClose", &q47net::eventClose},
-      {"eventListen", &q47net::eventListen},
-      {"eventConnectRequest", &q47net::eventConnectRequest},
-      {"eventConnected", &q47net::eventConnected},
-      {"eventConnectDenied", &q47net::eventConnectDenied},
-      {"eventAcceptPassed", &q47net::eventAcceptPassed},
-      {"eventAcceptDenied", &q47net::eventAcceptDenied},
-      {"eventDataAvailable", &q47net::eventDataAvailable},
+      {"init", &q47net::init,
+       "period: milliseconds between the worker's polls; resendTimeout: milliseconds a reliable packet waits for its "
+       "acknowledgements before it is sent again (and how long a TCP write waits for room); retryLimit: how many times "
+       "a packet is resent before it is given up (logged); quiet: true to answer false on failure, false to raise an "
+       "error | true when the network runs for this script state, also when an earlier init of it started it (the new "
+       "values are then not applied) | Starts the network's worker thread, which polls every connection of the process "
+       "once per period (publishing their Network events on that thread) and resends unacknowledged packets; an init "
+       "from another script state gives the one worker its values. | unless quiet, a network that cannot start: "
+       "\"[CConnectionManager::Init] Failed to intialise the network device.\""},
+      {"isInitialised", &q47net::isInitialised,
+       " | true while the worker runs, whichever script state started it | Tells whether the network is started."},
+      {"destroy", &q47net::destroy,
+       " | | Destroys this script state's connections and stops the worker for the whole process when this script "
+       "state's init started it; otherwise does nothing."},
+      {"addBannedIP", &q47net::addBannedIP,
+       "pattern: \"address:port\", either part with the wildcards * (one or more characters, up to the first match of "
+       "the character after it) and ? (one character), such as \"10.0.0.*\"; an address without \":port\" is banned on "
+       "every port | | Bans addresses for the whole process: datagrams from a banned sender are dropped (and logged), "
+       "and a banned TCP caller is refused."},
+      {"removeBannedIP", &q47net::removeBannedIP,
+       "address: an address as isIPBanned takes it | | Removes every ban pattern that matches the address, so that "
+       "isIPBanned of the same text then answers false."},
+      {"isIPBanned", &q47net::isIPBanned,
+       "address: \"a.b.c.d:port\", or a bare address, which is banned only by a pattern that bans every port | true "
+       "when a ban matches | Tells whether an address is banned."},
+      {"clearBanList", &q47net::clearBanList, " | | Removes every ban."},
+      {"forEachBan", &q47net::forEachBan,
+       "functionName: the name of a global function of the calling script state, called with (pattern), each as "
+       "stored: \"address:port\", with \":*\" added to a bare address | | Calls the function once per ban, in the "
+       "order added, as they were when the walk began; a missing function is skipped. | an error of the called "
+       "function that its NAME_OnError handler does not take"},
+      {"connectionExists", &q47net::connectionExists,
+       "id: a connection's id | true when this script state has a connection of that id, open or closed | Tells "
+       "whether a connection exists."},
+      {"connectionActive", &q47net::connectionActive,
+       "id: a connection's id | true while its socket is open; false once the script, the peer or an error closed it "
+       "(it stays listed until destroyed), and for an unknown id | Tells whether a connection is open."},
+      {"getLocalAddress", &q47net::getLocalAddress,
+       "id: a connection's id | the local address as \"a.b.c.d:port\" (0.0.0.0 standing for every local address, and "
+       "the port left out while none is bound); nil for an unknown id | Returns the address a connection is bound to. "
+       "| a closed connection: \"[NetSocket::GetLocalAddress] Invalid socket\""},
+      {"checkConnection", &q47net::checkConnection,
+       "id: a connection's id; timeout: milliseconds to wait at most, 0 not to wait, -1 without limit | true when the "
+       "connection was ready (data or a caller waiting, or, for a peer, room to write) and its handler has run on this "
+       "thread, publishing its event; false when the time ran out, and for an unknown id | Polls one connection. | a "
+       "closed connection: \"[NetSocketSet::AddSocket] Socket is not valid.\"; a failed poll: "
+       "\"[NetSocketSet::CheckSockets] Failed to check openened sockets:...\""},
+      {"checkAllConnections", &q47net::checkAllConnections,
+       "ignored: not used | true | Polls every connection of the process once without waiting and resends what is due, "
+       "on this thread, as the worker does each period; the handlers run and publish their events here."},
+      {"setConnectionBlocking", &q47net::setConnectionBlocking,
+       "id: a connection's id; blocking: true for a socket whose reads wait for data, false (as made) for one that "
+       "never waits | | Sets a connection's socket mode; polling a blocking UDP connection waits for a further "
+       "datagram, which holds the polling thread until one comes, and an unknown id does nothing."},
+      {"cancelBlockingCall", &q47net::cancelBlockingCall, "id: a connection's id | | Does nothing on this host."},
+      {"isConnectionReliable", &q47net::isConnectionReliable,
+       "id: a connection's id | true for TCP connections and listeners and for a UDP connection made reliable; false "
+       "for a new UDP connection and an unknown id | Tells whether a connection's messages are acknowledged and "
+       "resent."},
+      {"setConnectionReliable", &q47net::setConnectionReliable,
+       "id: a connection's id; reliable: true to have every packet of later messages acknowledged by each recipient "
+       "and resent until it is (up to the retry limit of init), false to send each packet once | | Sets whether a UDP "
+       "connection sends reliably; reliable messages still arrive in any order, TCP connections stay reliable, and an "
+       "unknown id does nothing."},
+      {"getAmountOfPendingData", &q47net::getAmountOfPendingData,
+       "id: a connection's id | the bytes the system holds unread for the connection (on UDP the size of the next "
+       "datagram); 0 for an unknown id | Returns how much has arrived and not been received yet. | a closed connection "
+       "or a listener: \"[NetSocket::GetPendingDataSize] ...\" with the socket error"},
+      {"destroyConnection", &q47net::destroyConnection,
+       "id: a connection's id | | Closes and removes a connection of this script state, publishing its Close event; an "
+       "unknown id does nothing."},
+      {"destroyAllConnections", &q47net::destroyAllConnections,
+       " | | Closes and removes every connection of this script state."},
+      {"forEachConnection", &q47net::forEachConnection,
+       "functionName: the name of a global function of the calling script state, called with (connection id) | | Calls "
+       "the function once per connection of this script state, in the byte order of the ids as they were when the walk "
+       "began; a missing function is skipped. | an error of the called function that its NAME_OnError handler does not "
+       "take"},
+      {"addAddress", &q47net::addAddress,
+       "id: a UDP connection's id; address: \"a.b.c.d:port\" or \"host:port\" (\"broadcast\" for 255.255.255.255), the "
+       "port 0 when left out | | Adds a recipient to the channel, the addresses a UDP connection's messages go to; an "
+       "address already there, a TCP connection, an unknown id and a host name that does not resolve (logged) change "
+       "nothing."},
+      {"isAddressInChannel", &q47net::isAddressInChannel,
+       "id: a connection's id; address: as addAddress takes it, its address and port both compared | true when the "
+       "channel holds it; false for an unknown id | Tells whether a connection sends to an address, a TCP peer's "
+       "channel being its peer. | a closed TCP connection: \"[TCPSocket::GetRemoteChannel] Invalid socket\"; a "
+       "listener, which has no peer: \"[TCPSocket::GetRemoteAddress] Failed to discover the local address we "
+       "bound:...\""},
+      {"getNumberOfAddressesInChannel", &q47net::getNumberOfAddressesInChannel,
+       "id: a connection's id | the number of recipients, 1 for a TCP peer; 0 for an unknown id | Counts a "
+       "connection's recipients. | a closed TCP connection: \"[TCPSocket::GetRemoteChannel] Invalid socket\"; a "
+       "listener, which has no peer: \"[TCPSocket::GetRemoteAddress] Failed to discover the local address we "
+       "bound:...\""},
+      {"removeAddress", &q47net::removeAddress,
+       "id: a UDP connection's id; address: as addAddress takes it | | Removes a recipient from the channel; otherwise "
+       "nothing changes."},
+      {"clearChannel", &q47net::clearChannel,
+       "id: a UDP connection's id | | Removes every recipient from the channel."},
+      {"forEachAddressInChannel", &q47net::forEachAddressInChannel,
+       "id: a connection's id; functionName: the name of a global function of the calling script state, called with "
+       "(connection id, address as \"a.b.c.d:port\", the port left out when 0) | | Calls the function once per "
+       "recipient, in the order added, over a copy of the channel; an unknown id or a missing function calls nothing. "
+       "| a closed TCP connection: \"[TCPSocket::GetRemoteChannel] Invalid socket\"; a listener, which has no peer: "
+       "\"[TCPSocket::GetRemoteAddress] Failed to discover the local address we bound:...\"; an error of the called "
+       "function that its NAME_OnError handler does not take"},
+      {"createTCPListener", &q47net::createTCPListener,
+       "id: the new connection's id, \"\" for a new UUID text; a connection of that id of this script state is "
+       "destroyed first; address: the local address to listen on, \"\" for every one; port: 0 to 65535, 0 for one the "
+       "system picks (getLocalAddress tells it); maximumConnections: how many accepted peers may be open at once, -1 "
+       "for no limit | the id; nil when the port is out of range or the address does not resolve | Opens a TCP "
+       "listener, publishing Open and Listen; each poll that finds a caller waiting then publishes ConnectRequest, "
+       "which acceptTCPConnectionRequest answers. | a port in use or an address that is not local: \"[TCPSocket::Open] "
+       "Couldn't bind to local port:...\"; \"[TCPSocket::Open] Couldn't listen on local port:...\""},
+      {"acceptTCPConnectionRequest", &q47net::acceptTCPConnectionRequest,
+       "listenerId: a listener's id; id: the new connection's id, \"\" for a new UUID text; a connection of that id of "
+       "this script state is destroyed first | the new TCP peer's id; nil when no caller waits, the caller is refused "
+       "(banned, or the listener at its maximum: the caller sees its connection closed at once) or listenerId names no "
+       "listener | Accepts a waiting caller as a new connection, publishing Open and AcceptPassed for it, or "
+       "AcceptDenied when none is accepted. | \"[TCPListeningSocket::Accept] Can't accept incoming connection:...\""},
+      {"createTCPPeer", &q47net::createTCPPeer,
+       "id: the new connection's id, \"\" for a new UUID text; a connection of that id of this script state is "
+       "destroyed first; address: the listener's address or host name; port: its port, 0 to 65535 | the id; nil when "
+       "the connection was not made (refused, unreachable, a name that does not resolve, a port out of range), no "
+       "connection then having the id | Connects to a TCP listener, waiting until the connection is made or refused, "
+       "and publishes Open and ConnectRequest."},
+      {"createUDPPeer", &q47net::createUDPPeer,
+       "id: the new connection's id, \"\" for a new UUID text; a connection of that id of this script state is "
+       "destroyed first; address: the local address to bind, \"\" for every one; port: the local port, 0 to 65535, 0 "
+       "to leave it unbound until it first sends (it then receives on the port the system gave it); packetSize: bytes "
+       "per packet, header included, 64 to 1500 (a size outside is moved to the nearest) | the id; nil when the port "
+       "is out of range or the address does not resolve | Opens a UDP connection, unreliable and with an empty "
+       "channel, publishing Open and, when bound, Listen. | an address that is not local: \"[UDPSocket::Open] Couldn't "
+       "bind to local port:...\""},
+      {"writeStart", &q47net::writeStart,
+       "id: a TCP or UDP peer connection's id | the connection's message handle, the same number for as long as the "
+       "connection lives and never given to another | Starts a new message (on UDP with a new stream id, an unfinished "
+       "earlier message's unsent bytes being dropped). | \"[q47net::writeStart] Specified connection id does not "
+       "exist\"; a listener: \"[q47net::writeStart] Specified connection is a listener, which carries no messages\""},
+      {"writeComplete", &q47net::writeComplete,
+       "handle: a message handle from writeStart or readStart | true when the whole message went out (on UDP, its last "
+       "packet sent, or kept for resending on a reliable connection); false when a value fell short or a UDP channel "
+       "has no recipient | Ends the message, sending its last packet on UDP. | a number that is no handle of a living "
+       "connection: \"[q47net::writeValue] N is no message handle of a living connection\"; a socket failure: "
+       "\"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] Socket layer error:...\""},
+      {"writeString", &q47net::writeString,
+       "handle: a message handle from writeStart or readStart; value: the text, up to its first zero byte | true when "
+       "the value was written; false when it could not be: on UDP after a packet of this message could not go, on TCP "
+       "when the connection is closed or its peer took nothing for the resend timeout (which closes it); also false "
+       "for the empty string, whose 4-byte count still goes | Writes a string: its length in 4 bytes, then its bytes. "
+       "| a number that is no handle of a living connection: \"[q47net::writeValue] N is no message handle of a living "
+       "connection\"; a socket failure: \"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] "
+       "Socket layer error:...\""},
+      {"writeBool", &q47net::writeBool,
+       "handle: a message handle from writeStart or readStart; value: the value | true when the value was written; "
+       "false when it could not be: on UDP after a packet of this message could not go, on TCP when the connection is "
+       "closed or its peer took nothing for the resend timeout (which closes it) | Writes a boolean, one byte. | a "
+       "number that is no handle of a living connection: \"[q47net::writeValue] N is no message handle of a living "
+       "connection\"; a socket failure: \"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] "
+       "Socket layer error:...\""},
+      {"writeChar", &q47net::writeChar,
+       "handle: a message handle from writeStart or readStart; value: an integer, whose low 8 bits are sent | as "
+       "writeBool | Writes a char, one byte, which readChar gives back as -128 to 127. | as writeBool"},
+      {"writeShort", &q47net::writeShort,
+       "handle: a message handle from writeStart or readStart; value: an integer, whose low 16 bits are sent | as "
+       "writeBool | Writes a short, 2 bytes little-endian, which readShort gives back as -32768 to 32767. | as "
+       "writeBool"},
+      {"writeInt", &q47net::writeInt,
+       "handle: a message handle from writeStart or readStart; value: a 32-bit integer | as writeBool | Writes an int, "
+       "4 bytes little-endian. | as writeBool"},
+      {"writeLong", &q47net::writeLong,
+       "handle: a message handle from writeStart or readStart; value: a 32-bit integer | as writeBool | Writes a long, "
+       "4 bytes little-endian as for an int. | as writeBool"},
+      {"writeFloat", &q47net::writeFloat,
+       "handle: a message handle from writeStart or readStart; value: a number, rounded to single precision | as "
+       "writeBool | Writes a float, 4 bytes of IEEE single precision. | as writeBool"},
+      {"writeDouble", &q47net::writeDouble,
+       "handle: a message handle from writeStart or readStart; value: a number | as writeBool | Writes a double, 8 "
+       "bytes of IEEE double precision. | as writeBool"},
+      {"readStart", &q47net::readStart,
+       "id: a TCP or UDP peer connection's id | the connection's message handle, the number writeStart gives | Starts "
+       "reading: on UDP the reads take the bytes of the message last announced by DataAvailable (a new announcement "
+       "drops what is unread of the one before), on TCP the stream's next bytes. | \"[q47net::readStart] Specified "
+       "connection id does not exist\"; a listener: \"[q47net::readStart] Specified connection is a listener, which "
+       "carries no messages\""},
+      {"readIPAddress", &q47net::readIPAddress,
+       "handle: a message handle from writeStart or readStart | the sender of the message being read as "
+       "\"a.b.c.d:port\", on TCP the peer; \"0.0.0.0\" before any message | Tells who sent the message. | "
+       "\"[q47net::readIPAddress] N is no message handle of a living connection\""},
+      {"readGroupID", &q47net::readGroupID,
+       "handle: a message handle from writeStart or readStart | the message's stream id, 0 to 4294967295: on UDP the "
+       "sender's, different for every message a process starts (its millisecond clock then, or one more than the "
+       "last); on TCP this connection's own current write id, which tells nothing of the sender; 0 before any message "
+       "| Returns the id of the message being read. | \"[q47net::readGroupID] N is no message handle of a living "
+       "connection\""},
+      {"readComplete", &q47net::readComplete,
+       "handle: a message handle from writeStart or readStart | true when every read since readStart found its whole "
+       "value; false once one failed: fewer bytes left in the UDP message than it needs, or on TCP a value not wholly "
+       "arrived (the read fails at once without waiting, and what came of the value stays for a later read) | Tells "
+       "whether the message has been read whole. | \"[q47net::readComplete] N is no message handle of a living "
+       "connection\""},
+      {"readString", &q47net::readString,
+       "handle: a message handle from writeStart or readStart | the string, up to a zero byte within it; \"\" when the "
+       "read fails (see readComplete) | Reads a string, which on TCP is taken whole or left whole. | a number that is "
+       "no handle of a living connection: \"[q47net::readValue] N is no message handle of a living connection\"; a "
+       "socket failure: \"[TCPPeerSocket::Read] Socket layer error:...\""},
+      {"readBool", &q47net::readBool,
+       "handle: a message handle from writeStart or readStart | the boolean, true for a byte that is not 0; false when "
+       "the read fails (see readComplete) | Reads a boolean, one byte. | a number that is no handle of a living "
+       "connection: \"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "\"[TCPPeerSocket::Read] Socket layer error:...\""},
+      {"readChar", &q47net::readChar,
+       "handle: a message handle from writeStart or readStart | a number from -128 to 127; 0 when the read fails (see "
+       "readComplete) | Reads a char, one byte. | a number that is no handle of a living connection: "
+       "\"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "\"[TCPPeerSocket::Read] Socket layer error:...\""},
+      {"readShort", &q47net::readShort,
+       "handle: a message handle from writeStart or readStart | a number from -32768 to 32767; 0 when the read fails "
+       "(see readComplete) | Reads a short, 2 bytes little-endian. | a number that is no handle of a living "
+       "connection: \"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "\"[TCPPeerSocket::Read] Socket layer error:...\""},
+      {"readInt", &q47net::readInt,
+       "handle: a message handle from writeStart or readStart | a signed 32-bit number; 0 when the read fails (see "
+       "readComplete) | Reads an int, 4 bytes little-endian. | a number that is no handle of a living connection: "
+       "\"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "\"[TCPPeerSocket::Read] Socket layer error:...\""},
+      {"readLong", &q47net::readLong,
+       "handle: a message handle from writeStart or readStart | a signed 32-bit number; 0 when the read fails (see "
+       "readComplete) | Reads a long, 4 bytes little-endian as for an int. | a number that is no handle of a living "
+       "connection: \"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "\"[TCPPeerSocket::Read] Socket layer error:...\""},
+      {"readFloat", &q47net::readFloat,
+       "handle: a message handle from writeStart or readStart | the number; 0 when the read fails (see readComplete) | "
+       "Reads a float, 4 bytes of IEEE single precision. | a number that is no handle of a living connection: "
+       "\"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "\"[TCPPeerSocket::Read] Socket layer error:...\""},
+      {"readDouble", &q47net::readDouble,
+       "handle: a message handle from writeStart or readStart | the number; 0 when the read fails (see readComplete) | "
+       "Reads a double, 8 bytes of IEEE double precision. | a number that is no handle of a living connection: "
+       "\"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "\"[TCPPeerSocket::Read] Socket layer error:...\""},
+      {"eventOpen", &q47net::eventOpen,
+       "code: a Network event's code | true for 0 | Tells whether the code is Open: a connection's socket was made (by "
+       "a create function, or by an accept for the new connection)."},
+      {"eventClose", &q47net::eventClose,
+       "code: a Network event's code | true for 1 | Tells whether the code is Close: a connection's socket closed, by "
+       "destroyConnection, by the peer (seen when its end is read) or by an error."},
+      {"eventListen", &q47net::eventListen,
+       "code: a Network event's code | true for 2 | Tells whether the code is Listen: a listener listens, or a UDP "
+       "connection was bound to a port."},
+      {"eventConnectRequest", &q47net::eventConnectRequest,
+       "code: a Network event's code | true for 3 | Tells whether the code is ConnectRequest: a TCP peer's connection "
+       "was made, or on a listener a caller waits to be accepted (published on each poll until then)."},
+      {"eventConnected", &q47net::eventConnected,
+       "code: a Network event's code | true for 4 | Tells whether the code is Connected: published on every poll for "
+       "each open peer connection that has room to write and nothing to read."},
+      {"eventConnectDenied", &q47net::eventConnectDenied,
+       "code: a Network event's code | true for 5 | Tells whether the code is ConnectDenied: a poll found the "
+       "connection in an error state."},
+      {"eventAcceptPassed", &q47net::eventAcceptPassed,
+       "code: a Network event's code | true for 6 | Tells whether the code is AcceptPassed: acceptTCPConnectionRequest "
+       "accepted a caller, published for the new connection."},
+      {"eventAcceptDenied", &q47net::eventAcceptDenied,
+       "code: a Network event's code | true for 7 | Tells whether the code is AcceptDenied: acceptTCPConnectionRequest "
+       "accepted none, published for the id it was given."},
+      {"eventDataAvailable", &q47net::eventDataAvailable,
+       "code: a Network event's code | true for 8 | Tells whether the code is DataAvailable: on UDP a whole message "
+       "has arrived, which readStart now reads; on TCP bytes wait to be read (published on each poll until they are)."},
   };
   BindScriptModule(manager->GetLuaState(), manager->GetNetModule(), "Q47::q47net", "q47net", functions,
-                   ScriptModuleText("Networking: UDP and TCP connections named by id texts, messages of typed values "
-                                    "over the host's own reliable-datagram protocol (reliable means acknowledged "
-                                    "and resent, not ordered), banned addresses, and Network events.",
-                                    ScriptRowTextsPending()));
+                   ScriptModuleText("Networking over IPv4: TCP listeners, TCP peers and UDP peers, each a connection "
+                                    "named by an id of the script's choosing and belonging to the script state that "
+                                    "made it; messages of typed values, written and read in the same order through the "
+                                    "connection's message handle; the channel of recipients a UDP connection sends to; "
+                                    "banned addresses; and Network events, which q47events:subscribeNetwork delivers "
+                                    "as (connection id, code) and which the event functions here name. On UDP a "
+                                    "message travels as packets of the host's own protocol: on a reliable connection "
+                                    "each packet is acknowledged by every recipient and resent until it is (up to the "
+                                    "retry limit of init), but messages are not ordered, and a message that loses a "
+                                    "packet on an unreliable one never arrives. TCP is a stream, reliable and ordered. "
+                                    "Connections are served by polls: once init has started the worker it polls them "
+                                    "all each period, and without it only checkConnection and checkAllConnections do. "
+                                    "Addresses are \"a.b.c.d\" or host names, with \":port\" where a port is meant."));
 }

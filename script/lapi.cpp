@@ -88,6 +88,17 @@ void luaA_pushobject(lua_State *L, const TObject *o) {
   L->top++;
 }
 
+int luaA_emptymetatable(lua_State *L, int idx) {
+  LuaLockGuard lock(L);
+  Table *mt = luaT_getmetatable(L, luaA_index(L, idx));
+  if (mt == NULL) return 1;
+  for (int i = 0; i < mt->sizearray; i++)
+    if (!ttisnil(&mt->array[i])) return 0;
+  for (int i = 0; i < sizenode(mt); i++)
+    if (!ttisnil(gval(gnode(mt, i)))) return 0;
+  return 1;
+}
+
 LUA_API int lua_checkstack(lua_State *L, int size) {
   int res;
   LuaLockGuard lock(L);

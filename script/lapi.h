@@ -8,4 +8,8 @@
 
 void luaA_pushobject(lua_State *L, const TObject *o);
 
+/* whether the metatable of the value at `idx' holds no entry at all (or
+   there is none); for the auxiliary library's metafield lookups */
+int luaA_emptymetatable(lua_State *L, int idx);
+
 #endif

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "lapi.h"
 #include "lauxlib.h"
 #include "lwideconv.h"
 
@@ -198,15 +199,10 @@ LUALIB_API size_t luaL_wstrlen(const LuaWChar *s) {
 }
 
 LUALIB_API int luaL_getmetafield(lua_State *L, int obj, const char *event) {
-  if (!lua_getmetatable(L, obj)) return 0;
   /* most objects carry their type's default metatable, which is usually
      empty; seeing that takes less than interning the field's name */
-  lua_pushnil(L);
-  if (!lua_next(L, -2)) {
-    lua_pop(L, 1); /* remove metatable */
-    return 0;
-  }
-  lua_pop(L, 2); /* remove the first key and value */
+  if (luaA_emptymetatable(L, obj)) return 0;
+  if (!lua_getmetatable(L, obj)) return 0;
   lua_pushstring(L, event);
   lua_rawget(L, -2);
   if (lua_isnil(L, -1)) {

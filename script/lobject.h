@@ -90,8 +90,11 @@ typedef struct lua_TObject {
 #define setpvalue(obj, x) \
   { TObject *i_o = (obj); i_o->tt = LUA_TLIGHTUSERDATA; i_o->value.p = (x); }
 
+/* the whole payload is written: a copy of the value soon after reads all
+   eight bytes, which a narrower store cannot hand on directly */
 #define setbvalue(obj, x) \
-  { TObject *i_o = (obj); i_o->tt = LUA_TBOOLEAN; i_o->value.b = (x); }
+  { TObject *i_o = (obj); Value i_v; i_v.gc = NULL; i_v.b = (x); \
+    i_o->tt = LUA_TBOOLEAN; i_o->value = i_v; }
 
 #define setsvalue(obj, x) \
   { GCObject *i_x = cast(GCObject *, (x)); TObject *i_o = (obj); \

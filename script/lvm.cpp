@@ -13,6 +13,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ldebug.h"
 #include "ldo.h"
@@ -152,10 +155,19 @@ static void callTM(lua_State *L, const TObject *f, const TObject *p1,
 /* the array slot of a whole-number key within the array part, or NULL */
 static inline TObject *arrayslot(Table *h, const TObject *key) {
   lua_Number n = nvalue(key);
+#if defined(__SSE2__)
+  /* the processor's truncation gives INT_MIN for anything out of range or
+     not a number, which the unsigned range test then refuses: one range
+     test and one exactness test, no conversion of the array size */
+  int ik = _mm_cvttsd_si32(_mm_set_sd(n));
+  if (cast(unsigned int, ik) - 1u < cast(unsigned int, h->sizearray) && cast(lua_Number, ik) == n)
+    return &h->array[ik - 1];
+#else
   if (n >= 1 && n <= cast(lua_Number, h->sizearray)) {
     int ik = cast(int, n);
     if (cast(lua_Number, ik) == n) return &h->array[ik - 1];
   }
+#endif
   return NULL;
 }
 
@@ -501,20 +513,44 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
 /* to be used after possible stack reallocation */
 #define XRA(i) (L->base + GETARG_A(i))
 #define RB(i) (base + GETARG_B(i))
-#define RKB(i) ((GETARG_B(i) < MAXSTACK) ? RB(i) : k + GETARG_B(i) - MAXSTACK)
+/* a register or a constant: the array is chosen first, then indexed once */
+static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
+  return ((x < MAXSTACK) ? base : k - MAXSTACK) + x;
+}
+#define RKB(i) rkslot(base, k, GETARG_B(i))
 #define RC(i) (base + GETARG_C(i))
-#define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
+#define RKC(i) rkslot(base, k, GETARG_C(i))
 #define KBx(i) (k + GETARG_Bx(i))
 
-#define dojump(pc, i) ((pc) += (i))
 
-/* runs `x', which may reallocate the stack, then reloads `base' */
-#define Protect(x) { savepc(); x; base = L->base; }
+/*
+** Line and count hooks. While either is on, every instruction goes through
+** `hookcheck' first: the dispatch runs through `hooktab', whose every entry
+** leads there. Hooks being set are looked for wherever one may have been set
+** since: on entering and leaving functions, after anything that calls out
+** (the runtime's own calls, handlers, native functions, the collector's
+** finalisers and the hooks themselves), and on every jump taken, so that a
+** hook set from outside (another thread, a signal) is seen before a loop
+** goes round again. Hooks being cleared are seen by `hookcheck' itself.
+*/
+#define hooksdue() (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
+#define setdispatch() (disp = hooksdue() ? hooktab : disptab)
+#define checkhooks() { if (__builtin_expect(hooksdue(), 0)) disp = hooktab; }
+#define dojump(pc, i) { (pc) += (i); checkhooks(); }
+
+/* runs `x', which may reallocate the stack or set a hook, then reloads
+   `base' and looks for hooks */
+#define Protect(x) { savepc(); x; base = L->base; checkhooks(); }
 
 #define savepc() (pcslot = pc)
 
+/* the running closure, which the frame holds just below its base; read
+   from there where needed instead of being kept in a register */
+#define curcl() (&clvalue(base - 1)->l)
+
 /* two numbers computed here; anything else through conversions and handlers */
 #define arith_op(op, tm) { \
+    StkId ra = RA(i); \
     TObject *rb = RKB(i); \
     TObject *rc = RKC(i); \
     if (ttisnumber(rb) && ttisnumber(rc)) { \
@@ -525,7 +561,45 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
     vmbreak; \
   }
 
-/* after precall ran a C function: a yield suspends this frame, otherwise the
+/*
+** Enters and runs the native function at `func' (its arguments up to the
+** top) as luaD_precall does when no call hook is set; gives the position of
+** its first result, above the top when it yielded.
+*/
+static inline StkId callnative(lua_State *L, StkId func) {
+  ptrdiff_t funcr = savestack(L, func);
+  luaD_checkstack(L, LUA_MINSTACK); /* ensure minimum stack size */
+  CallInfo *ci = ++L->ci;
+  L->base = ci->base = restorestack(L, funcr) + 1;
+  ci->top = L->top + LUA_MINSTACK;
+  ci->state = CI_C;
+  lua_CFunction f = clvalue(L->base - 1)->c.f;
+  int n;
+  {
+    LuaUnlockGuard unlocked(L);
+    n = (*f)(L);
+  }
+  return L->top - n;
+}
+
+/* luaD_poscall, without its call when no return hook is set */
+static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
+  if (L->hookmask & LUA_MASKRET) {
+    luaD_poscall(L, wanted, firstResult);
+    return;
+  }
+  StkId res = L->base - 1; /* final position of the first result */
+  StkId top = L->top;
+  L->ci--;
+  L->base = L->ci->base;
+  for (; wanted != 0 && firstResult < top; wanted--)
+    setobjs2s(res++, firstResult++);
+  for (; wanted > 0; wanted--)
+    setnilvalue(res++);
+  L->top = res;
+}
+
+/* after a C function ran: a yield suspends this frame, otherwise the
    results move into place */
 #define finish_ccall(firstResult, nresults) { \
     if ((firstResult) > L->top) { /* yield? */ \
@@ -534,9 +608,10 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
       (L->ci - 1)->state = CI_SAVEDPC; \
       return NULL; \
     } \
-    luaD_poscall(L, nresults, firstResult); \
+    poscall(L, nresults, firstResult); \
     if ((nresults) >= 0) L->top = L->ci->top; \
     base = L->base; \
+    checkhooks(); \
     vmbreak; \
   }
 
@@ -549,7 +624,6 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
   }
 
 StkId luaV_execute(lua_State *L) {
-  LClosure *cl;
   TObject *k;
   const Instruction *pc;
   /* the debug interface reads the running position through this slot, which
@@ -558,7 +632,6 @@ StkId luaV_execute(lua_State *L) {
   const Instruction *pcslot = NULL;
   StkId base;
   Instruction i;
-  StkId ra;
 
   static const void *const disptab[1 << SIZE_OP] = {
     &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL,
@@ -576,12 +649,17 @@ StkId luaV_execute(lua_State *L) {
     &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
     &&L_BAD
   };
+#define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
+              &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
+  static const void *const hooktab[1 << SIZE_OP] = {
+    HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8
+  };
+#undef HOOK8
+  const void *const *disp;
 
 #define vmdispatch() \
   { i = *pc++; \
-    if (__builtin_expect(L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT), 0)) goto hookcheck; \
-    ra = RA(i); \
-    goto *disptab[GET_OPCODE(i)]; }
+    goto *disp[GET_OPCODE(i)]; }
 #define vmcase(l) L_##l:
 #define vmbreak vmdispatch()
 
@@ -594,9 +672,9 @@ retentry: /* entry point when returning to old functions */
   L->ci->u.l.pc = &pcslot;
   L->ci->state = CI_HASFRAME; /* activate frame */
   pc = L->ci->u.l.savedpc;
-  cl = &clvalue(L->base - 1)->l;
-  k = cl->p->k;
+  k = clvalue(L->base - 1)->l.p->k;
   base = L->base;
+  setdispatch();
   vmdispatch();
 
 hookcheck:
@@ -612,23 +690,27 @@ hookcheck:
     }
     base = L->base;
   }
-  ra = RA(i);
+  setdispatch();
   goto *disptab[GET_OPCODE(i)];
 
   vmcase(OP_MOVE) {
+    StkId ra = RA(i);
     setobjs2s(ra, RB(i));
     vmbreak;
   }
   vmcase(OP_LOADK) {
+    StkId ra = RA(i);
     setobj2s(ra, KBx(i));
     vmbreak;
   }
   vmcase(OP_LOADBOOL) {
+    StkId ra = RA(i);
     setbvalue(ra, GETARG_B(i));
     if (GETARG_C(i)) pc++; /* skip next instruction (if C) */
     vmbreak;
   }
   vmcase(OP_LOADNIL) {
+    StkId ra = RA(i);
     TObject *rb = RB(i);
     do {
       setnilvalue(rb--);
@@ -636,13 +718,16 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_GETUPVAL) {
+    StkId ra = RA(i);
     int b = GETARG_B(i);
-    setobj2s(ra, cl->upvals[b]->v);
+    setobj2s(ra, curcl()->upvals[b]->v);
     vmbreak;
   }
   vmcase(OP_GETGLOBAL) {
+    StkId ra = RA(i);
     TObject *rb = KBx(i);
     const TObject *v;
+    LClosure *cl = curcl();
     lua_assert(ttisstring(rb) && ttistable(&cl->g));
     if (ttistable(&cl->g) && !ttisnil(v = luaH_getstr(hvalue(&cl->g), tsvalue(rb)))) {
       setobj2s(ra, v);
@@ -652,6 +737,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_GETTABLE) {
+    StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RKC(i);
     const TObject *v;
@@ -663,6 +749,8 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_SETGLOBAL) {
+    StkId ra = RA(i);
+    LClosure *cl = curcl();
     lua_assert(ttisstring(KBx(i)) && ttistable(&cl->g));
     if (ttistable(&cl->g)) {
       Table *h = hvalue(&cl->g);
@@ -677,19 +765,23 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_SETUPVAL) {
-    UpVal *uv = cl->upvals[GETARG_B(i)];
+    StkId ra = RA(i);
+    UpVal *uv = curcl()->upvals[GETARG_B(i)];
     setobj(uv->v, ra);
     vmbreak;
   }
   vmcase(OP_SETTABLE) {
+    StkId ra = RA(i);
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     if (ttistable(ra)) {
       Table *h = hvalue(ra);
       if (ttisnumber(rb)) {
         TObject *slot = arrayslot(h, rb);
+        /* the handler is asked first: without one the old value is never
+           read, and the store need not wait for it to come from memory */
         if (slot != NULL &&
-            (!ttisnil(slot) || fasttm(L, h->metatable, TM_NEWINDEX) == NULL)) {
+            (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) {
           setobj2t(slot, rc);
           vmbreak;
         }
@@ -713,6 +805,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_NEWTABLE) {
+    StkId ra = RA(i);
     int b = GETARG_B(i);
     /* an exponent beyond the array limit (only in a forged chunk) must not
        overflow the shift: it asks for a size that the table refuses */
@@ -723,6 +816,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_SELF) {
+    StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RKC(i);
     const TObject *v;
@@ -752,6 +846,7 @@ hookcheck:
   vmcase(OP_BOR)
   vmcase(OP_SHL)
   vmcase(OP_SHR) {
+    StkId ra = RA(i);
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     if (ttisnumber(rb) && ttisnumber(rc)) {
@@ -762,6 +857,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_POW) {
+    StkId ra = RA(i);
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     if (ttisnumber(rb) && ttisnumber(rc)) {
@@ -772,6 +868,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_UNM) {
+    StkId ra = RA(i);
     const TObject *rb = RB(i);
     TObject temp;
     if (tonumber(rb, &temp)) {
@@ -787,6 +884,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_NOT) {
+    StkId ra = RA(i);
     int res = l_isfalse(RB(i)); /* next assignment may change this value */
     setbvalue(ra, res);
     vmbreak;
@@ -835,6 +933,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_TEST) {
+    StkId ra = RA(i);
     TObject *rb = RB(i);
     if (l_isfalse(rb) == GETARG_C(i)) pc++;
     else {
@@ -844,42 +943,54 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_CALL) {
+    StkId ra = RA(i);
     StkId firstResult;
     int b = GETARG_B(i);
     int nresults;
     if (b != 0) L->top = ra + b; /* else previous instruction set top */
-    nresults = GETARG_C(i) - 1;
     if (ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
         L->ci + 1 != L->end_ci) { /* a script function: enter it here */
       Proto *p = clvalue(ra)->l.p;
-      CallInfo *nci;
-      savepc();
-      if ((char *)L->stack_last - (char *)L->top <= p->maxstacksize * (int)sizeof(TObject)) {
+      StkId top = L->top;
+      if ((char *)L->stack_last - (char *)top <= p->maxstacksize * (int)sizeof(TObject)) {
         ptrdiff_t rar = savestack(L, ra);
+        savepc();
         luaD_growstack(L, p->maxstacksize);
         ra = restorestack(L, rar);
+        top = L->top;
       }
-      (L->ci)->u.l.savedpc = pc;
-      (L->ci)->state = (CI_SAVEDPC | CI_CALLING);
-      nci = ++L->ci;
-      L->base = nci->base = ra + 1;
-      nci->top = L->base + p->maxstacksize;
-      nci->u.l.savedpc = p->code; /* starting point */
-      nci->u.l.tailcalls = 0;
-      nci->state = CI_SAVEDPC;
-      for (StkId st = L->top; st < nci->top; st++) setnilvalue(st);
-      L->top = nci->top;
-      if (L->hookmask & LUA_MASKCALL) goto callentry;
-      /* no call hook: start the new frame right here */
-      nci->u.l.pc = &pcslot;
-      nci->state = CI_HASFRAME;
-      cl = &clvalue(ra)->l;
-      k = p->k;
+      CallInfo *ci = L->ci;
+      ci->u.l.savedpc = pc;
+      ci->state = (CI_SAVEDPC | CI_CALLING);
+      base = ra + 1;
+      StkId ftop = base + p->maxstacksize;
+      for (; top < ftop; top++) setnilvalue(top);
+      ci++;
+      L->ci = ci;
+      L->base = ci->base = base;
+      L->top = ci->top = ftop;
+      ci->u.l.tailcalls = 0;
       pc = p->code;
-      base = nci->base;
+      if (L->hookmask & LUA_MASKCALL) {
+        ci->u.l.savedpc = pc; /* starting point */
+        ci->state = CI_SAVEDPC;
+        goto callentry;
+      }
+      /* no call hook: start the new frame right here; its position is
+         read through `pcslot' while it runs */
+      ci->u.l.pc = &pcslot;
+      ci->state = CI_HASFRAME;
+      k = p->k;
+      checkhooks();
       vmbreak;
     }
+    nresults = GETARG_C(i) - 1;
     savepc();
+    if (ttisfunction(ra) && clvalue(ra)->c.isC && L->ci + 1 != L->end_ci &&
+        !(L->hookmask & LUA_MASKCALL)) { /* a native function: run it here */
+      firstResult = callnative(L, ra);
+      finish_ccall(firstResult, nresults)
+    }
     firstResult = luaD_precall(L, ra);
     if (firstResult)
       finish_ccall(firstResult, nresults)
@@ -889,6 +1000,7 @@ hookcheck:
     goto callentry;
   }
   vmcase(OP_TAILCALL) {
+    StkId ra = RA(i);
     StkId func;
     StkId pfunc;
     CallInfo *ci;
@@ -897,6 +1009,42 @@ hookcheck:
     if (b != 0) L->top = ra + b; /* else previous instruction set top */
     lua_assert(GETARG_C(i) - 1 == LUA_MULTRET);
     savepc();
+    if (ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
+        L->ci + 1 != L->end_ci) {
+      /* a script function takes this frame's place directly; the stack
+         grows exactly when entering it through a new frame would */
+      Proto *p = clvalue(ra)->l.p;
+      if ((char *)L->stack_last - (char *)L->top <= p->maxstacksize * (int)sizeof(TObject)) {
+        ptrdiff_t rar = savestack(L, ra);
+        luaD_growstack(L, p->maxstacksize);
+        ra = restorestack(L, rar);
+        base = L->base;
+      }
+      if (L->openupval != NULL && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
+      StkId top = L->top;
+      func = base - 1;
+      for (pfunc = ra; pfunc < top; pfunc++, func++) /* move function and arguments down */
+        setobjs2s(func, pfunc);
+      StkId ftop = base + p->maxstacksize;
+      for (; func < ftop; func++) setnilvalue(func);
+      ci = L->ci;
+      L->top = ci->top = ftop;
+      ci->u.l.tailcalls++; /* one more call lost */
+      pc = p->code;
+      if (L->hookmask & LUA_MASKCALL) {
+        ci->u.l.savedpc = pc;
+        ci->state = CI_SAVEDPC;
+        goto callentry;
+      }
+      k = p->k;
+      checkhooks();
+      vmbreak;
+    }
+    if (ttisfunction(ra) && clvalue(ra)->c.isC && L->ci + 1 != L->end_ci &&
+        !(L->hookmask & LUA_MASKCALL)) { /* a native function: run it here */
+      firstResult = callnative(L, ra);
+      finish_ccall(firstResult, LUA_MULTRET)
+    }
     firstResult = luaD_precall(L, ra);
     if (firstResult) /* the RETURN that follows hands the results on */
       finish_ccall(firstResult, LUA_MULTRET)
@@ -919,46 +1067,62 @@ hookcheck:
     goto callentry;
   }
   vmcase(OP_RETURN) {
+    StkId ra = RA(i);
     CallInfo *ci = L->ci - 1; /* previous function frame */
     int b = GETARG_B(i);
-    if (b != 0) L->top = ra + b - 1;
+    StkId top = (b != 0) ? ra + b - 1 : L->top;
     lua_assert(L->ci->state & CI_HASFRAME);
     if (L->openupval != NULL && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
-    L->ci->state = CI_SAVEDPC; /* deactivate current function */
-    L->ci->u.l.savedpc = pc;
     /* previous function was running `here'? */
-    if (!(ci->state & CI_CALLING))
-      return ra; /* no: return */
-    else { /* yes: continue its execution */
+    if (!(ci->state & CI_CALLING) || (L->hookmask & LUA_MASKRET)) {
+      L->top = top;
+      L->ci->state = CI_SAVEDPC; /* deactivate current function */
+      L->ci->u.l.savedpc = pc;
+      if (!(ci->state & CI_CALLING))
+        return ra; /* no: return */
       int nresults;
       lua_assert(ttisfunction(ci->base - 1) && (ci->state & CI_SAVEDPC));
       nresults = GETARG_C(*(ci->u.l.savedpc - 1)) - 1;
-      if (L->hookmask & LUA_MASKRET) {
-        savepc();
-        luaD_poscall(L, nresults, ra);
-      }
-      else { /* the results move down to the function's slot */
-        StkId res = base - 1;
-        StkId top = L->top;
-        int wanted = nresults;
-        L->ci = ci;
-        L->base = ci->base;
-        while (wanted != 0 && ra < top) {
-          setobjs2s(res, ra);
-          res++; ra++;
-          wanted--;
-        }
-        while (wanted-- > 0) {
-          setnilvalue(res);
-          res++;
-        }
-        L->top = res;
-      }
+      savepc();
+      luaD_poscall(L, nresults, ra);
       if (nresults >= 0) L->top = L->ci->top;
       goto retentry;
     }
+    else { /* the results move down to the function's slot */
+      lua_assert(ttisfunction(ci->base - 1) && (ci->state & CI_SAVEDPC));
+      pc = ci->u.l.savedpc;
+      int wanted = GETARG_C(*(pc - 1)) - 1;
+      StkId res = base - 1;
+      L->ci = ci;
+      base = ci->base;
+      L->base = base;
+      if (wanted >= 0) {
+        for (; wanted != 0 && ra < top; wanted--) {
+          setobjs2s(res, ra);
+          res++; ra++;
+        }
+        for (; wanted > 0; wanted--) {
+          setnilvalue(res);
+          res++;
+        }
+        L->top = ci->top;
+      }
+      else {
+        while (ra < top) {
+          setobjs2s(res, ra);
+          res++; ra++;
+        }
+        L->top = res;
+      }
+      ci->u.l.pc = &pcslot;
+      ci->state = CI_HASFRAME; /* activate frame */
+      k = clvalue(base - 1)->l.p->k;
+      checkhooks();
+      vmbreak;
+    }
   }
   vmcase(OP_FORLOOP) {
+    StkId ra = RA(i);
     if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
       lua_Number step = nvalue(ra + 2);
       lua_Number idx = nvalue(ra) + step; /* increment index */
@@ -991,6 +1155,7 @@ hookcheck:
     }
   }
   vmcase(OP_TFORLOOP) {
+    StkId ra = RA(i);
     int nvar = GETARG_C(i) + 1;
     StkId cb = ra + nvar + 2; /* call base */
     setobjs2s(cb, ra);
@@ -1012,6 +1177,7 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_TFORPREP) { /* for compatibility only */
+    StkId ra = RA(i);
     savepc();
     if (ttistable(ra)) {
       setobjs2s(ra + 1, ra);
@@ -1022,6 +1188,7 @@ hookcheck:
   }
   vmcase(OP_SETLIST)
   vmcase(OP_SETLISTO) {
+    StkId ra = RA(i);
     int bc;
     int n;
     Table *h;
@@ -1041,14 +1208,17 @@ hookcheck:
     vmbreak;
   }
   vmcase(OP_CLOSE) {
+    StkId ra = RA(i);
     luaF_close(L, ra);
     vmbreak;
   }
   vmcase(OP_CLOSURE) {
+    StkId ra = RA(i);
     Proto *p;
     Closure *ncl;
     int nup, j;
     savepc();
+    LClosure *cl = curcl();
     p = cl->p->p[GETARG_Bx(i)];
     nup = p->nups;
     ncl = luaF_newLclosure(L, nup, &cl->g);

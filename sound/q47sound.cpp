@@ -357,76 +357,238 @@ void q47sound::setAutoManagedCameraRefreshRate(int milliseconds) {
 void RegisterSoundModule(CScriptManager* manager) {
   using Q47::q47sound;
   static const ScriptFunction<q47sound> functions[] = {
-      {"init", &q47sound::init},
-      {"isInitialised", &q47sound::isInitialised},
-      {"destroy", &q47sound::destroy},
-      {"getCurrentDriverName", &q47sound::getCurrentDriverName},
-      {"getGlobalVolume", &q47sound::getGlobalVolume},
-      {"setGlobalVolume", &q47sound::setGlobalVolume},
-      {"getDistanceModel", &q47sound::getDistanceModel},
-      {"setDistanceModel", &q47sound::setDistanceModel},
-      {"getSpeedOfSound", &q47sound::getSpeedOfSound},
-      {"setSpeedOfSound", &q47sound::setSpeedOfSound},
-      {"getDopplerFactor", &q47sound::getDopplerFactor},
-      {"setDopplerFactor", &q47sound::setDopplerFactor},
-      {"getNumberOfSoundDrivers", &q47sound::getNumberOfSoundDrivers},
-      {"getSoundDriverVersionMajor", &q47sound::getSoundDriverVersionMajor},
-      {"getSoundDriverVersionMinor", &q47sound::getSoundDriverVersionMinor},
-      {"getSoundDriverMaxSources", &q47sound::getSoundDriverMaxSources},
-      {"getSoundDriverDefault", &q47sound::getSoundDriverDefault},
-      {"getSoundDriverName", &q47sound::getSoundDriverName},
-      {"querySoundDriverFeature", &q47sound::querySoundDriverFeature},
-      {"forEachSoundDriver", &q47sound::forEachSoundDriver},
-      {"getNumberOfSounds", &q47sound::getNumberOfSounds},
-      {"loadSound", &q47sound::loadSound},
-      {"soundExists", &q47sound::soundExists},
-      {"getSoundFilename", &q47sound::getSoundFilename},
-      {"isStreamMode", &q47sound::isStreamMode},
-      {"play", &q47sound::play},
-      {"stop", &q47sound::stop},
-      {"rewind", &q47sound::rewind},
-      {"pause", &q47sound::pause},
-      {"isPlaying", &q47sound::isPlaying},
-      {"isPaused", &q47sound::isPaused},
-      {"isStopped", &q47sound::isStopped},
-      {"unload", &q47sound::unload},
-      {"unloadAll", &q47sound::unloadAll},
-      {"getVolume", &q47sound::getVolume},
-      {"setVolume", &q47sound::setVolume},
-      {"getPitch", &q47sound::getPitch},
-      {"setPitch", &q47sound::setPitch},
-      {"isLooping", &q47sound::isLooping},
-      {"setLooping", &q47sound::setLooping},
-      {"getMaxDistance", &q47sound::getMaxDistance},
-      {"setMaxDistance", &q47sound::setMaxDistance},
-      {"getMinDistance", &q47sound::getMinDistance},
-      {"setMinDistance", &q47sound::setMinDistance},
-      {"getRolloffFactor", &q47sound::getRolloffFactor},
-      {"setRolloffFactor", &q47sound::setRolloffFactor},
-      {"setPosition", &q47sound::setPosition},
-      {"getPosition", &q47sound::getPosition},
-      {"setVelocity", &q47sound::setVelocity},
-      {"setDirection", &q47sound::setDirection},
-      {"getDirection", &q47sound::getDirection},
-      {"getDirectionConeAngleOuter", &q47sound::getDirectionConeAngleOuter},
-      {"getDirectionConeAngleInner", &q47sound::getDirectionConeAngleInner},
-      {"getDirectionConeVolumeOuter", &q47sound::getDirectionConeVolumeOuter},
-      {"setDirectionConeAngleParams", &q47sound::setDirectionConeAngleParams},
-      {"getPlayPosition", &q47sound::getPlayPosition},
-      {"setPlayPosition", &q47sound::setPlayPosition},
-      {"forEachSound", &q47sound::forEachSound},
-      {"attachEntitySound", &q47sound::attachEntitySound},
-      {"detachEntitySound", &q47sound::detachEntitySound},
-      {"detachAllEntitySounds", &q47sound::detachAllEntitySounds},
-      {"getNumberOfEntitySounds", &q47sound::getNumberOfEntitySounds},
-      {"forEachEntitySound", &q47sound::forEachEntitySound},
-      {"setListenerPosition", &q47sound::setListenerPosition},
-      {"getAutoManagedCameraRefreshRate", &q47sound::getAutoManagedCameraRefreshRate},
-      {"setAutoManagedCameraRefreshRate", &q47sound::setAutoManagedCameraRefreshRate},
+      {"init", &q47sound::init,
+       "driver: a device name that getSoundDriverName gives, or \"\" or \"AUTO_DETECT_SOUND\" (exactly so) for the "
+       "default device; on a machine without sound hardware OpenAL Soft's null driver (environment "
+       "ALSOFT_DRIVERS=null) or its wave-file driver (an ALSOFT_CONF file with \"drivers = wave\" under [general] and "
+       "\"file = NAME.wav\" under [wave]) gives one; throwOnFailure: true to raise an error when no device opens, "
+       "false to answer false | true when this script state holds the device, also when an earlier init of it opened "
+       "it (a later init then changes nothing) | Lists the devices, opens one with its context and loads the Ogg "
+       "Vorbis library (libvorbisfile); an init from another script state opens the device anew, unloading every "
+       "sound. | when asked to throw, no device, context or Ogg Vorbis library: \"[CSoundEngine::Init] Failed to "
+       "create and initialise the sound device.\""},
+      {"isInitialised", &q47sound::isInitialised,
+       " | true while a device is open, whichever script state opened it | Tells whether the audio device is open."},
+      {"destroy", &q47sound::destroy,
+       " | | Unloads every sound and closes the device when this script state's init opened it; otherwise does "
+       "nothing."},
+      {"getCurrentDriverName", &q47sound::getCurrentDriverName,
+       " | the open device's name, such as \"OpenAL Soft\"; nil without a device | Returns the open device's name."},
+      {"getGlobalVolume", &q47sound::getGlobalVolume,
+       " | the listener's gain: 1 after init; 0 without a device | Returns the master volume, which scales every "
+       "sound."},
+      {"setGlobalVolume", &q47sound::setGlobalVolume,
+       "volume: the listener's gain, 1 as recorded, above 1 louder (a negative one becomes 0) | | Sets the master "
+       "volume; without a device nothing changes."},
+      {"getDistanceModel", &q47sound::getDistanceModel,
+       " | OpenAL's number of the model: 0 none, 53249 inverse, 53250 inverse clamped (the model after init), 53251 "
+       "linear, 53252 linear clamped, 53253 exponent, 53254 exponent clamped; 0 without a device | Returns how the "
+       "volume of every sound falls with its distance from the listener."},
+      {"setDistanceModel", &q47sound::setDistanceModel,
+       "model: a number that getDistanceModel answers (another is ignored): with the sound's minimum distance min, "
+       "maximum distance max and rolloff factor, inverse gives the gain min / (min + rolloff × (distance − min)), "
+       "linear 1 − rolloff × (distance − min) / (max − min), exponent (distance / min) to the power −rolloff, the "
+       "clamped forms first hold the distance between min and max, and none keeps every sound at its own volume | | "
+       "Sets how the volume of every sound falls with distance."},
+      {"getSpeedOfSound", &q47sound::getSpeedOfSound,
+       " | world units per second: 343.3 after init; 0 without a device | Returns the speed of sound that the Doppler "
+       "shift is computed with."},
+      {"setSpeedOfSound", &q47sound::setSpeedOfSound,
+       "speed: world units per second, above 0 (another is ignored) | | Sets the speed of sound for the Doppler "
+       "shift."},
+      {"getDopplerFactor", &q47sound::getDopplerFactor,
+       " | the factor: 1 after init; 0 without a device | Returns how strongly the velocities of sounds and listener "
+       "shift the pitch."},
+      {"setDopplerFactor", &q47sound::setDopplerFactor,
+       "factor: 0 for no shift, 1 for the natural one, above 1 to exaggerate it (a negative one is ignored) | | Sets "
+       "the strength of the Doppler shift, which the velocities of setVelocity, of entities and of the listener "
+       "drive."},
+      {"getNumberOfSoundDrivers", &q47sound::getNumberOfSoundDrivers,
+       " | the number of devices (OpenAL calls them drivers); 0 when none can be listed | Counts the audio devices, "
+       "listing them on first use, which opens each one briefly."},
+      {"getSoundDriverVersionMajor", &q47sound::getSoundDriverVersionMajor,
+       "driver: a device's index, from 0 | its OpenAL major version; 0 for an index outside the list | Returns a "
+       "device's major version."},
+      {"getSoundDriverVersionMinor", &q47sound::getSoundDriverVersionMinor,
+       "driver: a device's index, from 0 | its OpenAL minor version; 0 for an index outside the list | Returns a "
+       "device's minor version."},
+      {"getSoundDriverMaxSources", &q47sound::getSoundDriverMaxSources,
+       "driver: a device's index, from 0 | how many sounds it can hold at once, counted up to 256 (each loaded sound "
+       "takes one, and a load beyond them fails); 0 for an index outside the list | Returns a device's number of "
+       "sources."},
+      {"getSoundDriverDefault", &q47sound::getSoundDriverDefault,
+       " | the index of the device that init opens for \"\"; 0 when none is listed | Returns the default device."},
+      {"getSoundDriverName", &q47sound::getSoundDriverName,
+       "driver: a device's index, from 0 | the device's name, which init takes; the last device's name for an index "
+       "below 0 or past the end; nil when no device is listed | Returns a device's name."},
+      {"querySoundDriverFeature", &q47sound::querySoundDriverFeature,
+       "driver: a device's index, from 0; feature: the OpenAL extension asked for, 0 EAX-RAM, 1 ALC_EXT_EFX, 2 "
+       "ALC_EXT_CAPTURE, 3 AL_EXT_OFFSET, 4 AL_EXT_LINEAR_DISTANCE, 5 AL_EXT_EXPONENT_DISTANCE, 6 EAX2.0, 7 EAX3.0, 8 "
+       "EAX4.0, 9 EAX5.0 | true when the device has it; false for an index outside the list | Tells whether a device "
+       "supports an extension. | a feature outside 0 to 9: \"[CSoundEngine::IsExtensionSupported] Feature unknown:\""},
+      {"forEachSoundDriver", &q47sound::forEachSoundDriver,
+       "functionName: the name of a global function of the calling script state, called with (index, name, major "
+       "version, minor version, sources, whether it is the default) | | Calls the function once per device, in the "
+       "order of their indexes; a missing function is skipped. | an error of the called function that its NAME_OnError "
+       "handler does not take"},
+      {"getNumberOfSounds", &q47sound::getNumberOfSounds, " | the number of loaded sounds | Counts the loaded sounds."},
+      {"loadSound", &q47sound::loadSound,
+       "name: the sound's name, \"\" for a new UUID text; a sound of that name is unloaded first; fileName: a \".wav\" "
+       "or \".ogg\" file (the extension in lower case) as named or along the search paths: WAVE as uncompressed PCM of "
+       "8 or 16 bits with 1 or 2 channels (4 at 16 bits), Ogg Vorbis with 1, 2, 4 or 6 channels at up to 384000 Hz; "
+       "stream: true to stream a WAVE file from disk, false to load it whole (an Ogg file always streams, and a WAVE "
+       "file no longer than one stream buffer loads whole) | the sound's name; nil when it did not load (no device, a "
+       "file not found, unreadable or of another format, or a whole WAVE file shorter than its header claims), a file "
+       "not found being named once on standard error | Loads a sound, stopped, with volume 1, pitch 1, minimum "
+       "distance 1, rolloff 1 and no cone; a stream keeps three buffers of a quarter second queued, refilled every 20 "
+       "ms by the one thread that serves every stream."},
+      {"soundExists", &q47sound::soundExists,
+       "name: a sound's name | true when a sound of that name is loaded | Tells whether a sound exists."},
+      {"getSoundFilename", &q47sound::getSoundFilename,
+       "name: a sound's name | the path it was loaded from, as found; nil for an absent name | Returns a sound's "
+       "file."},
+      {"isStreamMode", &q47sound::isStreamMode,
+       "name: a sound's name | true when it streams from its file; false for a whole sound and an absent name | Tells "
+       "whether a sound is streamed."},
+      {"play", &q47sound::play,
+       "name: a sound's name | true when it plays; false for an absent name | Plays a sound from its start, from where "
+       "pause left it or from where setPlayPosition put it; a stream that was stopped plays again only after rewind."},
+      {"stop", &q47sound::stop,
+       "name: a sound's name | true when stopped; false for an absent name | Stops a sound: a whole one plays from its "
+       "start next time, a stream only after rewind."},
+      {"rewind", &q47sound::rewind,
+       "name: a sound's name | true when done (for a stream, when its file loaded again); false for an absent name | "
+       "Stops a sound and sets it back to its start, a stream being loaded anew from its file."},
+      {"pause", &q47sound::pause,
+       "name: a sound's name | true when paused; false for an absent name | Pauses a sound; play resumes it."},
+      {"isPlaying", &q47sound::isPlaying,
+       "name: a sound's name | true while it plays; false for an absent name | Tells whether a sound is playing."},
+      {"isPaused", &q47sound::isPaused,
+       "name: a sound's name | true while it is paused; false for an absent name | Tells whether a sound is paused."},
+      {"isStopped", &q47sound::isStopped,
+       "name: a sound's name | true after stop or once it has played to its end; false for a sound not played since "
+       "its load or rewind, and for an absent name | Tells whether a sound is stopped."},
+      {"unload", &q47sound::unload, "name: a sound's name | | Stops and removes a sound; an absent name does nothing."},
+      {"unloadAll", &q47sound::unloadAll, " | | Stops and removes every sound."},
+      {"getVolume", &q47sound::getVolume,
+       "name: a sound's name | its gain, 1 at load; 0 for an absent name | Returns a sound's volume."},
+      {"setVolume", &q47sound::setVolume,
+       "name: a sound's name; volume: the gain, 0 silent, 1 as recorded, above 1 louder (a negative one is ignored) | "
+       "| Sets a sound's volume; an absent name does nothing."},
+      {"getPitch", &q47sound::getPitch,
+       "name: a sound's name | its pitch factor, 1 at load; 0 for an absent name | Returns a sound's pitch."},
+      {"setPitch", &q47sound::setPitch,
+       "name: a sound's name; pitch: the factor of pitch and speed, 1 as recorded, 2 an octave higher and twice as "
+       "fast (a negative one is ignored) | | Sets a sound's pitch; an absent name does nothing."},
+      {"isLooping", &q47sound::isLooping,
+       "name: a sound's name | true when it loops; false for an absent name | Tells whether a sound loops."},
+      {"setLooping", &q47sound::setLooping,
+       "name: a sound's name; loop: true to start again at the end, false to stop there | | Sets whether a sound "
+       "loops, a stream by reading its file again from the start; an absent name does nothing."},
+      {"getMaxDistance", &q47sound::getMaxDistance,
+       "name: a sound's name | its maximum distance in world units, 3.4e38 (the largest number) at load; 0 for an "
+       "absent name | Returns a sound's maximum distance."},
+      {"setMaxDistance", &q47sound::setMaxDistance,
+       "name: a sound's name; distance: world units, 0 or more (a negative one is ignored): the linear models fall to "
+       "silence there and the clamped ones fade no further beyond it | | Sets a sound's maximum distance; an absent "
+       "name does nothing."},
+      {"getMinDistance", &q47sound::getMinDistance,
+       "name: a sound's name | its minimum (reference) distance in world units, 1 at load; 0 for an absent name | "
+       "Returns a sound's minimum distance."},
+      {"setMinDistance", &q47sound::setMinDistance,
+       "name: a sound's name; distance: world units, 0 or more (a negative one is ignored): the sound has its own "
+       "volume at this distance, and the clamped models hold it there when the listener is closer | | Sets a sound's "
+       "minimum distance; an absent name does nothing."},
+      {"getRolloffFactor", &q47sound::getRolloffFactor,
+       "name: a sound's name | its rolloff factor, 1 at load; 0 for an absent name | Returns a sound's rolloff "
+       "factor."},
+      {"setRolloffFactor", &q47sound::setRolloffFactor,
+       "name: a sound's name; factor: how fast the volume falls with distance, 0 for not at all (a negative one is "
+       "ignored) | | Sets a sound's rolloff factor; an absent name does nothing."},
+      {"setPosition", &q47sound::setPosition,
+       "name: a sound's name; position: \"x y z\" in world coordinates | | Places a sound; one attached to an entity "
+       "is placed again whenever the entity moves, and an absent name does nothing."},
+      {"getPosition", &q47sound::getPosition,
+       "name: a sound's name | its position as \"x y z\" (a sound never placed reads \"0.000 0.000 -0.000\"); nil for "
+       "an absent name | Returns a sound's position."},
+      {"setVelocity", &q47sound::setVelocity,
+       "name: a sound's name; velocity: \"x y z\" in world units per second | | Sets the velocity that a sound's "
+       "Doppler shift is computed from (nothing moves it); an absent name does nothing."},
+      {"setDirection", &q47sound::setDirection,
+       "name: a sound's name; direction: \"x y z\", the way its cone points; \"0 0 0\" for none | | Points a sound, "
+       "which makes it louder that way only when it has a cone; an absent name does nothing."},
+      {"getDirection", &q47sound::getDirection,
+       "name: a sound's name | its direction as \"x y z\" (a sound never pointed reads \"0.000 0.000 -0.000\"); nil "
+       "for an absent name | Returns a sound's direction."},
+      {"getDirectionConeAngleOuter", &q47sound::getDirectionConeAngleOuter,
+       "name: a sound's name | the outer cone's angle in degrees, 360 at load; 0 for an absent name | Returns a "
+       "sound's outer cone angle."},
+      {"getDirectionConeAngleInner", &q47sound::getDirectionConeAngleInner,
+       "name: a sound's name | the inner cone's angle in degrees, 360 at load; 0 for an absent name | Returns a "
+       "sound's inner cone angle."},
+      {"getDirectionConeVolumeOuter", &q47sound::getDirectionConeVolumeOuter,
+       "name: a sound's name | the gain outside the outer cone, 0 at load; 1 for an absent name | Returns a sound's "
+       "volume outside its outer cone."},
+      {"setDirectionConeAngleParams", &q47sound::setDirectionConeAngleParams,
+       "name: a sound's name; inner: the full angle in degrees, 0 to 360, of the cone around the direction inside "
+       "which the sound has its whole volume; outer: the full angle, 0 to 360, outside which it has outerVolume "
+       "(between the two it fades); outerVolume: the gain outside the outer cone, 0 to 1 | | Gives a sound a cone; a "
+       "value outside its range is ignored, 360 and 360 mean no cone, and an absent name does nothing."},
+      {"getPlayPosition", &q47sound::getPlayPosition,
+       "name: a sound's name | seconds from its start while it plays or is paused (for a stream, from the oldest "
+       "buffer still queued, not from the file's start); 0 when stopped, not yet played, or absent | Returns how far a "
+       "sound has played."},
+      {"setPlayPosition", &q47sound::setPlayPosition,
+       "name: a sound's name; seconds: the position from its start | true when taken (a sound that is not playing "
+       "takes any position and starts there at its next play); false past the end of a playing sound, for a playing "
+       "stream and for an absent name | Moves a sound's play position."},
+      {"forEachSound", &q47sound::forEachSound,
+       "functionName: the name of a global function of the calling script state, called with (sound name) | | Calls "
+       "the function once per sound, in the byte order of the names as they were when the walk began; a missing "
+       "function is skipped. | an error of the called function that its NAME_OnError handler does not take"},
+      {"attachEntitySound", &q47sound::attachEntitySound,
+       "id: an entity's id; name: a loaded sound's name | true when attached; false when no sound has the name, no "
+       "entity has the id, or the entity is not in the sound engine's world (created but not added, or of a world "
+       "loaded before init) | Attaches a sound to an entity, which from then on keeps it at the entity's position and "
+       "pointing along its rotation, and gives it the entity's velocity now and at each refresh of the entity "
+       "(q47world:refreshEntity); a name may be attached more than once."},
+      {"detachEntitySound", &q47sound::detachEntitySound,
+       "id: an entity's id; name: a sound's name | true when one entry of that name was removed; false when the entity "
+       "lists none, is not in the sound engine's world, or no entity has the id | Detaches a sound from an entity (its "
+       "first entry of that name); the sound stays loaded where it is."},
+      {"detachAllEntitySounds", &q47sound::detachAllEntitySounds,
+       "id: an entity's id; unused: any text, which must be given | true; false when no entity has the id | Detaches "
+       "every sound from an entity."},
+      {"getNumberOfEntitySounds", &q47sound::getNumberOfEntitySounds,
+       "id: an entity's id | the entries of its list, a name attached twice counting twice; 0 when no entity has the "
+       "id | Counts the sounds attached to an entity."},
+      {"forEachEntitySound", &q47sound::forEachEntitySound,
+       "id: an entity's id; functionName: the name of a global function of the calling script state, called with "
+       "(entity id, sound name) | | Calls the function once per entry of the entity's list, in the order attached, as "
+       "the list was when the walk began; an unknown id or a missing function calls nothing. | an error of the called "
+       "function that its NAME_OnError handler does not take"},
+      {"setListenerPosition", &q47sound::setListenerPosition,
+       "position: the listener's \"x y z\" in world coordinates; forward: \"x y z\", the way it faces; up: \"x y z\", "
+       "its up direction; velocity: \"x y z\" in world units per second, for the Doppler shift | | Places the "
+       "listener, the ears of the scene; while the listener follows the active camera, the next update moves it "
+       "again."},
+      {"getAutoManagedCameraRefreshRate", &q47sound::getAutoManagedCameraRefreshRate,
+       " | milliseconds of engine time between updates, 50 at start | Returns how often the listener follows the "
+       "active camera."},
+      {"setAutoManagedCameraRefreshRate", &q47sound::setAutoManagedCameraRefreshRate,
+       "milliseconds: engine milliseconds between updates, 0 or more (0 updates it on every frame) | | Sets how often "
+       "the listener follows the active camera, as it does once q47world:setActiveCameraAutoProcessed(true) is called "
+       "with a device open: it takes the camera's position, look-at direction and up vector, and as velocity the "
+       "camera's move since the last update divided by this period."},
   };
   BindScriptModule(manager->GetLuaState(), manager->GetSoundModule(), "Q47::q47sound", "q47sound", functions,
-                   ScriptModuleText("Positional sound: named sounds played from WAVE and Ogg Vorbis files, whole or "
-                                    "streamed, on one audio device, with the listener, the distance model and "
-                                    "Doppler.",
-                                    ScriptRowTextsPending()));
+                   ScriptModuleText("Positional sound on one audio device: named sounds played from WAVE and Ogg "
+                                    "Vorbis files, whole or streamed, the listener, the distance model, Doppler, and "
+                                    "sounds that follow world entities. No device is opened until a script calls init "
+                                    "or asks about drivers. Sounds are named by texts of the script's choosing and "
+                                    "entities by their ids; positions, velocities and directions are \"x y z\" texts "
+                                    "in world coordinates (results with three decimals, a component a text lacks "
+                                    "reading as 0); distances are world units, angles degrees, play positions seconds. "
+                                    "Without an open device nothing loads, the functions of a named sound answer as "
+                                    "for an absent name, the global getters answer 0 and the setters change nothing."));
 }

@@ -1,7 +1,9 @@
 // Debug interface: names in runtime error messages, chunk ids and hooks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "RuntimeTestSupport.h"
 #include "lobject.h"
@@ -73,6 +75,49 @@ TEST(ScriptDebug, CountHookEveryInstructionHidesTheLineHook) {
   // hooks set outside the function: the first instruction only initialises
   // line tracking, so lines 2 and 3 are reported
   EXPECT_EQ(g_lineHooks, 2);
+}
+
+namespace {
+
+std::atomic<bool> g_loopRunning{false};
+
+int LoopStarted(lua_State *) {
+  g_loopRunning = true;
+  return 0;
+}
+
+void StoppingHook(lua_State *L, lua_Debug *) {
+  lua_sethook(L, nullptr, 0, 0);
+  lua_pushstring(L, "stopped from outside");
+  lua_error(L);
+}
+
+} // namespace
+
+// A hook may be set from another native thread while a script runs (as an
+// interrupt): each kind of loop notices it before it goes round again.
+TEST(ScriptDebug, HookSetFromAnotherThreadStopsARunningLoop) {
+  const char *loops[] = {
+    "started() local i = 0 while true do i = i + 1 end",
+    "started() local i = 0 repeat i = i + 1 until i < 0",
+    "started() local s = 0 for i = 1, 1e300 do s = s + i end",
+    "started() for k in function() return 1 end do end",
+    "started() local function f() return 1 end while f() do end",
+  };
+  for (const char *code : loops) {
+    RawState s;
+    lua_State *L = s.L;
+    lua_register(L, "started", LoopStarted);
+    ASSERT_EQ(luaL_loadbuffer(L, code, std::strlen(code), "=loop"), 0) << code;
+    g_loopRunning = false;
+    int status = -1;
+    std::thread runner([&] { status = lua_pcall(L, 0, 0, 0); });
+    while (!g_loopRunning) std::this_thread::yield();
+    lua_sethook(L, StoppingHook, LUA_MASKCOUNT, 1);
+    runner.join();
+    EXPECT_EQ(status, LUA_ERRRUN) << code;
+    EXPECT_STREQ(lua_tostring(L, -1), "stopped from outside") << code;
+  }
 }
 
 TEST(ScriptDebug, GetinfoRejectsUnknownOptionsAndNonFunctions) {
