@@ -171,7 +171,7 @@ class CEventPublisher {
     std::list<Entry> entries;
     uint32_t count = 0;
     uint64_t nextSerial = 1;
-    CCriticalSection lock;
+    CCriticalSection lock{ELockRank::kEventRegistry};
     std::atomic<bool> enabled{true};
     std::atomic<bool> dispatching{false};
     std::vector<Call> calls;  // listener calls in progress

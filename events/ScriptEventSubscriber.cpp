@@ -97,6 +97,8 @@ bool CScriptEventSubscriber::EnterScriptLock(const Life& life) {
   // Waiting with TryEnter rather than Enter: the thread that holds the lock
   // may be destroying this subscription, or stopping the script thread that
   // publishes, and be waiting for this very call.
+  // It still waits: no lock ranked after the script's may be held here.
+  section.CheckOrder();
   CTimerThread* worker = CTimerThread::GetCurrent();
   while (!section.TryEnter()) {
     if (life.ending.load() || (worker != nullptr && worker->IsStopping())) return false;

@@ -353,7 +353,7 @@ class CGraphicsEngine : public CSerializable {
   // The device, made as a null-driver one when none exists; lock held.
   irr::IrrlichtDevice* GetQueryDevice();
 
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kGraphics};
   std::atomic<bool> m_stop{false};
   std::atomic<irr::IrrlichtDevice*> m_device{nullptr};
   // Changes whenever a device goes: a frame step or run loop that sees it

@@ -14,7 +14,7 @@ namespace {
 
 // Orders init and destroy against each other across every script state.
 CCriticalSection& ModuleLock() {
-  static CCriticalSection lock;
+  static CCriticalSection lock(ELockRank::kModule);
   return lock;
 }
 

@@ -26,7 +26,7 @@ const char kInitFailed[] = "[CPhysicsEngine::Init] Failed to create the physics 
 }  // namespace
 
 CCriticalSection& GetPhysicsLock() {
-  static CCriticalSection* lock = new CCriticalSection;
+  static CCriticalSection* lock = new CCriticalSection(ELockRank::kPhysics);
   return *lock;
 }
 
@@ -43,7 +43,7 @@ CPhysicsEngine::~CPhysicsEngine() {
 
 // Script threads may ask for the engine first at the same time.
 CPhysicsEngine* GetPhysicsEngineInstance() {
-  static CCriticalSection creation;
+  static CCriticalSection creation(ELockRank::kPhysicsCreation);
   CScopedLock lock(creation);
   return GetSingleton<CPhysicsEngine>();
 }

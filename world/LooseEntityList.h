@@ -22,7 +22,7 @@ class CLooseEntityList {
   void Erase(const std::string& id);
 
  private:
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kLooseEntities};
   std::map<std::string, CEntity*> m_entities;
 };
 

@@ -261,5 +261,5 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
   CText m_script{"-Script"};
   CDataBag m_data;
   bool m_editMode = false;
-  mutable CCriticalSection m_transformLock;
+  mutable CCriticalSection m_transformLock{ELockRank::kEntityTransform};
 };
