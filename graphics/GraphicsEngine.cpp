@@ -240,6 +240,7 @@ bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sc
         if (underLock([] {})) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
       }
       const bool drawn = underLock([&] { gui->drawAll(); });
+      DeliverInput(generation, sceneManager, gui);
       m_eventReceiver->RethrowPending();
       if (drawn) {
         PublishDraw<CDrawPostGuiEvent>(driver, sceneManager, gui);
@@ -304,14 +305,52 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
       CScopedLock lock(m_lock);
       running = m_device.load() == device && device->run();
     }
-    // Errors of input listeners wait in the receiver until the 3D engine's
-    // frames are left.
+    DeliverInput(generation, sceneManager, gui);
+    // Errors of input listeners wait in the receiver until the queue is
+    // delivered.
     m_eventReceiver->RethrowPending();
     if (!running || driver == nullptr) break;
     if (duration != 0 && !(m_currentFrameTime < end)) break;
     Draw(driver, sceneManager, gui);
   }
   if (publish) CEventPublisher<CRunEvent>::Publish(CRunEvent{false}, false);
+}
+
+void CGraphicsEngine::DeliverInput(uint32_t generation, scene::ISceneManager* sceneManager,
+                                   gui::IGUIEnvironment* gui) {
+  CDeviceReceiver::CQueued next;
+  // A listener that destroyed or replaced the device ends the delivery: the
+  // rest was meant for the device that has gone.
+  while (m_deviceGeneration.load() == generation && m_deviceReceiver->TakeNext(next)) {
+    const size_t waiting = m_deviceReceiver->GetQueuedCount();
+    if (next.kind == CDeviceReceiver::CQueued::EKind::kAction) {
+      next.action();
+    } else if (next.kind == CDeviceReceiver::CQueued::EKind::kGui) {
+      m_eventReceiver->PublishGui(next.gui);
+    } else if (!m_eventReceiver->OnEvent(next.input)) {
+      // Input the scripts left unhandled goes on as the device would have
+      // passed it on: to the GUI, then to the scene.
+      CScopedLock lock(m_lock);
+      if (m_deviceGeneration.load() == generation && !gui->postEventFromUser(next.input))
+        sceneManager->postEventFromUser(next.input);
+    }
+    // What this event caused comes before what waited behind it.
+    m_deviceReceiver->MoveNewerToFront(waiting);
+  }
+}
+
+bool CGraphicsEngine::QueueGuiEvent(const CGuiEvent& event) {
+  CDeviceReceiver::CQueued queued;
+  queued.kind = CDeviceReceiver::CQueued::EKind::kGui;
+  queued.gui = event;
+  return m_deviceReceiver->Queue(std::move(queued));
+}
+
+bool CGraphicsEngine::QueueAfterInput(std::function<void()> action) {
+  CDeviceReceiver::CQueued queued;
+  queued.kind = CDeviceReceiver::CQueued::EKind::kAction;
+  queued.action = std::move(action);
+  return m_deviceReceiver->Queue(std::move(queued));
 }
 
 void CGraphicsEngine::Stop() {

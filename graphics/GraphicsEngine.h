@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,6 +100,13 @@ class CGraphicsEngine : public CSerializable {
   void RunMainLoop(uint32_t duration);
   void Run(const std::atomic<bool>& stop, bool publish, uint32_t duration);
   void Stop();
+  // While a run loop runs, its listeners' events are delivered once no lock
+  // is held: a Gui event published by code that holds the graphics lock (an
+  // element answering input inside the 3D engine), or work that must follow
+  // the events queued so far, waits in the run loop's queue. False when no
+  // run loop runs: the caller publishes or works at once.
+  bool QueueGuiEvent(const CGuiEvent& event);
+  bool QueueAfterInput(std::function<void()> action);
   // Frames wait for the frame timer unless pacing is off; only benchmarks
   // turn it off.
   void SetFramePacing(bool enabled) { m_pacing = enabled; }
@@ -345,11 +353,19 @@ class CGraphicsEngine : public CSerializable {
   void RemoveMarkers(irr::scene::ISceneNode* node);
   // Removal of a kind without its own: the part forgets the node first.
   void RemoveNode(CGraphicalEntity* part);
+  // Every part bound to a node forgets it, as the scene goes; lock held.
+  void ForgetEntityNodes();
+  // Whether the node is the part's node in the present scene; lock held.
+  bool OwnsNode(irr::scene::ISceneNode* node, CGraphicalEntity* part) const;
 
   irr::IrrlichtDevice* CreateDevice(int driverType, int width, int height, int bits, bool fullscreen,
                                     bool stencil, bool vsync, bool antialias);
   // Deletes the render targets removed since the last frame; lock not held.
   void ReapRenderTargets();
+  // Publishes the device's queued input with no lock held, and hands input
+  // that no listener handled to the GUI and the scene under the lock.
+  void DeliverInput(uint32_t generation, irr::scene::ISceneManager* sceneManager,
+                    irr::gui::IGUIEnvironment* gui);
   // The device, made as a null-driver one when none exists; lock held.
   irr::IrrlichtDevice* GetQueryDevice();
 

@@ -133,7 +133,10 @@ void CGuiManager::Deactivate() {
     CEventPublisher<CGuiEvent>::Remove(this);
     // Without a fade-out the run is over at once.
     m_faderFinished = !m_fader->FadeOut();
+    // The focus change is published with no hold of this call on the lock.
+    lock.Unlock();
     SetFocus(nullptr, false, nullptr, true);
+    lock.Lock();
   }
   if (m_tooltipSettings.enabled) ShowTooltips(false);
   m_active = false;
@@ -265,12 +268,16 @@ void CGuiManager::SetFocus(IGUIElement* element, bool showTooltip, IGUIElement* 
   m_environment->setFocus(element);
   IGUIElement* target = tooltipElement != nullptr ? tooltipElement : element;
   auto tooltip = target != nullptr ? m_tooltips.find(target->getID()) : m_tooltips.end();
-  if (showTooltip && tooltip != m_tooltips.end()) {
-    const CTooltip shown = tooltip->second;
-    ShowTooltip(target->getID(), &shown, 0, 0, 0, 0);
-  } else {
-    ShowTooltip(-1, nullptr, 0, 0, 0, 0);
-  }
+  const bool shown = showTooltip && tooltip != m_tooltips.end();
+  const int32_t tooltipId = shown ? target->getID() : -1;
+  const CTooltip tooltipShown = shown ? tooltip->second : CTooltip();
+  auto placeTooltip = [this, shown, tooltipId, tooltipShown] {
+    CScopedLock lock(GuiLock());
+    if (m_environment != nullptr) ShowTooltip(tooltipId, shown ? &tooltipShown : nullptr, 0, 0, 0, 0);
+  };
+  // The focus events the engine just sent wait in a running loop's queue,
+  // and a focus loss hides its element's tooltip: the tooltip comes after.
+  if (m_engine == nullptr || !m_engine->QueueAfterInput(placeTooltip)) placeTooltip();
   if (!publish) return;
   const int32_t id = element != nullptr ? element->getID() : m_parent->getID();
   lock.Unlock();
@@ -389,7 +396,7 @@ bool Descends(IGUIElement* element) {
 // through the root. Each element is visited at most once, so the walk ends
 // also where no element can take the focus and the start lies inside an
 // element it never descends into.
-void CGuiManager::TabStep(IGUIElement* start, bool shift) {
+IGUIElement* CGuiManager::TabStep(IGUIElement* start, bool shift) {
   std::vector<IGUIElement*> visited;
   auto seen = [&](IGUIElement* e) { return std::find(visited.begin(), visited.end(), e) != visited.end(); };
   IGUIElement* e = start;
@@ -403,8 +410,8 @@ void CGuiManager::TabStep(IGUIElement* start, bool shift) {
     } else {
       IGUIElement* parent = e->getParent();
       if (parent == nullptr) {
-        if (!first && e == start) return;
-        if (!Descends(e)) return;
+        if (!first && e == start) return nullptr;
+        if (!Descends(e)) return nullptr;
         std::vector<IGUIElement*> children = SortedChildren(e);
         next = shift ? children.back() : children.front();
       } else {
@@ -420,16 +427,20 @@ void CGuiManager::TabStep(IGUIElement* start, bool shift) {
         next = children[static_cast<size_t>(index)];
       }
     }
-    if (CanTakeFocus(next)) {
-      SetFocus(next, false, nullptr, true);
-      return;
-    }
-    if (next == start || seen(next)) return;
+    if (CanTakeFocus(next)) return next;
+    if (next == start || seen(next)) return nullptr;
     visited.push_back(next);
     e = next;
     descend = true;
     first = false;
   }
+  return nullptr;
+}
+
+void CGuiManager::FocusHeld(IGUIElement* element, bool showTooltip, IGUIElement* tooltipElement, bool publish) {
+  // The listeners' hold on the lock goes: the focus is published.
+  CScopedRelease released(GuiLock());
+  SetFocus(element, showTooltip, tooltipElement, publish);
 }
 
 bool CGuiManager::HandleEvent(const CKeyEvent& event, bool handled) {
@@ -440,7 +451,11 @@ bool CGuiManager::HandleEvent(const CKeyEvent& event, bool handled) {
   if (m_environment == nullptr) return true;
   IGUIElement* start = m_environment->getFocus();
   if (start == nullptr) start = GetGuiParent();
-  TabStep(start, event.shift);
+  IGUIElement* next = TabStep(start, event.shift);
+  if (next == nullptr) return true;
+  next->grab();
+  FocusHeld(next, false, nullptr, true);
+  next->drop();
   return true;
 }
 
@@ -457,11 +472,15 @@ bool CGuiManager::OnEvent(const CMouseButtonEvent& event) {
                        (IsType(hit, EGUIET_SCROLL_BAR) && IsType(parent, EGUIET_LIST_BOX)) ||
                        (IsType(hit, EGUIET_BUTTON) && IsType(parent, EGUIET_SCROLL_BAR)) ||
                        IsType(hit, EGUIET_STATIC_TEXT);
-    SetFocus(hit, true, nullptr, !quiet);
+    hit->grab();
+    FocusHeld(hit, true, nullptr, !quiet);
+    hit->drop();
     return false;
   }
   if (event.eventType == kMouseRightUp) {
-    SetFocus(nullptr, true, hit, true);
+    hit->grab();
+    FocusHeld(nullptr, true, hit, true);
+    hit->drop();
     return true;
   }
   return false;

@@ -316,7 +316,11 @@ class CGuiManager : public CEventListener<CKeyEvent>,
  private:
   irr::gui::IGUIEnvironment* RequireEnvironment();
   bool CanTakeFocus(irr::gui::IGUIElement* element);
-  void TabStep(irr::gui::IGUIElement* start, bool shift);
+  irr::gui::IGUIElement* TabStep(irr::gui::IGUIElement* start, bool shift);
+  // SetFocus called by a listener that holds the lock, which it lets go
+  // meanwhile: the focus change is published.
+  void FocusHeld(irr::gui::IGUIElement* element, bool showTooltip, irr::gui::IGUIElement* tooltipElement,
+                 bool publish);
   bool IsAncestorOrSelf(irr::gui::IGUIElement* ancestor, irr::gui::IGUIElement* element);
   irr::gui::IGUIFont* GetFont(const std::string& name, int depth);
   // Measured label size as screen fractions.

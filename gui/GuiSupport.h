@@ -24,10 +24,35 @@ inline std::vector<irr::gui::IGUIElement*> ChildrenOf(irr::gui::IGUIElement* ele
   return children;
 }
 
+// An element looked up and held under the graphics lock, and let go under it
+// at the end: for the calls that publish, around which the lock is not held.
+class CHeldElement {
+ public:
+  template <class Find>
+  explicit CHeldElement(Find find) {
+    CScopedLock lock(GuiLock());
+    element = find();
+    element->grab();
+  }
+  ~CHeldElement() {
+    CScopedLock lock(GuiLock());
+    element->drop();
+  }
+  CHeldElement(const CHeldElement&) = delete;
+  CHeldElement& operator=(const CHeldElement&) = delete;
+
+  irr::gui::IGUIElement* element;
+};
+
+// A Gui event of the system's own. Published at once, unless the calling
+// thread holds the graphics lock (an element answering input inside the 3D
+// engine) while a run loop runs: then after the run loop's current event.
 inline void PublishGui(int32_t id, int32_t type) {
   CGuiEvent event;
   event.elementId = id;
   event.eventType = type;
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  if (engine->GetLock().IsHeldByCurrentThread() && engine->QueueGuiEvent(event)) return;
   CEventPublisher<CGuiEvent>::Publish(event, false);
 }
 
