@@ -415,8 +415,13 @@ class CGraphicsEngine : public CSerializable {
 // truncated, alpha in the top byte.
 uint32_t ToSColor(const CColor& color);
 
-// The pixel of a screen fraction: trunc(size · fraction), held within the
-// 32-bit range (not a number gives 0).
+// Pixels of drawing and of GUI controls stay this far from the screen's
+// origin at most: far off any screen, yet near enough that the renderers'
+// sums of positions and sizes stay inside their integers.
+const int32_t kMaxScreenPixel = 1 << 22;
+
+// The pixel of a screen fraction: trunc(size · fraction), held within
+// kMaxScreenPixel either way (not a number gives 0).
 int32_t FractionToPixel(double fraction, int32_t size);
 
 // The singleton, created without a device on first use.

@@ -91,30 +91,28 @@ bool CGuiManager::GetControlSize(IGUIElement* element, CPoint2f& out) {
 bool CGuiManager::SetControlPos(IGUIElement* element, const CPoint2f& pos) {
   CScopedLock lock(GuiLock());
   if (element == nullptr) return false;
-  core::rect<s32> rect = element->getRelativePosition();
-  const s32 width = rect.getWidth(), height = rect.getHeight();
-  rect.UpperLeftCorner = core::position2d<s32>(ToPixelsX(pos.x), ToPixelsY(pos.y));
-  rect.LowerRightCorner = rect.UpperLeftCorner + core::position2d<s32>(width, height);
-  element->setRelativePosition(rect);
-  element->updateAbsolutePosition();
+  const core::rect<s32> rect = element->getRelativePosition();
+  const int64_t x = ToPixelsX(pos.x), y = ToPixelsY(pos.y);
+  PlaceElement(element, x, y, x + rect.getWidth(), y + rect.getHeight());
   return true;
 }
 
 bool CGuiManager::SetControlSize(IGUIElement* element, const CPoint2f& size) {
   CScopedLock lock(GuiLock());
   if (element == nullptr) return false;
-  core::rect<s32> rect = element->getRelativePosition();
-  rect.LowerRightCorner.X = rect.UpperLeftCorner.X + ToPixelsX(size.x);
-  rect.LowerRightCorner.Y = rect.UpperLeftCorner.Y + ToPixelsY(size.y);
-  element->setRelativePosition(rect);
-  element->updateAbsolutePosition();
+  const core::rect<s32> rect = element->getRelativePosition();
+  const int64_t x = rect.UpperLeftCorner.X, y = rect.UpperLeftCorner.Y;
+  PlaceElement(element, x, y, x + ToPixelsX(size.x), y + ToPixelsY(size.y));
   return true;
 }
 
 bool CGuiManager::MoveControlPos(IGUIElement* element, const CPoint2f& offset) {
   CScopedLock lock(GuiLock());
   if (element == nullptr) return false;
-  element->move(core::position2d<s32>(ToPixelsX(offset.x), ToPixelsY(offset.y)));
+  const core::rect<s32> rect = element->getRelativePosition();
+  const int64_t dx = ToPixelsX(offset.x), dy = ToPixelsY(offset.y);
+  PlaceElement(element, rect.UpperLeftCorner.X + dx, rect.UpperLeftCorner.Y + dy, rect.LowerRightCorner.X + dx,
+               rect.LowerRightCorner.Y + dy);
   return true;
 }
 
@@ -228,9 +226,8 @@ bool CGuiManager::AddToScroller(IGUIElement* element, IGUIElement* parent) {
   }
   parent->addChild(element);
   const core::rect<s32> rect = element->getRelativePosition();
-  const core::position2d<s32> corner(ToPixelsX(x), ToPixelsY(y));
-  element->setRelativePosition(core::rect<s32>(corner, rect.getSize()));
-  element->updateAbsolutePosition();
+  const int64_t left = ToPixelsX(x), top = ToPixelsY(y);
+  PlaceElement(element, left, top, left + rect.getWidth(), top + rect.getHeight());
   return true;
 }
 

@@ -54,6 +54,12 @@ int32_t ClampToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
+int32_t HoldPixel(double value) {
+  if (std::isnan(value)) return 0;
+  const double limit = kMaxScreenPixel;
+  return static_cast<int32_t>(value < -limit ? -limit : value > limit ? limit : value);
+}
+
 
 
 
@@ -254,10 +260,17 @@ int32_t CGuiManager::ScreenHeight() const {
   return m_engine != nullptr ? m_engine->GetScreenHeight() : GetGraphicsEngineInstance()->GetScreenHeight();
 }
 int32_t CGuiManager::ToPixelsX(float fraction) const {
-  return ClampToInt(static_cast<double>(fraction) * ScreenWidth());
+  return HoldPixel(static_cast<double>(fraction) * ScreenWidth());
 }
 int32_t CGuiManager::ToPixelsY(float fraction) const {
-  return ClampToInt(static_cast<double>(fraction) * ScreenHeight());
+  return HoldPixel(static_cast<double>(fraction) * ScreenHeight());
+}
+
+void CGuiManager::PlaceElement(IGUIElement* element, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  element->setRelativePosition(core::rect<s32>(HoldPixel(static_cast<double>(left)), HoldPixel(static_cast<double>(top)),
+                                               HoldPixel(static_cast<double>(right)),
+                                               HoldPixel(static_cast<double>(bottom))));
+  element->updateAbsolutePosition();
 }
 
 // --- focus, fonts and windows ---------------------------------------------------

@@ -299,11 +299,13 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   // own writer; kinds without one are left out.
   void WriteElements(CArchive& archive);
 
-  // Screen fractions to pixels: truncated toward zero, clamped to the int
-  // range, NaN 0.
+  // Screen fractions to pixels: truncated toward zero, held to
+  // kMaxScreenPixel either way, NaN 0.
   int32_t ToPixelsX(float fraction) const;
   int32_t ToPixelsY(float fraction) const;
   CPoint2f ToFractions(int32_t x, int32_t y) const;
+  // Gives the element that relative rectangle, each corner held as ToPixelsX holds it.
+  void PlaceElement(irr::gui::IGUIElement* element, int64_t left, int64_t top, int64_t right, int64_t bottom);
   int32_t ScreenWidth() const;
   int32_t ScreenHeight() const;
   CGraphicsEngine* GetGraphicsEngine() const { return m_engine; }
