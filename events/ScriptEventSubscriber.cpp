@@ -154,7 +154,10 @@ bool CScriptEventSubscriber::OnEvent(const CMouseButtonEvent& event) {
 }
 
 bool CScriptEventSubscriber::OnEvent(const CTickEvent& event) {
-  if (event.time < m_nextTickTime) return false;
+  // A due time more than a period ahead means the clock went back (a new
+  // device starts it at 0, scripts may set it): the tick is due now.
+  const bool clockWentBack = m_nextTickTime - event.time > static_cast<uint32_t>(m_tickPeriod);
+  if (event.time < m_nextTickTime && !clockWentBack) return false;
   // Due one period after this tick, not after the previous due time.
   m_nextTickTime = event.time + static_cast<uint32_t>(m_tickPeriod);
   const bool singleShot = m_singleShot;
