@@ -6,6 +6,7 @@
 
 #include "events/EventKinds.h"
 #include "graphics/DeviceReceiver.h"
+#include "graphics/GraphicalEntity.h"
 #include "graphics/LevelMeshes.h"
 #include "graphics/RenderTarget.h"
 #include "graphics/TextureLocks.h"
@@ -115,6 +116,9 @@ IrrlichtDevice* CGraphicsEngine::CreateDevice(int driverType, int width, int hei
 bool CGraphicsEngine::Init(const std::string& driverName, int width, int height, bool fullscreen, int bits,
                            bool stencil, bool antialias, bool vsync, unsigned int framesPerSecond,
                            bool throwOnFailure) {
+  // The controls go before the lock is taken: their controlDestroyed
+  // listeners may take any lock.
+  m_guiManager.Clear();
   CScopedLock lock(m_lock);
   Destroy();
   m_driverName = driverName;
@@ -156,14 +160,17 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
 }
 
 void CGraphicsEngine::Destroy() {
-  CScopedLock lock(m_lock);
+  // The controls go first, with their controlDestroyed listeners run while
+  // the lock is not held.
   m_guiManager.Clear();
+  CScopedLock lock(m_lock);
+  m_guiManager.DetachDevice();
   // The system skin holds fonts, icons and images of this device.
   m_guiManager.GetSkin().ReleaseSkin();
   ClearCache();
   m_frameTimer.Close();
   m_hasWorldBox = false;
-  m_entityNodes.clear();
+  ForgetEntityNodes();
   IrrlichtDevice* device = m_device.load();
   if (device != nullptr) {
     // A frame step or run loop in progress (a listener of it may be what
@@ -177,6 +184,34 @@ void CGraphicsEngine::Destroy() {
     } catch (...) {
     }
   }
+}
+
+void CGraphicsEngine::ForgetEntityNodes() {
+  // The parts' nodes and meshes go with the scene: a part left pointing at
+  // one would hand freed memory to the next call that reaches it.
+  for (const auto& entry : m_entityNodes) {
+    CGraphicalEntity* part = entry.second;
+    part->SetNode(nullptr);
+    part->SetMesh(nullptr);
+    part->SetAnimatedMesh(nullptr);
+  }
+  m_entityNodes.clear();
+  m_activeCamera = nullptr;
+  m_activeCameraNode = nullptr;
+}
+
+void CGraphicsEngine::ForgetPart(scene::ISceneNode* node, CGraphicalEntity* part) {
+  CScopedLock lock(m_lock);
+  if (OwnsNode(node, part)) m_entityNodes.erase(node);
+  if (m_activeCamera == part) {
+    m_activeCamera = nullptr;
+    m_activeCameraNode = nullptr;
+  }
+}
+
+bool CGraphicsEngine::OwnsNode(scene::ISceneNode* node, CGraphicalEntity* part) const {
+  auto it = m_entityNodes.find(node);
+  return it != m_entityNodes.end() && it->second == part;
 }
 
 std::string CGraphicsEngine::GetDriverName() {
@@ -432,9 +467,7 @@ bool CGraphicsEngine::QueryFeature(int feature) {
 void CGraphicsEngine::ClearScene() {
   CScopedLock lock(m_lock);
   if (IrrlichtDevice* device = m_device.load()) device->getSceneManager()->clear();
-  m_entityNodes.clear();
-  m_activeCamera = nullptr;
-  m_activeCameraNode = nullptr;
+  ForgetEntityNodes();
   m_hasWorldBox = true;
   m_worldMin = CVector3f(-1, -1, -1);
   m_worldMax = CVector3f(1, 1, 1);
@@ -478,10 +511,7 @@ bool CGraphicsEngine::SaveGui(const std::string& fileName, bool textFormat) {
   return m_guiManager.Save(fileName, textFormat);
 }
 
-void CGraphicsEngine::RemoveGui() {
-  CScopedLock lock(m_lock);
-  m_guiManager.Clear();
-}
+void CGraphicsEngine::RemoveGui() { m_guiManager.Clear(); }
 
 void CGraphicsEngine::SetFog(const CColor& color, float start, float end) {
   CScopedLock lock(m_lock);
@@ -646,3 +676,5 @@ void CGraphicsEngine::ReapRenderTargets() {
 }
 
 CGraphicsEngine* GetGraphicsEngineInstance() { return GetSingleton<CGraphicsEngine>(); }
+
+CGraphicsEngine* GetExistingGraphicsEngine() { return SingletonInstance<CGraphicsEngine>::pointer; }

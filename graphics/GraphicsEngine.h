@@ -248,6 +248,9 @@ class CGraphicsEngine : public CSerializable {
   void UpdateParticleSystem(CGraphicalEntity* part);
   void RemoveParticleSystem(CGraphicalEntity* part);
   void UpdateTerrain(CGraphicalEntity* part);
+  // A part that lets go of its node (it is destroyed, reset or assigned)
+  // leaves the engine's books; the node stays in the scene.
+  void ForgetPart(irr::scene::ISceneNode* node, CGraphicalEntity* part);
   // Takes an entity's node out of the scene. Nodes of other entities attached
   // below it go back to the root first, so their parts never point at freed
   // nodes, and a camera showing it is forgotten.
@@ -426,3 +429,5 @@ int32_t FractionToPixel(double fraction, int32_t size);
 
 // The singleton, created without a device on first use.
 CGraphicsEngine* GetGraphicsEngineInstance();
+// The singleton when it exists, else null; never creates it.
+CGraphicsEngine* GetExistingGraphicsEngine();

@@ -119,8 +119,13 @@ bool CGuiManager::MoveControlPos(IGUIElement* element, const CPoint2f& offset) {
 // --- removal --------------------------------------------------------------------
 
 void CGuiManager::RemoveControl(int32_t id) {
-  CScopedLock lock(GuiLock());
-  RemoveElement(GetElement(id));
+  IGUIElement* element;
+  {
+    CScopedLock lock(GuiLock());
+    element = GetElement(id);
+  }
+  // Its controlDestroyed listeners run with no lock of this call held.
+  RemoveElement(element);
 }
 
 bool CGuiManager::IsAncestorOrSelf(IGUIElement* ancestor, IGUIElement* element) {
@@ -129,16 +134,30 @@ bool CGuiManager::IsAncestorOrSelf(IGUIElement* ancestor, IGUIElement* element) 
   return false;
 }
 
+// Publishes with no hold of its own on the graphics lock: a listener may
+// take any lock, and the element is held meanwhile.
 void CGuiManager::RemoveElement(IGUIElement* element) {
-  if (element == nullptr || m_environment == nullptr || element == m_environment->getRootGUIElement()) return;
-  element->grab();
+  {
+    CScopedLock lock(GuiLock());
+    if (element == nullptr || m_environment == nullptr || element == m_environment->getRootGUIElement() ||
+        !m_removing.insert(element).second)
+      return;
+    element->grab();
+  }
   struct Release {
+    CGuiManager* manager;
     IGUIElement* element;
-    ~Release() { element->drop(); }
-  } release{element};
+    ~Release() {
+      CScopedLock lock(GuiLock());
+      manager->m_removing.erase(element);
+      element->drop();
+    }
+  } release{this, element};
   PublishGui(element->getID(), kControlDestroyed);
+  RemoveChildren(element);
   CScopedLock lock(GuiLock());
-  if (!element->getChildren().empty()) RemoveChildren(element);
+  // A listener that destroyed the device took the element's environment.
+  if (m_environment == nullptr) return;
   RemoveShortcuts(element->getID());
   m_environment->removeFocus(element);
   // Nothing may point at the element once it has gone.
@@ -152,15 +171,24 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
 }
 
 bool CGuiManager::RemoveChildren(IGUIElement* element) {
-  CScopedLock lock(GuiLock());
   if (element == nullptr) return false;
-  // A held snapshot: controlDestroyed listeners may remove siblings.
-  std::vector<IGUIElement*> children = ChildrenOf(element);
-  for (IGUIElement* child : children) child->grab();
-  for (IGUIElement* child : children) {
-    // The tooltip window lives in the root until the manager removes it.
-    if (child != m_tooltipWindow && child->getParent() == element) RemoveElement(child);
+  std::vector<IGUIElement*> children;
+  {
+    CScopedLock lock(GuiLock());
+    // A held snapshot: controlDestroyed listeners may remove siblings.
+    children = ChildrenOf(element);
+    for (IGUIElement* child : children) child->grab();
   }
+  for (IGUIElement* child : children) {
+    bool remove;
+    {
+      CScopedLock lock(GuiLock());
+      // The tooltip window lives in the root until the manager removes it.
+      remove = m_environment != nullptr && child != m_tooltipWindow && child->getParent() == element;
+    }
+    if (remove) RemoveElement(child);
+  }
+  CScopedLock lock(GuiLock());
   for (IGUIElement* child : children) child->drop();
   return true;
 }

@@ -103,13 +103,22 @@ void CGuiManager::Init(IrrlichtDevice* device, CGraphicsEngine* engine) {
 }
 
 void CGuiManager::Clear() {
-  CScopedLock lock(GuiLock());
-  if (m_environment == nullptr) return;
-  ShowTooltips(false);
-  if (m_parent != nullptr) {
-    RemoveChildren(m_parent);
-    m_parent = nullptr;
+  IGUIElement* parent;
+  {
+    CScopedLock lock(GuiLock());
+    if (m_environment == nullptr) return;
+    ShowTooltips(false);
+    parent = m_parent;
+    if (parent != nullptr) parent->grab();
   }
+  // The controlDestroyed listeners run with no hold of this call on the lock.
+  if (parent != nullptr) {
+    RemoveChildren(parent);
+    CScopedLock lock(GuiLock());
+    parent->drop();
+  }
+  CScopedLock lock(GuiLock());
+  m_parent = nullptr;
   m_fader->Reset();
   m_shortcuts.clear();
   m_fontAliases.clear();
@@ -118,6 +127,20 @@ void CGuiManager::Clear() {
   m_scrollers.clear();
   m_active = false;
   m_fileName.clear();
+}
+
+void CGuiManager::DetachDevice() {
+  CScopedLock lock(GuiLock());
+  Clear();
+  // Everything below belonged to the device's environment and goes with it:
+  // from now on the manager answers as before its first Init.
+  m_device = nullptr;
+  m_environment = nullptr;
+  m_fileSystem = nullptr;
+  m_parent = nullptr;
+  m_tooltipWindow = nullptr;
+  m_scrollers.clear();
+  m_fontFiles.clear();
 }
 
 void CGuiManager::Activate() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,8 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   // --- lifecycle ---
   void Init(irr::IrrlichtDevice* device, CGraphicsEngine* engine);
   void Clear();
+  // Clears the GUI and lets go of the device, which is about to go.
+  void DetachDevice();
   // Around the script's run loop: input listeners on, fade in; off, fade out.
   void Activate();
   void Deactivate();
@@ -367,6 +370,9 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   std::map<int32_t, CTooltip> m_tooltips;
   irr::gui::IGUITab* m_tooltipWindow = nullptr;
   std::map<irr::gui::IGUIElement*, std::unique_ptr<CGuiScroller>> m_scrollers;
+  // Elements whose removal is under way (each held by the removal): a
+  // controlDestroyed listener that removes one again changes nothing.
+  std::set<irr::gui::IGUIElement*> m_removing;
   bool m_active = false;
   std::atomic<bool> m_faderFinished{true};
   // Nesting of files being loaded, to refuse include cycles.

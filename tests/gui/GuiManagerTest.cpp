@@ -216,6 +216,29 @@ TEST_F(GuiManagerTest, RemovalPublishesParentsFirstAndForgetsShortcutsAndParent)
   EXPECT_FALSE(gui->ElementExists(10));
 }
 
+TEST_F(GuiManagerTest, RemovingAControlAgainFromItsOwnDestroyEventChangesNothing) {
+  CGuiWindow* window = gui->AddWindow(10, nullptr, "w", CRect4f(0, 0, 0.5f, 0.5f), false, false, false, false);
+  Button(11, window);
+  Record();
+  // Each listener removes the control being removed, and its parent.
+  GraphicsTest::ScopedListener<CGuiEvent> again([&](const CGuiEvent& e) {
+    if (e.eventType != 19) return false;
+    if (gui->ElementExists(e.elementId)) gui->RemoveControl(e.elementId);
+    if (e.elementId == 11 && gui->ElementExists(10)) gui->RemoveControl(10);
+    return false;
+  });
+  gui->RemoveControl(10);
+  int destroyed10 = 0, destroyed11 = 0;
+  for (auto& e : events) {
+    destroyed10 += e == std::make_pair(19, 10);
+    destroyed11 += e == std::make_pair(19, 11);
+  }
+  EXPECT_EQ(1, destroyed10);
+  EXPECT_EQ(1, destroyed11);
+  EXPECT_FALSE(gui->ElementExists(10));
+  EXPECT_FALSE(gui->ElementExists(11));
+}
+
 TEST_F(GuiManagerTest, RemoveChildrenSparesTheTooltipWindowAndSurvivesListenersRemovingSiblings) {
   gui->ShowTooltips(true);
   Button(1);
