@@ -51,7 +51,8 @@ class IGUIFont;
 // 640 by 480 pixels.
 //
 // Every call into the 3D engine holds the graphics lock; no event is published
-// with it held by the engine itself. Lock order: the world lock, then this one.
+// with it held by the engine itself. Its place in the lock order (LockRank.h):
+// after the world and physics locks, before the sound lock.
 class CGraphicsEngine : public CSerializable {
  public:
   CGraphicsEngine();

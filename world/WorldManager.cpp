@@ -121,6 +121,8 @@ void CWorldManager::LoadGraphics(const std::string& name) {
   engine->SetAmbientColor(fog.color);
   add(EntitiesOf({&GetLights(), &GetTriggers(), &GetCursors()}));
   engine->SetBackColor(fog.color);
+  // Script listeners may take any lock.
+  lock.Unlock();
   CEventPublisher<CWorldGraphicsLoadEvent>::Publish(CWorldGraphicsLoadEvent(name), false);
 }
 
@@ -134,6 +136,8 @@ void CWorldManager::LoadPhysics(const std::string& name) {
   // The joints read from the file join the new bodies.
   engine->RecreateAllJoints();
   engine->Step(1);
+  // Script listeners may take any lock.
+  lock.Unlock();
   CEventPublisher<CWorldPhysicsLoadEvent>::Publish(CWorldPhysicsLoadEvent(name), false);
 }
 
@@ -142,6 +146,8 @@ void CWorldManager::LoadSound(const std::string& name) {
   CSoundEngine* engine = GetSoundEngineInstance();
   if (!engine->IsInitialised()) return;
   for (CEntity* entity : EntitiesOf(m_data.GetPassOrder())) engine->AttachSonicEntity(entity->GetSonicEntity());
+  // Script listeners may take any lock.
+  lock.Unlock();
   CEventPublisher<CWorldSoundLoadEvent>::Publish(CWorldSoundLoadEvent(name), false);
 }
 
