@@ -270,7 +270,9 @@ bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sc
     underLock([&] { began = driver->beginScene(true, true, video::SColor(ToSColor(m_backColor))); });
     if (began) {
       PublishDraw<CDrawPreSceneEvent>(driver, sceneManager, gui);
-      if (underLock([&] { sceneManager->drawAll(); })) {
+      const bool sceneDrawn = underLock([&] { sceneManager->drawAll(); });
+      PublishDrawingEvents();
+      if (sceneDrawn) {
         PublishDraw<CDrawPostSceneEvent>(driver, sceneManager, gui);
         if (underLock([] {})) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
       }
@@ -372,6 +374,20 @@ void CGraphicsEngine::DeliverInput(uint32_t generation, scene::ISceneManager* sc
     // What this event caused comes before what waited behind it.
     m_deviceReceiver->MoveNewerToFront(waiting);
   }
+}
+
+void CGraphicsEngine::PublishAfterDrawing(std::function<void()> publication) {
+  if (!m_lock.IsHeldByCurrentThread()) return publication();
+  m_afterDrawing.push_back(std::move(publication));
+}
+
+void CGraphicsEngine::PublishDrawingEvents() {
+  std::vector<std::function<void()>> publications;
+  {
+    CScopedLock lock(m_lock);
+    publications.swap(m_afterDrawing);
+  }
+  for (const auto& publish : publications) publish();
 }
 
 bool CGraphicsEngine::QueueGuiEvent(const CGuiEvent& event) {

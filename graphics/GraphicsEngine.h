@@ -108,6 +108,10 @@ class CGraphicsEngine : public CSerializable {
   // run loop runs: the caller publishes or works at once.
   bool QueueGuiEvent(const CGuiEvent& event);
   bool QueueAfterInput(std::function<void()> action);
+  // A publication that arises while the scene is drawn, under the lock, is
+  // made once the scene's drawing has returned and let the lock go; one made
+  // without the lock held, at once.
+  void PublishAfterDrawing(std::function<void()> publication);
   // Frames wait for the frame timer unless pacing is off; only benchmarks
   // turn it off.
   void SetFramePacing(bool enabled) { m_pacing = enabled; }
@@ -366,6 +370,8 @@ class CGraphicsEngine : public CSerializable {
                                     bool stencil, bool vsync, bool antialias);
   // Deletes the render targets removed since the last frame; lock not held.
   void ReapRenderTargets();
+  // Makes the publications the scene's drawing gave rise to; lock not held.
+  void PublishDrawingEvents();
   // Publishes the device's queued input with no lock held, and hands input
   // that no listener handled to the GUI and the scene under the lock.
   void DeliverInput(uint32_t generation, irr::scene::ISceneManager* sceneManager,
@@ -391,6 +397,8 @@ class CGraphicsEngine : public CSerializable {
   bool m_fullscreen = false;
   CColorValue m_backColor{0, 0, 0, 0, "-BackColor"};
   std::map<std::string, std::unique_ptr<CRenderTarget>> m_renderTargets;
+  // Publications the scene's drawing gave rise to; lock held.
+  std::vector<std::function<void()>> m_afterDrawing;
   // Removed targets, out of the registry and without texture; a frame on
   // another thread may still be inside one of them.
   std::vector<std::unique_ptr<CRenderTarget>> m_retiredTargets;
