@@ -12,6 +12,7 @@
 #include "graphics/TextureLocks.h"
 #include "graphics/WideString.h"
 #include "gui/EventReceiver.h"
+#include "gui/GuiSupport.h"
 #include "host/Q47Error.h"
 #include "host/Singleton.h"
 #include "host/app/Application.h"
@@ -518,8 +519,19 @@ int CGraphicsEngine::GetNumberOfLoadedMeshes() {
 }
 
 bool CGraphicsEngine::LoadGui(const std::string& fileName) {
-  CScopedLock lock(m_lock);
-  return m_guiManager.Load(fileName);
+  // The file's controlCreated events wait until the lock is let go, also
+  // for the controls read before a failure.
+  GuiSupport::CDeferredGuiEvents created;
+  bool loaded;
+  try {
+    CScopedLock lock(m_lock);
+    loaded = m_guiManager.Load(fileName);
+  } catch (...) {
+    created.Publish();
+    throw;
+  }
+  created.Publish();
+  return loaded;
 }
 
 bool CGraphicsEngine::SaveGui(const std::string& fileName, bool textFormat) {
