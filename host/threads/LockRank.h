@@ -6,7 +6,7 @@
 // Debug and sanitizer builds check it on every lock taken (LockOrder.h).
 //
 // What the order asks of the code:
-// - Script code runs under its state's lock, so a script listener may take
+// - Calls into a script state take its lock, and the script may then take
 //   every engine lock: no engine lock is held while a script listener runs or
 //   while an event is published to scripts. Input the device delivers inside
 //   its run (under the graphics lock) is queued and published after it.
@@ -29,8 +29,8 @@
 enum class ELockRank : int {
   // Scripts' named locks (q47app lockGrab). Scripts order them among themselves.
   kNamedLock,
-  // A CScriptManager's lock: its state's scripts run under it. The main state
-  // and script threads' states call into each other, so instances nest.
+  // A CScriptManager's lock, taken by every call into its state. The main
+  // state and script threads' states call into each other, so instances nest.
   kScriptState,
   // CThreadManager's registry of threads and named locks (its walks call
   // scripts under it).
