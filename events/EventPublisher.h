@@ -222,7 +222,7 @@ class CEventPublisher {
     uint32_t count = 0;
     size_t inversions = 0;                 // neighbours whose priorities descend
     std::map<int, Entry*> lastOfPriority;  // kept while inversions is 0
-    CCriticalSection lock;
+    CCriticalSection lock{ELockRank::kEventRegistry};
     std::atomic<bool> enabled{true};
     std::atomic<bool> dispatching{false};
     std::vector<Call> calls;  // listener calls in progress, on every thread

@@ -95,6 +95,8 @@ bool CScriptEventSubscriber::EnterScriptLock(const Life& life) {
   // Waiting with TryEnter rather than Enter: the thread that holds the lock
   // may be destroying this subscription, or stopping the script thread that
   // publishes, and be waiting for this very call.
+  // It still waits: no lock ranked after the script's may be held here.
+  section.CheckOrder();
   CTimerThread* worker = CTimerThread::GetCurrent();
   while (!section.TryEnter()) {
     if (life.ending.load() || (worker != nullptr && worker->IsStopping())) return false;
@@ -150,7 +152,10 @@ bool CScriptEventSubscriber::OnEvent(const CMouseButtonEvent& event) {
 }
 
 bool CScriptEventSubscriber::OnEvent(const CTickEvent& event) {
-  if (event.time < m_nextTickTime) return false;
+  // A due time more than a period ahead means the clock went back (a new
+  // device starts it at 0, scripts may set it): the tick is due now.
+  const bool clockWentBack = m_nextTickTime - event.time > static_cast<uint32_t>(m_tickPeriod);
+  if (event.time < m_nextTickTime && !clockWentBack) return false;
   // Due one period after this tick, not after the previous due time.
   m_nextTickTime = event.time + static_cast<uint32_t>(m_tickPeriod);
   const bool singleShot = m_singleShot;

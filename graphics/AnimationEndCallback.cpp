@@ -2,6 +2,7 @@
 
 #include "events/EventKinds.h"
 #include "graphics/GraphicalEntity.h"
+#include "graphics/GraphicsEngine.h"
 
 void CAnimationEndCallback::OnAnimationEnd(irr::scene::IAnimatedMeshSceneNode* node) {
   if (node == nullptr || node != m_owner->GetNode()) return;
@@ -10,5 +11,8 @@ void CAnimationEndCallback::OnAnimationEnd(irr::scene::IAnimatedMeshSceneNode* n
   CAnimationCompleteEvent event;
   event.entity = m_owner;
   event.entityId = m_owner->GetId();
-  CEventPublisher<CAnimationCompleteEvent>::Publish(event, false);
+  // The 3D engine calls this while it draws the scene, under the graphics
+  // lock: the event follows the drawing, with the lock let go.
+  GetGraphicsEngineInstance()->PublishAfterDrawing(
+      [event] { CEventPublisher<CAnimationCompleteEvent>::Publish(event, false); });
 }

@@ -30,7 +30,7 @@ CGraphicalEntity& CGraphicalEntity::operator=(const CGraphicalEntity& other) {
   m_engine = other.m_engine;
   m_driver = other.m_driver;
   m_sceneManager = nullptr;
-  m_sceneNode = nullptr;
+  ForgetNode();
   m_mesh = nullptr;
   m_animatedMesh = nullptr;
   return *this;
@@ -40,7 +40,14 @@ CGraphicalEntity::~CGraphicalEntity() {
   // Both lists first: a frame on another thread may be about to call us.
   CEventListener<CGraphicsUpdateEvent>::Detach();
   CEventListener<CRunEvent>::Detach();
+  ForgetNode();
   m_animationEnd->drop();
+}
+
+void CGraphicalEntity::ForgetNode() {
+  if (m_sceneNode != nullptr)
+    if (CGraphicsEngine* engine = GetExistingGraphicsEngine()) engine->ForgetPart(m_sceneNode, this);
+  m_sceneNode = nullptr;
 }
 
 void CGraphicalEntity::LeaveGraphicsUpdate() { CEventPublisher<CGraphicsUpdateEvent>::Remove(this); }
@@ -216,7 +223,7 @@ void CGraphicalEntity::Reset() {
   m_engine = nullptr;
   m_driver = nullptr;
   m_sceneManager = nullptr;
-  m_sceneNode = nullptr;
+  ForgetNode();
   m_mesh = nullptr;
   m_animatedMesh = nullptr;
 }

@@ -148,6 +148,8 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
   void FaceAlong(const CVector3f& rotation);
   // Leaves GraphicsUpdate without waiting for a dispatch in progress.
   void LeaveGraphicsUpdate();
+  // Lets go of the node, which stays in the scene, and tells the engine.
+  void ForgetNode();
 
   CText m_modelName{"-Model"};
   bool m_fogEnabled = false;

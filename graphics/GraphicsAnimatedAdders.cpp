@@ -48,6 +48,10 @@ void CGraphicsEngine::RemoveParticleSystem(CGraphicalEntity* part) {
   CScopedLock lock(m_lock);
   scene::ISceneNode* node = part->GetNode();
   if (node == nullptr) return;
+  if (!OwnsNode(node, part)) {
+    part->SetNode(nullptr);
+    return;
+  }
   if (scene::IParticleSystemSceneNode* particles = ParticleNodeOf(part)) {
     particles->removeAllAffectors();
     particles->setEmitter(nullptr);

@@ -21,8 +21,9 @@ bool IsZero(const CRect4f& rect) { return rect.x1 == 0 && rect.y1 == 0 && rect.x
 int32_t FractionToPixel(double fraction, int32_t size) {
   // In single precision, as the screen's size times the fraction always was.
   const float pixel = static_cast<float>(size) * static_cast<float>(fraction);
-  if (!(pixel > -2147483648.0f)) return pixel != pixel ? 0 : INT32_MIN;
-  if (pixel >= 2147483648.0f) return INT32_MAX;
+  if (pixel != pixel) return 0;
+  if (pixel <= -static_cast<float>(kMaxScreenPixel)) return -kMaxScreenPixel;
+  if (pixel >= static_cast<float>(kMaxScreenPixel)) return kMaxScreenPixel;
   return static_cast<int32_t>(pixel);
 }
 

@@ -6,11 +6,13 @@
 
 #include "events/EventKinds.h"
 #include "graphics/DeviceReceiver.h"
+#include "graphics/GraphicalEntity.h"
 #include "graphics/LevelMeshes.h"
 #include "graphics/RenderTarget.h"
 #include "graphics/TextureLocks.h"
 #include "graphics/WideString.h"
 #include "gui/EventReceiver.h"
+#include "gui/GuiSupport.h"
 #include "host/Q47Error.h"
 #include "host/Singleton.h"
 #include "host/app/Application.h"
@@ -115,6 +117,9 @@ IrrlichtDevice* CGraphicsEngine::CreateDevice(int driverType, int width, int hei
 bool CGraphicsEngine::Init(const std::string& driverName, int width, int height, bool fullscreen, int bits,
                            bool stencil, bool antialias, bool vsync, unsigned int framesPerSecond,
                            bool throwOnFailure) {
+  // The controls go before the lock is taken: their controlDestroyed
+  // listeners may take any lock.
+  m_guiManager.Clear();
   CScopedLock lock(m_lock);
   Destroy();
   m_driverName = driverName;
@@ -156,14 +161,17 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
 }
 
 void CGraphicsEngine::Destroy() {
-  CScopedLock lock(m_lock);
+  // The controls go first, with their controlDestroyed listeners run while
+  // the lock is not held.
   m_guiManager.Clear();
+  CScopedLock lock(m_lock);
+  m_guiManager.DetachDevice();
   // The system skin holds fonts, icons and images of this device.
   m_guiManager.GetSkin().ReleaseSkin();
   ClearCache();
   m_frameTimer.Close();
   m_hasWorldBox = false;
-  m_entityNodes.clear();
+  ForgetEntityNodes();
   m_meshTextureFolder.clear();
   IrrlichtDevice* device = m_device.load();
   if (device != nullptr) {
@@ -178,6 +186,34 @@ void CGraphicsEngine::Destroy() {
     } catch (...) {
     }
   }
+}
+
+void CGraphicsEngine::ForgetEntityNodes() {
+  // The parts' nodes and meshes go with the scene: a part left pointing at
+  // one would hand freed memory to the next call that reaches it.
+  for (const auto& entry : m_entityNodes) {
+    CGraphicalEntity* part = entry.second;
+    part->SetNode(nullptr);
+    part->SetMesh(nullptr);
+    part->SetAnimatedMesh(nullptr);
+  }
+  m_entityNodes.clear();
+  m_activeCamera = nullptr;
+  m_activeCameraNode = nullptr;
+}
+
+void CGraphicsEngine::ForgetPart(scene::ISceneNode* node, CGraphicalEntity* part) {
+  CScopedLock lock(m_lock);
+  if (OwnsNode(node, part)) m_entityNodes.erase(node);
+  if (m_activeCamera == part) {
+    m_activeCamera = nullptr;
+    m_activeCameraNode = nullptr;
+  }
+}
+
+bool CGraphicsEngine::OwnsNode(scene::ISceneNode* node, CGraphicalEntity* part) const {
+  auto it = m_entityNodes.find(node);
+  return it != m_entityNodes.end() && it->second == part;
 }
 
 std::string CGraphicsEngine::GetDriverName() {
@@ -236,11 +272,14 @@ bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sc
     underLock([&] { began = driver->beginScene(true, true, video::SColor(ToSColor(m_backColor))); });
     if (began) {
       PublishDraw<CDrawPreSceneEvent>(driver, sceneManager, gui);
-      if (underLock([&] { sceneManager->drawAll(); })) {
+      const bool sceneDrawn = underLock([&] { sceneManager->drawAll(); });
+      PublishDrawingEvents();
+      if (sceneDrawn) {
         PublishDraw<CDrawPostSceneEvent>(driver, sceneManager, gui);
         if (underLock([] {})) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
       }
       const bool drawn = underLock([&] { gui->drawAll(); });
+      DeliverInput(generation, sceneManager, gui);
       m_eventReceiver->RethrowPending();
       if (drawn) {
         PublishDraw<CDrawPostGuiEvent>(driver, sceneManager, gui);
@@ -305,14 +344,66 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
       CScopedLock lock(m_lock);
       running = m_device.load() == device && device->run();
     }
-    // Errors of input listeners wait in the receiver until the 3D engine's
-    // frames are left.
+    DeliverInput(generation, sceneManager, gui);
+    // Errors of input listeners wait in the receiver until the queue is
+    // delivered.
     m_eventReceiver->RethrowPending();
     if (!running || driver == nullptr) break;
     if (duration != 0 && !(m_currentFrameTime < end)) break;
     Draw(driver, sceneManager, gui);
   }
   if (publish) CEventPublisher<CRunEvent>::Publish(CRunEvent{false}, false);
+}
+
+void CGraphicsEngine::DeliverInput(uint32_t generation, scene::ISceneManager* sceneManager,
+                                   gui::IGUIEnvironment* gui) {
+  CDeviceReceiver::CQueued next;
+  // A listener that destroyed or replaced the device ends the delivery: the
+  // rest was meant for the device that has gone.
+  while (m_deviceGeneration.load() == generation && m_deviceReceiver->TakeNext(next)) {
+    const size_t waiting = m_deviceReceiver->GetQueuedCount();
+    if (next.kind == CDeviceReceiver::CQueued::EKind::kAction) {
+      next.action();
+    } else if (next.kind == CDeviceReceiver::CQueued::EKind::kGui) {
+      m_eventReceiver->PublishGui(next.gui);
+    } else if (!m_eventReceiver->OnEvent(next.input)) {
+      // Input the scripts left unhandled goes on as the device would have
+      // passed it on: to the GUI, then to the scene.
+      CScopedLock lock(m_lock);
+      if (m_deviceGeneration.load() == generation && !gui->postEventFromUser(next.input))
+        sceneManager->postEventFromUser(next.input);
+    }
+    // What this event caused comes before what waited behind it.
+    m_deviceReceiver->MoveNewerToFront(waiting);
+  }
+}
+
+void CGraphicsEngine::PublishAfterDrawing(std::function<void()> publication) {
+  if (!m_lock.IsHeldByCurrentThread()) return publication();
+  m_afterDrawing.push_back(std::move(publication));
+}
+
+void CGraphicsEngine::PublishDrawingEvents() {
+  std::vector<std::function<void()>> publications;
+  {
+    CScopedLock lock(m_lock);
+    publications.swap(m_afterDrawing);
+  }
+  for (const auto& publish : publications) publish();
+}
+
+bool CGraphicsEngine::QueueGuiEvent(const CGuiEvent& event) {
+  CDeviceReceiver::CQueued queued;
+  queued.kind = CDeviceReceiver::CQueued::EKind::kGui;
+  queued.gui = event;
+  return m_deviceReceiver->Queue(std::move(queued));
+}
+
+bool CGraphicsEngine::QueueAfterInput(std::function<void()> action) {
+  CDeviceReceiver::CQueued queued;
+  queued.kind = CDeviceReceiver::CQueued::EKind::kAction;
+  queued.action = std::move(action);
+  return m_deviceReceiver->Queue(std::move(queued));
 }
 
 void CGraphicsEngine::Stop() {
@@ -394,9 +485,7 @@ bool CGraphicsEngine::QueryFeature(int feature) {
 void CGraphicsEngine::ClearScene() {
   CScopedLock lock(m_lock);
   if (IrrlichtDevice* device = m_device.load()) device->getSceneManager()->clear();
-  m_entityNodes.clear();
-  m_activeCamera = nullptr;
-  m_activeCameraNode = nullptr;
+  ForgetEntityNodes();
   m_activeCameraId.clear();
   m_hasWorldBox = true;
   m_worldMin = CVector3f(-1, -1, -1);
@@ -432,8 +521,19 @@ int CGraphicsEngine::GetNumberOfLoadedMeshes() {
 }
 
 bool CGraphicsEngine::LoadGui(const std::string& fileName) {
-  CScopedLock lock(m_lock);
-  return m_guiManager.Load(fileName);
+  // The file's controlCreated events wait until the lock is let go, also
+  // for the controls read before a failure.
+  GuiSupport::CDeferredGuiEvents created;
+  bool loaded;
+  try {
+    CScopedLock lock(m_lock);
+    loaded = m_guiManager.Load(fileName);
+  } catch (...) {
+    created.Publish();
+    throw;
+  }
+  created.Publish();
+  return loaded;
 }
 
 bool CGraphicsEngine::SaveGui(const std::string& fileName, bool textFormat) {
@@ -441,10 +541,7 @@ bool CGraphicsEngine::SaveGui(const std::string& fileName, bool textFormat) {
   return m_guiManager.Save(fileName, textFormat);
 }
 
-void CGraphicsEngine::RemoveGui() {
-  CScopedLock lock(m_lock);
-  m_guiManager.Clear();
-}
+void CGraphicsEngine::RemoveGui() { m_guiManager.Clear(); }
 
 void CGraphicsEngine::SetFog(const CColor& color, float start, float end) {
   CScopedLock lock(m_lock);
@@ -609,3 +706,5 @@ void CGraphicsEngine::ReapRenderTargets() {
 }
 
 CGraphicsEngine* GetGraphicsEngineInstance() { return GetSingleton<CGraphicsEngine>(); }
+
+CGraphicsEngine* GetExistingGraphicsEngine() { return SingletonInstance<CGraphicsEngine>::pointer; }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,7 +53,8 @@ class IGUIFont;
 // 640 by 480 pixels.
 //
 // Every call into the 3D engine holds the graphics lock; no event is published
-// with it held by the engine itself. Lock order: the world lock, then this one.
+// with it held by the engine itself. Its place in the lock order (LockRank.h):
+// after the world and physics locks, before the sound lock.
 class CGraphicsEngine : public CSerializable {
  public:
   CGraphicsEngine();
@@ -101,6 +103,17 @@ class CGraphicsEngine : public CSerializable {
   void RunMainLoop(uint32_t duration);
   void Run(const std::atomic<bool>& stop, bool publish, uint32_t duration);
   void Stop();
+  // While a run loop runs, its listeners' events are delivered once no lock
+  // is held: a Gui event published by code that holds the graphics lock (an
+  // element answering input inside the 3D engine), or work that must follow
+  // the events queued so far, waits in the run loop's queue. False when no
+  // run loop runs: the caller publishes or works at once.
+  bool QueueGuiEvent(const CGuiEvent& event);
+  bool QueueAfterInput(std::function<void()> action);
+  // A publication that arises while the scene is drawn, under the lock, is
+  // made once the scene's drawing has returned and let the lock go; one made
+  // without the lock held, at once.
+  void PublishAfterDrawing(std::function<void()> publication);
   // Frames wait for the frame timer unless pacing is off; only benchmarks
   // turn it off.
   void SetFramePacing(bool enabled) { m_pacing = enabled; }
@@ -250,6 +263,9 @@ class CGraphicsEngine : public CSerializable {
   void UpdateParticleSystem(CGraphicalEntity* part);
   void RemoveParticleSystem(CGraphicalEntity* part);
   void UpdateTerrain(CGraphicalEntity* part);
+  // A part that lets go of its node (it is destroyed, reset or assigned)
+  // leaves the engine's books; the node stays in the scene.
+  void ForgetPart(irr::scene::ISceneNode* node, CGraphicalEntity* part);
   // Takes an entity's node out of the scene. Nodes of other entities attached
   // below it go back to the root first, so their parts never point at freed
   // nodes, and a camera showing it is forgotten.
@@ -358,15 +374,25 @@ class CGraphicsEngine : public CSerializable {
   void RemoveMarkers(irr::scene::ISceneNode* node);
   // Removal of a kind without its own: the part forgets the node first.
   void RemoveNode(CGraphicalEntity* part);
+  // Every part bound to a node forgets it, as the scene goes; lock held.
+  void ForgetEntityNodes();
+  // Whether the node is the part's node in the present scene; lock held.
+  bool OwnsNode(irr::scene::ISceneNode* node, CGraphicalEntity* part) const;
 
   irr::IrrlichtDevice* CreateDevice(int driverType, int width, int height, int bits, bool fullscreen,
                                     bool stencil, bool vsync, bool antialias);
   // Deletes the render targets removed since the last frame; lock not held.
   void ReapRenderTargets();
+  // Makes the publications the scene's drawing gave rise to; lock not held.
+  void PublishDrawingEvents();
+  // Publishes the device's queued input with no lock held, and hands input
+  // that no listener handled to the GUI and the scene under the lock.
+  void DeliverInput(uint32_t generation, irr::scene::ISceneManager* sceneManager,
+                    irr::gui::IGUIEnvironment* gui);
   // The device, made as a null-driver one when none exists; lock held.
   irr::IrrlichtDevice* GetQueryDevice();
 
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kGraphics};
   std::atomic<bool> m_stop{false};
   std::atomic<irr::IrrlichtDevice*> m_device{nullptr};
   // Changes whenever a device goes: a frame step or run loop that sees it
@@ -384,6 +410,8 @@ class CGraphicsEngine : public CSerializable {
   bool m_fullscreen = false;
   CColorValue m_backColor{0, 0, 0, 0, "-BackColor"};
   std::map<std::string, std::unique_ptr<CRenderTarget>> m_renderTargets;
+  // Publications the scene's drawing gave rise to; lock held.
+  std::vector<std::function<void()>> m_afterDrawing;
   // Removed targets, out of the registry and without texture; a frame on
   // another thread may still be inside one of them.
   std::vector<std::unique_ptr<CRenderTarget>> m_retiredTargets;
@@ -418,9 +446,16 @@ class CGraphicsEngine : public CSerializable {
 // truncated, alpha in the top byte.
 uint32_t ToSColor(const CColor& color);
 
-// The pixel of a screen fraction: trunc(size · fraction), held within the
-// 32-bit range (not a number gives 0).
+// Pixels of drawing and of GUI controls stay this far from the screen's
+// origin at most: far off any screen, yet near enough that the renderers'
+// sums of positions and sizes stay inside their integers.
+const int32_t kMaxScreenPixel = 1 << 22;
+
+// The pixel of a screen fraction: trunc(size · fraction), held within
+// kMaxScreenPixel either way (not a number gives 0).
 int32_t FractionToPixel(double fraction, int32_t size);
 
 // The singleton, created without a device on first use.
 CGraphicsEngine* GetGraphicsEngineInstance();
+// The singleton when it exists, else null; never creates it.
+CGraphicsEngine* GetExistingGraphicsEngine();

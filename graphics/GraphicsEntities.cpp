@@ -155,7 +155,7 @@ void CGraphicsEngine::RemoveNode(CGraphicalEntity* part) {
   scene::ISceneNode* node = part->GetNode();
   if (node == nullptr) return;
   part->SetNode(nullptr);
-  RemoveEntityNode(node);
+  if (OwnsNode(node, part)) RemoveEntityNode(node);
 }
 
 namespace {

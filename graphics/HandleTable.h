@@ -84,7 +84,7 @@ class CHandleTable {
     return CQ47Error("[q47graphics::%s] Not a live %s handle: %.17g", function, kind, handle);
   }
 
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kHandleTable};
   uint32_t m_last = 0;
   std::map<uint32_t, std::shared_ptr<T>> m_objects;
 };

@@ -14,7 +14,7 @@ namespace {
 
 // Orders init and destroy against each other across every script state.
 CCriticalSection& ModuleLock() {
-  static CCriticalSection lock;
+  static CCriticalSection lock(ELockRank::kModule);
   return lock;
 }
 
@@ -22,6 +22,9 @@ CCriticalSection& ModuleLock() {
 
 bool q47graphics::init(std::string driverName, int width, int height, bool fullscreen, int bits, bool stencil,
                        bool antialias, bool vsync, unsigned int framesPerSecond, bool noThrow) {
+  // A device made here replaces any other: its controls go before the module
+  // lock is taken, as their controlDestroyed listeners may take any lock.
+  if (m_initCount == 0) GetGraphicsEngineInstance()->RemoveGui();
   CScopedLock lock(ModuleLock());
   // A device already made by an earlier init stays, whatever is asked now.
   if (m_initCount == 0 && GetGraphicsEngineInstance()->Init(driverName, width, height, fullscreen, bits, stencil,
@@ -33,6 +36,7 @@ bool q47graphics::init(std::string driverName, int width, int height, bool fulls
 bool q47graphics::isInitialised() { return GetGraphicsEngineInstance()->HasDevice(); }
 
 void q47graphics::destroy() {
+  if (m_initCount == 1) GetGraphicsEngineInstance()->RemoveGui();
   CScopedLock lock(ModuleLock());
   if (m_initCount > 0 && --m_initCount == 0) GetGraphicsEngineInstance()->Destroy();
 }

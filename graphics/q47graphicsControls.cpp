@@ -7,6 +7,7 @@
 #include "graphics/q47graphics.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiScrollBar.h"
+#include "gui/GuiSupport.h"
 #include "host/values/Color.h"
 
 namespace Q47 {
@@ -68,6 +69,7 @@ CPoint2f Size(int id) {
 bool SameEvent(int a, int b, int eventType, int type) { return a == b && eventType == type; }
 
 }  // namespace
+
 
 // --- creation ----------------------------------------------------------------------
 
@@ -259,8 +261,9 @@ bool q47graphics::getCheckbox(int id) {
 }
 
 void q47graphics::setCheckbox(int id, bool checked) {
-  CScopedLock lock(GuiLock());
-  Gui().SetChecked(Gui().GetCheckBox(id), checked);
+  const GuiSupport::CHeldElement box([id] { return Gui().GetCheckBox(id); });
+  // Published without the lock held here.
+  Gui().SetChecked(static_cast<irr::gui::IGUICheckBox*>(box.element), checked);
 }
 
 // --- any control ------------------------------------------------------------------

@@ -23,7 +23,7 @@
 // handle, and the file closes with the last call still using it.
 struct CScriptVideo {
   explicit CScriptVideo(const std::string& fileName) : reader(fileName) {}
-  CCriticalSection lock;
+  CCriticalSection lock{ELockRank::kVideo};
   CAVIStreamReader reader;
 };
 

@@ -5,6 +5,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/q47graphics.h"
 #include "gui/GuiManager.h"
+#include "gui/GuiSupport.h"
 #include "host/script/ScriptManager.h"
 #include "host/values/Color.h"
 
@@ -111,16 +112,17 @@ void q47graphics::disableTooltips() { Gui().ShowTooltips(false); }
 
 bool q47graphics::removeTooltip(int id) { return Gui().RemoveTooltip(id); }
 
+// The removals publish controlDestroyed, so no lock is held around them.
 bool q47graphics::removeControl(int id) {
-  CScopedLock lock(GuiLock());
   if (!Gui().ElementExists(id)) return false;
-  Gui().RemoveControl(id);
+  const GuiSupport::CHeldElement element([id] { return Gui().GetElement(id); });
+  Gui().RemoveElement(element.element);
   return true;
 }
 
 bool q47graphics::removeChildren(int id) {
-  CScopedLock lock(GuiLock());
-  return Gui().RemoveChildren(Gui().GetElement(id));
+  const GuiSupport::CHeldElement element([id] { return Gui().GetElement(id); });
+  return Gui().RemoveChildren(element.element);
 }
 
 bool q47graphics::createShortcut(int id, int eventType, int keyCode, bool shift, bool control) {

@@ -46,20 +46,41 @@ bool CEventReceiver::OnEvent(const SEvent& event) {
   }
 }
 
-bool CEventReceiver::OnGuiEvent(const SEvent& event) {
+bool CEventReceiver::ToGuiRecord(const SEvent& event, CGuiEvent& record) const {
   const int32_t type = ToScriptGuiEventType(event.GUIEvent.EventType);
   if (type < 0) return false;
   gui::IGUIElement* caller = event.GUIEvent.Caller;
-  m_gui.eventType = type;
-  m_gui.elementId = caller != nullptr ? caller->getID() : -1;
+  record = CGuiEvent();
+  record.eventType = type;
+  record.elementId = caller != nullptr ? caller->getID() : -1;
   if (event.GUIEvent.EventType == gui::EGET_MENU_ITEM_SELECTED && caller != nullptr &&
       (caller->getType() == gui::EGUIET_CONTEXT_MENU || caller->getType() == gui::EGUIET_MENU)) {
     gui::IGUIContextMenu* menu = static_cast<gui::IGUIContextMenu*>(caller);
     const s32 selected = menu->getSelectedItem();
-    m_gui.elementId = selected >= 0 ? menu->getItemCommandId(static_cast<u32>(selected)) : -1;
+    record.elementId = selected >= 0 ? menu->getItemCommandId(static_cast<u32>(selected)) : -1;
   }
+  return true;
+}
+
+bool CEventReceiver::PublishGui(const CGuiEvent& record) {
+  try {
+    return PublishGuiRecord(record);
+  } catch (...) {
+    if (!m_pending) m_pending = std::current_exception();
+    return true;
+  }
+}
+
+bool CEventReceiver::PublishGuiRecord(const CGuiEvent& record) {
+  m_gui = record;
   if (!CEventPublisher<CGuiEvent>::IsEnabled()) return false;
-  const bool handled = CEventPublisher<CGuiEvent>::Publish(m_gui, false);
+  return CEventPublisher<CGuiEvent>::Publish(m_gui, false);
+}
+
+bool CEventReceiver::OnGuiEvent(const SEvent& event) {
+  CGuiEvent record;
+  if (!ToGuiRecord(event, record)) return false;
+  const bool handled = PublishGuiRecord(record);
   // A handled focus loss would cancel the engine's focus change, and the
   // manager's tooltip rules handle every Gui event.
   if (event.GUIEvent.EventType == gui::EGET_ELEMENT_FOCUS_LOST) return false;

@@ -18,11 +18,19 @@ class CEventReceiver : public irr::IEventReceiver {
   explicit CEventReceiver(CGraphicsEngine* engine);
   bool OnEvent(const irr::SEvent& event) override;
 
+  // The two halves of a GUI event's publication, for events that are kept
+  // until no lock is held: the record scripts get (false for an engine type
+  // they never see), read while the calling element still lives, and its
+  // publication, whose errors are kept like those of OnEvent.
+  bool ToGuiRecord(const irr::SEvent& event, CGuiEvent& record) const;
+  bool PublishGui(const CGuiEvent& record);
+
   // Rethrows the first error kept since the last call, if any.
   void RethrowPending();
 
  private:
   bool OnGuiEvent(const irr::SEvent& event);
+  bool PublishGuiRecord(const CGuiEvent& record);
   bool OnMouseEvent(const irr::SEvent& event);
   bool OnKeyEvent(const irr::SEvent& event);
 

@@ -383,7 +383,10 @@ void CGuiComboBoxRef::SelectFirst(const std::map<int32_t, std::string>& entries,
   for (const auto& entry : entries) {
     if (entry.second != value) continue;
     m_element->SelectClamped(entry.first);
-    GuiSupport::PublishGui(m_element->getID(), ToScriptGuiEventType(EGET_COMBO_BOX_CHANGED));
+    const int32_t id = m_element->getID();
+    // Published with no hold of this call on the lock.
+    lock.Unlock();
+    GuiSupport::PublishGui(id, ToScriptGuiEventType(EGET_COMBO_BOX_CHANGED));
     return;
   }
 }

@@ -91,38 +91,41 @@ bool CGuiManager::GetControlSize(IGUIElement* element, CPoint2f& out) {
 bool CGuiManager::SetControlPos(IGUIElement* element, const CPoint2f& pos) {
   CScopedLock lock(GuiLock());
   if (element == nullptr) return false;
-  core::rect<s32> rect = element->getRelativePosition();
-  const s32 width = rect.getWidth(), height = rect.getHeight();
-  rect.UpperLeftCorner = core::position2d<s32>(ToPixelsX(pos.x), ToPixelsY(pos.y));
-  rect.LowerRightCorner = rect.UpperLeftCorner + core::position2d<s32>(width, height);
-  element->setRelativePosition(rect);
-  element->updateAbsolutePosition();
+  const core::rect<s32> rect = element->getRelativePosition();
+  const int64_t x = ToPixelsX(pos.x), y = ToPixelsY(pos.y);
+  PlaceElement(element, x, y, x + rect.getWidth(), y + rect.getHeight());
   return true;
 }
 
 bool CGuiManager::SetControlSize(IGUIElement* element, const CPoint2f& size) {
   CScopedLock lock(GuiLock());
   if (element == nullptr) return false;
-  core::rect<s32> rect = element->getRelativePosition();
-  rect.LowerRightCorner.X = rect.UpperLeftCorner.X + ToPixelsX(size.x);
-  rect.LowerRightCorner.Y = rect.UpperLeftCorner.Y + ToPixelsY(size.y);
-  element->setRelativePosition(rect);
-  element->updateAbsolutePosition();
+  const core::rect<s32> rect = element->getRelativePosition();
+  const int64_t x = rect.UpperLeftCorner.X, y = rect.UpperLeftCorner.Y;
+  PlaceElement(element, x, y, x + ToPixelsX(size.x), y + ToPixelsY(size.y));
   return true;
 }
 
 bool CGuiManager::MoveControlPos(IGUIElement* element, const CPoint2f& offset) {
   CScopedLock lock(GuiLock());
   if (element == nullptr) return false;
-  element->move(core::position2d<s32>(ToPixelsX(offset.x), ToPixelsY(offset.y)));
+  const core::rect<s32> rect = element->getRelativePosition();
+  const int64_t dx = ToPixelsX(offset.x), dy = ToPixelsY(offset.y);
+  PlaceElement(element, rect.UpperLeftCorner.X + dx, rect.UpperLeftCorner.Y + dy, rect.LowerRightCorner.X + dx,
+               rect.LowerRightCorner.Y + dy);
   return true;
 }
 
 // --- removal --------------------------------------------------------------------
 
 void CGuiManager::RemoveControl(int32_t id) {
-  CScopedLock lock(GuiLock());
-  RemoveElement(GetElement(id));
+  IGUIElement* element;
+  {
+    CScopedLock lock(GuiLock());
+    element = GetElement(id);
+  }
+  // Its controlDestroyed listeners run with no lock of this call held.
+  RemoveElement(element);
 }
 
 bool CGuiManager::IsAncestorOrSelf(IGUIElement* ancestor, IGUIElement* element) {
@@ -131,16 +134,30 @@ bool CGuiManager::IsAncestorOrSelf(IGUIElement* ancestor, IGUIElement* element) 
   return false;
 }
 
+// Publishes with no hold of its own on the graphics lock: a listener may
+// take any lock, and the element is held meanwhile.
 void CGuiManager::RemoveElement(IGUIElement* element) {
-  if (element == nullptr || m_environment == nullptr || element == m_environment->getRootGUIElement()) return;
-  element->grab();
+  {
+    CScopedLock lock(GuiLock());
+    if (element == nullptr || m_environment == nullptr || element == m_environment->getRootGUIElement() ||
+        !m_removing.insert(element).second)
+      return;
+    element->grab();
+  }
   struct Release {
+    CGuiManager* manager;
     IGUIElement* element;
-    ~Release() { element->drop(); }
-  } release{element};
+    ~Release() {
+      CScopedLock lock(GuiLock());
+      manager->m_removing.erase(element);
+      element->drop();
+    }
+  } release{this, element};
   PublishGui(element->getID(), kControlDestroyed);
+  RemoveChildren(element);
   CScopedLock lock(GuiLock());
-  if (!element->getChildren().empty()) RemoveChildren(element);
+  // A listener that destroyed the device took the element's environment.
+  if (m_environment == nullptr) return;
   RemoveShortcuts(element->getID());
   m_environment->removeFocus(element);
   // Nothing may point at the element once it has gone.
@@ -154,15 +171,24 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
 }
 
 bool CGuiManager::RemoveChildren(IGUIElement* element) {
-  CScopedLock lock(GuiLock());
   if (element == nullptr) return false;
-  // A held snapshot: controlDestroyed listeners may remove siblings.
-  std::vector<IGUIElement*> children = ChildrenOf(element);
-  for (IGUIElement* child : children) child->grab();
-  for (IGUIElement* child : children) {
-    // The tooltip window lives in the root until the manager removes it.
-    if (child != m_tooltipWindow && child->getParent() == element) RemoveElement(child);
+  std::vector<IGUIElement*> children;
+  {
+    CScopedLock lock(GuiLock());
+    // A held snapshot: controlDestroyed listeners may remove siblings.
+    children = ChildrenOf(element);
+    for (IGUIElement* child : children) child->grab();
   }
+  for (IGUIElement* child : children) {
+    bool remove;
+    {
+      CScopedLock lock(GuiLock());
+      // The tooltip window lives in the root until the manager removes it.
+      remove = m_environment != nullptr && child != m_tooltipWindow && child->getParent() == element;
+    }
+    if (remove) RemoveElement(child);
+  }
+  CScopedLock lock(GuiLock());
   for (IGUIElement* child : children) child->drop();
   return true;
 }
@@ -228,9 +254,8 @@ bool CGuiManager::AddToScroller(IGUIElement* element, IGUIElement* parent) {
   }
   parent->addChild(element);
   const core::rect<s32> rect = element->getRelativePosition();
-  const core::position2d<s32> corner(ToPixelsX(x), ToPixelsY(y));
-  element->setRelativePosition(core::rect<s32>(corner, rect.getSize()));
-  element->updateAbsolutePosition();
+  const int64_t left = ToPixelsX(x), top = ToPixelsY(y);
+  PlaceElement(element, left, top, left + rect.getWidth(), top + rect.getHeight());
   return true;
 }
 

@@ -54,6 +54,12 @@ int32_t ClampToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
+int32_t HoldPixel(double value) {
+  if (std::isnan(value)) return 0;
+  const double limit = kMaxScreenPixel;
+  return static_cast<int32_t>(value < -limit ? -limit : value > limit ? limit : value);
+}
+
 
 
 
@@ -97,13 +103,22 @@ void CGuiManager::Init(IrrlichtDevice* device, CGraphicsEngine* engine) {
 }
 
 void CGuiManager::Clear() {
-  CScopedLock lock(GuiLock());
-  if (m_environment == nullptr) return;
-  ShowTooltips(false);
-  if (m_parent != nullptr) {
-    RemoveChildren(m_parent);
-    m_parent = nullptr;
+  IGUIElement* parent;
+  {
+    CScopedLock lock(GuiLock());
+    if (m_environment == nullptr) return;
+    ShowTooltips(false);
+    parent = m_parent;
+    if (parent != nullptr) parent->grab();
   }
+  // The controlDestroyed listeners run with no hold of this call on the lock.
+  if (parent != nullptr) {
+    RemoveChildren(parent);
+    CScopedLock lock(GuiLock());
+    parent->drop();
+  }
+  CScopedLock lock(GuiLock());
+  m_parent = nullptr;
   m_fader->Reset();
   m_shortcuts.clear();
   m_fontAliases.clear();
@@ -112,6 +127,20 @@ void CGuiManager::Clear() {
   m_scrollers.clear();
   m_active = false;
   m_fileName.clear();
+}
+
+void CGuiManager::DetachDevice() {
+  CScopedLock lock(GuiLock());
+  Clear();
+  // Everything below belonged to the device's environment and goes with it:
+  // from now on the manager answers as before its first Init.
+  m_device = nullptr;
+  m_environment = nullptr;
+  m_fileSystem = nullptr;
+  m_parent = nullptr;
+  m_tooltipWindow = nullptr;
+  m_scrollers.clear();
+  m_fontFiles.clear();
 }
 
 void CGuiManager::Activate() {
@@ -133,7 +162,10 @@ void CGuiManager::Deactivate() {
     CEventPublisher<CGuiEvent>::Remove(this);
     // Without a fade-out the run is over at once.
     m_faderFinished = !m_fader->FadeOut();
+    // The focus change is published with no hold of this call on the lock.
+    lock.Unlock();
     SetFocus(nullptr, false, nullptr, true);
+    lock.Lock();
   }
   if (m_tooltipSettings.enabled) ShowTooltips(false);
   m_active = false;
@@ -249,10 +281,17 @@ int32_t CGuiManager::ScreenHeight() const {
   return m_engine != nullptr ? m_engine->GetScreenHeight() : GetGraphicsEngineInstance()->GetScreenHeight();
 }
 int32_t CGuiManager::ToPixelsX(float fraction) const {
-  return ClampToInt(static_cast<double>(fraction) * ScreenWidth());
+  return HoldPixel(static_cast<double>(fraction) * ScreenWidth());
 }
 int32_t CGuiManager::ToPixelsY(float fraction) const {
-  return ClampToInt(static_cast<double>(fraction) * ScreenHeight());
+  return HoldPixel(static_cast<double>(fraction) * ScreenHeight());
+}
+
+void CGuiManager::PlaceElement(IGUIElement* element, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  element->setRelativePosition(core::rect<s32>(HoldPixel(static_cast<double>(left)), HoldPixel(static_cast<double>(top)),
+                                               HoldPixel(static_cast<double>(right)),
+                                               HoldPixel(static_cast<double>(bottom))));
+  element->updateAbsolutePosition();
 }
 
 // --- focus, fonts and windows ---------------------------------------------------
@@ -263,12 +302,16 @@ void CGuiManager::SetFocus(IGUIElement* element, bool showTooltip, IGUIElement* 
   m_environment->setFocus(element);
   IGUIElement* target = tooltipElement != nullptr ? tooltipElement : element;
   auto tooltip = target != nullptr ? m_tooltips.find(target->getID()) : m_tooltips.end();
-  if (showTooltip && tooltip != m_tooltips.end()) {
-    const CTooltip shown = tooltip->second;
-    ShowTooltip(target->getID(), &shown, 0, 0, 0, 0);
-  } else {
-    ShowTooltip(-1, nullptr, 0, 0, 0, 0);
-  }
+  const bool shown = showTooltip && tooltip != m_tooltips.end();
+  const int32_t tooltipId = shown ? target->getID() : -1;
+  const CTooltip tooltipShown = shown ? tooltip->second : CTooltip();
+  auto placeTooltip = [this, shown, tooltipId, tooltipShown] {
+    CScopedLock lock(GuiLock());
+    if (m_environment != nullptr) ShowTooltip(tooltipId, shown ? &tooltipShown : nullptr, 0, 0, 0, 0);
+  };
+  // The focus events the engine just sent wait in a running loop's queue,
+  // and a focus loss hides its element's tooltip: the tooltip comes after.
+  if (m_engine == nullptr || !m_engine->QueueAfterInput(placeTooltip)) placeTooltip();
   if (!publish) return;
   const int32_t id = element != nullptr ? element->getID() : m_parent->getID();
   lock.Unlock();
@@ -387,7 +430,7 @@ bool Descends(IGUIElement* element) {
 // through the root. Each element is visited at most once, so the walk ends
 // also where no element can take the focus and the start lies inside an
 // element it never descends into.
-void CGuiManager::TabStep(IGUIElement* start, bool shift) {
+IGUIElement* CGuiManager::TabStep(IGUIElement* start, bool shift) {
   std::vector<IGUIElement*> visited;
   auto seen = [&](IGUIElement* e) { return std::find(visited.begin(), visited.end(), e) != visited.end(); };
   IGUIElement* e = start;
@@ -401,8 +444,8 @@ void CGuiManager::TabStep(IGUIElement* start, bool shift) {
     } else {
       IGUIElement* parent = e->getParent();
       if (parent == nullptr) {
-        if (!first && e == start) return;
-        if (!Descends(e)) return;
+        if (!first && e == start) return nullptr;
+        if (!Descends(e)) return nullptr;
         std::vector<IGUIElement*> children = SortedChildren(e);
         next = shift ? children.back() : children.front();
       } else {
@@ -418,16 +461,20 @@ void CGuiManager::TabStep(IGUIElement* start, bool shift) {
         next = children[static_cast<size_t>(index)];
       }
     }
-    if (CanTakeFocus(next)) {
-      SetFocus(next, false, nullptr, true);
-      return;
-    }
-    if (next == start || seen(next)) return;
+    if (CanTakeFocus(next)) return next;
+    if (next == start || seen(next)) return nullptr;
     visited.push_back(next);
     e = next;
     descend = true;
     first = false;
   }
+  return nullptr;
+}
+
+void CGuiManager::FocusHeld(IGUIElement* element, bool showTooltip, IGUIElement* tooltipElement, bool publish) {
+  // The listeners' hold on the lock goes: the focus is published.
+  CScopedRelease released(GuiLock());
+  SetFocus(element, showTooltip, tooltipElement, publish);
 }
 
 bool CGuiManager::HandleEvent(const CKeyEvent& event, bool handled) {
@@ -438,7 +485,11 @@ bool CGuiManager::HandleEvent(const CKeyEvent& event, bool handled) {
   if (m_environment == nullptr) return true;
   IGUIElement* start = m_environment->getFocus();
   if (start == nullptr) start = GetGuiParent();
-  TabStep(start, event.shift);
+  IGUIElement* next = TabStep(start, event.shift);
+  if (next == nullptr) return true;
+  next->grab();
+  FocusHeld(next, false, nullptr, true);
+  next->drop();
   return true;
 }
 
@@ -455,11 +506,15 @@ bool CGuiManager::OnEvent(const CMouseButtonEvent& event) {
                        (IsType(hit, EGUIET_SCROLL_BAR) && IsType(parent, EGUIET_LIST_BOX)) ||
                        (IsType(hit, EGUIET_BUTTON) && IsType(parent, EGUIET_SCROLL_BAR)) ||
                        IsType(hit, EGUIET_STATIC_TEXT);
-    SetFocus(hit, true, nullptr, !quiet);
+    hit->grab();
+    FocusHeld(hit, true, nullptr, !quiet);
+    hit->drop();
     return false;
   }
   if (event.eventType == kMouseRightUp) {
-    SetFocus(nullptr, true, hit, true);
+    hit->grab();
+    FocusHeld(nullptr, true, hit, true);
+    hit->drop();
     return true;
   }
   return false;

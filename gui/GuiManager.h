@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,8 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   // --- lifecycle ---
   void Init(irr::IrrlichtDevice* device, CGraphicsEngine* engine);
   void Clear();
+  // Clears the GUI and lets go of the device, which is about to go.
+  void DetachDevice();
   // Around the script's run loop: input listeners on, fade in; off, fade out.
   void Activate();
   void Deactivate();
@@ -299,11 +302,13 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   // own writer; kinds without one are left out.
   void WriteElements(CArchive& archive);
 
-  // Screen fractions to pixels: truncated toward zero, clamped to the int
-  // range, NaN 0.
+  // Screen fractions to pixels: truncated toward zero, held to
+  // kMaxScreenPixel either way, NaN 0.
   int32_t ToPixelsX(float fraction) const;
   int32_t ToPixelsY(float fraction) const;
   CPoint2f ToFractions(int32_t x, int32_t y) const;
+  // Gives the element that relative rectangle, each corner held as ToPixelsX holds it.
+  void PlaceElement(irr::gui::IGUIElement* element, int64_t left, int64_t top, int64_t right, int64_t bottom);
   int32_t ScreenWidth() const;
   int32_t ScreenHeight() const;
   CGraphicsEngine* GetGraphicsEngine() const { return m_engine; }
@@ -316,7 +321,11 @@ class CGuiManager : public CEventListener<CKeyEvent>,
  private:
   irr::gui::IGUIEnvironment* RequireEnvironment();
   bool CanTakeFocus(irr::gui::IGUIElement* element);
-  void TabStep(irr::gui::IGUIElement* start, bool shift);
+  irr::gui::IGUIElement* TabStep(irr::gui::IGUIElement* start, bool shift);
+  // SetFocus called by a listener that holds the lock, which it lets go
+  // meanwhile: the focus change is published.
+  void FocusHeld(irr::gui::IGUIElement* element, bool showTooltip, irr::gui::IGUIElement* tooltipElement,
+                 bool publish);
   bool IsAncestorOrSelf(irr::gui::IGUIElement* ancestor, irr::gui::IGUIElement* element);
   irr::gui::IGUIFont* GetFont(const std::string& name, int depth);
   // Measured label size as screen fractions.
@@ -361,6 +370,9 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   std::map<int32_t, CTooltip> m_tooltips;
   irr::gui::IGUITab* m_tooltipWindow = nullptr;
   std::map<irr::gui::IGUIElement*, std::unique_ptr<CGuiScroller>> m_scrollers;
+  // Elements whose removal is under way (each held by the removal): a
+  // controlDestroyed listener that removes one again changes nothing.
+  std::set<irr::gui::IGUIElement*> m_removing;
   bool m_active = false;
   std::atomic<bool> m_faderFinished{true};
   // Nesting of files being loaded, to refuse include cycles.

@@ -386,9 +386,13 @@ bool CGuiManager::IsChecked(IGUICheckBox* box) {
 }
 
 void CGuiManager::SetChecked(IGUICheckBox* box, bool checked) {
-  CScopedLock lock(GuiLock());
-  box->setChecked(checked);
-  PublishGui(box->getID(), ToScriptGuiEventType(EGET_CHECKBOX_CHANGED));
+  int32_t id;
+  {
+    CScopedLock lock(GuiLock());
+    box->setChecked(checked);
+    id = box->getID();
+  }
+  PublishGui(id, ToScriptGuiEventType(EGET_CHECKBOX_CHANGED));
 }
 
 void CGuiManager::SetScrollBarLimit(IGUIScrollBar* bar, int32_t max, float stepFraction) {

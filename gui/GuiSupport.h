@@ -27,11 +27,75 @@ inline std::vector<irr::gui::IGUIElement*> ChildrenOf(irr::gui::IGUIElement* ele
   return children;
 }
 
+// An element looked up and held under the graphics lock, and let go under it
+// at the end: for the calls that publish, around which the lock is not held.
+class CHeldElement {
+ public:
+  template <class Find>
+  explicit CHeldElement(Find find) {
+    CScopedLock lock(GuiLock());
+    element = find();
+    element->grab();
+  }
+  ~CHeldElement() {
+    CScopedLock lock(GuiLock());
+    element->drop();
+  }
+  CHeldElement(const CHeldElement&) = delete;
+  CHeldElement& operator=(const CHeldElement&) = delete;
+
+  irr::gui::IGUIElement* element;
+};
+
+// While one lives, the Gui events its thread publishes are kept, for an
+// operation that holds the graphics lock throughout (reading a GUI file) to
+// publish them once it has let the lock go.
+class CDeferredGuiEvents {
+ public:
+  CDeferredGuiEvents() : m_outer(Current()) { Current() = this; }
+  ~CDeferredGuiEvents() { End(); }
+  CDeferredGuiEvents(const CDeferredGuiEvents&) = delete;
+  CDeferredGuiEvents& operator=(const CDeferredGuiEvents&) = delete;
+
+  // Ends the keeping and publishes what was kept, in order (into an outer
+  // one, when this one lives inside it).
+  void Publish();
+  static CDeferredGuiEvents*& Current() {
+    static thread_local CDeferredGuiEvents* current = nullptr;
+    return current;
+  }
+  std::vector<CGuiEvent> events;
+
+ private:
+  void End() {
+    if (Current() == this) Current() = m_outer;
+  }
+  CDeferredGuiEvents* m_outer;
+};
+
+// A Gui event of the system's own. Published at once, unless kept by a
+// CDeferredGuiEvents, or unless the calling thread holds the graphics lock
+// (an element answering input inside the 3D engine) while a run loop runs:
+// then after the run loop's current event.
+inline void PublishGui(const CGuiEvent& event) {
+  if (CDeferredGuiEvents* deferred = CDeferredGuiEvents::Current()) return deferred->events.push_back(event);
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  if (engine->GetLock().IsHeldByCurrentThread() && engine->QueueGuiEvent(event)) return;
+  CEventPublisher<CGuiEvent>::Publish(event, false);
+}
+
 inline void PublishGui(int32_t id, int32_t type) {
   CGuiEvent event;
   event.elementId = id;
   event.eventType = type;
-  CEventPublisher<CGuiEvent>::Publish(event, false);
+  PublishGui(event);
+}
+
+inline void CDeferredGuiEvents::Publish() {
+  End();
+  std::vector<CGuiEvent> kept;
+  kept.swap(events);
+  for (const CGuiEvent& event : kept) PublishGui(event);
 }
 
 // Hands a GUI event from `caller` to its parent, as the engine's elements

@@ -31,7 +31,7 @@ class CLogManager {
 
  private:
   std::atomic<bool> m_outputEnabled;
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kLog};
 };
 
 CLogManager* GetLogManagerInstance();

@@ -28,7 +28,7 @@ class CBannedAddressList {
   std::vector<std::string> GetPatterns();
 
  private:
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kNetBanned};
   std::vector<std::string> m_patterns;
 };
 

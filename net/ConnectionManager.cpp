@@ -9,7 +9,7 @@
 namespace {
 
 CCriticalSection& NetworkLock() {
-  static CCriticalSection* lock = new CCriticalSection;
+  static CCriticalSection* lock = new CCriticalSection(ELockRank::kNetwork);
   return *lock;
 }
 

@@ -121,7 +121,7 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
 
   std::atomic<uint32_t> m_resendTimeout{5000};
   std::atomic<uint32_t> m_retryLimit{10};
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kNetPacketManager};
   std::list<NetPendingPacket> m_pending;
   std::vector<PolledSocket> m_polled;
   uint64_t m_nextSerial = 1;

@@ -105,7 +105,7 @@ class NetPacketiser : public NetArchive {
   std::atomic<bool> m_reliable;
 
   // Receiver state, under m_tableLock.
-  CCriticalSection m_tableLock;
+  CCriticalSection m_tableLock{ELockRank::kNetPacketiser};
   StreamKey m_readSource;
   bool m_readError = false;
   std::map<StreamKey, Stream> m_streams;

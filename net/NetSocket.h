@@ -76,7 +76,7 @@ class NetSocket {
   // is inside one of its handlers; then the socket is closed for good.
   void Retire();
 
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kNetSocket};
 
  private:
   friend class NetPacketManager;

@@ -121,7 +121,7 @@ int TCPListeningSocket::Read(void*, int, IPAddress&, bool) {
 void TCPListeningSocket::OnReadable() { Publish(CNetworkEvent::kConnectRequest); }
 
 bool TCPListeningSocket::Listen(const std::string& address, uint16_t port) {
-  CScopedLock lock(m_lock);
+  // Open takes the socket's lock itself and lets it go before it publishes.
   return Open(address.empty() ? IPAddress(0, port) : IPAddress(address, port), true);
 }
 

@@ -18,7 +18,7 @@
 namespace {
 
 CCriticalSection& ModuleLock() {
-  static CCriticalSection* lock = new CCriticalSection;
+  static CCriticalSection* lock = new CCriticalSection(ELockRank::kModule);
   return *lock;
 }
 
@@ -96,7 +96,7 @@ void q47net::Remove(const std::string& id) {
 LuaHandle q47net::Store(const std::string& id, std::shared_ptr<NetSocket> socket, NetPacketiser* packetiser) {
   Connection connection;
   connection.socket = socket;
-  connection.messageLock = std::make_shared<CCriticalSection>();
+  connection.messageLock = std::make_shared<CCriticalSection>(ELockRank::kNetMessage);
   connection.packetiser = packetiser;
   Connection replaced;
   {

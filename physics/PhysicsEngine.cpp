@@ -27,7 +27,7 @@ const char kInitFailed[] = "[CPhysicsEngine::Init] Failed to create the physics 
 }  // namespace
 
 CCriticalSection& GetPhysicsLock() {
-  static CCriticalSection* lock = new CCriticalSection;
+  static CCriticalSection* lock = new CCriticalSection(ELockRank::kPhysics);
   return *lock;
 }
 
@@ -56,7 +56,7 @@ CPhysicsEngine::~CPhysicsEngine() {
 
 // Script threads may ask for the engine first at the same time.
 CPhysicsEngine* GetPhysicsEngineInstance() {
-  static CCriticalSection creation;
+  static CCriticalSection creation(ELockRank::kPhysicsCreation);
   CScopedLock lock(creation);
   CPhysicsEngine* engine = GetSingleton<CPhysicsEngine>();
   s_engine.store(engine);

@@ -21,7 +21,7 @@ namespace {
 // Held by init and destroy around the init count and the engine call; taken
 // before the physics lock.
 CCriticalSection& ModuleLock() {
-  static CCriticalSection* lock = new CCriticalSection;
+  static CCriticalSection* lock = new CCriticalSection(ELockRank::kModule);
   return *lock;
 }
 

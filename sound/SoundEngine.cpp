@@ -69,7 +69,7 @@ T ReadKeyed(CArchive& archive, const char* key) {
 }  // namespace
 
 CCriticalSection& GetSoundLock() {
-  static CCriticalSection lock;
+  static CCriticalSection lock(ELockRank::kSound);
   return lock;
 }
 

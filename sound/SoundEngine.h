@@ -21,7 +21,7 @@ class CSoundEngine;
 
 // The sound lock: guards the engine, every sound and every sonic entity.
 // Listener moves and the refill of streams take no lock. It is taken after
-// the world lock and, during a physics step, after the physics lock.
+// the world, physics and graphics locks (LockRank.h).
 CCriticalSection& GetSoundLock();
 
 // One OpenAL buffer of the engine's pool; sounds hold pointers to them.

@@ -12,7 +12,7 @@ namespace {
 
 // Guards the init count of every q47sound module object; not the sound lock.
 CCriticalSection& ModuleLock() {
-  static CCriticalSection lock;
+  static CCriticalSection lock(ELockRank::kModule);
   return lock;
 }
 

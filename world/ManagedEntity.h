@@ -286,7 +286,7 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
   CText m_script{"-Script"};
   CDataBag m_data;
   bool m_editMode = false;
-  mutable CCriticalSection m_transformLock;
+  mutable CCriticalSection m_transformLock{ELockRank::kEntityTransform};
   // The last body matrix a step gave, while m_rotation does not hold its
   // angles yet.
   CBodyTransform m_bodyTransform;

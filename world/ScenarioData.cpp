@@ -22,7 +22,7 @@ CScenarioData::~CScenarioData() = default;
 // Static storage: the lock outlives every scenario object, and scripts may
 // ask for it before the scenario manager exists.
 CCriticalSection& CScenarioData::GetLock() {
-  static CCriticalSection lock;
+  static CCriticalSection lock(ELockRank::kScenarioData);
   return lock;
 }
 

@@ -6,7 +6,7 @@
 #include "host/Singleton.h"
 
 CCriticalSection& CScenarioManager::GetLock() {
-  static CCriticalSection lock;
+  static CCriticalSection lock(ELockRank::kScenario);
   return lock;
 }
 

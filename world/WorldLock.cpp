@@ -5,6 +5,6 @@
 // Static storage: records read and written outside a world manager (and the
 // manager's own construction) need the lock before the manager exists.
 CCriticalSection& GetWorldLock() {
-  static CCriticalSection lock;
+  static CCriticalSection lock(ELockRank::kWorld);
   return lock;
 }

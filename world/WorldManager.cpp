@@ -120,6 +120,8 @@ void CWorldManager::LoadGraphics(const std::string& name) {
   engine->SetAmbientColor(fog.color);
   add(EntitiesOf({&GetLights(), &GetTriggers(), &GetCursors()}));
   engine->SetBackColor(fog.color);
+  // Script listeners may take any lock.
+  lock.Unlock();
   CEventPublisher<CWorldGraphicsLoadEvent>::Publish(CWorldGraphicsLoadEvent(name), false);
 }
 
@@ -134,13 +136,20 @@ void CWorldManager::LoadPhysics(const std::string& name) {
   engine->RecreateAllJoints();
   engine->Step(1);
   ApplyBodyTransforms();
+  // Script listeners may take any lock.
+  lock.Unlock();
   CEventPublisher<CWorldPhysicsLoadEvent>::Publish(CWorldPhysicsLoadEvent(name), false);
 }
 
 void CWorldManager::AttachPhysics() {
-  CScopedLock lock(GetLock());
-  if (GetCollection().Count() == 0) return;
-  LoadPhysics(m_data.GetName());
+  std::string name;
+  {
+    CScopedLock lock(GetLock());
+    if (GetCollection().Count() == 0) return;
+    name = m_data.GetName();
+  }
+  // The load pass publishes with the world lock let go, so it is not held here.
+  LoadPhysics(name);
 }
 
 void CWorldManager::ApplyBodyTransforms() {
@@ -161,6 +170,8 @@ void CWorldManager::LoadSound(const std::string& name) {
   CSoundEngine* engine = GetSoundEngineInstance();
   if (!engine->IsInitialised()) return;
   for (CEntity* entity : EntitiesOf(m_data.GetPassOrder())) engine->AttachSonicEntity(entity->GetSonicEntity());
+  // Script listeners may take any lock.
+  lock.Unlock();
   CEventPublisher<CWorldSoundLoadEvent>::Publish(CWorldSoundLoadEvent(name), false);
 }
 

@@ -27,9 +27,8 @@ class CInputKeyMap;
 //
 // Lock order: the process-wide script manager's lock (when a world script
 // runs), the world lock, then the graphics, physics and sound locks the
-// engines take inside the passes. WorldDataLoad, WorldLoad, WorldSave and
-// WorldUnload are published with no world lock held; the three engine events
-// from inside their passes, with it held.
+// engines take inside the passes. Every world event is published with no
+// world lock held, the three engine events at the end of their passes.
 class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<CCameraChangeEvent> {
  public:
   // The world's folders are kept on the search paths under this key.

@@ -52,7 +52,7 @@ class CNavigatorTable {
  private:
   static CQ47Error Unknown(int handle) { return CQ47Error("Not a live waypoint navigator handle: %i", handle); }
 
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kNavigators};
   int m_last = 0;
   std::map<int, std::shared_ptr<CWaypointNavigator>> m_navigators;
 };

@@ -40,7 +40,7 @@ void CApplication::PrintBanner() const {
 }
 
 CCriticalSection& CApplication::GetLock() {
-  static CCriticalSection lock;
+  static CCriticalSection lock(ELockRank::kApplication);
   return lock;
 }
 

@@ -42,6 +42,6 @@ class CTranslationHook {
   CLanguage GetTableCopy() const;
 
  private:
-  mutable CCriticalSection m_lock;
+  mutable CCriticalSection m_lock{ELockRank::kTranslation};
   CLanguage m_table;
 };

@@ -143,7 +143,7 @@ class CScriptManager {
   // The one call: lookup, protected call and the routing of its failures.
   void Call(const std::string& name, const LuaCallArgument (&arguments)[kLuaCallArguments], bool* result);
 
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{ELockRank::kScriptState};
   std::unique_ptr<Q47::q47app> m_app;
   std::unique_ptr<Q47::q47crypto> m_crypto;
   std::unique_ptr<Q47::q47misc> m_misc;

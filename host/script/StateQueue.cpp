@@ -13,7 +13,7 @@ struct QueueData {
   // right after the running state while one runs.
   std::list<CState*>::iterator cursor = states.end();
   CState* current = nullptr;
-  CCriticalSection lock;
+  CCriticalSection lock{ELockRank::kStateQueue};
 };
 
 // Made on first use and never destroyed, so that it outlives every thread

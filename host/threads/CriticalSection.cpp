@@ -1,22 +1,40 @@
 #include "host/threads/CriticalSection.h"
 
-CCriticalSection::CCriticalSection() = default;
+#include "host/threads/LockOrder.h"
+
+CCriticalSection::CCriticalSection(ELockRank rank) : m_rank(rank) {}
 CCriticalSection::~CCriticalSection() = default;
 
 void CCriticalSection::Enter() {
+  CheckOrder();
   m_section.lock();
-  if (m_depth++ == 0) m_owner.store(std::this_thread::get_id());
+  if (m_depth++ == 0) {
+    m_owner.store(std::this_thread::get_id());
+    if (LockOrder::IsChecking()) LockOrder::Acquired(this, m_rank);
+  }
 }
 
 void CCriticalSection::Leave() {
-  if (--m_depth == 0) m_owner.store(std::thread::id());
+  if (--m_depth == 0) {
+    m_owner.store(std::thread::id());
+    if (LockOrder::IsChecking()) LockOrder::Released(this);
+  }
   m_section.unlock();
 }
 
+// A try never waits, so it breaks no order; what is taken after it is checked
+// against it.
 bool CCriticalSection::TryEnter() {
   if (!m_section.try_lock()) return false;
-  if (m_depth++ == 0) m_owner.store(std::this_thread::get_id());
+  if (m_depth++ == 0) {
+    m_owner.store(std::this_thread::get_id());
+    if (LockOrder::IsChecking()) LockOrder::Acquired(this, m_rank);
+  }
   return true;
+}
+
+void CCriticalSection::CheckOrder() const {
+  if (LockOrder::IsChecking() && m_owner.load() != std::this_thread::get_id()) LockOrder::CheckAcquire(this, m_rank);
 }
 
 int CCriticalSection::LeaveAll() {

@@ -3,14 +3,16 @@
 #include <atomic>
 #include <thread>
 
+#include "host/threads/LockRank.h"
 #include "platform/RecursiveMutex.h"
 
 // The system's one locking primitive: every subsystem's lock and every event
 // kind's lock is one of these. Re-entrant: the holding thread may enter again
-// and must leave as often.
+// and must leave as often. Each has its rank in the one lock order
+// (LockRank.h), which checked builds hold threads to.
 class CCriticalSection {
  public:
-  CCriticalSection();
+  explicit CCriticalSection(ELockRank rank);
   virtual ~CCriticalSection();
   CCriticalSection(const CCriticalSection&) = delete;
   CCriticalSection& operator=(const CCriticalSection&) = delete;
@@ -24,6 +26,11 @@ class CCriticalSection {
   int LeaveAll();
   // Enters `times` times, as LeaveAll left.
   void EnterAgain(int times);
+  // For a thread about to wait for the section by other means than Enter
+  // (polling TryEnter): reports the wait when it breaks the lock order.
+  void CheckOrder() const;
+  ELockRank GetRank() const { return m_rank; }
+  bool IsHeldByCurrentThread() const { return m_owner.load() == std::this_thread::get_id(); }
 
   // So that standard lock helpers and condition variables accept it.
   void lock() { Enter(); }
@@ -32,6 +39,7 @@ class CCriticalSection {
 
  private:
   Platform::RecursiveMutex m_section;
+  const ELockRank m_rank;
   std::atomic<std::thread::id> m_owner;
   int m_depth = 0;  // read and written only by the owner
 };

@@ -2,9 +2,13 @@
 
 #include <chrono>
 
+#include "host/threads/LockOrder.h"
 #include "host/threads/TimerThread.h"
 
 CNamedLock::EnterResult CNamedLock::Enter() {
+  // Named locks rank before every lock of the system, so a script takes them
+  // before anything else: checked for every grab, which may wait.
+  if (LockOrder::IsChecking()) LockOrder::CheckAcquire(this, ELockRank::kNamedLock);
   std::unique_lock<std::mutex> lock(m_mutex);
   const std::thread::id self = std::this_thread::get_id();
   CTimerThread* worker = CTimerThread::GetCurrent();
@@ -18,7 +22,7 @@ CNamedLock::EnterResult CNamedLock::Enter() {
   }
   if (m_destroyed) return EnterResult::kDestroyed;
   m_holder = self;
-  ++m_count;
+  if (m_count++ == 0 && LockOrder::IsChecking()) LockOrder::Acquired(this, ELockRank::kNamedLock);
   return EnterResult::kEntered;
 }
 
@@ -26,6 +30,7 @@ bool CNamedLock::Leave() {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_count == 0 || m_holder != std::this_thread::get_id()) return false;
   if (--m_count == 0) {
+    if (LockOrder::IsChecking()) LockOrder::Released(this);
     m_holder = std::thread::id();
     m_freed.notify_all();
   }

@@ -137,6 +137,7 @@ bool CScriptThread::Continue() {
   // Whoever stops this thread may hold the parent's lock while it waits for
   // this worker: keep trying only while no stop is asked for.
   CCriticalSection& parentLock = m_parent->GetLock();
+  parentLock.CheckOrder();
   while (!parentLock.TryEnter()) {
     if (IsStopping()) return false;
     Platform::Sleep(1);

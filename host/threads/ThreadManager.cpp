@@ -10,7 +10,7 @@
 // leaving the registry (its record, script state and call thread go last),
 // and may still take this lock while the process ends.
 CCriticalSection& CThreadManager::GetRegistryLock() {
-  static CCriticalSection* registryLock = new CCriticalSection;
+  static CCriticalSection* registryLock = new CCriticalSection(ELockRank::kThreadRegistry);
   return *registryLock;
 }
 

@@ -88,6 +88,30 @@ TEST_F(ScriptEventSubscriberTest, TickSubscriptionsKeepTheirTimes) {
   }
 }
 
+TEST_F(ScriptEventSubscriberTest, TicksGoOnWhenTheClockGoesBack) {
+  // A new device starts the engine clock at 0 again, and scripts may set it:
+  // a due time left from the old clock would hold the ticks back until the
+  // new clock reached it.
+  const std::vector<uint32_t> frames = {1040, 1215, 1230, 5, 50, 110, 120, 230};
+  struct Case {
+    const char* kind;
+    std::string expected;
+  } cases[] = {
+      {"plain", "1040 1215 1230 5 50 110 120 230 "},
+      {"periodic", "1215 5 110 230 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    GetGraphicsEngineInstance()->SetTime(1000);
+    ClearLog();
+    const std::string id = std::string(c.kind) == "plain" ? Events().Subscribe<CTickEvent>("onTick")
+                                                          : Events().subscribeTickPeriodic("onTick", 100);
+    PublishTicks(frames);
+    EXPECT_EQ(Log(), c.expected);
+    EXPECT_TRUE(Events().unsubscribe(id));
+  }
+}
+
 TEST_F(ScriptEventSubscriberTest, TickPassesTimesAndActivityThenUserData) {
   const std::string id = Events().Subscribe<CTickEvent>("onEvent");
   Run("q47events:setUserData('" + id + "', 'data')");

@@ -1,9 +1,14 @@
 // Loads arbitrary bytes as a ".q47gui" file, text or binary, into the GUI of
 // a null device made once; the GUI is cleared before every input. Every
 // outcome but a GUI or a CQ47Error is a fault, and saving what loaded
-// answers without throwing.
+// answers without throwing. The null device draws nothing, so controls are
+// checked to lie where the software renderer can draw them: positions far
+// enough out make its integer sums wrap and its image copies run wild.
+#include <irrlicht.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -35,6 +40,17 @@ Scratch& Files() {
   return scratch;
 }
 
+// Held positions nest: a far control inside far parents stays far below the
+// integers' end all the same.
+const irr::s32 kDrawable = 1 << 28;
+
+void CheckDrawable(irr::gui::IGUIElement* element) {
+  const irr::core::rect<irr::s32>& box = element->getAbsolutePosition();
+  for (irr::s32 value : {box.UpperLeftCorner.X, box.UpperLeftCorner.Y, box.LowerRightCorner.X, box.LowerRightCorner.Y})
+    if (value > kDrawable || value < -kDrawable) std::abort();
+  for (irr::gui::IGUIElement* child : element->getChildren()) CheckDrawable(child);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,8 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     loaded = gui.Load(files.input);
   } catch (const CQ47Error&) {
-    return 0;
   }
+  // Records read before a failure stay, so they are checked too.
+  if (irr::gui::IGUIElement* root = gui.GetGuiParent()) CheckDrawable(root);
   if (loaded) gui.Save(files.output, size % 2 == 0);
   return 0;
 }

@@ -13,6 +13,10 @@
 #include "sound/VorbisLibrary.h"
 #include "tests/fuzz/FuzzScratchFile.h"
 
+// libvorbisfile itself loses a few bytes on some damaged chains of streams
+// (opened and cleared by its own ov_fopen alike); leaks of ours still count.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 namespace {
 const std::string& InputPath() {
   static const CFuzzScratchFile file("ogg_fuzz");

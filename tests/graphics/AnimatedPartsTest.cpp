@@ -75,6 +75,26 @@ TEST_F(AnimatedPartsTest, AgentsSharingAMeshPlayTheirOwnAnimationsAndAnEndIsRepo
   engine->Remove(&runner);
 }
 
+TEST_F(AnimatedPartsTest, AnEndMetWhileTheSceneIsDrawnIsPublishedWithTheLockLetGo) {
+  Agent walker("a");
+  AddAgent(walker);
+  int ended = 0;
+  bool lockHeld = false;
+  GraphicsTest::ScopedListener<CAnimationCompleteEvent> listener([&](const CAnimationCompleteEvent&) {
+    ++ended;
+    lockHeld = lockHeld || engine->GetLock().IsHeldByCurrentThread();
+    return true;
+  });
+  walker.SetAnimation("stand", false, 20);
+  for (u32 t = 0; t < 5000 && ended == 0; t += 200) {
+    engine->SetTime(t);
+    engine->DrawFrame();
+  }
+  EXPECT_EQ(1, ended);
+  EXPECT_FALSE(lockHeld);
+  engine->Remove(&walker);
+}
+
 TEST_F(AnimatedPartsTest, QueriesWithoutNodeOrJointLeaveTheirOutputs) {
   Agent agent("a");
   agent.SetAnimation("run", true, 5);

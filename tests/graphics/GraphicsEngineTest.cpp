@@ -272,7 +272,7 @@ TEST_F(DeviceTest, LoadedMeshesCountTheMeshCache) {
 }
 
 TEST(GraphicsRecord, WritesTheEmptyBlockAndReportsAFailedWrite) {
-  CGraphicsEngine engine;
+  CGraphicsEngine& engine = *GetGraphicsEngineInstance();
   const std::string path = ScratchPath("record.txt");
   {
     CTextArchive archive(path, true, "Q47WORLDDATA", 1010, nullptr);

@@ -55,9 +55,32 @@ TEST_F(GuiManagerTest, HitTestTakesFractionsUpToOneAndPixelsAbove) {
   for (const Case& c : cases) EXPECT_EQ(c.hit, gui->GetElementAtPoint(root, c.x, 0.5f)) << c.x;
   middle->setVisible(false);
   EXPECT_EQ(root, gui->GetElementAtPoint(root, 0.5f, 0.5f));
-  // A product far outside the int range stays inside it; NaN is 0.
-  EXPECT_EQ(std::numeric_limits<int32_t>::max(), gui->ToPixelsX(1e30f));
+  // A product far off the screen is held where the renderers still draw
+  // safely; NaN is 0.
+  EXPECT_EQ(kMaxScreenPixel, gui->ToPixelsX(1e30f));
+  EXPECT_EQ(-kMaxScreenPixel, gui->ToPixelsY(-std::numeric_limits<float>::infinity()));
   EXPECT_EQ(0, gui->ToPixelsX(std::nanf("")));
+}
+
+TEST_F(GuiManagerTest, GeometryFarOffTheScreenIsHeldWhereTheRenderersDraw) {
+  gui::IGUIElement* holder = Button(1);
+  gui::IGUIElement* inner = Button(2, holder);
+  const float huge = std::numeric_limits<float>::max();
+  gui->SetControlPos(holder, CPoint2f(1e7f, -huge));
+  gui->SetControlSize(holder, CPoint2f(huge, huge));
+  // Moves add up, and every one of them is held.
+  for (int i = 0; i < 4; ++i) gui->MoveControlPos(inner, CPoint2f(1e6f, -1e6f));
+  gui->SetControlSize(inner, CPoint2f(std::numeric_limits<float>::infinity(), std::nanf("")));
+  for (gui::IGUIElement* element : {holder, inner}) {
+    const core::rect<s32>& box = element->getRelativePosition();
+    // The engine makes an element at least one pixel wide and high.
+    for (s32 value : {box.UpperLeftCorner.X, box.UpperLeftCorner.Y, box.LowerRightCorner.X, box.LowerRightCorner.Y}) {
+      EXPECT_LE(value, kMaxScreenPixel + 1);
+      EXPECT_GE(value, -kMaxScreenPixel);
+    }
+  }
+  EXPECT_EQ(kMaxScreenPixel, holder->getRelativePosition().UpperLeftCorner.X);
+  EXPECT_EQ(-kMaxScreenPixel, inner->getRelativePosition().UpperLeftCorner.Y);
 }
 
 TEST_F(GuiManagerTest, TabWalksByIdWrapsAndSkipsWhatCannotTakeTheFocus) {
@@ -194,6 +217,29 @@ TEST_F(GuiManagerTest, RemovalPublishesParentsFirstAndForgetsShortcutsAndParent)
   EXPECT_EQ(0, gui->RemoveAllShortcuts());
   EXPECT_EQ(root, gui->GetGuiParent()) << "the removed current parent gives way to the root";
   EXPECT_FALSE(gui->ElementExists(10));
+}
+
+TEST_F(GuiManagerTest, RemovingAControlAgainFromItsOwnDestroyEventChangesNothing) {
+  CGuiWindow* window = gui->AddWindow(10, nullptr, "w", CRect4f(0, 0, 0.5f, 0.5f), false, false, false, false);
+  Button(11, window);
+  Record();
+  // Each listener removes the control being removed, and its parent.
+  GraphicsTest::ScopedListener<CGuiEvent> again([&](const CGuiEvent& e) {
+    if (e.eventType != 19) return false;
+    if (gui->ElementExists(e.elementId)) gui->RemoveControl(e.elementId);
+    if (e.elementId == 11 && gui->ElementExists(10)) gui->RemoveControl(10);
+    return false;
+  });
+  gui->RemoveControl(10);
+  int destroyed10 = 0, destroyed11 = 0;
+  for (auto& e : events) {
+    destroyed10 += e == std::make_pair(19, 10);
+    destroyed11 += e == std::make_pair(19, 11);
+  }
+  EXPECT_EQ(1, destroyed10);
+  EXPECT_EQ(1, destroyed11);
+  EXPECT_FALSE(gui->ElementExists(10));
+  EXPECT_FALSE(gui->ElementExists(11));
 }
 
 TEST_F(GuiManagerTest, RemoveChildrenSparesTheTooltipWindowAndSurvivesListenersRemovingSiblings) {

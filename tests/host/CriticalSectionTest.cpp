@@ -21,7 +21,7 @@ bool FreeForOthers(CCriticalSection& section) {
 }
 
 TEST(CriticalSection, IsReentrantAndScopedLocksRelease) {
-  CCriticalSection section;
+  CCriticalSection section(ELockRank::kWorld);
   {
     CScopedLock outer(section);
     CScopedLock inner(section);  // the same thread enters again
@@ -32,7 +32,7 @@ TEST(CriticalSection, IsReentrantAndScopedLocksRelease) {
 }
 
 TEST(CriticalSection, ScopedReleaseFreesEveryEntryOfThisThreadOnly) {
-  CCriticalSection section;
+  CCriticalSection section(ELockRank::kWorld);
   {
     CScopedLock outer(section);
     CScopedLock inner(section);
@@ -62,7 +62,7 @@ TEST(CriticalSection, ScopedReleaseFreesEveryEntryOfThisThreadOnly) {
 }
 
 TEST(CriticalSection, ScopedLockUnlockedByHandLeavesNothingToRelease) {
-  CCriticalSection section;
+  CCriticalSection section(ELockRank::kWorld);
   {
     CScopedLock lock(section);
     lock.Unlock();

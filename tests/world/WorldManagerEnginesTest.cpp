@@ -120,17 +120,17 @@ class WorldManagerEnginesTest : public TempDirectoryTest {
 }  // namespace
 
 // Each engine's pass runs only when that engine is up, and publishes its
-// event with the world lock held.
+// event at its end, with the world lock released: listeners may take it.
 TEST_F(WorldManagerEnginesTest, LoadEventsFollowTheEnginesThatAreUp) {
   const struct {
     bool graphics, physics, sound;
     std::vector<std::string> events;
   } cases[] = {
       {false, false, false, {"data", "load"}},
-      {true, false, false, {"data", "graphics (locked)", "load"}},
-      {false, true, false, {"data", "physics (locked)", "load"}},
-      {false, false, true, {"data", "sound (locked)", "load"}},
-      {true, true, true, {"data", "graphics (locked)", "physics (locked)", "sound (locked)", "load"}},
+      {true, false, false, {"data", "graphics", "load"}},
+      {false, true, false, {"data", "physics", "load"}},
+      {false, false, true, {"data", "sound", "load"}},
+      {true, true, true, {"data", "graphics", "physics", "sound", "load"}},
   };
   SaveFallingCubeWorld("w1");
   for (const auto& c : cases) {
