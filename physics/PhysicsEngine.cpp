@@ -13,6 +13,7 @@
 #include "host/LogManager.h"
 #include "host/Q47Error.h"
 #include "host/Singleton.h"
+#include "host/threads/LockOrder.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/library/Newton.h"
@@ -174,6 +175,12 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
   } catch (...) {
     EndProcess("Unknown error generated from the physics processing thread");
   }
+}
+
+void CPhysicsEngine::OnStart() {
+  // Steps leave moved bodies for the frame to apply to their scene nodes; the
+  // stepping thread waiting for the graphics lock would stall every frame.
+  LockOrder::ForbidOnThisThread(ELockRank::kPhysics, ELockRank::kGraphics);
 }
 
 bool CPhysicsEngine::OnTick() {

@@ -163,6 +163,7 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   bool OnEvent(const CRunEvent& event) override;
 
  protected:
+  void OnStart() override;
   bool OnTick() override;
 
  private:
