@@ -164,8 +164,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        " | true while the controller of the active camera's type drives it (false at start) | Tells whether the "
        "active camera is auto-processed."},
       {"setActiveCameraAutoProcessed", &q47world::setActiveCameraAutoProcessed,
-       "on: true to let the controller of the active camera's type drive it on every Tick (and, with sound running, "
-       "the listener follow it), false to stop | | Switches the active camera's processing on or off. | on, with an "
+       "on: true to let the controller of the active camera's type drive it on every Tick (and, while a sound device "
+       "is open, opened before or after, the listener follow it), false to stop | | Switches the active camera's processing on or off. | on, with an "
        "active camera that is gone: \"[CWorldMap::GetUnit] Unit not found.\""},
       {"setCameraAutoMoveFactor", &q47world::setCameraAutoMoveFactor,
        "factor: units per second (10 at start) | | Sets how fast the fps and satellite controllers move the camera."},
