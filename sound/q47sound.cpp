@@ -11,9 +11,11 @@
 namespace {
 
 // Guards the init count of every q47sound module object; not the sound lock.
+// Never destroyed: module objects let go of the device in their destructors,
+// which may run at exit after the statics are gone.
 CCriticalSection& ModuleLock() {
-  static CCriticalSection lock;
-  return lock;
+  static CCriticalSection* lock = new CCriticalSection;
+  return *lock;
 }
 
 CSoundEngine* Engine() { return GetSoundEngineInstance(); }
