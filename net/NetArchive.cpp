@@ -54,7 +54,8 @@ bool NetArchive::Write(const std::string& value) {
   std::string translated;
   if (m_writeHook != nullptr && m_writeHook->Translate(text, translated)) text = translated;
   bool countWritten = WriteBytes(static_cast<uint32_t>(text.size()), 4);
-  bool bytesWritten = Write(text.data(), static_cast<int>(text.size())) > 0;
+  // The count alone is the whole of an empty string.
+  bool bytesWritten = text.empty() || Write(text.data(), static_cast<int>(text.size())) > 0;
   return countWritten && bytesWritten;
 }
 
@@ -101,7 +102,7 @@ bool NetArchive::Read(std::string& value) {
     if (read < static_cast<int>(piece)) break;
     remaining -= piece;
   }
-  if (m_readBuffer.empty()) return false;
+  if (count > 0 && m_readBuffer.empty()) return false;
   value = m_readBuffer.c_str();
   std::string translated;
   if (m_readHook != nullptr && m_readHook->Translate(value, translated)) value = translated;

@@ -199,9 +199,11 @@ void q47net::setConnectionReliable(const char* id, bool reliable) {
   if (connection.socket) connection.socket->SetReliable(reliable);
 }
 
+// A listener holds callers, never data.
 unsigned q47net::getAmountOfPendingData(const char* id) {
   Connection connection = Find(id);
-  return connection.socket ? connection.socket->GetPendingDataSize() : 0;
+  if (!connection.socket || connection.packetiser == nullptr) return 0;
+  return connection.socket->GetPendingDataSize();
 }
 
 void q47net::destroyConnection(const char* id) { Remove(id); }
@@ -266,27 +268,23 @@ void q47net::clearChannel(const char* id) {
   ChangeChannel(id, [](NetChannel& channel) { channel.Clear(); });
 }
 
-bool q47net::isAddressInChannel(const char* id, const char* address) {
-  Connection connection = Find(id);
-  if (!connection.socket) return false;
+// A listener has no peer, so no recipient: its channel is empty.
+NetChannel q47net::ChannelOf(const Connection& connection) {
   NetChannel channel;
-  connection.socket->GetRemoteChannel(channel);
-  return channel.Contains(IPAddress(address));
+  if (connection.socket && connection.packetiser != nullptr) connection.socket->GetRemoteChannel(channel);
+  return channel;
+}
+
+bool q47net::isAddressInChannel(const char* id, const char* address) {
+  return ChannelOf(Find(id)).Contains(IPAddress(address));
 }
 
 int q47net::getNumberOfAddressesInChannel(const char* id) {
-  Connection connection = Find(id);
-  if (!connection.socket) return 0;
-  NetChannel channel;
-  connection.socket->GetRemoteChannel(channel);
-  return static_cast<int>(channel.GetCount());
+  return static_cast<int>(ChannelOf(Find(id)).GetCount());
 }
 
 void q47net::forEachAddressInChannel(const char* id, const char* function) {
-  Connection connection = Find(id);
-  if (!connection.socket) return;
-  NetChannel channel;
-  connection.socket->GetRemoteChannel(channel);
+  NetChannel channel = ChannelOf(Find(id));
   for (const IPAddress& address : channel) {
     std::string text = address.GetDottedIPAddress();
     CScopedLock lock(m_scriptManager->GetLock());
@@ -506,9 +504,10 @@ void RegisterNetModule(CScriptManager* manager) {
        "ignored: not used | true | Polls every connection of the process once without waiting and resends what is due, "
        "on this thread, as the worker does each period; the handlers run and publish their events here."},
       {"setConnectionBlocking", &q47net::setConnectionBlocking,
-       "id: a connection's id; blocking: true for a socket whose reads wait for data, false (as made) for one that "
-       "never waits | | Sets a connection's socket mode; polling a blocking UDP connection waits for a further "
-       "datagram, which holds the polling thread until one comes, and an unknown id does nothing."},
+       "id: a connection's id; blocking: true for a blocking socket, false (as made) for a non-blocking one | | Sets "
+       "a connection's socket mode, which changes only UDP sends: blocking, they wait for room in the system's buffer "
+       "instead of dropping a packet. Polls, accepts and reads never wait in either mode (a read takes what has come) "
+       "and a TCP write waits for room up to init's resend timeout in both; an unknown id does nothing."},
       {"cancelBlockingCall", &q47net::cancelBlockingCall, "id: a connection's id | | Does nothing on this host."},
       {"isConnectionReliable", &q47net::isConnectionReliable,
        "id: a connection's id | true for TCP connections and listeners and for a UDP connection made reliable; false "
@@ -521,8 +520,9 @@ void RegisterNetModule(CScriptManager* manager) {
        "unknown id does nothing."},
       {"getAmountOfPendingData", &q47net::getAmountOfPendingData,
        "id: a connection's id | the bytes the system holds unread for the connection (on UDP the size of the next "
-       "datagram); 0 for an unknown id | Returns how much has arrived and not been received yet. | a closed connection "
-       "or a listener: \"[NetSocket::GetPendingDataSize] ...\" with the socket error"},
+       "datagram); 0 for a listener, which holds callers but no data, and for an unknown id | Returns how much has "
+       "arrived and not been received yet. | a closed connection: \"[NetSocket::GetPendingDataSize] ...\" with the "
+       "socket error"},
       {"destroyConnection", &q47net::destroyConnection,
        "id: a connection's id | | Closes and removes a connection of this script state, publishing its Close event; an "
        "unknown id does nothing."},
@@ -540,15 +540,12 @@ void RegisterNetModule(CScriptManager* manager) {
        "nothing."},
       {"isAddressInChannel", &q47net::isAddressInChannel,
        "id: a connection's id; address: as addAddress takes it, its address and port both compared | true when the "
-       "channel holds it; false for an unknown id | Tells whether a connection sends to an address, a TCP peer's "
-       "channel being its peer. | a closed TCP connection: \"[TCPSocket::GetRemoteChannel] Invalid socket\"; a "
-       "listener, which has no peer: \"[TCPSocket::GetRemoteAddress] Failed to discover the local address we "
-       "bound:...\""},
+       "channel holds it; false for a listener, whose channel is empty, and for an unknown id | Tells whether a "
+       "connection sends to an address, a TCP peer's channel being its peer. | a closed TCP peer: "
+       "\"[TCPSocket::GetRemoteChannel] Invalid socket\""},
       {"getNumberOfAddressesInChannel", &q47net::getNumberOfAddressesInChannel,
-       "id: a connection's id | the number of recipients, 1 for a TCP peer; 0 for an unknown id | Counts a "
-       "connection's recipients. | a closed TCP connection: \"[TCPSocket::GetRemoteChannel] Invalid socket\"; a "
-       "listener, which has no peer: \"[TCPSocket::GetRemoteAddress] Failed to discover the local address we "
-       "bound:...\""},
+       "id: a connection's id | the number of recipients, 1 for a TCP peer; 0 for a listener and for an unknown id | "
+       "Counts a connection's recipients. | a closed TCP peer: \"[TCPSocket::GetRemoteChannel] Invalid socket\""},
       {"removeAddress", &q47net::removeAddress,
        "id: a UDP connection's id; address: as addAddress takes it | | Removes a recipient from the channel; otherwise "
        "nothing changes."},
@@ -557,10 +554,9 @@ void RegisterNetModule(CScriptManager* manager) {
       {"forEachAddressInChannel", &q47net::forEachAddressInChannel,
        "id: a connection's id; functionName: the name of a global function of the calling script state, called with "
        "(connection id, address as \"a.b.c.d:port\", the port left out when 0) | | Calls the function once per "
-       "recipient, in the order added, over a copy of the channel; an unknown id or a missing function calls nothing. "
-       "| a closed TCP connection: \"[TCPSocket::GetRemoteChannel] Invalid socket\"; a listener, which has no peer: "
-       "\"[TCPSocket::GetRemoteAddress] Failed to discover the local address we bound:...\"; an error of the called "
-       "function that its NAME_OnError handler does not take"},
+       "recipient, in the order added, over a copy of the channel; a listener, an unknown id or a missing function "
+       "calls nothing. | a closed TCP peer: \"[TCPSocket::GetRemoteChannel] Invalid socket\"; an error of the "
+       "called function that its NAME_OnError handler does not take"},
       {"createTCPListener", &q47net::createTCPListener,
        "id: the new connection's id, \"\" for a new UUID text; a connection of that id of this script state is "
        "destroyed first; address: the local address to listen on, \"\" for every one; port: 0 to 65535, 0 for one the "
@@ -603,8 +599,8 @@ void RegisterNetModule(CScriptManager* manager) {
       {"writeString", &q47net::writeString,
        "handle: a message handle from writeStart or readStart; value: the text, up to its first zero byte | true when "
        "the value was written; false when it could not be: on UDP after a packet of this message could not go, on TCP "
-       "when the connection is closed or its peer took nothing for the resend timeout (which closes it); also false "
-       "for the empty string, whose 4-byte count still goes | Writes a string: its length in 4 bytes, then its bytes. "
+       "when the connection is closed or its peer took nothing for the resend timeout (which closes it) | Writes a "
+       "string: its length in 4 bytes, then its bytes (the count alone for the empty string). "
        "| a number that is no handle of a living connection: \"[q47net::writeValue] N is no message handle of a living "
        "connection\"; a socket failure: \"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] "
        "Socket layer error:...\""},

@@ -8,6 +8,7 @@
 #include "host/script/ScriptModule.h"
 #include "script/LuaState.h"
 
+class NetChannel;
 class NetSocket;
 class NetPacketiser;
 class CCriticalSection;
@@ -114,6 +115,7 @@ class q47net : public CScriptModule {
   LuaHandle Store(const std::string& id, std::shared_ptr<NetSocket> socket, NetPacketiser* packetiser);
   LuaHandle Text(const std::string& text) const;
   LuaHandle Nil() const;
+  static NetChannel ChannelOf(const Connection& connection);
   template <class Change>
   void ChangeChannel(const char* id, Change change);
   template <class T>

@@ -111,9 +111,11 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   int GetCollisionData(int maximumContacts, CPhysicalEntity* a, CPhysicalEntity* b, float* points, float* normals,
                        float* penetrations);
 
-  // --- joints: a joint of an existing id is replaced. A joint whose library
-  // joint could not be made (no world, no child body, a child that is its own
-  // parent) stays in the map without rows.
+  // --- joints: a joint of an existing id is replaced. A joint that cannot
+  // act (no world, a child, or a parent given, without a body, a child that
+  // is its own parent) is not made: false, and the map is left as it was.
+  // A joint survives the rebuilding of its bodies (CreateBody of an entity
+  // that has one).
   bool CreateJointHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
                         CPhysicalEntity* parent);
   bool CreateJointHingeLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
@@ -187,6 +189,14 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   static void OnBodyLeaveWorld(const NewtonBody* body);
 
   bool StoreJoint(const std::string& id, CJoint* joint);
+  // Whether a joint between these can be made now.
+  bool CanJoin(CPhysicalEntity* child, CPhysicalEntity* parent);
+  // The joints of the entity's body, taken off it before the body goes; the
+  // caller holds the physics lock.
+  void TakeJointsOff(CPhysicalEntity* entity, std::vector<CJoint*>& joints);
+  // Puts the joints taken off back on the bodies as they are now; one whose
+  // child, or parent, has no body then goes, as it would with its body.
+  void PutJointsOn(std::vector<CJoint*>& joints);
   // Deletes the joint and only its own map entry.
   void DestroyJointObject(CJoint* joint);
   void Queue(const QueuedEvent& event);

@@ -98,6 +98,14 @@ NewtonCollision* CPhysicsEngine::MakeCollision(const BodySource& source) {
 
 void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
   if (!entity) return;
+  // The joints of a body being rebuilt: off the library while it is, then
+  // on the new body, or gone with the body when none comes.
+  std::vector<CJoint*> carried;
+  struct PutBack {
+    CPhysicsEngine* engine;
+    std::vector<CJoint*>& joints;
+    ~PutBack() { engine->PutJointsOn(joints); }
+  } putBack{this, carried};
   BodySource source;
   // Another thread may change the mass or the collision type while the mesh
   // is read; the source is read again then, a few times at most.
@@ -115,6 +123,7 @@ void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
     BodySource now;
     const bool wantsBody = ReadBodySource(entity, now);
     if (wantsBody && !now.SameBodyAs(source) && attempt < 3) continue;
+    TakeJointsOff(entity, carried);
     DestroyBody(entity);
     if (!wantsBody) return;
     // Still changing after a few tries: the body is made as last read.
@@ -127,6 +136,7 @@ void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
     }
     if (!collision) return;
     MakeBody(entity, collision, source);
+    PutJointsOn(carried);
     return;
   }
 }

@@ -5,7 +5,9 @@
 
 #include "host/Q47Error.h"
 #include "physics/CustomJoints.h"
+#include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
+#include "physics/library/Newton.h"
 
 using CJoint = CPhysicsEngine::CJoint;
 
@@ -14,10 +16,20 @@ bool CPhysicsEngine::StoreJoint(const std::string& id, CJoint* joint) {
   return joint != nullptr;
 }
 
-#define Q47_CREATE_JOINT(make)                 \
-  CScopedLock lock(GetPhysicsLock());          \
-  DestroyJoint(id);                            \
-  std::unique_ptr<CJoint> joint(make);         \
+bool CPhysicsEngine::CanJoin(CPhysicalEntity* child, CPhysicalEntity* parent) {
+  CScopedLock lock(GetPhysicsLock());
+  if (!m_world || !child || child == parent || !child->GetBody()) return false;
+  return !parent || parent->GetBody();
+}
+
+// A joint that cannot act is not made: it would answer true and then hold
+// nothing, not even its settings.
+#define Q47_CREATE_JOINT(make)                                  \
+  CScopedLock lock(GetPhysicsLock());                           \
+  if (!CanJoin(child, parent)) return false;                    \
+  DestroyJoint(id);                                             \
+  std::unique_ptr<CJoint> joint(make);                          \
+  if (!joint->GetLibraryJoint()) return false;                  \
   return StoreJoint(id, joint.release());
 
 bool CPhysicsEngine::CreateJointHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
@@ -57,6 +69,7 @@ bool CPhysicsEngine::CreateJointBallAndSocketLimited(const std::string& id, cons
   Q47_CREATE_JOINT(new CBallAndSocketJoint(id, pivot, child, parent, true, coneAngle, direction))
 }
 bool CPhysicsEngine::CreateJointUpVector(const std::string& id, const CVector3f& pin, CPhysicalEntity* child) {
+  CPhysicalEntity* const parent = nullptr;
   Q47_CREATE_JOINT(new CUpVectorJoint(id, pin, child))
 }
 bool CPhysicsEngine::CreateJointPulley(const std::string& id, const CVector3f& childPin, const CVector3f& parentPin,
@@ -120,6 +133,25 @@ bool CPhysicsEngine::RecreateAllJoints() {
     if (fresh) m_joints[id] = fresh.release();
   }
   return true;
+}
+
+void CPhysicsEngine::TakeJointsOff(CPhysicalEntity* entity, std::vector<CJoint*>& joints) {
+  NewtonBody* body = entity->GetBody();
+  std::vector<NewtonJoint*> attached;
+  for (NewtonJoint* joint = NewtonBodyGetFirstJoint(body); joint; joint = NewtonBodyGetNextJoint(body, joint))
+    attached.push_back(joint);
+  for (NewtonJoint* joint : attached)
+    if (CJoint* owner = static_cast<CJoint*>(NewtonJointGetUserData(joint))) {
+      owner->LeaveBodies();
+      joints.push_back(owner);
+    }
+}
+
+void CPhysicsEngine::PutJointsOn(std::vector<CJoint*>& joints) {
+  CScopedLock lock(GetPhysicsLock());
+  for (CJoint* joint : joints)
+    if (!joint->JoinBodies()) DestroyJointObject(joint);
+  joints.clear();
 }
 
 unsigned int CPhysicsEngine::GetJointMaxDof(CJoint* joint) {

@@ -35,7 +35,9 @@ CJoint::CJoint(const CJoint& other) : CSerializable(other) {
   m_angularDamping = other.m_angularDamping;
 }
 
-CJoint::~CJoint() {
+CJoint::~CJoint() { LeaveBodies(); }
+
+void CJoint::LeaveBodies() {
   if (!m_joint) return;
   CScopedLock lock(GetPhysicsLock());
   NewtonJointSetDestructor(m_joint, nullptr);
@@ -57,11 +59,16 @@ bool CJoint::CreateUserJoint(const std::string& id, int type, unsigned int maxDo
   m_parent = parent;
   m_childId = child ? child->GetId() : std::string();
   m_parentId = parent ? parent->GetId() : std::string();
+  return JoinBodies();
+}
+
+bool CJoint::JoinBodies() {
+  CScopedLock lock(GetPhysicsLock());
   NewtonWorld* world = GetPhysicsEngineInstance()->GetWorld();
   NewtonBody* childBody = ChildBody();
   // A parent entity without a body would tie the child to the world.
-  if (!world || !childBody || (parent && !ParentBody())) return false;
-  m_joint = NewtonConstraintCreateUserJoint(world, static_cast<int>(maxDof), &CJoint::OnSubmit, childBody,
+  if (m_joint || !world || !childBody || (m_parent && !ParentBody())) return false;
+  m_joint = NewtonConstraintCreateUserJoint(world, static_cast<int>(m_maxDof), &CJoint::OnSubmit, childBody,
                                             ParentBody());
   if (!m_joint) return false;
   NewtonJointSetUserData(m_joint, this);

@@ -38,6 +38,12 @@ class CPhysicsEngine::CJoint : public CSerializable {
 
   bool CreateUserJoint(const std::string& id, int type, unsigned int maxDof, CPhysicalEntity* child,
                        CPhysicalEntity* parent);
+  // A body rebuilt (at a new scale) keeps its joints: each leaves the old
+  // bodies before they go and joins the new ones with the frames it had,
+  // which a body made at the same place keeps meaning. JoinBodies is false
+  // when the child, or the parent named, has no body.
+  void LeaveBodies();
+  bool JoinBodies();
   // The frame of the pivot and pin in each body's own frame; false (and no
   // rows later) for a pin of zero length or not finite.
   bool CalculateLocalMatrix(const CVector3f& pivot, const CVector3f& pin, float* local0, float* local1);

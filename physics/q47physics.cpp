@@ -424,8 +424,7 @@ float q47physics::getJointForce(const char* id, int dof) {
   CScopedLock world(GetWorldLock());                                  \
   CPhysicalEntity *child, *parent;                                    \
   if (!FindPair(childId, parentId, child, parent)) return false;      \
-  GetPhysicsEngineInstance()->call;                                   \
-  return true;
+  return GetPhysicsEngineInstance()->call;
 
 bool q47physics::createJointHinge(const char* id, const char* parentId, const char* childId, const char* pivot,
                                   const char* pin) {
@@ -473,8 +472,7 @@ bool q47physics::createJointUpVector(const char* id, const char* entityId, const
   CScopedLock world(GetWorldLock());
   CPhysicalEntity *child, *parent;
   if (!FindPair(entityId, nullptr, child, parent)) return false;
-  GetPhysicsEngineInstance()->CreateJointUpVector(id, Vector(pin), child);
-  return true;
+  return GetPhysicsEngineInstance()->CreateJointUpVector(id, Vector(pin), child);
 }
 
 bool q47physics::setJointMotor(const char* id, float acceleration, float damping) {
@@ -598,9 +596,9 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
 #define Q47_PHYSICS_JOINT_ID "id: the joint's id, chosen by the script (a joint of that id is replaced)"
 #define Q47_PHYSICS_JOINT_FRAME                                                                               \
   "in world coordinates for a joint to the world, else in the parent's own frame (its position and rotation)"
-#define Q47_PHYSICS_JOINT_MADE                                                                                         \
-  "false when childId names no entity (nothing changes); true otherwise, also when the joint cannot act (a child, or " \
-  "a parent named, without a body: it then stays without settings)"
+#define Q47_PHYSICS_JOINT_MADE                                                                                     \
+  "true when the joint is made; false, nothing changing, when it cannot act: childId names no entity, the child or " \
+  "a parent named has no body (not added, or no physics world), or the child is its own parent"
 #define Q47_PHYSICS_JOINT_ENDS                                                                                         \
   "parentId: the parent entity, or an id that names none (\"\" for instance) for the world; childId: the entity that " \
   "moves"
@@ -855,7 +853,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "torque, the impulses and the buoyancy to 0 0 0, and wakes it."},
       {"destroyJoint", &q47physics::destroyJoint,
        "id: a joint's id | true when destroyed; false when there was none | Destroys a joint (deleting an entity, or "
-       "building its body anew, also destroys its joints)."},
+       "taking it out of the engines, also destroys its joints; a body built anew, as at a new scale, keeps them)."},
       {"getJointMaxDof", &q47physics::getJointMaxDof,
        "id: a joint's id | its number of constraint rows: 6 hinge, corkscrew and slider, 5 ball and socket, 2 up "
        "vector, 1 pulley and gear | Returns how many rows getJointForce reads. | " Q47_PHYSICS_JOINT_NOT_FOUND},
@@ -900,7 +898,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "the child by a ball and socket whose swing stays within the cone."},
       {"createJointUpVector", &q47physics::createJointUpVector,
        Q47_PHYSICS_JOINT_ID "; entityId: the entity to keep upright; pin: a direction in world coordinates, \"x y "
-       "z\" | false when entityId names no entity; true otherwise | Keeps the entity's axis that points along the "
+       "z\" | true when the joint is made; false, nothing changing, when entityId names no entity or one without a "
+       "body | Keeps the entity's axis that points along the "
        "pin now pointing along it, leaving the entity free to move and to turn about it."},
       {"createJointPulley", &q47physics::createJointPulley,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; parentPin: the parent's axis, \"x y z\", "

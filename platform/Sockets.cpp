@@ -149,9 +149,16 @@ int Connect(SocketHandle socket, uint32_t address, uint16_t port) {
 SocketHandle Accept(SocketHandle socket, uint32_t& address, uint16_t& port) {
   sockaddr_in socketAddress;
   socklen_t length = sizeof socketAddress;
+  // accept has no flag that keeps it from waiting: a listener made blocking
+  // is non-blocking for the call, and its mode is given back after.
+  int flags = ::fcntl(socket, F_GETFL);
+  bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  if (blocking) ::fcntl(socket, F_SETFL, flags | O_NONBLOCK);
   int handle = ::accept4(socket, reinterpret_cast<sockaddr*>(&socketAddress), &length,
                          SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (handle < 0) return Fail(errno);
+  int error = errno;
+  if (blocking) ::fcntl(socket, F_SETFL, flags);
+  if (handle < 0) return Fail(error);
   ReadAddress(socketAddress, address, port);
   return handle;
 }
@@ -159,12 +166,12 @@ SocketHandle Accept(SocketHandle socket, uint32_t& address, uint16_t& port) {
 int Send(SocketHandle socket, const void* bytes, int count) {
   // MSG_NOSIGNAL: a peer that went away is an error result, not a signal
   // that ends the process.
-  ssize_t sent = ::send(socket, bytes, static_cast<size_t>(count), MSG_NOSIGNAL);
+  ssize_t sent = ::send(socket, bytes, static_cast<size_t>(count), MSG_NOSIGNAL | MSG_DONTWAIT);
   return sent < 0 ? Fail(errno) : static_cast<int>(sent);
 }
 
 int Recv(SocketHandle socket, void* buffer, int count, bool peek) {
-  ssize_t received = ::recv(socket, buffer, static_cast<size_t>(count), peek ? MSG_PEEK : 0);
+  ssize_t received = ::recv(socket, buffer, static_cast<size_t>(count), MSG_DONTWAIT | (peek ? MSG_PEEK : 0));
   return received < 0 ? Fail(errno) : static_cast<int>(received);
 }
 
@@ -179,7 +186,7 @@ int RecvFrom(SocketHandle socket, void* buffer, int count, bool peek, uint32_t& 
   sockaddr_in socketAddress;
   std::memset(&socketAddress, 0, sizeof socketAddress);
   socklen_t length = sizeof socketAddress;
-  ssize_t received = ::recvfrom(socket, buffer, static_cast<size_t>(count), peek ? MSG_PEEK : 0,
+  ssize_t received = ::recvfrom(socket, buffer, static_cast<size_t>(count), MSG_DONTWAIT | (peek ? MSG_PEEK : 0),
                                 reinterpret_cast<sockaddr*>(&socketAddress), &length);
   if (received < 0) return FailDatagram(errno);
   ReadAddress(socketAddress, address, port);

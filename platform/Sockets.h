@@ -60,6 +60,10 @@ int PendingBytes(SocketHandle socket, uint32_t& bytes);
 int Bind(SocketHandle socket, uint32_t address, uint16_t port);
 int Listen(SocketHandle socket, int backlog);
 int Connect(SocketHandle socket, uint32_t address, uint16_t port);
+// Accept, Send, Recv and RecvFrom never wait, whatever mode the socket is
+// in: they answer "would block" instead. The network reads and accepts on
+// the thread that polls, which must come back from every poll, and a TCP
+// write waits for room itself, up to its timeout.
 // The accepted socket is non-blocking (it does not inherit the mode here).
 SocketHandle Accept(SocketHandle socket, uint32_t& address, uint16_t& port);
 int Send(SocketHandle socket, const void* bytes, int count);

@@ -322,7 +322,9 @@ CVector3f CSound::GetSourceVector(ALenum parameter) {
   CScopedLock lock(GetSoundLock());
   ALfloat value[3] = {0, 0, 0};
   alGetSourcefv(m_source, parameter, value);
-  return CVector3f(value[0], value[1], -value[2]);
+  // A z of 0 comes back as 0, not as the -0 that negating it gives (shown as
+  // "-0.000").
+  return CVector3f(value[0], value[1], value[2] == 0.0f ? 0.0f : -value[2]);
 }
 
 void CSound::SetSourceVector(ALenum parameter, const CVector3f& value) {

@@ -11,12 +11,19 @@
 namespace {
 
 // Guards the init count of every q47sound module object; not the sound lock.
+// Never destroyed: module objects let go of the device in their destructors,
+// which may run at exit after the statics are gone.
 CCriticalSection& ModuleLock() {
-  static CCriticalSection lock(ELockRank::kModule);
-  return lock;
+  static CCriticalSection* lock = new CCriticalSection(ELockRank::kModule);
+  return *lock;
 }
 
 CSoundEngine* Engine() { return GetSoundEngineInstance(); }
+
+// The module objects whose init holds the device, under the module lock. The
+// device and its sounds are the process's: it closes when the last holder's
+// destroy lets it go.
+int g_deviceHolders = 0;
 
 // Runs the operation on the named sound with the sound lock held from the
 // lookup to the end of the operation, so that no other thread unloads the
@@ -68,10 +75,31 @@ LuaHandle q47sound::TextOrNil(const std::optional<std::string>& text) const {
 
 // --- module life and drivers ---------------------------------------------------
 
-bool q47sound::init(std::string driver, bool throwOnFailure) {
+// A module object freed without its destroy (a script thread that ended)
+// stops holding the device and leaves it open, as its destroy would not have
+// been called either.
+q47sound::~q47sound() {
   CScopedLock lock(ModuleLock());
-  if (m_initCount == 0 && Engine()->Init(driver, throwOnFailure)) m_initCount = 1;
-  return m_initCount != 0;
+  if (m_initCount != 0) --g_deviceHolders;
+}
+
+bool q47sound::init(std::string driver, bool throwOnFailure) {
+  bool opened = false;
+  {
+    CScopedLock lock(ModuleLock());
+    if (m_initCount != 0) return true;
+    // A device another script state opened is joined as it is: opening it
+    // anew would unload every sound of the process.
+    if (!Engine()->IsInitialised()) {
+      if (!Engine()->Init(driver, throwOnFailure)) return false;
+      opened = true;
+    }
+    m_initCount = 1;
+    ++g_deviceHolders;
+  }
+  // Outside the module lock: the world lock comes first.
+  if (opened) GetWorldManagerInstance()->AttachSound();
+  return true;
 }
 
 bool q47sound::isInitialised() { return Engine()->IsInitialised(); }
@@ -81,7 +109,8 @@ void q47sound::destroy() {
   // An unpaired destroy leaves the count at 0, so the next init opens the
   // device instead of finding a count below 0 and doing nothing.
   if (m_initCount == 0) return;
-  if (--m_initCount == 0) Engine()->Destroy();
+  m_initCount = 0;
+  if (--g_deviceHolders == 0) Engine()->Destroy();
 }
 
 LuaHandle q47sound::getCurrentDriverName() {
@@ -364,14 +393,16 @@ void RegisterSoundModule(CScriptManager* manager) {
        "\"file = NAME.wav\" under [wave]) gives one; throwOnFailure: true to raise an error when no device opens, "
        "false to answer false | true when this script state holds the device, also when an earlier init of it opened "
        "it (a later init then changes nothing) | Lists the devices, opens one with its context and loads the Ogg "
-       "Vorbis library (libvorbisfile); an init from another script state opens the device anew, unloading every "
-       "sound. | when asked to throw, no device, context or Ogg Vorbis library: \"[CSoundEngine::Init] Failed to "
+       "Vorbis library (libvorbisfile), then gives the entities of the world in memory their sound parts "
+       "(publishing WorldSoundLoad when it has entities) and starts the listener follow of an auto-processed active "
+       "camera. The device and its sounds are the process's: while one is open, an init from any script state "
+       "holds it as it is, whatever driver it names, keeping every sound. | when asked to throw, no device, context or Ogg Vorbis library: \"[CSoundEngine::Init] Failed to "
        "create and initialise the sound device.\""},
       {"isInitialised", &q47sound::isInitialised,
        " | true while a device is open, whichever script state opened it | Tells whether the audio device is open."},
       {"destroy", &q47sound::destroy,
-       " | | Unloads every sound and closes the device when this script state's init opened it; otherwise does "
-       "nothing."},
+       " | | Lets go of the device this script state's init holds; the last script state to let go unloads every "
+       "sound and closes the device. Without an init of this script state nothing happens."},
       {"getCurrentDriverName", &q47sound::getCurrentDriverName,
        " | the open device's name, such as \"OpenAL Soft\"; nil without a device | Returns the open device's name."},
       {"getGlobalVolume", &q47sound::getGlobalVolume,
@@ -509,7 +540,7 @@ void RegisterSoundModule(CScriptManager* manager) {
        "name: a sound's name; position: \"x y z\" in world coordinates | | Places a sound; one attached to an entity "
        "is placed again whenever the entity moves, and an absent name does nothing."},
       {"getPosition", &q47sound::getPosition,
-       "name: a sound's name | its position as \"x y z\" (a sound never placed reads \"0.000 0.000 -0.000\"); nil for "
+       "name: a sound's name | its position as \"x y z\" (\"0.000 0.000 0.000\" for a sound never placed); nil for "
        "an absent name | Returns a sound's position."},
       {"setVelocity", &q47sound::setVelocity,
        "name: a sound's name; velocity: \"x y z\" in world units per second | | Sets the velocity that a sound's "
@@ -518,7 +549,7 @@ void RegisterSoundModule(CScriptManager* manager) {
        "name: a sound's name; direction: \"x y z\", the way its cone points; \"0 0 0\" for none | | Points a sound, "
        "which makes it louder that way only when it has a cone; an absent name does nothing."},
       {"getDirection", &q47sound::getDirection,
-       "name: a sound's name | its direction as \"x y z\" (a sound never pointed reads \"0.000 0.000 -0.000\"); nil "
+       "name: a sound's name | its direction as \"x y z\" (\"0.000 0.000 0.000\" for a sound never pointed); nil "
        "for an absent name | Returns a sound's direction."},
       {"getDirectionConeAngleOuter", &q47sound::getDirectionConeAngleOuter,
        "name: a sound's name | the outer cone's angle in degrees, 360 at load; 0 for an absent name | Returns a "
@@ -548,8 +579,8 @@ void RegisterSoundModule(CScriptManager* manager) {
        "function is skipped. | an error of the called function that its NAME_OnError handler does not take"},
       {"attachEntitySound", &q47sound::attachEntitySound,
        "id: an entity's id; name: a loaded sound's name | true when attached; false when no sound has the name, no "
-       "entity has the id, or the entity is not in the sound engine's world (created but not added, or of a world "
-       "loaded before init) | Attaches a sound to an entity, which from then on keeps it at the entity's position and "
+       "entity has the id, or the entity is not in the sound engine's world (created after the init that opened the "
+       "device and not added) | Attaches a sound to an entity, which from then on keeps it at the entity's position and "
        "pointing along its rotation, and gives it the entity's velocity now and at each refresh of the entity "
        "(q47world:refreshEntity); a name may be attached more than once."},
       {"detachEntitySound", &q47sound::detachEntitySound,
@@ -577,8 +608,8 @@ void RegisterSoundModule(CScriptManager* manager) {
        "active camera."},
       {"setAutoManagedCameraRefreshRate", &q47sound::setAutoManagedCameraRefreshRate,
        "milliseconds: engine milliseconds between updates, 0 or more (0 updates it on every frame) | | Sets how often "
-       "the listener follows the active camera, as it does once q47world:setActiveCameraAutoProcessed(true) is called "
-       "with a device open: it takes the camera's position, look-at direction and up vector, and as velocity the "
+       "the listener follows the active camera, as it does while the camera is auto-processed "
+       "(q47world:setActiveCameraAutoProcessed) and a device is open, whichever came first: it takes the camera's position, look-at direction and up vector, and as velocity the "
        "camera's move since the last update divided by this period."},
   };
   BindScriptModule(manager->GetLuaState(), manager->GetSoundModule(), "Q47::q47sound", "q47sound", functions,

@@ -14,6 +14,7 @@ namespace Q47 {
 class q47sound : public CScriptModule {
  public:
   using CScriptModule::CScriptModule;
+  ~q47sound() override;
 
   // Module life and drivers.
   bool init(std::string driver, bool throwOnFailure);

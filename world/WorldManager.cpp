@@ -175,6 +175,12 @@ void CWorldManager::LoadSound(const std::string& name) {
   CEventPublisher<CWorldSoundLoadEvent>::Publish(CWorldSoundLoadEvent(name), false);
 }
 
+void CWorldManager::AttachSound() {
+  CScopedLock lock(GetLock());
+  if (GetCollection().Count() != 0) LoadSound(m_data.GetName());
+  StartListenerFollow();
+}
+
 void CWorldManager::UnloadSound() {
   CScopedLock lock(GetLock());
   CSoundEngine* engine = GetSoundEngineInstance();

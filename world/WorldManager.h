@@ -72,6 +72,11 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   // after the world was loaded or built (q47physics:init); nothing without
   // a physics world or without entities.
   void AttachPhysics();
+  // The sound load pass for the world in the maps, and the listener follow
+  // of an auto-processed active camera, when sound starts after the world
+  // was loaded or the camera set up (q47sound:init); the pass does nothing
+  // without an open device or without entities.
+  void AttachSound();
 
   // The actions scripts define, and the camera actions the camera controllers
   // read (filled with the default camera bindings at construction).
@@ -155,6 +160,9 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   // Subscribes and unsubscribes the controllers and the listener follow; with
   // mustFind, a missing active camera throws after unsubscribing.
   void ApplyAutoProcessing(bool mustFind);
+  // Subscribes the listener follow when it is due and sound has a device,
+  // the listener jumping to the active camera without velocity.
+  void StartListenerFollow();
 
   std::string m_activeCameraId;
   // Read by scripts without the lock.

@@ -105,6 +105,17 @@ void CWorldManager::ApplyAutoProcessing(bool mustFind) {
   if (!CEventPublisher<CCameraChangeEvent>::IsDispatching()) camera->CGraphicalCamera::Activate();
 }
 
+void CWorldManager::StartListenerFollow() {
+  CScopedLock lock(GetLock());
+  if (!m_autoProcessed || m_activeCameraId.empty() || !SoundIsInitialised()) return;
+  CEventPublisher<CTickEvent>::Add(this, 0);
+  m_nextListenerUpdate = 0;
+  if (CCamera* active = FindActiveCamera()) {
+    m_lastListenerPosition = active->GetPosition();
+    UpdateAudioListener();
+  }
+}
+
 bool CWorldManager::OnEvent(const CCameraChangeEvent& event) {
   CScopedLock lock(GetLock());
   CEntity* camera = event.newCamera;

@@ -84,8 +84,9 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
 
   void GetSelectedUnit(unsigned int index, CEntity*& unit) override {
     unit = nullptr;
-    if (index >= m_selection.size()) return;
-    auto found = m_entities.find(m_selection[index]);
+    const std::string* id = SelectedId(index);
+    if (id == nullptr) return;
+    auto found = m_entities.find(*id);
     if (found != m_entities.end()) unit = &found->second;
   }
   CEntity* GetSelectedUnit(unsigned int index) override {
@@ -98,9 +99,10 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     for (auto& entry : m_entities) units.push_back(&entry.second);
   }
   void GetSelectedIds(std::vector<std::string>& ids) override {
-    ids.insert(ids.end(), m_selection.begin(), m_selection.end());
+    for (size_t i = m_firstSelected; i < m_selection.size(); ++i)
+      if (m_selection[i].selected) ids.push_back(m_selection[i].id);
   }
-  unsigned int SelectedCount() override { return static_cast<unsigned int>(m_selection.size()); }
+  unsigned int SelectedCount() override { return static_cast<unsigned int>(m_selectedCount); }
   bool IsSelected(const std::string& id) override { return m_selected.count(id) != 0; }
   bool Select(const std::string& id) override {
     if (!Exists(id) || IsSelected(id)) return false;
@@ -115,6 +117,8 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
   void DeselectAll() override {
     m_selection.clear();
     m_selected.clear();
+    m_firstSelected = 0;
+    m_selectedCount = 0;
   }
   bool Exists(const std::string& id) override { return m_entities.count(id) != 0; }
 
@@ -211,23 +215,64 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
   }
 
   void AppendToSelection(const std::string& id) {
-    m_selection.push_back(id);
-    ++m_selected[id];
+    m_selected[id].push_back(m_selection.size());
+    m_selection.push_back(SelectionEntry{id, true});
+    ++m_selectedCount;
   }
+  // Takes the id's first place out of the selection, leaving a gap there.
   bool Unselect(const std::string& id) {
-    auto counted = m_selected.find(id);
-    if (counted == m_selected.end()) return false;
-    if (--counted->second == 0) m_selected.erase(counted);
-    m_selection.erase(std::find(m_selection.begin(), m_selection.end(), id));
+    auto places = m_selected.find(id);
+    if (places == m_selected.end()) return false;
+    m_selection[places->second.front()].selected = false;
+    places->second.erase(places->second.begin());
+    if (places->second.empty()) m_selected.erase(places);
+    if (--m_selectedCount == 0) {
+      DeselectAll();
+    } else if (m_selection.size() - m_firstSelected - m_selectedCount > m_selectedCount) {
+      CloseGaps();
+    }
     return true;
   }
+  // The index-th selected id, or null past the selection. The first is found
+  // by stepping over the gaps before it, once; any other after the gaps are
+  // closed.
+  const std::string* SelectedId(unsigned int index) {
+    if (index >= m_selectedCount) return nullptr;
+    if (index == 0) {
+      while (!m_selection[m_firstSelected].selected) ++m_firstSelected;
+      return &m_selection[m_firstSelected].id;
+    }
+    if (m_selection.size() - m_firstSelected != m_selectedCount) CloseGaps();
+    return &m_selection[m_firstSelected + index].id;
+  }
+  void CloseGaps() {
+    std::vector<SelectionEntry> kept;
+    kept.reserve(m_selectedCount);
+    for (size_t i = m_firstSelected; i < m_selection.size(); ++i)
+      if (m_selection[i].selected) kept.push_back(std::move(m_selection[i]));
+    m_selection.swap(kept);
+    m_firstSelected = 0;
+    m_selected.clear();
+    for (size_t i = 0; i < m_selection.size(); ++i) m_selected[m_selection[i].id].push_back(i);
+  }
+
+  struct SelectionEntry {
+    std::string id;
+    bool selected;  // false: a gap an id taken out left
+  };
 
   Entities m_entities;
-  std::vector<std::string> m_selection;
-  // How often each id stands in the selection (SelectAll takes the ids the
-  // entities report, which may repeat): whether an id is selected is asked
-  // for every entity drawn in edit mode, every frame.
-  std::unordered_map<std::string, unsigned int> m_selected;
+  // The ids in the order selected, with gaps where ids were taken out, so
+  // that taking one out costs no walk; the gaps are closed once they
+  // outnumber the ids.
+  std::vector<SelectionEntry> m_selection;
+  size_t m_firstSelected = 0;  // no selected id before it
+  size_t m_selectedCount = 0;
+  // Where each selected id stands in the selection, first place first
+  // (SelectAll takes the ids the entities report, which may repeat): whether
+  // an id is selected is asked for every entity drawn in edit mode, every
+  // frame.
+  std::unordered_map<std::string, std::vector<size_t>> m_selected;
   std::string m_name;
   bool m_visible = true;
 };

@@ -164,8 +164,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        " | true while the controller of the active camera's type drives it (false at start) | Tells whether the "
        "active camera is auto-processed."},
       {"setActiveCameraAutoProcessed", &q47world::setActiveCameraAutoProcessed,
-       "on: true to let the controller of the active camera's type drive it on every Tick (and, with sound running, "
-       "the listener follow it), false to stop | | Switches the active camera's processing on or off. | on, with an "
+       "on: true to let the controller of the active camera's type drive it on every Tick (and, while a sound device "
+       "is open, opened before or after, the listener follow it), false to stop | | Switches the active camera's processing on or off. | on, with an "
        "active camera that is gone: \"[CWorldMap::GetUnit] Unit not found.\""},
       {"setCameraAutoMoveFactor", &q47world::setCameraAutoMoveFactor,
        "factor: units per second (10 at start) | | Sets how fast the fps and satellite controllers move the camera."},
@@ -284,7 +284,7 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: an entity's id | \"x y z\" factors (1 1 1 at start) | Returns the entity's scale. | " Q47_WORLD_NOT_FOUND},
       {"setEntityScale", &q47world::setEntityScale,
        "id: an entity's id; scale: \"x y z\" factors (a light's scale is its range) | | Scales the entity and its "
-       "scene node; a body is built anew at the new size, without its joints. | " Q47_WORLD_NOT_FOUND},
+       "scene node; a body is built anew at the new size, keeping its joints. | " Q47_WORLD_NOT_FOUND},
       {"getEntityRotation", &q47world::getEntityRotation,
        "id: an entity's id | \"x y z\", degrees about the x, y and z axes | Returns the entity's rotation. | "
        Q47_WORLD_NOT_FOUND},

@@ -1,3 +1,4 @@
+#include <unordered_set>
 #include <vector>
 
 #include "graphics/GraphicalEntity.h"
@@ -8,6 +9,7 @@
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "world/Entity.h"
+#include "world/EntityParts.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"
 #include "worldscript/WorldScriptSupport.h"
@@ -167,14 +169,18 @@ unsigned int q47world::copySelectedEntities() {
   return static_cast<unsigned int>(ids.size());
 }
 
+// The entities leave the engines together, then the maps.
 unsigned int q47world::deleteSelectedEntities() {
   std::vector<std::string> ids;
   Collection().GetSelectedIds(ids);
-  for (const std::string& id : ids) {
-    CEntity* entity = Collection().GetUnit(id);
-    if (entity != nullptr) DeleteFromWorld(*entity);
-  }
   Collection().DeselectAll();
+  std::vector<CEntity*> entities;
+  std::unordered_set<CEntity*> taken;  // an id selected more than once goes once
+  for (const std::string& id : ids)
+    if (CEntity* entity = Collection().GetUnit(id))
+      if (taken.insert(entity).second) entities.push_back(entity);
+  TakeEntitiesOutOfEngines(entities);
+  for (CEntity* entity : entities) Collection().Remove(entity->GetId());
   if (!ids.empty()) RemoveDanglingWaypointConnections();
   return static_cast<unsigned int>(ids.size());
 }

@@ -84,7 +84,7 @@ void q47world::clearKinds() {
   CWorldMap<T>& map = WorldMapOf<T>();
   std::vector<CEntity*> units;
   map.GetUnits(units);
-  for (CEntity* unit : units) TakeEntityOutOfEngines(*unit);
+  TakeEntitiesOutOfEngines(units);
   map.Clear();
   if constexpr (std::is_same_v<T, CWaypoint>) RemoveDanglingWaypointConnections();
 }

@@ -217,6 +217,10 @@ void NewtonJointSetUserData(NewtonJoint* joint, void* userData);
 void* NewtonJointGetUserData(const NewtonJoint* joint);
 void NewtonJointSetDestructor(NewtonJoint* joint, NewtonConstraintDestructor destructor);
 void NewtonDestroyJoint(NewtonWorld* world, NewtonJoint* joint);
+// The joints a body is the child or the parent of, one after the other; null
+// after the last.
+NewtonJoint* NewtonBodyGetFirstJoint(const NewtonBody* body);
+NewtonJoint* NewtonBodyGetNextJoint(const NewtonBody* body, const NewtonJoint* joint);
 void NewtonUserJointAddLinearRow(const NewtonJoint* joint, const float* pivot0, const float* pivot1, const float* dir);
 void NewtonUserJointAddAngularRow(const NewtonJoint* joint, float relativeAngle, const float* dir);
 void NewtonUserJointAddGeneralRow(const NewtonJoint* joint, const float* jacobian0, const float* jacobian1);

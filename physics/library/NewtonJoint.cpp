@@ -134,6 +134,17 @@ void NewtonDestroyJoint(NewtonWorld* world, NewtonJoint* joint) {
   delete joint;
 }
 
+NewtonJoint* NewtonBodyGetFirstJoint(const NewtonBody* body) {
+  return body && !body->joints.empty() ? body->joints.front() : nullptr;
+}
+
+NewtonJoint* NewtonBodyGetNextJoint(const NewtonBody* body, const NewtonJoint* joint) {
+  if (!body) return nullptr;
+  auto it = std::find(body->joints.begin(), body->joints.end(), joint);
+  if (it == body->joints.end() || ++it == body->joints.end()) return nullptr;
+  return *it;
+}
+
 void NewtonDestroyJointsOf(NewtonWorld* world, const NewtonBody* body) {
   const std::vector<NewtonJoint*> doomed = body ? body->joints : world->joints;
   for (NewtonJoint* joint : doomed) NewtonDestroyJoint(world, joint);

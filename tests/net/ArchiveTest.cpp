@@ -73,8 +73,8 @@ TEST(NetArchive, ValuesTravelAsTheirLittleEndianBytes) {
       {"unsigned int", [](CArchive& a) { return a.Write(7u); }, {7, 0, 0, 0}, true},
       {"string abc", [](CArchive& a) { return a.Write(std::string("abc")); }, {3, 0, 0, 0, 'a', 'b', 'c'}, true},
       {"text", [](CArchive& a) { return a.Write("hi"); }, {2, 0, 0, 0, 'h', 'i'}, true},
-      // Only the count moves, so the write reports nothing written.
-      {"empty string", [](CArchive& a) { return a.Write(std::string()); }, {0, 0, 0, 0}, false},
+      // The count is the whole of an empty string: written whole.
+      {"empty string", [](CArchive& a) { return a.Write(std::string()); }, {0, 0, 0, 0}, true},
       {"comment", [](CArchive& a) { return a.WriteComment("x") && a.NewLine(1) && a.WriteSpaces(3); }, {}, true},
   };
   for (const Case& c : cases) {
@@ -142,6 +142,19 @@ TEST(NetArchive, StringsStopAtAZeroByteAndConsumeTheirWholeCount) {
   char next = 0;
   EXPECT_TRUE(archive.Read(next));
   EXPECT_EQ(1, next);
+}
+
+TEST(NetArchive, AnEmptyStringIsReadWholeFromItsCount) {
+  BufferArchive archive;
+  archive.Write(std::string());
+  archive.Write(char(9));
+  std::string text = "earlier";
+  EXPECT_TRUE(archive.Read(text));
+  EXPECT_EQ("", text);
+  char next = 0;
+  EXPECT_TRUE(archive.Read(next));
+  EXPECT_EQ(9, next);
+  EXPECT_FALSE(archive.readFailed);
 }
 
 TEST(NetArchive, StringCountsBeyondTheMessageFailWithoutAllocating) {

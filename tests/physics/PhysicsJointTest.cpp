@@ -216,36 +216,60 @@ TEST_F(JointTest, JointMapReplacesDropsAndRebuildsWithBodies) {
   Add(a, 1.0f, CVector3f(0, 0, 0));
   Add(b, 1.0f, CVector3f(2, 0, 0));
   ASSERT_TRUE(engine->CreateJointHinge("j", CVector3f(1, 0, 0), CVector3f(0, 0, 1), &a, &b));
-  NewtonJoint* first = engine->GetJoint("j")->GetLibraryJoint();
   ASSERT_TRUE(engine->CreateJointBallAndSocket("j", CVector3f(1, 0, 0), &a, &b));
   EXPECT_EQ(engine->GetJoint("j")->GetType(), 3);
   EXPECT_EQ(engine->GetWorld()->joints.size(), 1u);
-  (void)first;
-  // A child that is its own parent, or has no body: a joint without rows.
+  // A joint that cannot act is not made, and the joint of its id stays: a
+  // child that is its own parent, a child or a parent without a body.
   CTestEntity bodiless("none");
-  ASSERT_TRUE(engine->CreateJointHinge("self", CVector3f(), CVector3f(0, 0, 1), &a, &a));
-  EXPECT_EQ(engine->GetJoint("self")->GetLibraryJoint(), nullptr);
-  ASSERT_TRUE(engine->CreateJointHinge("none", CVector3f(), CVector3f(0, 0, 1), &bodiless, nullptr));
-  EXPECT_EQ(engine->GetJoint("none")->GetLibraryJoint(), nullptr);
-  EXPECT_EQ(engine->GetJointForce(engine->GetJoint("none"), 0), 0.0f);
+  struct Refused {
+    CPhysicalEntity *child, *parent;
+  };
+  for (const Refused& r : {Refused{&a, &a}, Refused{&bodiless, nullptr}, Refused{&b, &bodiless}})
+    EXPECT_FALSE(engine->CreateJointHinge("j", CVector3f(), CVector3f(0, 0, 1), r.child, r.parent));
+  EXPECT_FALSE(engine->CreateJointUpVector("none", CVector3f(0, 1, 0), &bodiless));
+  EXPECT_EQ(engine->GetJoint("j")->GetType(), 3);
+  EXPECT_FALSE(engine->JointExists("none"));
+  EXPECT_EQ(engine->GetWorld()->joints.size(), 1u);
   // A zero pin gives a joint that submits nothing.
   ASSERT_TRUE(engine->CreateJointHinge("zero", CVector3f(), CVector3f(0, 0, 0), &b, nullptr));
   Steps(2);
   EXPECT_EQ(engine->GetJointForce(engine->GetJoint("zero"), 0), 0.0f);
-  // Rebuilding a body takes its joints away.
+  // Rebuilding a body keeps its joints, now on the new body.
   a.RecreateBody();
+  ASSERT_TRUE(engine->JointExists("j"));
+  NewtonJoint* rebuilt = engine->GetJoint("j")->GetLibraryJoint();
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(rebuilt->child, a.GetBody());
+  EXPECT_EQ(rebuilt->parent, b.GetBody());
+  EXPECT_EQ(engine->GetWorld()->joints.size(), 2u);
+  EXPECT_TRUE(engine->DestroyJoint("zero"));
+  EXPECT_FALSE(engine->DestroyJoint("zero"));
+  // A body rebuilt as none (a mass below the minimum) takes its joints along.
+  b.SetMass(-1.0f);
+  b.RecreateBody();
   EXPECT_FALSE(engine->JointExists("j"));
-  EXPECT_TRUE(engine->JointExists("zero"));
+  EXPECT_TRUE(engine->GetWorld()->joints.empty());
   try {
     engine->GetJoint("j");
     ADD_FAILURE() << "no error";
   } catch (const CQ47Error& error) {
     EXPECT_STREQ(error.what(), "[CPhysicsEngine::GetJoint] Joint id not found:j");
   }
-  EXPECT_TRUE(engine->DestroyJoint("zero"));
-  EXPECT_FALSE(engine->DestroyJoint("zero"));
   EXPECT_TRUE(engine->DestroyAllJoints());
   EXPECT_TRUE(engine->GetJointIds().empty());
+}
+
+TEST_F(JointTest, AHingeHoldsItsBodyAcrossARebuildOfIt) {
+  CTestEntity bob("bob", CEntityType::Unit, CVector3f(0.2f, 0.2f, 0.2f));
+  Add(bob, 1.0f, CVector3f(0.5f, -1, 0));
+  ASSERT_TRUE(engine->CreateJointHinge("hinge", CVector3f(0, 0, 0), CVector3f(0, 0, 1), &bob, nullptr));
+  const float length = Distance(bob.GetPosition(), CVector3f());
+  Steps(20);
+  bob.RecreateBody();
+  Steps(100);
+  EXPECT_NEAR(Distance(bob.GetPosition(), CVector3f()), length, 0.01f);
+  EXPECT_LT(std::fabs(bob.GetPosition().z), 0.001f);
 }
 
 TEST_F(JointTest, LimitsOutsideTheirRangeAreRefused) {

@@ -1,10 +1,13 @@
-// q47sound's entity functions reach an entity of the world by its id.
+// q47sound's entity functions reach an entity of the world by its id, and
+// its init hands sound to a world and a camera set up before it.
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "SoundTestSupport.h"
+#include "events/EventKinds.h"
 #include "host/script/ScriptManager.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "sound/SoundEngine.h"
@@ -64,4 +67,37 @@ TEST_F(q47soundEntityTest, EntityFunctionsReachTheSoundPartById) {
       "q47sound:forEachEntitySound('nobody', 'Visit')\n");
   EXPECT_EQ(out, Expected("true true true false |3 1.000 2.000 3.000 |door a |door b |door a |true false 1 |"
                           "false bad argument #3 to `?' (bad argument) |true 0 |false false false 0 |"));
+}
+
+// A camera made active and auto-processed before the device opened is
+// followed from the init on, the listener jumping to it without velocity.
+TEST_F(q47soundEntityTest, TheListenerFollowsACameraSetUpBeforeTheDevice) {
+  CWorldManager* world = GetWorldManagerInstance();
+  CCamera made;
+  made.SetPosition(CVector3f(4, 5, 6));
+  made.SetLookAt(CVector3f(4, 5, 10));
+  CEntity* camera = nullptr;
+  world->GetCameras().Insert(made, camera);
+  world->SetActiveCameraId(camera->GetId());
+  world->SetActiveCameraAutoProcessed(true);
+  EXPECT_FALSE(CEventPublisher<CTickEvent>::IsRegistered(world));
+
+  Run("q47sound:init('', false)");
+  EXPECT_TRUE(CEventPublisher<CTickEvent>::IsRegistered(world));
+  auto listener = [](ALenum what) {
+    ALfloat v[3];
+    alGetListenerfv(what, v);
+    return CVector3f(v[0], v[1], -v[2]).ToString();
+  };
+  EXPECT_EQ("4.000 5.000 6.000", listener(AL_POSITION));
+  EXPECT_EQ("0.000 0.000 0.000", listener(AL_VELOCITY));
+  camera->SetPosition(CVector3f(5, 5, 6));
+  CTickEvent tick;
+  tick.time = 1000;
+  world->OnEvent(tick);
+  EXPECT_EQ("5.000 5.000 6.000", listener(AL_POSITION));
+
+  Run("q47sound:destroy()");
+  world->ResetActiveCamera();
+  world->GetCameras().Remove(camera->GetId());
 }

@@ -14,6 +14,7 @@
 #include "sound/SoundEngine.h"
 #include "world/Camera.h"
 #include "world/EntityKinds.h"
+#include "world/EntityParts.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -206,6 +207,30 @@ TEST_F(EntityEnginesTest, IdsNameTheNodeAndScaleRebuildsTheBody) {
   RemoveFromEngines(unit);
   unit.SetScale(CVector3f(3, 3, 3));
   EXPECT_EQ(nullptr, unit.GetBody());
+}
+
+// Many entities leave the engines at once (clearing a kind, deleting the
+// selection): each loses its node, body and sounds; the others keep theirs.
+TEST_F(EntityEnginesTest, ManyLeaveTheEnginesAtOnceAndTheRestStay) {
+  std::vector<CUnit> units(6);
+  for (size_t i = 0; i < 5; ++i) AddToEngines(units[i], 1.0f);  // the last is never added
+  irr::scene::ISceneNode* root = graphics->GetDevice()->getSceneManager()->getRootSceneNode();
+  const size_t before = root->getChildren().size();
+  std::vector<CEntity*> leaving = {&units[3], &units[0], &units[5], &units[2]};
+  TakeEntitiesOutOfEngines(leaving);
+  for (size_t i : {0, 2, 3, 5}) {
+    EXPECT_EQ(nullptr, units[i].GetNode()) << i;
+    EXPECT_EQ(nullptr, units[i].GetBody()) << i;
+    EXPECT_EQ(nullptr, units[i].GetSonicEntity()->GetEngine()) << i;
+  }
+  EXPECT_EQ(before - 3, root->getChildren().size());
+  for (size_t i : {1, 4}) {
+    ASSERT_NE(nullptr, units[i].GetNode()) << i;
+    EXPECT_EQ(root, units[i].GetNode()->getParent()) << i;
+    EXPECT_NE(nullptr, units[i].GetBody()) << i;
+    EXPECT_EQ(sound, units[i].GetSonicEntity()->GetEngine()) << i;
+    RemoveFromEngines(units[i]);
+  }
 }
 
 // The physics thread writes position and rotation while others read them:

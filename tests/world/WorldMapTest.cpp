@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,60 @@ TEST(WorldMap, SelectionCountsAnIdAsOftenAsItWasSelected) {
   EXPECT_TRUE(map.Select("A"));
   map.Clear();
   EXPECT_FALSE(map.IsSelected("A"));
+}
+
+// Ids taken out of the selection leave it in order, wherever they stood,
+// however many went, and with every index still naming the right entity: a
+// run of selects and deselects against a plain list.
+TEST(WorldMap, DeselectingKeepsTheOrderAndTheIndexesOfTheRest) {
+  Things map("Things");
+  List stored;
+  for (int i = 0; i < 60; ++i) {
+    stored.push_back("id" + std::to_string(100 + i));
+    map.Insert(CTestThing(stored.back(), ""));
+  }
+  List model;
+  auto check = [&](const std::string& step) {
+    ASSERT_EQ(model, SelectedIds(map)) << step;
+    ASSERT_EQ(model.size(), map.SelectedCount()) << step;
+    for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(model[i], map.GetSelectedUnit(i)->GetId()) << step << " " << i;
+    ASSERT_EQ(nullptr, map.GetSelectedUnit(static_cast<unsigned>(model.size()))) << step;
+  };
+  auto deselect = [&](const std::string& id) {
+    EXPECT_TRUE(map.Deselect(id));
+    model.erase(std::find(model.begin(), model.end(), id));
+  };
+  for (const std::string& id : stored) {
+    map.Select(id);
+    model.push_back(id);
+  }
+  // The first ones one at a time, each time asking for the first.
+  for (int i = 0; i < 5; ++i) {
+    deselect(model.front());
+    EXPECT_EQ(model.front(), map.GetSelectedUnit(0u)->GetId());
+  }
+  check("front");
+  for (size_t i = 0; i < stored.size(); i += 3)
+    if (map.IsSelected(stored[i])) deselect(stored[i]);
+  check("every third");
+  // Selected again, they come last.
+  for (const char* id : {"id100", "id103", "id130"}) {
+    EXPECT_TRUE(map.Select(id));
+    model.push_back(id);
+  }
+  check("selected again");
+  // Most go, so that what stays is fewer than the gaps.
+  while (model.size() > 4) deselect(model[model.size() / 2]);
+  check("most gone");
+  EXPECT_FALSE(map.Deselect("id101"));
+  map.Remove(model[1]);
+  model.erase(model.begin() + 1);
+  check("removed");
+  while (!model.empty()) deselect(model.back());
+  check("none");
+  EXPECT_TRUE(map.Select("id101"));
+  model.push_back("id101");
+  check("after all went");
 }
 
 TEST(WorldMap, MissingIdsThrowTheMapsOwnTextsAndChangeNothing) {
