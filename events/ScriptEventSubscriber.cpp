@@ -1,9 +1,14 @@
 #include "events/ScriptEventSubscriber.h"
 
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
 #include "graphics/GraphicsEngine.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/StateQueue.h"
+#include "host/threads/AfterEngineLocks.h"
 #include "host/threads/TimerThread.h"
 #include "net/NetSocket.h"
 #include "platform/Clock.h"
@@ -21,6 +26,21 @@ const char* SocketName(NetSocket* socket) { return socket != nullptr ? socket->G
 float ScreenFraction(int32_t pixels, int32_t size) {
   return size != 0 ? static_cast<float>(pixels) / static_cast<float>(size) : 0.0f;
 }
+
+// A call's arguments kept until a deferred delivery: texts the event points
+// into are copied, since the event is gone by then.
+template <class T>
+const T& Keep(const T& value) {
+  return value;
+}
+std::optional<std::string> Keep(const char* text) {
+  return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+template <class T>
+const T& Use(const T& value) {
+  return value;
+}
+const char* Use(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 
 class CLeaveOnExit {
  public:
@@ -57,6 +77,7 @@ CScriptEventSubscriber::~CScriptEventSubscriber() {
   // Before anything of this object goes: a call waiting for the manager's
   // lock gives up, and DetachAll waits for calls already running elsewhere.
   m_life->ending.store(true);
+  WaitForDeferredRuns();
   DetachAll();
   if (m_userData != nullptr && m_scriptManager != nullptr) {
     CScopedLock lock(m_scriptManager->GetLock());
@@ -107,8 +128,49 @@ bool CScriptEventSubscriber::EnterScriptLock(const Life& life) {
 
 template <class... A>
 bool CScriptEventSubscriber::Call(const A&... arguments) {
+  if (m_scriptManager == nullptr) return false;
+  if (!AfterEngineLocks::IsHoldingEngineLock()) return CallNow(arguments...);
+  // Published from inside a world or engine operation: the script gets the
+  // event once this thread has let go of its engine locks, as its state's
+  // lock ranks before them. It cannot have handled the event by then.
+  AfterEngineLocks::Run([this, life = m_life, values = std::make_tuple(Keep(arguments)...)] {
+    CDeferredRun run(*life);
+    if (!run.IsLive()) return;
+    std::apply([this](const auto&... kept) { CallNow(Use(kept)...); }, values);
+  });
+  return false;
+}
+
+CScriptEventSubscriber::CDeferredRun::CDeferredRun(Life& life) : m_life(life) {
+  std::lock_guard<std::mutex> guard(life.deferredLock);
+  life.deferredThreads.push_back(std::this_thread::get_id());
+}
+
+CScriptEventSubscriber::CDeferredRun::~CDeferredRun() {
+  std::lock_guard<std::mutex> guard(m_life.deferredLock);
+  auto& threads = m_life.deferredThreads;
+  threads.erase(std::find(threads.begin(), threads.end(), std::this_thread::get_id()));
+}
+
+bool CScriptEventSubscriber::CDeferredRun::IsLive() const { return !m_life.ending.load(); }
+
+void CScriptEventSubscriber::WaitForDeferredRuns() {
+  // A deferred run on this very thread is the one ending the subscription.
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> guard(m_life->deferredLock);
+      const auto& threads = m_life->deferredThreads;
+      if (std::count(threads.begin(), threads.end(), std::this_thread::get_id()) ==
+          static_cast<std::ptrdiff_t>(threads.size()))
+        return;
+    }
+    Platform::Sleep(1);
+  }
+}
+
+template <class... A>
+bool CScriptEventSubscriber::CallNow(const A&... arguments) {
   CScriptManager* const manager = m_scriptManager;
-  if (manager == nullptr) return false;
   // The script function may end this subscription while it runs: from then
   // on only these locals are used.
   const std::shared_ptr<Life> life = m_life;

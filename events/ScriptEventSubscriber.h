@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "events/EventKinds.h"
 #include "script/LuaState.h"
@@ -112,13 +115,30 @@ class CScriptEventSubscriber : public CScriptEventListeners {
   // Outlives the subscriber for the calls running while it is destroyed.
   struct Life {
     std::atomic<bool> ending{false};
+    // Threads running a deferred delivery of this subscription now.
+    std::mutex deferredLock;
+    std::vector<std::thread::id> deferredThreads;
   };
+  // A deferred delivery in progress: the subscription is not destroyed under
+  // it, and it does nothing once the subscription is ending.
+  class CDeferredRun {
+   public:
+    explicit CDeferredRun(Life& life);
+    ~CDeferredRun();
+    bool IsLive() const;
+
+   private:
+    Life& m_life;
+  };
+  void WaitForDeferredRuns();
 
   // Calls the function with the arguments and the user data; false when the
   // subscription has no manager, the function is missing, or the
   // subscription is destroyed while waiting for the manager's lock.
   template <class... A>
   bool Call(const A&... arguments);
+  template <class... A>
+  bool CallNow(const A&... arguments);
   // Enters the manager's lock unless the subscription starts ending first.
   bool EnterScriptLock(const Life& life);
 

@@ -37,8 +37,8 @@ CCamera* CWorldManager::FindActiveCamera() {
   return GetCameras().GetUnit(m_activeCameraId, camera);
 }
 
-// The world lock stays held while the camera's CameraChange is delivered: the
-// camera must not be destroyed under the activation.
+// The world lock stays held through the activation, so the camera is not
+// destroyed under it; script listeners get the CameraChange once it is let go.
 void CWorldManager::SetActiveCameraId(const std::string& id) {
   CScopedLock lock(GetLock());
   CCamera* camera = nullptr;

@@ -1,5 +1,6 @@
 #include "host/threads/CriticalSection.h"
 
+#include "host/threads/AfterEngineLocks.h"
 #include "host/threads/LockOrder.h"
 
 CCriticalSection::CCriticalSection(ELockRank rank) : m_rank(rank) {}
@@ -8,28 +9,32 @@ CCriticalSection::~CCriticalSection() = default;
 void CCriticalSection::Enter() {
   CheckOrder();
   m_section.lock();
-  if (m_depth++ == 0) {
-    m_owner.store(std::this_thread::get_id());
-    if (LockOrder::IsChecking()) LockOrder::Acquired(this, m_rank);
-  }
+  if (m_depth++ == 0) Taken();
 }
 
 void CCriticalSection::Leave() {
-  if (--m_depth == 0) {
+  const bool last = --m_depth == 0;
+  if (last) {
     m_owner.store(std::thread::id());
     if (LockOrder::IsChecking()) LockOrder::Released(this);
   }
   m_section.unlock();
+  // After the section is free: what waited for the last engine lock to go
+  // may call scripts, which take any lock.
+  if (last && AfterEngineLocks::IsEngineRank(m_rank)) AfterEngineLocks::Left();
+}
+
+void CCriticalSection::Taken() {
+  m_owner.store(std::this_thread::get_id());
+  if (LockOrder::IsChecking()) LockOrder::Acquired(this, m_rank);
+  if (AfterEngineLocks::IsEngineRank(m_rank)) AfterEngineLocks::Entered();
 }
 
 // A try never waits, so it breaks no order; what is taken after it is checked
 // against it.
 bool CCriticalSection::TryEnter() {
   if (!m_section.try_lock()) return false;
-  if (m_depth++ == 0) {
-    m_owner.store(std::this_thread::get_id());
-    if (LockOrder::IsChecking()) LockOrder::Acquired(this, m_rank);
-  }
+  if (m_depth++ == 0) Taken();
   return true;
 }
 

@@ -38,6 +38,9 @@ class CCriticalSection {
   bool try_lock() { return TryEnter(); }
 
  private:
+  // The calling thread has just entered for the first time.
+  void Taken();
+
   Platform::RecursiveMutex m_section;
   const ELockRank m_rank;
   std::atomic<std::thread::id> m_owner;

@@ -321,3 +321,28 @@ TEST_F(ScriptEventSubscriberTest, InertEntriesNeverCall) {
 }
 
 }  // namespace
+
+TEST_F(ScriptEventSubscriberTest, EventsPublishedUnderAnEngineLockReachScriptsOnceItIsLetGo) {
+  // Calling the script under the locks would break the lock order, which
+  // checked builds stop at.
+  CCriticalSection world(ELockRank::kWorld), physics(ELockRank::kPhysics);
+  const std::string id = Events().Subscribe<CLeaveWorldEvent>("onEvent");
+  ClearLog();
+  {
+    CScopedLock outer(world);
+    for (const char* name : {"crate", "ball"}) {
+      CScopedLock inner(physics);
+      CLeaveWorldEvent leave;
+      leave.entityId = name;
+      CEventPublisher<CLeaveWorldEvent>::Publish(leave, false);
+    }
+  }
+  // In the order published; the texts the events pointed into were copied.
+  EXPECT_EQ(Log(), "on(crate)on(ball)");
+  // With no engine lock held, delivery is at once.
+  CLeaveWorldEvent again;
+  again.entityId = "barrel";
+  CEventPublisher<CLeaveWorldEvent>::Publish(again, false);
+  EXPECT_EQ(Log(), "on(crate)on(ball)on(barrel)");
+  EXPECT_TRUE(Events().unsubscribe(id));
+}

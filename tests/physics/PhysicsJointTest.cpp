@@ -13,6 +13,7 @@
 #include "host/archive/TextArchive.h"
 #include "host/Q47Error.h"
 #include "physics/CustomJoints.h"
+#include "world/WorldLock.h"
 #include "world/WorldManager.h"
 #include "PhysicsTestSupport.h"
 #include "physics/library/NewtonInternal.h"
@@ -329,8 +330,12 @@ TEST_F(JointTest, JointRecordMatchesTheFixtureAndReadsBackAsAPlaceholder) {
   EXPECT_NEAR(placeholder->GetLimitMin(), -0.785398f, 1e-5f);  // radians as stored
   EXPECT_TRUE(placeholder->IsMotorised());
   EXPECT_EQ(placeholder->GetChildId(), "door-1");
-  // No world map holds the entities: re-creating drops the entry.
-  EXPECT_TRUE(engine->RecreateAllJoints());
+  // No world map holds the entities: re-creating drops the entry. Joints
+  // look their entities up in the world, whose lock comes first.
+  {
+    CScopedLock world(GetWorldLock());
+    EXPECT_TRUE(engine->RecreateAllJoints());
+  }
   EXPECT_FALSE(engine->JointExists("hinge-1"));
 }
 
