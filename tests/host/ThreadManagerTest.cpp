@@ -187,6 +187,28 @@ TEST_F(ThreadManagerTest, ParametersCrossIntoTheThreadsOwnState) {
   }
 }
 
+TEST_F(ThreadManagerTest, StoppingAllWaitsForAThreadThatEndedByItselfToDestroyItsState) {
+  // The thread's script state is destroyed on its own worker after it left
+  // the registry; its last object takes a while to go and leaves a file
+  // behind (the modules are gone by then).
+  WriteFile("slowend.q47script",
+            "local last = newproxy(true)\n"
+            "getmetatable(last).__gc = function()\n"
+            "  local until_ = os.clock() + 0.05\n"
+            "  while os.clock() < until_ do end\n"
+            "  local file = io.open('gone', 'w')\n"
+            "  file:close()\n"
+            "end\n"
+            "function OnThreadRun(p) return false end\n");
+  for (int round = 0; round < 3; ++round) {
+    std::filesystem::remove(Path("gone"));
+    m_registry->CreateThread(m_main, "slowend", "slowend", 0, Nil(), "");
+    ASSERT_TRUE(WaitFor([&] { return !m_registry->ThreadExists("slowend"); }));
+    m_registry->StopAllThreads();
+    EXPECT_TRUE(std::filesystem::exists(Path("gone")));
+  }
+}
+
 TEST_F(ThreadManagerTest, DestroyingARegistryStopsItsThreads) {
   WriteFile("loop.q47script",
             "function OnThreadRun(p)\n"
