@@ -715,7 +715,7 @@ void RegisterGraphicsModule(CScriptManager* manager) {
        "the screen's left edge, a fraction of its width up to 1, pixels above 1; y: from the screen's top edge, a "
        "fraction of its height up to 1, pixels above 1 | the id of the topmost visible control under the point, open "
        "menus first and children before their parents; the parent's own id where none of its children is; -1 outside "
-       "the parent | Finds the control under a point of the screen. | needs an initialised device; a parent id that "
+       "the parent and over empty space of the screen | Finds the control under a point of the screen. | needs an initialised device; a parent id that "
        "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlFocus", &q47graphics::setControlFocus,
        "id: a control's id | | Gives the control the keyboard focus and publishes controlFocussed (Gui type 20) for "
