@@ -220,9 +220,9 @@ void RegisterGraphicsModule(CScriptManager* manager) {
       {"saveGui", &q47graphics::saveGui,
        "fileName: the file, written under exactly that name (\".q47gui\" added to a name without extension); format: "
        "\"TEXT\" for a text file, anything else (or nothing) for a binary file | true when written; false when the "
-       "file cannot be written | Saves the controls under the current GUI parent (windows and what they hold are left "
-       "out) with the back colour, tooltip settings, font aliases, screen fader and skin; before init the file holds "
-       "no GUI."},
+       "file cannot be written, and before init, when there is no GUI to save and the file is left as it was | Saves "
+       "the controls under the current GUI parent (windows and what they hold are left out) with the back colour, "
+       "tooltip settings, font aliases, screen fader and skin."},
       {"loadFont", &q47graphics::loadFont,
        "fontName: a font file that the 3D engine reads (a bitmap font or its \".xml\" description), found along the "
        "search paths, or a font alias | true when the font is available, also for a name that is neither a file nor an "
