@@ -7,7 +7,7 @@
 #include "graphics/AVIStreamReader.h"
 #include "graphics/TextureWriter.h"
 #include "host/Q47Error.h"
-#include "tests/host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 
 namespace {
 

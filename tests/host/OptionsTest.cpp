@@ -12,7 +12,7 @@
 #include "host/app/Options.h"
 #include "host/Q47Error.h"
 #include "host/app/TranslationHook.h"
-#include "TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 
 namespace {
 

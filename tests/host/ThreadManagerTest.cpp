@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 #include "host/app/Application.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"

@@ -18,7 +18,7 @@
 #include <cryptopp/zlib.h>
 
 #include "CryptoTestSupport.h"
-#include "host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 #include "modules/BoundedStringSink.h"
 #include "modules/CryptoFailure.h"
 #include "modules/MD5MAC.h"

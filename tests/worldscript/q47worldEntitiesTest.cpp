@@ -14,7 +14,7 @@
 #include "host/ScriptOutputTestSupport.h"
 #include "host/script/ScriptManager.h"
 #include "script/lua.h"
-#include "host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 #include "host/app/Application.h"
 #include "host/threads/ThreadManager.h"
 #include "world/EntityKinds.h"
