@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestFiles.h"
+
 // Sound files made at test time: WAVE files byte by byte, so that each can
 // carry exactly the fault a test needs, and Ogg Vorbis files through the
 // reference encoder.
@@ -25,7 +27,7 @@ std::string PcmWave(const std::vector<int16_t>& samples, uint16_t channels, uint
 // captured copy shows where it starts.
 std::vector<int16_t> Ramp(size_t count);
 
-void WriteFile(const std::string& path, const std::string& bytes);
+using TestSupport::WriteFile;
 
 // Encodes `seconds` of sound: channel c carries a sine of amplitude
 // (c + 1) / (channels + 1), so each channel can be told apart after decoding.
