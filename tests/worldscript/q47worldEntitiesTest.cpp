@@ -15,6 +15,7 @@
 #include "host/script/ScriptManager.h"
 #include "script/lua.h"
 #include "support/TempDirectoryTest.h"
+#include "support/Wait.h"
 #include "host/app/Application.h"
 #include "host/threads/ThreadManager.h"
 #include "world/EntityKinds.h"
@@ -264,13 +265,10 @@ TEST_F(q47worldEntitiesTest, AScriptThreadSeesTheSameEntities) {
   Run("pinged = nil function crate_ping(id) pinged = (id == U) end\nParameter = U\n"
       "taken = '' function crate_take(id, value) taken = taken .. tostring(value) .. ' ' end");
   main->GetThreadManager()->CreateThread(main, "renamer", "renamer", 0, main->GetLuaState()->GetGlobal("Parameter"), "");
-  bool done = false;
-  for (int i = 0; i < 5000 && !done; ++i) {
-    done = !GetApplicationInstance()->GetOption("test", "thread").empty() &&
+  ASSERT_TRUE(TestSupport::WaitUntil([&] {
+    return !GetApplicationInstance()->GetOption("test", "thread").empty() &&
            !main->GetThreadManager()->ThreadExists("renamer");
-    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(done);
+  }));
   EXPECT_EQ("false", GetApplicationInstance()->GetOption("test", "thread"));
   // The entity's function ran in the main state, called from the thread.
   EXPECT_EQ(Run("put(q47world:getEntityName(U), pinged, taken)"), "from thread true 25 word nil  |");
