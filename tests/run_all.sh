@@ -35,17 +35,18 @@ echo "== sanitizer build, tests and fuzz targets"
 # The script runtime packs its records to 4 bytes, so the leak checker must
 # take pointers at any 4-byte boundary (tests that set LSAN_OPTIONS say so too).
 export LSAN_OPTIONS=use_unaligned=1
-time {
-  # Optimised a little, as the sanitizers advise: unoptimised, the interpreter
-  # loop's frames are too large for the script runtime's nesting limit to stop
-  # within the stack.
+time (
   CC=clang CXX=clang++ cmake -S . -B build-asan -DQ47_SANITIZE=ON -DQ47_FUZZ=ON -DQ47_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" $Q47_CMAKE_ARGS
+    -DCMAKE_BUILD_TYPE=Debug $Q47_CMAKE_ARGS
   cmake --build build-asan -j"$JOBS"
+  # Unoptimised and instrumented, the interpreter loop's frames are many times
+  # their usual size: a larger stack lets the script runtime's nesting limit
+  # stop calls before the stack ends, as it does in an optimised build.
+  ulimit -s 65536
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j"$JOBS" --timeout 600)
   bash tests/fuzz/run.sh build-asan
-}
+)
 done_with build-asan
 
 echo "== thread tests under ThreadSanitizer"

@@ -6,8 +6,12 @@
 # arguments (a compiler launcher, line tables) come through Q47_CMAKE_ARGS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B build-tsan -DQ47_TSAN=ON -DQ47_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo ${Q47_CMAKE_ARGS:-} >/dev/null
+# -O1, which the sanitizer asks for at least: the tests run nearly as fast as
+# optimised ones, and the programs build in far less time.
+cmake -S . -B build-tsan -DQ47_TSAN=ON -DQ47_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+  "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" ${Q47_CMAKE_ARGS:-} >/dev/null
 cmake --build build-tsan -j"$jobs" --target q47_thread_tests
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/tsan.supp" \
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
    ctest --output-on-failure -j"$jobs" --timeout 600 -L '^thread$')
