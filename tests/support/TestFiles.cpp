@@ -29,11 +29,8 @@ std::string DataPath(const std::string& relative) {
 
 std::string ReadData(const std::string& relative) {
   const std::string path = DataPath(relative);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) ADD_FAILURE() << "no test data at " << path;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  if (!std::ifstream(path)) ADD_FAILURE() << "no test data at " << path;
+  return ReadFile(path);
 }
 
 }  // namespace TestSupport

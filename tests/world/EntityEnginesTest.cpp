@@ -289,7 +289,11 @@ TEST_F(EntityEnginesTest, FramesFollowTheThreadsStepsWhileUnitsComeAndGo) {
     }
     done = true;
   });
-  while (!done) graphics->DrawFrame();
+  // Frames run until the churn is done.
+  EXPECT_TRUE(TestSupport::WaitUntil([&] {
+    graphics->DrawFrame();
+    return done.load();
+  }));
   churn.join();
   CEventPublisher<CRunEvent>::Publish(CRunEvent(), false);
   graphics->DrawFrame();

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <thread>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "host/Q47Error.h"
@@ -15,6 +14,7 @@
 #include "host/script/ScriptManager.h"
 #include "script/lua.h"
 #include "support/TempDirectoryTest.h"
+#include "support/TestFiles.h"
 #include "support/Wait.h"
 #include "host/app/Application.h"
 #include "host/threads/ThreadManager.h"
@@ -237,12 +237,7 @@ TEST_F(q47worldEntitiesTest, SaveEntityWritesSingleEntityFilesOrAnswersFalse) {
                 "', 'text'),\n    q47world:saveEntity('nobody', '" + unknown + "', 'TEXT'),\n"
                 "    q47world:saveEntity(A1, '" + Path("missing/folder.txt") + "', 'TEXT'))\n"),
             "true true false false |");
-  auto start = [](const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    std::string head(8, '\0');
-    file.read(&head[0], 8);
-    return head.substr(0, static_cast<size_t>(file.gcount()));
-  };
+  auto start = [](const std::string& name) { return TestSupport::ReadFile(name).substr(0, 8); };
   EXPECT_EQ("Q47AGENT", start(text));
   EXPECT_EQ("Q47BIN", start(binary).substr(0, 6));
   EXPECT_EQ("", start(unknown)) << "no file for an unknown id";
