@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 namespace SoundFixtures {
 
@@ -59,6 +60,10 @@ std::vector<int16_t> Ramp(size_t count) {
   std::vector<int16_t> samples(count);
   for (size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(static_cast<int>(i % 30011) - 15005);
   return samples;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 bool WriteOgg(const std::string& path, int channels, long rate, double seconds) {

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TestFiles.h"
-
 // Sound files made at test time: WAVE files byte by byte, so that each can
 // carry exactly the fault a test needs, and Ogg Vorbis files through the
 // reference encoder.
@@ -27,7 +25,9 @@ std::string PcmWave(const std::vector<int16_t>& samples, uint16_t channels, uint
 // captured copy shows where it starts.
 std::vector<int16_t> Ramp(size_t count);
 
-using TestSupport::WriteFile;
+// Its own writer, not the test support library's: the sound benchmark builds
+// these fixtures without GoogleTest.
+void WriteFile(const std::string& path, const std::string& bytes);
 
 // Encodes `seconds` of sound: channel c carries a sine of amplitude
 // (c + 1) / (channels + 1), so each channel can be told apart after decoding.
