@@ -13,7 +13,7 @@
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "host/threads/TimerThread.h"
-#include "platform/Clock.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ TEST_F(ScriptEventSubscriberTest, DestroyingUnderTheScriptLockDoesNotDeadlock) {
       result = CEventPublisher<CLogEvent>::Publish(CLogEvent("from another thread"), false);
       published = true;
     });
-    while (!CEventPublisher<CLogEvent>::IsDispatching()) Platform::Sleep(1);
+    EXPECT_TRUE(TestSupport::WaitUntil([] { return CEventPublisher<CLogEvent>::IsDispatching(); }));
     EXPECT_TRUE(Events().unsubscribe(id));
     publisher.join();
   }
@@ -289,7 +289,7 @@ TEST_F(ScriptEventSubscriberTest, WorkerBeingStoppedGivesUpWaitingForTheScriptLo
   {
     CScopedLock lock(manager.GetLock());
     ASSERT_TRUE(worker.Start(0, 0, 0, nullptr));
-    while (!worker.publishing) Platform::Sleep(1);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return worker.publishing.load(); }));
     worker.Stop(CTimerThread::kWaitForever);
   }
   EXPECT_FALSE(worker.result);

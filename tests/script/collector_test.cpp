@@ -52,7 +52,6 @@ namespace {
 struct Counter {
   long long bytes = 0;
 };
-Counter g_counter;
 
 void *CountingRealloc(void *block, size_t oldsize, size_t newsize, void *ud,
                       const char *, unsigned int) {
@@ -65,23 +64,31 @@ void CountingFree(void *block, size_t oldsize, void *ud) {
   free(block);
 }
 
+/* From here on the callbacks see every change, the universe's own two
+   blocks included, so the count falls to zero once everything is freed. */
+void CountFrom(lua_State *L, Counter &counter) {
+  global_State *g = G(L);
+  counter.bytes = g->nblocks;
+  g->reallocfunc = CountingRealloc;
+  g->freefunc = CountingFree;
+  g->allocdata = &counter;
+}
+
 } // namespace
 
 TEST(ScriptCollector, ByteCountMatchesTheAllocatorsView) {
+  Counter counter;
   RawState s;
   lua_State *L = s.L;
   global_State *g = G(L);
-  g_counter.bytes = g->nblocks; /* from here on the callbacks see every change */
-  g->reallocfunc = CountingRealloc;
-  g->freefunc = CountingFree;
-  g->allocdata = &g_counter;
+  CountFrom(L, counter);
   EXPECT_EQ(s.Run("local t = {} for i = 1, 5000 do t[i] = 'v' .. i end; u = t"), "");
   long long inuse = g->nblocks;
-  EXPECT_EQ(inuse, g_counter.bytes);
-  EXPECT_EQ(lua_getgccount(L), static_cast<int>(g_counter.bytes / 1024));
+  EXPECT_EQ(inuse, counter.bytes);
+  EXPECT_EQ(lua_getgccount(L), static_cast<int>(counter.bytes / 1024));
   EXPECT_EQ(s.Run("u = nil; collectgarbage()"), "");
   inuse = g->nblocks;
-  EXPECT_EQ(inuse, g_counter.bytes);
+  EXPECT_EQ(inuse, counter.bytes);
   // after a collection the threshold is twice the bytes in use
   lu_mem threshold = g->GCthreshold;
   EXPECT_EQ(threshold, 2 * g->nblocks);
@@ -138,15 +145,19 @@ TEST(ScriptCollector, MarkHookSeesEveryTraversedThreadAndKeepsItsRoots) {
 }
 
 TEST(ScriptCollector, ClosingFreesSuspendedCoroutinesWithOpenUpvalues) {
+  Counter counter;
   lua_State *L = lua_open();
+  CountFrom(L, counter);
   luaopen_stdlibs(L);
   const char *code =
     "co = coroutine.create(function() local a = {} ; local f = function() return a end ;"
     " coroutine.yield(f) end)\n"
-    "coroutine.resume(co)\n";
+    "coroutine.resume(co)\n"
+    "assert(coroutine.status(co) == 'suspended')\n";
   ASSERT_EQ(luaL_loadbuffer(L, code, strlen(code), "=t"), 0);
   ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
-  lua_close(L); /* the leak checker of the sanitizer build sees what is left */
+  lua_close(L);
+  EXPECT_EQ(counter.bytes, 0) << "bytes left allocated after the close";
 }
 
 namespace {
@@ -175,8 +186,12 @@ TEST(ScriptCollector, FreeingNothingNeverReachesTheFreeCallback) {
 }
 
 TEST(ScriptCollector, ClosingACoroutineClosesTheWholeUniverse) {
+  Counter counter;
   lua_State *L = lua_open();
+  CountFrom(L, counter);
   luaopen_stdlibs(L);
   lua_State *co = lua_newthread(L);
-  lua_close(co); /* the sanitizer build's leak checker sees what is left */
+  ASSERT_GT(counter.bytes, 0);
+  lua_close(co);
+  EXPECT_EQ(counter.bytes, 0) << "bytes left allocated after the close";
 }
