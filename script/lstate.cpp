@@ -16,19 +16,8 @@
 #include "ltable.h"
 #include "ltm.h"
 
-/* process-wide allocator defaults, copied into every new universe */
-static void *default_realloc(void *block, size_t oldsize, size_t newsize,
-                             void *allocData, const char *nameTag,
-                             unsigned int allocFlags) {
-  UNUSED(oldsize); UNUSED(allocData); UNUSED(nameTag); UNUSED(allocFlags);
-  /* most requests are for new blocks, which malloc serves with less work */
-  return block == NULL ? malloc(newsize) : realloc(block, newsize);
-}
-
-static void default_free(void *block, size_t oldsize, void *allocData) {
-  UNUSED(oldsize); UNUSED(allocData);
-  free(block);
-}
+#define default_realloc luaM_defaultrealloc
+#define default_free luaM_defaultfree
 
 static const size_t INITIAL_TEXT_BUFFER = 0;
 
@@ -130,6 +119,7 @@ static void f_luaopen(lua_State *L, void *ud) {
   g->reallocfunc = default_realloc;
   g->freefunc = default_free;
   g->allocdata = NULL;
+  g->blockcache = NULL;
   g->lockfunc = NULL;
   g->unlockfunc = NULL;
   g->lockdata = NULL;
@@ -177,6 +167,7 @@ static void close_state(lua_State *L) {
     luaS_freeall(L);
     luaZ_freebuffer(L, &g->buff);
     freestack(L, L);
+    luaM_freecache(g);
     lua_assert(g->nblocks == sizeof(lua_State) + sizeof(global_State));
     freef(g, sizeof(global_State), allocdata);
   }
