@@ -503,6 +503,30 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
     luaG_aritherror(L, rb, rc);
 }
 
+void luaV_quicken(Proto *p) {
+  for (int pc = 0; pc < p->sizecode; pc++) {
+    Instruction *ip = &p->code[pc];
+    int op = GET_RAWOP(*ip);
+    int b = GETARG_B(*ip);
+    int c = GETARG_C(*ip);
+    const TObject *kc = (c >= MAXSTACK && c - MAXSTACK < p->sizek) ? &p->k[c - MAXSTACK] : NULL;
+    switch (op) {
+      case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV:
+        if (b >= MAXSTACK) break;
+        if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_ADDRR + (op - OP_ADD));
+        else if (kc != NULL && ttisnumber(kc)) SET_OPCODE(*ip, OPQ_ADDRK + (op - OP_ADD));
+        break;
+      case OP_GETTABLE:
+        if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_GETINDEX);
+        else if (kc != NULL && ttisstring(kc)) SET_OPCODE(*ip, OPQ_GETFIELD);
+        break;
+      default:
+        break;
+    }
+  }
+  for (int i = 0; i < p->sizep; i++) luaV_quicken(p->p[i]);
+}
+
 /*
 ** some macros for common tasks in `luaV_execute'
 */
@@ -521,6 +545,8 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 #define RC(i) (base + GETARG_C(i))
 #define RKC(i) rkslot(base, k, GETARG_C(i))
 #define KBx(i) (k + GETARG_Bx(i))
+/* the constant of an operand known to be one */
+#define KC(i) (k + (GETARG_C(i) - MAXSTACK))
 
 
 /*
@@ -547,6 +573,30 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 /* the running closure, which the frame holds just below its base; read
    from there where needed instead of being kept in a register */
 #define curcl() (&clvalue(base - 1)->l)
+
+/* the variants for two registers, and for a register and a number constant */
+#define arith_rr(op, tm) { \
+    StkId ra = RA(i); \
+    TObject *rb = RB(i); \
+    TObject *rc = RC(i); \
+    if (ttisnumber(rb) && ttisnumber(rc)) { \
+      setnvalue(ra, nvalue(rb) op nvalue(rc)); \
+    } \
+    else \
+      Protect(Arith(L, ra, rb, rc, tm)); \
+    vmbreak; \
+  }
+#define arith_rk(op, tm) { \
+    StkId ra = RA(i); \
+    TObject *rb = RB(i); \
+    TObject *kc = KC(i); \
+    if (ttisnumber(rb)) { \
+      setnvalue(ra, nvalue(rb) op nvalue(kc)); \
+    } \
+    else \
+      Protect(Arith(L, ra, rb, kc, tm)); \
+    vmbreak; \
+  }
 
 /* two numbers computed here; anything else through conversions and handlers */
 #define arith_op(op, tm) { \
@@ -644,11 +694,14 @@ StkId luaV_execute(lua_State *L) {
     &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN,
     &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
     &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE,
-    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
-    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
+    &&L_OPQ_ADDRR, &&L_OPQ_SUBRR, &&L_OPQ_MULRR, &&L_OPQ_DIVRR,
+    &&L_OPQ_ADDRK, &&L_OPQ_SUBRK, &&L_OPQ_MULRK, &&L_OPQ_DIVRK,
+    &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX,
+    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
     &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
     &&L_BAD
   };
+  static_assert(OPQ_LAST == 49, "the dispatch table lists every variant");
 #define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
               &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
   static const void *const hooktab[1 << SIZE_OP] = {
@@ -659,7 +712,7 @@ StkId luaV_execute(lua_State *L) {
 
 #define vmdispatch() \
   { i = *pc++; \
-    goto *disp[GET_OPCODE(i)]; }
+    goto *disp[GET_RAWOP(i)]; }
 #define vmcase(l) L_##l:
 #define vmbreak vmdispatch()
 
@@ -691,7 +744,7 @@ hookcheck:
     base = L->base;
   }
   setdispatch();
-  goto *disptab[GET_OPCODE(i)];
+  goto *disptab[GET_RAWOP(i)];
 
   vmcase(OP_MOVE) {
     StkId ra = RA(i);
@@ -740,6 +793,30 @@ hookcheck:
     StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RKC(i);
+    const TObject *v;
+    if (ttistable(rb) && !ttisnil(v = fastget(hvalue(rb), rc))) {
+      setobj2s(ra, v);
+    }
+    else
+      index_slow(rb, rc, ttistable(rb));
+    vmbreak;
+  }
+  vmcase(OPQ_GETFIELD) {
+    StkId ra = RA(i);
+    StkId rb = RB(i);
+    TObject *kc = KC(i);
+    const TObject *v;
+    if (ttistable(rb) && !ttisnil(v = luaH_getstr(hvalue(rb), tsvalue(kc)))) {
+      setobj2s(ra, v);
+    }
+    else
+      index_slow(rb, kc, ttistable(rb));
+    vmbreak;
+  }
+  vmcase(OPQ_GETINDEX) {
+    StkId ra = RA(i);
+    StkId rb = RB(i);
+    TObject *rc = RC(i);
     const TObject *v;
     if (ttistable(rb) && !ttisnil(v = fastget(hvalue(rb), rc))) {
       setobj2s(ra, v);
@@ -842,6 +919,14 @@ hookcheck:
   vmcase(OP_SUB) arith_op(-, TM_SUB)
   vmcase(OP_MUL) arith_op(*, TM_MUL)
   vmcase(OP_DIV) arith_op(/, TM_DIV)
+  vmcase(OPQ_ADDRR) arith_rr(+, TM_ADD)
+  vmcase(OPQ_SUBRR) arith_rr(-, TM_SUB)
+  vmcase(OPQ_MULRR) arith_rr(*, TM_MUL)
+  vmcase(OPQ_DIVRR) arith_rr(/, TM_DIV)
+  vmcase(OPQ_ADDRK) arith_rk(+, TM_ADD)
+  vmcase(OPQ_SUBRK) arith_rk(-, TM_SUB)
+  vmcase(OPQ_MULRK) arith_rk(*, TM_MUL)
+  vmcase(OPQ_DIVRK) arith_rk(/, TM_DIV)
   vmcase(OP_BAND)
   vmcase(OP_BOR)
   vmcase(OP_SHL)
@@ -850,7 +935,7 @@ hookcheck:
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     if (ttisnumber(rb) && ttisnumber(rc)) {
-      setnvalue(ra, bitop(GET_OPCODE(i), nvalue(rb), nvalue(rc)));
+      setnvalue(ra, bitop(static_cast<OpCode>(GET_RAWOP(i)), nvalue(rb), nvalue(rc)));
     }
     else /* no handler is consulted for the bitwise operators */
       Protect(luaG_aritherror(L, rb, rc));
