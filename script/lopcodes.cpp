@@ -69,7 +69,10 @@ const unsigned char luaP_baseops[1 << SIZE_OP] = {
   OP_ADD, OP_SUB, OP_MUL, OP_DIV, /* OPQ_ADDRR .. OPQ_DIVRR */
   OP_ADD, OP_SUB, OP_MUL, OP_DIV, /* OPQ_ADDRK .. OPQ_DIVRK */
   OP_GETTABLE, OP_GETTABLE,       /* OPQ_GETFIELD, OPQ_GETINDEX */
-  49, 50, 51, 52, 53, 54, 55, ID8(56)
+  OP_SETTABLE, OP_SELF,           /* OPQ_SETFIELD, OPQ_SELFK */
+  OP_EQ, OP_LT, OP_LE,            /* OPQ_EQRR .. OPQ_LERR */
+  OP_EQ, OP_LT, OP_LE,            /* OPQ_EQRK .. OPQ_LERK */
+  57, 58, 59, 60, 61, 62, 63
 };
 #undef ID8
-static_assert(OPQ_LAST == 49, "the table above lists every variant");
+static_assert(OPQ_LAST == 57, "the table above lists every variant");

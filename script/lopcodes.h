@@ -163,6 +163,14 @@ enum QuickOpCode {
   OPQ_DIVRK,
   OPQ_GETFIELD, /* OP_GETTABLE with a narrow-string constant key */
   OPQ_GETINDEX, /* OP_GETTABLE with a register key */
+  OPQ_SETFIELD, /* OP_SETTABLE with a narrow-string constant key */
+  OPQ_SELFK,    /* OP_SELF with a narrow-string constant name */
+  OPQ_EQRR,     /* OP_EQ of two registers */
+  OPQ_LTRR,
+  OPQ_LERR,
+  OPQ_EQRK,     /* OP_EQ of a register and a number constant */
+  OPQ_LTRK,
+  OPQ_LERK,
   OPQ_LAST
 };
 

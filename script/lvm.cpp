@@ -520,6 +520,18 @@ void luaV_quicken(Proto *p) {
         if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_GETINDEX);
         else if (kc != NULL && ttisstring(kc)) SET_OPCODE(*ip, OPQ_GETFIELD);
         break;
+      case OP_SETTABLE:
+        if (b >= MAXSTACK && b - MAXSTACK < p->sizek && ttisstring(&p->k[b - MAXSTACK]))
+          SET_OPCODE(*ip, OPQ_SETFIELD);
+        break;
+      case OP_SELF:
+        if (kc != NULL && ttisstring(kc)) SET_OPCODE(*ip, OPQ_SELFK);
+        break;
+      case OP_EQ: case OP_LT: case OP_LE:
+        if (b >= MAXSTACK) break;
+        if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_EQRR + (op - OP_EQ));
+        else if (kc != NULL && ttisnumber(kc)) SET_OPCODE(*ip, OPQ_EQRK + (op - OP_EQ));
+        break;
       default:
         break;
     }
@@ -547,6 +559,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 #define KBx(i) (k + GETARG_Bx(i))
 /* the constant of an operand known to be one */
 #define KC(i) (k + (GETARG_C(i) - MAXSTACK))
+#define KB(i) (k + (GETARG_B(i) - MAXSTACK))
 
 
 /*
@@ -595,6 +608,29 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     } \
     else \
       Protect(Arith(L, ra, rb, kc, tm)); \
+    vmbreak; \
+  }
+
+/* order comparisons of two registers, and of a register and a number
+   constant; a test skips the jump that follows it when it fails */
+#define compare_rr(op, slow) { \
+    TObject *rb = RB(i); \
+    TObject *rc = RC(i); \
+    int res; \
+    if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) op nvalue(rc)); \
+    else Protect(res = slow(L, rb, rc)); \
+    if (res != GETARG_A(i)) pc++; \
+    else dojump(pc, GETARG_sBx(*pc) + 1); \
+    vmbreak; \
+  }
+#define compare_rk(op, slow) { \
+    TObject *rb = RB(i); \
+    TObject *kc = KC(i); \
+    int res; \
+    if (ttisnumber(rb)) res = (nvalue(rb) op nvalue(kc)); \
+    else Protect(res = slow(L, rb, kc)); \
+    if (res != GETARG_A(i)) pc++; \
+    else dojump(pc, GETARG_sBx(*pc) + 1); \
     vmbreak; \
   }
 
@@ -696,12 +732,11 @@ StkId luaV_execute(lua_State *L) {
     &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE,
     &&L_OPQ_ADDRR, &&L_OPQ_SUBRR, &&L_OPQ_MULRR, &&L_OPQ_DIVRR,
     &&L_OPQ_ADDRK, &&L_OPQ_SUBRK, &&L_OPQ_MULRK, &&L_OPQ_DIVRK,
-    &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX,
-    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
-    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
-    &&L_BAD
+    &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX, &&L_OPQ_SETFIELD, &&L_OPQ_SELFK,
+    &&L_OPQ_EQRR, &&L_OPQ_LTRR, &&L_OPQ_LERR, &&L_OPQ_EQRK, &&L_OPQ_LTRK, &&L_OPQ_LERK,
+    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD
   };
-  static_assert(OPQ_LAST == 49, "the dispatch table lists every variant");
+  static_assert(OPQ_LAST == 57, "the dispatch table lists every variant");
 #define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
               &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
   static const void *const hooktab[1 << SIZE_OP] = {
@@ -881,6 +916,28 @@ hookcheck:
     Protect(luaV_settable(L, ra, rb, rc));
     vmbreak;
   }
+  vmcase(OPQ_SETFIELD) {
+    StkId ra = RA(i);
+    TObject *kb = KB(i);
+    TObject *rc = RKC(i);
+    if (ttistable(ra)) {
+      Table *h = hvalue(ra);
+      TObject *slot = cast(TObject *, luaH_getstr(h, tsvalue(kb)));
+      if (!ttisnil(slot)) { /* existing key: a raw store */
+        h->flags = 0;
+        setobj2t(slot, rc);
+        vmbreak;
+      }
+      if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL) { /* a new key, no handler */
+        savepc();
+        slot = luaH_setstr(L, h, tsvalue(kb));
+        setobj2t(slot, rc);
+        vmbreak;
+      }
+    }
+    Protect(luaV_settable(L, ra, kb, rc));
+    vmbreak;
+  }
   vmcase(OP_NEWTABLE) {
     StkId ra = RA(i);
     int b = GETARG_B(i);
@@ -913,6 +970,27 @@ hookcheck:
       }
     }
     index_slow(rb, rc, ttistable(rb));
+    vmbreak;
+  }
+  vmcase(OPQ_SELFK) {
+    StkId ra = RA(i);
+    StkId rb = RB(i);
+    TObject *kc = KC(i);
+    const TObject *v;
+    setobjs2s(ra + 1, rb);
+    if (ttistable(rb)) {
+      Table *h = hvalue(rb);
+      v = luaH_getstr(h, tsvalue(kc));
+      if (ttisnil(v)) { /* most methods live one `__index' table away */
+        const TObject *tm = fasttm(L, h->metatable, TM_INDEX);
+        if (tm != NULL && ttistable(tm)) v = luaH_getstr(hvalue(tm), tsvalue(kc));
+      }
+      if (!ttisnil(v)) {
+        setobj2s(ra, v);
+        vmbreak;
+      }
+    }
+    index_slow(rb, kc, ttistable(rb));
     vmbreak;
   }
   vmcase(OP_ADD) arith_op(+, TM_ADD)
@@ -1017,6 +1095,29 @@ hookcheck:
     else dojump(pc, GETARG_sBx(*pc) + 1);
     vmbreak;
   }
+  vmcase(OPQ_EQRR) {
+    TObject *rb = RB(i);
+    TObject *rc = RC(i);
+    int res;
+    if (ttype(rb) != ttype(rc)) res = 0;
+    else if (ttisnumber(rb)) res = (nvalue(rb) == nvalue(rc));
+    else Protect(res = luaV_equalval(L, rb, rc));
+    if (res != GETARG_A(i)) pc++;
+    else dojump(pc, GETARG_sBx(*pc) + 1);
+    vmbreak;
+  }
+  vmcase(OPQ_LTRR) compare_rr(<, luaV_lessthan)
+  vmcase(OPQ_LERR) compare_rr(<=, luaV_lessequal)
+  vmcase(OPQ_EQRK) { /* a value of another type never equals the number */
+    TObject *rb = RB(i);
+    TObject *kc = KC(i);
+    int res = ttisnumber(rb) && nvalue(rb) == nvalue(kc);
+    if (res != GETARG_A(i)) pc++;
+    else dojump(pc, GETARG_sBx(*pc) + 1);
+    vmbreak;
+  }
+  vmcase(OPQ_LTRK) compare_rk(<, luaV_lessthan)
+  vmcase(OPQ_LERK) compare_rk(<=, luaV_lessequal)
   vmcase(OP_TEST) {
     StkId ra = RA(i);
     TObject *rb = RB(i);
