@@ -171,6 +171,10 @@ enum QuickOpCode {
   OPQ_EQRK,     /* OP_EQ of a register and a number constant */
   OPQ_LTRK,
   OPQ_LERK,
+  OPQ_ADDKR, /* OP_ADD of a number constant and a register */
+  OPQ_SUBKR,
+  OPQ_MULKR,
+  OPQ_DIVKR,
   OPQ_LAST
 };
 

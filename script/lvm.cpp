@@ -512,8 +512,11 @@ void luaV_quicken(Proto *p) {
     const TObject *kc = (c >= MAXSTACK && c - MAXSTACK < p->sizek) ? &p->k[c - MAXSTACK] : NULL;
     switch (op) {
       case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV:
-        if (b >= MAXSTACK) break;
-        if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_ADDRR + (op - OP_ADD));
+        if (b >= MAXSTACK) {
+          if (c < MAXSTACK && b - MAXSTACK < p->sizek && ttisnumber(&p->k[b - MAXSTACK]))
+            SET_OPCODE(*ip, OPQ_ADDKR + (op - OP_ADD));
+        }
+        else if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_ADDRR + (op - OP_ADD));
         else if (kc != NULL && ttisnumber(kc)) SET_OPCODE(*ip, OPQ_ADDRK + (op - OP_ADD));
         break;
       case OP_GETTABLE:
@@ -587,7 +590,8 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
    from there where needed instead of being kept in a register */
 #define curcl() (&clvalue(base - 1)->l)
 
-/* the variants for two registers, and for a register and a number constant */
+/* the variants for two registers, and for a register and a number constant
+   on either side */
 #define arith_rr(op, tm) { \
     StkId ra = RA(i); \
     TObject *rb = RB(i); \
@@ -608,6 +612,18 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     } \
     else \
       Protect(Arith(L, ra, rb, kc, tm)); \
+    vmbreak; \
+  }
+
+#define arith_kr(op, tm) { \
+    StkId ra = RA(i); \
+    TObject *kb = KB(i); \
+    TObject *rc = RC(i); \
+    if (ttisnumber(rc)) { \
+      setnvalue(ra, nvalue(kb) op nvalue(rc)); \
+    } \
+    else \
+      Protect(Arith(L, ra, kb, rc, tm)); \
     vmbreak; \
   }
 
@@ -734,9 +750,10 @@ StkId luaV_execute(lua_State *L) {
     &&L_OPQ_ADDRK, &&L_OPQ_SUBRK, &&L_OPQ_MULRK, &&L_OPQ_DIVRK,
     &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX, &&L_OPQ_SETFIELD, &&L_OPQ_SELFK,
     &&L_OPQ_EQRR, &&L_OPQ_LTRR, &&L_OPQ_LERR, &&L_OPQ_EQRK, &&L_OPQ_LTRK, &&L_OPQ_LERK,
-    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD
+    &&L_OPQ_ADDKR, &&L_OPQ_SUBKR, &&L_OPQ_MULKR, &&L_OPQ_DIVKR,
+    &&L_BAD, &&L_BAD, &&L_BAD
   };
-  static_assert(OPQ_LAST == 57, "the dispatch table lists every variant");
+  static_assert(OPQ_LAST == 61, "the dispatch table lists every variant");
 #define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
               &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
   static const void *const hooktab[1 << SIZE_OP] = {
@@ -1005,6 +1022,10 @@ hookcheck:
   vmcase(OPQ_SUBRK) arith_rk(-, TM_SUB)
   vmcase(OPQ_MULRK) arith_rk(*, TM_MUL)
   vmcase(OPQ_DIVRK) arith_rk(/, TM_DIV)
+  vmcase(OPQ_ADDKR) arith_kr(+, TM_ADD)
+  vmcase(OPQ_SUBKR) arith_kr(-, TM_SUB)
+  vmcase(OPQ_MULKR) arith_kr(*, TM_MUL)
+  vmcase(OPQ_DIVKR) arith_kr(/, TM_DIV)
   vmcase(OP_BAND)
   vmcase(OP_BOR)
   vmcase(OP_SHL)
