@@ -108,10 +108,9 @@ void luaM_freecache(global_State *g) {
   g->blockcache = NULL;
 }
 
-/*
-** generic allocation routine.
-*/
-void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
+/* everything but the two cases the cache serves */
+__attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, size_t oldsize,
+                                                   size_t size) {
   global_State *g = G(L);
   lua_assert((oldsize == 0) == (block == NULL));
   if (size == 0) {
@@ -127,20 +126,40 @@ void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
   else if (size >= MAX_SIZET)
     luaG_runerror(L, "memory allocation error: block too big");
   else {
-    BlockCache *c = g->blockcache;
-    if (block == NULL && c != NULL && cacheable(size) && c->free[size] != NULL &&
-        g->reallocfunc == luaM_defaultrealloc) {
-      block = c->free[size];
-      cachehandout(block, size);
-      c->free[size] = *static_cast<void **>(block);
-    }
-    else {
-      block = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags);
-      if (block == NULL)
-        luaD_throw(L, LUA_ERRMEM);
-    }
+    block = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags);
+    if (block == NULL)
+      luaD_throw(L, LUA_ERRMEM);
   }
   g->nblocks -= cast(lu_mem, oldsize);
   g->nblocks += cast(lu_mem, size);
   return block;
+}
+
+/*
+** generic allocation routine. A small block given back, or asked for while
+** one of its size waits in the cache, takes no call at all.
+*/
+void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
+  global_State *g = G(L);
+  BlockCache *c = g->blockcache;
+  if (c != NULL) {
+    if (size == 0) {
+      if (block != NULL && cacheable(oldsize) && g->freefunc == luaM_defaultfree) {
+        *static_cast<void **>(block) = c->free[oldsize];
+        c->free[oldsize] = block;
+        cacheputaway(block, oldsize);
+        g->nblocks -= cast(lu_mem, oldsize);
+        return NULL;
+      }
+    }
+    else if (block == NULL && cacheable(size) && c->free[size] != NULL &&
+             g->reallocfunc == luaM_defaultrealloc) {
+      block = c->free[size];
+      cachehandout(block, size);
+      c->free[size] = *static_cast<void **>(block);
+      g->nblocks += cast(lu_mem, size);
+      return block;
+    }
+  }
+  return reallocblock(L, block, oldsize, size);
 }
