@@ -73,7 +73,8 @@ const unsigned char luaP_baseops[1 << SIZE_OP] = {
   OP_EQ, OP_LT, OP_LE,            /* OPQ_EQRR .. OPQ_LERR */
   OP_EQ, OP_LT, OP_LE,            /* OPQ_EQRK .. OPQ_LERK */
   OP_ADD, OP_SUB, OP_MUL, OP_DIV, /* OPQ_ADDKR .. OPQ_DIVKR */
-  61, 62, 63
+  OP_SETTABLE,                    /* OPQ_SETINDEX */
+  62, 63
 };
 #undef ID8
-static_assert(OPQ_LAST == 61, "the table above lists every variant");
+static_assert(OPQ_LAST == 62, "the table above lists every variant");

@@ -175,6 +175,7 @@ enum QuickOpCode {
   OPQ_SUBKR,
   OPQ_MULKR,
   OPQ_DIVKR,
+  OPQ_SETINDEX, /* OP_SETTABLE with a register key */
   OPQ_LAST
 };
 

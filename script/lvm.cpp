@@ -524,7 +524,8 @@ void luaV_quicken(Proto *p) {
         else if (kc != NULL && ttisstring(kc)) SET_OPCODE(*ip, OPQ_GETFIELD);
         break;
       case OP_SETTABLE:
-        if (b >= MAXSTACK && b - MAXSTACK < p->sizek && ttisstring(&p->k[b - MAXSTACK]))
+        if (b < MAXSTACK) SET_OPCODE(*ip, OPQ_SETINDEX);
+        else if (b - MAXSTACK < p->sizek && ttisstring(&p->k[b - MAXSTACK]))
           SET_OPCODE(*ip, OPQ_SETFIELD);
         break;
       case OP_SELF:
@@ -625,6 +626,38 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     else \
       Protect(Arith(L, ra, kb, rc, tm)); \
     vmbreak; \
+  }
+
+/* t[key] := v without leaving the loop: array slots by number and string
+   keys, where no handler is due */
+#define settable_fast(t, key, v) { \
+    if (ttistable(t)) { \
+      Table *h = hvalue(t); \
+      if (ttisnumber(key)) { \
+        TObject *slot = arrayslot(h, key); \
+        /* the handler is asked first: without one the old value is never \
+           read, and the store need not wait for it to come from memory */ \
+        if (slot != NULL && \
+            (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) { \
+          setobj2t(slot, v); \
+          vmbreak; \
+        } \
+      } \
+      else if (ttisstring(key)) { \
+        TObject *slot = cast(TObject *, luaH_getstr(h, tsvalue(key))); \
+        if (!ttisnil(slot)) { /* existing key: a raw store */ \
+          h->flags = 0; \
+          setobj2t(slot, v); \
+          vmbreak; \
+        } \
+        if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL) { /* a new key, no handler */ \
+          savepc(); \
+          slot = luaH_setstr(L, h, tsvalue(key)); \
+          setobj2t(slot, v); \
+          vmbreak; \
+        } \
+      } \
+    } \
   }
 
 /* order comparisons of two registers, and of a register and a number
@@ -750,10 +783,10 @@ StkId luaV_execute(lua_State *L) {
     &&L_OPQ_ADDRK, &&L_OPQ_SUBRK, &&L_OPQ_MULRK, &&L_OPQ_DIVRK,
     &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX, &&L_OPQ_SETFIELD, &&L_OPQ_SELFK,
     &&L_OPQ_EQRR, &&L_OPQ_LTRR, &&L_OPQ_LERR, &&L_OPQ_EQRK, &&L_OPQ_LTRK, &&L_OPQ_LERK,
-    &&L_OPQ_ADDKR, &&L_OPQ_SUBKR, &&L_OPQ_MULKR, &&L_OPQ_DIVKR,
-    &&L_BAD, &&L_BAD, &&L_BAD
+    &&L_OPQ_ADDKR, &&L_OPQ_SUBKR, &&L_OPQ_MULKR, &&L_OPQ_DIVKR, &&L_OPQ_SETINDEX,
+    &&L_BAD, &&L_BAD
   };
-  static_assert(OPQ_LAST == 61, "the dispatch table lists every variant");
+  static_assert(OPQ_LAST == 62, "the dispatch table lists every variant");
 #define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
               &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
   static const void *const hooktab[1 << SIZE_OP] = {
@@ -903,33 +936,15 @@ hookcheck:
     StkId ra = RA(i);
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
-    if (ttistable(ra)) {
-      Table *h = hvalue(ra);
-      if (ttisnumber(rb)) {
-        TObject *slot = arrayslot(h, rb);
-        /* the handler is asked first: without one the old value is never
-           read, and the store need not wait for it to come from memory */
-        if (slot != NULL &&
-            (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) {
-          setobj2t(slot, rc);
-          vmbreak;
-        }
-      }
-      else if (ttisstring(rb)) {
-        TObject *slot = cast(TObject *, luaH_getstr(h, tsvalue(rb)));
-        if (!ttisnil(slot)) { /* existing key: a raw store */
-          h->flags = 0;
-          setobj2t(slot, rc);
-          vmbreak;
-        }
-        if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL) { /* a new key, no handler */
-          savepc();
-          slot = luaH_setstr(L, h, tsvalue(rb));
-          setobj2t(slot, rc);
-          vmbreak;
-        }
-      }
-    }
+    settable_fast(ra, rb, rc);
+    Protect(luaV_settable(L, ra, rb, rc));
+    vmbreak;
+  }
+  vmcase(OPQ_SETINDEX) {
+    StkId ra = RA(i);
+    TObject *rb = RB(i);
+    TObject *rc = RKC(i);
+    settable_fast(ra, rb, rc);
     Protect(luaV_settable(L, ra, rb, rc));
     vmbreak;
   }
