@@ -19,6 +19,12 @@
 #define default_realloc luaM_defaultrealloc
 #define default_free luaM_defaultfree
 
+/* the bytes of a universe's own records that its count of memory in use
+   starts from; the block cache's pointer, like the cache, is the
+   allocator's bookkeeping and not counted, which keeps the count (and so
+   the collector's pace) what it is without the cache */
+#define COUNTEDSIZE (sizeof(lua_State) + sizeof(global_State) - sizeof(BlockCache *))
+
 static const size_t INITIAL_TEXT_BUFFER = 0;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -115,7 +121,7 @@ static void f_luaopen(lua_State *L, void *ud) {
   g->rootgc = NULL;
   g->rootudata = NULL;
   g->tmudata = NULL;
-  g->nblocks = sizeof(lua_State) + sizeof(global_State);
+  g->nblocks = COUNTEDSIZE;
   g->reallocfunc = default_realloc;
   g->freefunc = default_free;
   g->allocdata = NULL;
@@ -168,7 +174,7 @@ static void close_state(lua_State *L) {
     luaZ_freebuffer(L, &g->buff);
     freestack(L, L);
     luaM_freecache(g);
-    lua_assert(g->nblocks == sizeof(lua_State) + sizeof(global_State));
+    lua_assert(g->nblocks == COUNTEDSIZE);
     freef(g, sizeof(global_State), allocdata);
   }
   freestate(freef, allocdata, L);
