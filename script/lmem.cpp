@@ -75,6 +75,12 @@ static inline bool cacheable(size_t size) {
   return size >= sizeof(void *) && size <= BLOCKCACHE_MAX;
 }
 
+static inline void cachepush(BlockCache *c, void *block, size_t size) {
+  *static_cast<void **>(block) = c->free[size];
+  c->free[size] = block;
+  cacheputaway(block, size);
+}
+
 static void cacheput(global_State *g, void *block, size_t size) {
   BlockCache *c = g->blockcache;
   if (c == NULL) {
@@ -87,9 +93,7 @@ static void cacheput(global_State *g, void *block, size_t size) {
     }
     g->blockcache = c;
   }
-  *static_cast<void **>(block) = c->free[size];
-  c->free[size] = block;
-  cacheputaway(block, size);
+  cachepush(c, block, size);
 }
 
 void luaM_freecache(global_State *g) {
@@ -145,9 +149,7 @@ void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
   if (c != NULL) {
     if (size == 0) {
       if (block != NULL && cacheable(oldsize) && g->freefunc == luaM_defaultfree) {
-        *static_cast<void **>(block) = c->free[oldsize];
-        c->free[oldsize] = block;
-        cacheputaway(block, oldsize);
+        cachepush(c, block, oldsize);
         g->nblocks -= cast(lu_mem, oldsize);
         return NULL;
       }

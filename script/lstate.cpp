@@ -16,9 +16,6 @@
 #include "ltable.h"
 #include "ltm.h"
 
-#define default_realloc luaM_defaultrealloc
-#define default_free luaM_defaultfree
-
 /* the bytes of a universe's own records that its count of memory in use
    starts from; the block cache's pointer, like the cache, is the
    allocator's bookkeeping and not counted, which keeps the count (and so
@@ -104,7 +101,7 @@ static void f_luaopen(lua_State *L, void *ud) {
   UNUSED(ud);
   /* before any global state exists the callbacks come from the defaults */
   global_State *g = static_cast<global_State *>(
-    default_realloc(NULL, 0, sizeof(global_State), NULL, NULL, 0));
+    luaM_defaultrealloc(NULL, 0, sizeof(global_State), NULL, NULL, 0));
   if (g == NULL) luaD_throw(L, LUA_ERRMEM);
   L->l_G = g;
   g->mainthread = L;
@@ -122,8 +119,8 @@ static void f_luaopen(lua_State *L, void *ud) {
   g->rootudata = NULL;
   g->tmudata = NULL;
   g->nblocks = COUNTEDSIZE;
-  g->reallocfunc = default_realloc;
-  g->freefunc = default_free;
+  g->reallocfunc = luaM_defaultrealloc;
+  g->freefunc = luaM_defaultfree;
   g->allocdata = NULL;
   g->blockcache = NULL;
   g->lockfunc = NULL;
@@ -161,7 +158,7 @@ static void freestate(lua_FreeFunction freef, void *allocdata, lua_State *L) {
 
 static void close_state(lua_State *L) {
   global_State *g = G(L);
-  lua_FreeFunction freef = g ? g->freefunc : default_free;
+  lua_FreeFunction freef = g ? g->freefunc : luaM_defaultfree;
   void *allocdata = g ? g->allocdata : NULL;
   if (g) { /* close global state */
     luaF_close(L, L->stack); /* close all upvalues for this thread */
@@ -208,7 +205,7 @@ void luaE_freethread(lua_State *L, lua_State *L1) {
 
 LUA_API lua_State *lua_open(void) {
   lua_State *L = static_cast<lua_State *>(
-    default_realloc(NULL, 0, sizeof(lua_State), NULL, NULL, 0));
+    luaM_defaultrealloc(NULL, 0, sizeof(lua_State), NULL, NULL, 0));
   if (L) { /* allocation OK? */
     L->tt = LUA_TTHREAD;
     L->marked = 0;
@@ -257,8 +254,8 @@ LUA_API void lua_close(lua_State *L) {
 LUA_API void lua_getdefaultallocfunctions(lua_ReallocFunction *reallocFunc,
                                           lua_FreeFunction *freeFunc,
                                           void **allocData) {
-  if (reallocFunc) *reallocFunc = default_realloc;
-  if (freeFunc) *freeFunc = default_free;
+  if (reallocFunc) *reallocFunc = luaM_defaultrealloc;
+  if (freeFunc) *freeFunc = luaM_defaultfree;
   if (allocData) *allocData = NULL;
 }
 
