@@ -51,11 +51,13 @@ namespace {
 
 struct Counter {
   long long bytes = 0;
+  long long requests = 0;
 };
 
 void *CountingRealloc(void *block, size_t oldsize, size_t newsize, void *ud,
                       const char *, unsigned int) {
   static_cast<Counter *>(ud)->bytes += static_cast<long long>(newsize) - static_cast<long long>(oldsize);
+  static_cast<Counter *>(ud)->requests++;
   return realloc(block, newsize);
 }
 
@@ -92,6 +94,37 @@ TEST(ScriptCollector, ByteCountMatchesTheAllocatorsView) {
   // after a collection the threshold is twice the bytes in use
   lu_mem threshold = g->GCthreshold;
   EXPECT_EQ(threshold, 2 * g->nblocks);
+}
+
+// Small blocks freed under the default allocator are kept for reuse; an
+// allocator installed afterwards still serves and sees every request, and
+// frees blocks the default one handed out.
+TEST(ScriptCollector, AnInstalledAllocatorSeesEveryRequestAfterFreedBlocksWereKept) {
+  RawState s;
+  lua_State *L = s.L;
+  const char *churn =
+    "local keep = {}\n"
+    "for i = 1, 3000 do local t = {i, x = i, f = function() return i end}; keep[math.mod(i, 50)] = t end\n"
+    "collectgarbage()\n";
+  EXPECT_EQ(s.Run(churn), "");
+  global_State *g = G(L);
+  lua_ReallocFunction savedRealloc = g->reallocfunc;
+  lua_FreeFunction savedFree = g->freefunc;
+  void *savedData = g->allocdata;
+  Counter counter;
+  counter.bytes = g->nblocks;
+  g->reallocfunc = CountingRealloc;
+  g->freefunc = CountingFree;
+  g->allocdata = &counter;
+  EXPECT_EQ(s.Run(churn), "");
+  long long inuse = g->nblocks;
+  EXPECT_EQ(inuse, counter.bytes);
+  EXPECT_GT(counter.requests, 3 * 3000); /* a table, its hash part, a closure and more per round */
+  g->reallocfunc = savedRealloc;
+  g->freefunc = savedFree;
+  g->allocdata = savedData;
+  /* blocks from the counting allocator go back through the default one */
+  EXPECT_EQ(s.Run(churn), "");
 }
 
 TEST(ScriptCollector, FreshUniverseThresholdIsFourTimesItsSize) {
