@@ -17,10 +17,9 @@
 #include "ltm.h"
 
 /* the bytes of a universe's own records that its count of memory in use
-   starts from; the block cache's pointer, like the cache, is the
-   allocator's bookkeeping and not counted, which keeps the count (and so
-   the collector's pace) what it is without the cache */
-#define COUNTEDSIZE (sizeof(lua_State) + sizeof(global_State) - sizeof(BlockCache *))
+   starts from: every block the universe holds is counted, so an allocator
+   installed later sees the count fall to zero when the universe closes */
+#define COUNTEDSIZE (sizeof(lua_State) + sizeof(global_State))
 
 static const size_t INITIAL_TEXT_BUFFER = 0;
 

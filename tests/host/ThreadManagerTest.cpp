@@ -192,7 +192,7 @@ TEST_F(ThreadManagerTest, StoppingAllWaitsForAThreadThatEndedByItselfToDestroyIt
   for (int round = 0; round < 3; ++round) {
     std::filesystem::remove(Path("gone"));
     m_registry->CreateThread(m_main, "slowend", "slowend", 0, Nil(), "");
-    ASSERT_TRUE(WaitFor([&] { return !m_registry->ThreadExists("slowend"); }));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !m_registry->ThreadExists("slowend"); }));
     m_registry->StopAllThreads();
     EXPECT_TRUE(std::filesystem::exists(Path("gone")));
   }
