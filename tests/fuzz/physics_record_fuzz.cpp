@@ -10,6 +10,8 @@
 #include "host/archive/AutoArchive.h"
 #include "host/Q47Error.h"
 #include "physics/PhysicsEngine.h"
+#include "host/threads/CriticalSection.h"
+#include "world/WorldLock.h"
 #include "tests/fuzz/FuzzScratchFile.h"
 
 namespace {
@@ -33,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine->Read(archive);
   } catch (const CQ47Error&) {
   }
+  // Joints look their entities up in the world, whose lock comes first.
   try {
+    CScopedLock world(GetWorldLock());
     engine->RecreateAllJoints();
   } catch (const CQ47Error&) {
   }
