@@ -264,6 +264,8 @@ TEST_F(q47worldEntitiesTest, AScriptThreadSeesTheSameEntities) {
     return !GetApplicationInstance()->GetOption("test", "thread").empty() &&
            !main->GetThreadManager()->ThreadExists("renamer");
   }));
+  // The ended thread's worker is joined here, not left to the process's end.
+  main->GetThreadManager()->StopAllThreads();
   EXPECT_EQ("false", GetApplicationInstance()->GetOption("test", "thread"));
   // The entity's function ran in the main state, called from the thread.
   EXPECT_EQ(Run("put(q47world:getEntityName(U), pinged, taken)"), "from thread true 25 word nil  |");
