@@ -6,7 +6,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "host/values/Uuid.h"
+#include "core/Uuid.h"
 
 namespace {
 

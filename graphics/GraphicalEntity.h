@@ -6,7 +6,7 @@
 #include "events/EventKinds.h"
 #include "graphics/Material.h"
 #include "host/archive/Text.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 #include "world/Entity.h"
 
 class CGraphicsEngine;

@@ -13,8 +13,8 @@
 #include "host/archive/Serializable.h"
 #include "host/threads/CriticalSection.h"
 #include "host/threads/WaitableTimer.h"
-#include "host/values/Color.h"
-#include "host/values/ValueTypes.h"
+#include "core/Color.h"
+#include "core/ValueTypes.h"
 
 class CVector3f;
 class CDeviceReceiver;

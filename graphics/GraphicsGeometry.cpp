@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "host/archive/Serializable.h"
 #include "host/archive/Text.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 // What a script or a world file may set for one material of an entity's scene
 // node. A type of -1 marks a material that is not in use: it is neither saved

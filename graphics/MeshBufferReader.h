@@ -4,7 +4,7 @@
 
 #include <aabbox3d.h>
 
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 namespace irr {
 namespace scene {

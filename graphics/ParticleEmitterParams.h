@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "host/archive/Serializable.h"
-#include "host/values/Color.h"
-#include "host/values/ValueTypes.h"
+#include "core/Color.h"
+#include "core/ValueTypes.h"
 
 // The saved emitter settings of a particle system: what the graphics engine
 // builds the node's box emitter and affectors from. The setters only store.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 class CParticleEmitterParams;
 namespace irr {

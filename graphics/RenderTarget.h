@@ -3,7 +3,7 @@
 #include <string>
 
 #include "events/EventKinds.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 namespace irr {
 namespace video {

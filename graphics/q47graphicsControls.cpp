@@ -8,7 +8,7 @@
 #include "gui/GuiManager.h"
 #include "gui/GuiScrollBar.h"
 #include "gui/GuiSupport.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 namespace Q47 {
 

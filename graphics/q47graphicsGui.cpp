@@ -7,7 +7,7 @@
 #include "gui/GuiManager.h"
 #include "gui/GuiSupport.h"
 #include "host/script/ScriptManager.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 namespace Q47 {
 

@@ -9,7 +9,7 @@
 #include "gui/GuiListBox.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiSupport.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 namespace Q47 {
 

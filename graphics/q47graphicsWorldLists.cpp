@@ -15,7 +15,7 @@
 #include "gui/GuiListBox.h"
 #include "gui/GuiManager.h"
 #include "host/threads/CriticalSection.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 #include "world/Entity.h"
 #include "world/ScenarioManager.h"
 #include "world/ScriptLookup.h"

@@ -5,7 +5,7 @@
 
 #include "events/EventKinds.h"
 #include "events/EventPublisher.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 namespace irr {
 namespace gui {

@@ -15,7 +15,7 @@
 #include "host/Q47Error.h"
 #include "host/Utilities.h"
 #include "host/app/Application.h"
-#include "host/values/Tokenizer.h"
+#include "core/Tokenizer.h"
 
 using namespace irr;
 using namespace irr::gui;

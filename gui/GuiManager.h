@@ -15,7 +15,7 @@
 #include "gui/GuiSkinSettings.h"
 #include "gui/Tooltip.h"
 #include "host/archive/Serializable.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 class CArchive;
 class CGraphicsEngine;

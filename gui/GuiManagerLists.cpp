@@ -11,7 +11,7 @@
 #include "gui/GuiTabControl.h"
 #include "host/Q47Error.h"
 #include "host/archive/Archive.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 using namespace irr;
 using namespace irr::gui;

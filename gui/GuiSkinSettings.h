@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 class CGuiManager;
 class CGuiSkin;

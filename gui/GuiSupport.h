@@ -12,7 +12,7 @@
 #include "events/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/archive/Archive.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 // Small pieces the GUI manager's files share.
 namespace GuiSupport {

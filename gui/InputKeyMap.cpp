@@ -7,7 +7,7 @@
 #include "host/app/Application.h"
 #include "host/Utilities.h"
 #include "host/archive/SerializableFile.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/archive/Serializable.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 // How tooltips look.
 class CTooltipInfo : public virtual CSerializable {

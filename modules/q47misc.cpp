@@ -9,9 +9,9 @@
 #include "graphics/GraphicsEngine.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
-#include "host/values/Color.h"
-#include "host/values/Uuid.h"
-#include "host/values/ValueTypes.h"
+#include "core/Color.h"
+#include "core/Uuid.h"
+#include "core/ValueTypes.h"
 #include "modules/HexText.h"
 #include "world/WorldManager.h"
 

@@ -6,7 +6,7 @@
 #include "host/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "host/values/Uuid.h"
+#include "core/Uuid.h"
 #include "net/BannedAddressList.h"
 #include "net/ConnectionManager.h"
 #include "net/NetPacketManager.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 // The small vector and matrix algebra of joint frames: 4x4 matrices of row
 // vectors (rows front, up, right, origin), points transformed as row vector

@@ -6,7 +6,7 @@
 
 #include "events/EventKinds.h"
 #include "host/archive/Text.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 #include "physics/BodyTransform.h"
 #include "world/Entity.h"
 

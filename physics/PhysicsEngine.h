@@ -11,8 +11,8 @@
 #include "host/archive/Serializable.h"
 #include "host/threads/CriticalSection.h"
 #include "host/threads/TimerThread.h"
-#include "host/values/Color.h"
-#include "host/values/ValueTypes.h"
+#include "core/Color.h"
+#include "core/ValueTypes.h"
 #include "physics/PhysicsType.h"
 
 struct NewtonWorld;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/archive/Serializable.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 #include "physics/PhysicsEngine.h"
 
 struct NewtonJoint;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/script/ScriptModule.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 #include "script/LuaState.h"
 
 class CPhysicalEntity;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 #include "world/Entity.h"
 
 class CArchive;

@@ -8,7 +8,7 @@
 #include "host/app/Application.h"
 #include "host/app/MissingFileWarning.h"
 #include "host/archive/Archive.h"
-#include "host/values/Uuid.h"
+#include "core/Uuid.h"
 #include "sound/SonicEntity.h"
 #include "sound/Sound.h"
 #include "sound/SoundDeviceList.h"

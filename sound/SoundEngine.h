@@ -11,7 +11,7 @@
 
 #include "host/archive/Serializable.h"
 #include "host/threads/CriticalSection.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 #include "sound/StreamRefiller.h"
 
 class CSonicEntity;

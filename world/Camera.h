@@ -2,7 +2,7 @@
 
 #include "events/EventKinds.h"
 #include "graphics/GraphicalCamera.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 #include "world/EntityKind.h"
 
 // A viewpoint of the world. What it stores beyond the common entity state

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/archive/Serializable.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 #include "world/EntityType.h"
 
 class CDataBag;

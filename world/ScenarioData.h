@@ -4,7 +4,7 @@
 
 #include "host/archive/Serializable.h"
 #include "host/threads/CriticalSection.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 
 // The current scenario: where its folder is, the name of its data file and of
 // its script, and its data bag. The data file holds only the script name and

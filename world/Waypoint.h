@@ -6,7 +6,7 @@
 #include "events/EventKinds.h"
 #include "graphics/GraphicalWaypoint.h"
 #include "host/archive/Text.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 #include "world/EntityKind.h"
 #include "world/WaypointConnection.h"
 

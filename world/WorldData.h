@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/archive/Serializable.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 #include "world/Camera.h"
 #include "world/EntityKinds.h"
 #include "world/Fog.h"

@@ -4,7 +4,7 @@
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
 #include "host/Utilities.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 #include "world/ScenarioManager.h"
 
 namespace {

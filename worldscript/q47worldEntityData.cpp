@@ -3,7 +3,7 @@
 
 #include "host/script/ScriptManager.h"
 #include "host/threads/CriticalSection.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 #include "world/Entity.h"
 #include "world/WorldLock.h"
 #include "worldscript/WorldScriptSupport.h"

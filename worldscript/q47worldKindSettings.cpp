@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics/LightType.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 #include "world/ScriptLookup.h"
 #include "worldscript/WorldKinds.h"
 #include "worldscript/q47world.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "graphics/GraphicalUnit.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/app/Application.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 
 using namespace irr;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 
 // A translation table: texts keyed "[section][key]", stored in
 // ".q47language" files.

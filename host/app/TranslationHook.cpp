@@ -1,6 +1,6 @@
 #include "host/app/TranslationHook.h"
 
-#include "host/values/Tokenizer.h"
+#include "core/Tokenizer.h"
 
 bool CTranslationHook::Translate(const std::string& text, std::string& out) const {
   CTokenizer tokenizer(text);

@@ -15,7 +15,7 @@
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
 #include "host/threads/ThreadManager.h"
-#include "host/values/Tokenizer.h"
+#include "core/Tokenizer.h"
 #include "host/Utilities.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"

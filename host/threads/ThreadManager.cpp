@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "host/script/ScriptManager.h"
-#include "host/values/Uuid.h"
+#include "core/Uuid.h"
 
 // Never destroyed: a worker that ended by itself finishes on its own after
 // leaving the registry (its record, script state and call thread go last),

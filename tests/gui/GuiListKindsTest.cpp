@@ -6,7 +6,7 @@
 #include "gui/GuiComboBox.h"
 #include "gui/GuiListBox.h"
 #include "gui/GuiTabControl.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 using namespace GuiTest;
 using namespace irr;

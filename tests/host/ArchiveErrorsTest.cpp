@@ -2,7 +2,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "host/archive/AutoArchive.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 
 using namespace ArchiveTest;
 

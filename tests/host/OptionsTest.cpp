@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/archive/AutoArchive.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 #include "host/app/Language.h"
 #include "host/app/Options.h"
 #include "host/Q47Error.h"

@@ -3,11 +3,11 @@
 #include "ArchiveTestSupport.h"
 #include "host/archive/AutoArchive.h"
 #include "host/archive/BinaryArchive.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 #include "host/archive/Text.h"
 #include "host/archive/TextArchive.h"
 #include "host/app/TranslationHook.h"
-#include "host/values/Uuid.h"
+#include "core/Uuid.h"
 
 using namespace ArchiveTest;
 

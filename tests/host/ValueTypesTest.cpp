@@ -5,10 +5,10 @@
 #include "ArchiveTestSupport.h"
 #include "host/archive/AutoArchive.h"
 #include "host/archive/BinaryArchive.h"
-#include "host/values/Color.h"
+#include "core/Color.h"
 #include "host/archive/TextArchive.h"
-#include "host/values/Tokenizer.h"
-#include "host/values/ValueTypes.h"
+#include "core/Tokenizer.h"
+#include "core/ValueTypes.h"
 
 using namespace ArchiveTest;
 

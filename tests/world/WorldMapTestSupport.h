@@ -5,8 +5,8 @@
 
 #include "graphics/GraphicalEntity.h"
 #include "host/archive/Archive.h"
-#include "host/values/DataBag.h"
-#include "host/values/Uuid.h"
+#include "core/DataBag.h"
+#include "core/Uuid.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SonicEntity.h"

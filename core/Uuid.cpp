@@ -1,4 +1,4 @@
-#include "host/values/Uuid.h"
+#include "core/Uuid.h"
 
 #include "host/archive/Archive.h"
 #include "host/Q47Error.h"

@@ -1,4 +1,4 @@
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "host/values/Tokenizer.h"
+#include "core/Tokenizer.h"
 
 #include <cstdlib>
 

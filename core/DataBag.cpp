@@ -1,4 +1,4 @@
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 
 #include <cstdio>
 #include <cstdlib>

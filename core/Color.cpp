@@ -1,4 +1,4 @@
-#include "host/values/Color.h"
+#include "core/Color.h"
 
 #include <cstdio>
 
