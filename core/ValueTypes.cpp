@@ -1,5 +1,6 @@
 #include "core/ValueTypes.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "host/archive/Archive.h"
@@ -43,6 +44,8 @@ CVector3f::CVector3f(const char* text) : x(0), y(0), z(0) {
 }
 
 std::string CVector3f::ToString() const { return Format("%.3f %.3f %.3f", x, y, z); }
+
+bool IsFinite(const CVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 CRect4f::CRect4f(float x1, float y1, float x2, float y2) : x1(x1), y1(y1), x2(x2), y2(y2) {}
 

@@ -41,8 +41,25 @@ class CVector3f {
   explicit CVector3f(const char* text);
   std::string ToString() const;
 
+  // Component by component, in float; a zero divisor gives the IEEE
+  // infinities.
+  CVector3f operator+(const CVector3f& right) const { return CVector3f(x + right.x, y + right.y, z + right.z); }
+  CVector3f operator-(const CVector3f& right) const { return CVector3f(x - right.x, y - right.y, z - right.z); }
+  CVector3f operator-() const { return CVector3f(-x, -y, -z); }
+  CVector3f operator*(float s) const { return CVector3f(x * s, y * s, z * s); }
+  CVector3f operator/(float s) const { return CVector3f(x / s, y / s, z / s); }
+  CVector3f& operator+=(const CVector3f& right) { return *this = *this + right; }
+  CVector3f& operator-=(const CVector3f& right) { return *this = *this - right; }
+
   float x, y, z;
 };
+
+inline float Dot(const CVector3f& a, const CVector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline CVector3f Cross(const CVector3f& a, const CVector3f& b) {
+  return CVector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+// Whether no component is infinite or not a number.
+bool IsFinite(const CVector3f& v);
 
 // (x1, y1) is the upper-left corner, (x2, y2) the lower-right one.
 class CRect4f {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/Geometry.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/archive/Archive.h"
 
@@ -13,16 +14,12 @@ namespace {
 
 const float kPi = 3.14159f;
 
-CVector3f Sum(const CVector3f& a, const CVector3f& b) { return CVector3f(a.x + b.x, a.y + b.y, a.z + b.z); }
-CVector3f Difference(const CVector3f& a, const CVector3f& b) { return CVector3f(a.x - b.x, a.y - b.y, a.z - b.z); }
-CVector3f Scaled(const CVector3f& v, float factor) { return CVector3f(v.x * factor, v.y * factor, v.z * factor); }
-
 // The unit vector of v, or zero for a vector without length: a view without
 // direction must not put NaN into positions.
 CVector3f UnitOf(const CVector3f& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  const float length = std::sqrt(Dot(v, v));
   if (!(length > 0.0f) || !std::isfinite(length)) return CVector3f(0, 0, 0);
-  return Scaled(v, 1.0f / length);
+  return v * (1.0f / length);
 }
 
 void WriteVector(CArchive& archive, const CVectorValue& value) {
@@ -74,16 +71,12 @@ bool CGraphicalCamera::UpdateNode() {
 }
 
 void CGraphicalCamera::SetPosition(const CVector3f& position) {
-  CGraphicalEntity::SetPosition(Sum(position, GetOffset()));
+  CGraphicalEntity::SetPosition(position + GetOffset());
 }
 
-CVector3f CGraphicalCamera::GetDirection() const { return UnitOf(Difference(GetLookAt(), GetPosition())); }
+CVector3f CGraphicalCamera::GetDirection() const { return UnitOf(GetLookAt() - GetPosition()); }
 
-CVector3f CGraphicalCamera::GetLeft() const {
-  const CVector3f d = Difference(GetLookAt(), GetPosition());
-  const CVector3f u = GetUpVector();
-  return UnitOf(CVector3f(d.y * u.z - d.z * u.y, d.z * u.x - d.x * u.z, d.x * u.y - d.y * u.x));
-}
+CVector3f CGraphicalCamera::GetLeft() const { return UnitOf(Cross(GetLookAt() - GetPosition(), GetUpVector())); }
 
 void CGraphicalCamera::Activate() { GetGraphicsEngineInstance()->SetActiveCamera(this); }
 
@@ -147,35 +140,31 @@ void CGraphicalCamera::MoveEntityTo(const CVector3f& position) {
 void CGraphicalCamera::Zoom(float amount, float factor) { SetFOV(m_fov - amount * factor); }
 
 void CGraphicalCamera::MoveForward(float amount, float factor) {
-  const CVector3f step = Scaled(GetDirection(), amount * factor);
+  const CVector3f step = GetDirection() * (amount * factor);
   const CVector3f before = GetPosition();
-  MoveEntityTo(Sum(before, step));
-  SetLookAt(Sum(GetLookAt(), Difference(GetPosition(), before)));
+  MoveEntityTo(before + step);
+  SetLookAt(GetLookAt() + (GetPosition() - before));
 }
 
 void CGraphicalCamera::Strafe(float amount, float factor) {
-  const CVector3f step = Scaled(GetLeft(), amount * factor);
-  SetLookAt(Sum(GetLookAt(), step));
-  MoveEntityTo(Sum(GetPosition(), step));
+  const CVector3f step = GetLeft() * (amount * factor);
+  SetLookAt(GetLookAt() + step);
+  MoveEntityTo(GetPosition() + step);
 }
 
 void CGraphicalCamera::MoveUp(float amount, float factor) {
-  const CVector3f step = Scaled(GetUpVector(), amount * factor);
+  const CVector3f step = GetUpVector() * (amount * factor);
   const CVector3f before = GetPosition();
-  MoveEntityTo(Sum(before, step));
-  SetLookAt(Sum(GetLookAt(), Difference(GetPosition(), before)));
+  MoveEntityTo(before + step);
+  SetLookAt(GetLookAt() + (GetPosition() - before));
 }
 
 void CGraphicalCamera::Yaw(float amount, float factor) {
-  CVector3f turned;
-  GetGraphicsEngineInstance()->RotateVector(turned, GetLookAt(), GetPosition(), CVector3f(0, -amount * factor, 0));
-  SetLookAt(turned);
+  SetLookAt(RotateVector(GetLookAt(), GetPosition(), CVector3f(0, -amount * factor, 0)));
 }
 
 void CGraphicalCamera::Pitch(float amount, float factor) {
-  CVector3f turned;
-  GetGraphicsEngineInstance()->RotateVector(turned, GetLookAt(), GetPosition(), CVector3f(-amount * factor, 0, 0));
-  SetLookAt(turned);
+  SetLookAt(RotateVector(GetLookAt(), GetPosition(), CVector3f(-amount * factor, 0, 0)));
 }
 
 bool CGraphicalCamera::Write(CArchive& archive) {

@@ -3,6 +3,7 @@
 #include <irrlicht.h>
 
 #include "graphics/AnimationEndCallback.h"
+#include "core/Geometry.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/RenderTarget.h"
 #include "host/Q47Error.h"
@@ -52,11 +53,7 @@ void CGraphicalEntity::ForgetNode() {
 
 void CGraphicalEntity::LeaveGraphicsUpdate() { CEventPublisher<CGraphicsUpdateEvent>::Remove(this); }
 
-CVector3f CGraphicalEntity::FacingOf(const CVector3f& rotation) {
-  CVector3f facing;
-  GetGraphicsEngineInstance()->GetOrientation(facing, rotation);
-  return facing;
-}
+CVector3f CGraphicalEntity::FacingOf(const CVector3f& rotation) { return GetOrientation(rotation); }
 
 void CGraphicalEntity::FaceAlong(const CVector3f& rotation) {
   // Refreshes repeat the rotation far more often than they change it.

@@ -199,25 +199,6 @@ class CGraphicsEngine : public CSerializable {
   // Held around every call into the 3D engine; recursive.
   CCriticalSection& GetLock() { return m_lock; }
 
-  // Geometry in the 3D engine's conventions (degrees, its rotation matrix and box rules); no device
-  // needed and no lock taken, so scripts on any thread compute side by side.
-  void GetLookAtRotations(CVector3f& out, const CVector3f& a, const CVector3f& b);
-  void RotateVector(CVector3f& out, const CVector3f& point, const CVector3f& pivot, const CVector3f& rotation);
-  void GetOrientation(CVector3f& out, const CVector3f& rotation);
-  void GetOrientationCross(CVector3f& out, const CVector3f& rotation, const CVector3f& v);
-  void LineClosestPoint(const CVector3f& start, const CVector3f& end, const CVector3f& point, CVector3f& out);
-  void BoxExtendBox(CVector3f& min1, CVector3f& max1, const CVector3f& min2, const CVector3f& max2);
-  void BoxExtendPoint(CVector3f& min, CVector3f& max, const CVector3f& point);
-  void BoxGetCentre(const CVector3f& min, const CVector3f& max, CVector3f& out);
-  void BoxGetExtents(const CVector3f& min, const CVector3f& max, CVector3f& out);
-  bool BoxIntersectsBox(const CVector3f& min1, const CVector3f& max1, const CVector3f& min2, const CVector3f& max2);
-  bool BoxIntersectsLine(const CVector3f& min, const CVector3f& max, const CVector3f& start, const CVector3f& end);
-  bool BoxPointInside(const CVector3f& min, const CVector3f& max, const CVector3f& point);
-  // Scale first, then rotation, then translation; 16 floats in the 3D
-  // engine's element order. No lock.
-  void GetTransformationMatrix(const CVector3f& position, const CVector3f& rotation, const CVector3f& scale,
-                               float out[16]);
-
   // --- nodes in world space; a missing node, animated node or joint gives
   // false and leaves the outputs at zero ---
   bool GetTransformedBoundingBox(irr::scene::ISceneNode* node, CVector3f& min, CVector3f& max);

@@ -114,17 +114,6 @@ struct SegmentSearch {
 
 }  // namespace
 
-void CGraphicsEngine::GetTransformationMatrix(const CVector3f& position, const CVector3f& rotation,
-                                              const CVector3f& scale, float out[16]) {
-  core::matrix4 r;
-  r.setRotationDegrees(ToEngine(rotation));
-  r.setTranslation(ToEngine(position));
-  core::matrix4 s;
-  s.setScale(ToEngine(scale));
-  const core::matrix4 m = r * s;
-  for (int i = 0; i < 16; ++i) out[i] = m[i];
-}
-
 bool CGraphicsEngine::GetTransformedBoundingBox(scene::ISceneNode* node, CVector3f& min, CVector3f& max) {
   CScopedLock lock(m_lock);
   min = max = CVector3f();

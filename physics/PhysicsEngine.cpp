@@ -21,8 +21,6 @@
 
 namespace {
 
-bool IsFinite(const CVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 const char kInitFailed[] = "[CPhysicsEngine::Init] Failed to create the physics device.";
 
 }  // namespace

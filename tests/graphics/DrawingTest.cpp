@@ -99,41 +99,6 @@ TEST_F(DrawingTest, LocksAreLiveNumbersEndedByUnlockOrByTheirOwner) {
   EXPECT_EQ(1, a.getReferenceCount()) << "a lock's own reference goes with it";
 }
 
-TEST_F(DrawingTest, GeometryOfRotationsAndMatrices) {
-  CVector3f out;
-  struct LookAt {
-    CVector3f target;
-    CVector3f expected;
-  };
-  const LookAt lookAts[] = {
-      {CVector3f(0, 5, 0), CVector3f(270, 0, 0)},  // straight up
-      {CVector3f(0, 0, 0), CVector3f(270, 0, 0)},  // the origin itself
-      {CVector3f(0, -5, 0), CVector3f(90, 0, 0)},
-      {CVector3f(-1, 0, 0), CVector3f(0, 270, 0)},
-  };
-  for (const LookAt& c : lookAts) {
-    engine->GetLookAtRotations(out, c.target, CVector3f());
-    EXPECT_TRUE(Near(out, c.expected));
-  }
-  engine->LineClosestPoint(CVector3f(1, 1, 1), CVector3f(1, 1, 1), CVector3f(5, 5, 5), out);
-  EXPECT_TRUE(Near(out, CVector3f(1, 1, 1))) << "a zero-length segment is its start";
-  EXPECT_TRUE(engine->BoxIntersectsLine(CVector3f(-1, -1, -1), CVector3f(1, 1, 1), CVector3f(), CVector3f()));
-  EXPECT_FALSE(engine->BoxIntersectsLine(CVector3f(-1, -1, -1), CVector3f(1, 1, 1), CVector3f(2, 0, 0),
-                                         CVector3f(2, 0, 0)));
-
-  // Scale first, then rotation, then translation: +x scaled by 2, turned 90
-  // degrees about y, lands on -z, then moves by the position.
-  float m[16];
-  engine->GetTransformationMatrix(CVector3f(10, 20, 30), CVector3f(0, 90, 0), CVector3f(2, 3, 4), m);
-  EXPECT_NEAR(0, m[0], 1e-5);
-  EXPECT_NEAR(-2, m[2], 1e-5);
-  EXPECT_NEAR(3, m[5], 1e-5);
-  EXPECT_NEAR(4, m[8], 1e-5);
-  EXPECT_FLOAT_EQ(10, m[12]);
-  EXPECT_FLOAT_EQ(30, m[14]);
-  EXPECT_FLOAT_EQ(1, m[15]);
-}
-
 TEST_F(DrawingTest, NodeBoxesSpanTwoCornersAndMissingNodesGiveNothing) {
   ASSERT_TRUE(InitNull());
   scene::ISceneNode* cube = Scene()->addCubeSceneNode(2, nullptr, -1, core::vector3df(), core::vector3df(0, 45, 0));
