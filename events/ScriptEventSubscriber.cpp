@@ -4,7 +4,7 @@
 #include <optional>
 #include <tuple>
 
-#include "graphics/GraphicsEngine.h"
+#include "core/EngineClock.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/StateQueue.h"
@@ -106,7 +106,7 @@ void CScriptEventSubscriber::UnsubscribeAll() { RemoveFromAll(); }
 void CScriptEventSubscriber::SetTickPeriod(int period, bool singleShot) {
   m_tickPeriod = period;
   m_singleShot = singleShot;
-  m_nextTickTime = GetGraphicsEngineInstance()->GetTime() + static_cast<uint32_t>(period);
+  m_nextTickTime = GetEngineClock().GetTime() + static_cast<uint32_t>(period);
 }
 
 void CScriptEventSubscriber::SetUserEventName(const std::string& name) { m_userEventName = name; }

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "core/EngineClock.h"
 #include "events/EventKinds.h"
+#include "graphics/DeviceClock.h"
 #include "graphics/DeviceReceiver.h"
 #include "graphics/GraphicalEntity.h"
 #include "graphics/LevelMeshes.h"
@@ -72,11 +74,14 @@ CGraphicsEngine::CGraphicsEngine() {
   m_eventReceiver = std::make_unique<CEventReceiver>(this);
   m_deviceReceiver = std::make_unique<CDeviceReceiver>(m_eventReceiver.get());
   m_textureLocks = std::make_unique<CTextureLocks>();
+  m_deviceClock = std::make_unique<CDeviceClock>(*this);
+  GetEngineClock().SetDeviceTimer(m_deviceClock.get());
 }
 
 CGraphicsEngine::~CGraphicsEngine() {
   Destroy();
   ReapRenderTargets();
+  GetEngineClock().SetDeviceTimer(nullptr);
 }
 
 bool CGraphicsEngine::Write(CArchive& archive) {
@@ -149,8 +154,8 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
     // The 3D engine's clock is one for the process: a stop left by an
     // earlier device would hold the new one still.
     while (device->getTimer()->isStopped()) device->getTimer()->start();
-    SetTimerSpeed(1.0f);
-    SetTime(0);
+    GetEngineClock().SetSpeed(1.0f);
+    GetEngineClock().SetTime(0);
     m_guiManager.Init(device, this);
     ClearScene();
     m_frameTimer.Arm(0, m_framePeriod);
@@ -294,7 +299,7 @@ bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sc
     // The device's clock moves only when ticked.
     if (device != nullptr) device->getTimer()->tick();
     m_previousFrameTime = m_currentFrameTime;
-    m_currentFrameTime = GetTime();
+    m_currentFrameTime = GetEngineClock().GetTime();
     tick.time = m_currentFrameTime;
     tick.previousTime = m_previousFrameTime;
     tick.windowActive = device != nullptr && device->isWindowActive();
@@ -327,7 +332,7 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
     sceneManager = device->getSceneManager();
     gui = device->getGUIEnvironment();
     device->getTimer()->tick();
-    m_currentFrameTime = GetTime();
+    m_currentFrameTime = GetEngineClock().GetTime();
   }
   const uint32_t end = m_currentFrameTime + duration;
   m_deviceReceiver->BeginRun();
@@ -587,64 +592,6 @@ bool CGraphicsEngine::SaveScreenshot(const std::string& fileName) {
   const bool written = driver->writeImageToFile(image, fileName.c_str());
   image->drop();
   return written;
-}
-
-// --- the clock -------------------------------------------------------------------
-
-uint32_t CGraphicsEngine::GetRealTime() {
-  CScopedLock lock(m_lock);
-  IrrlichtDevice* device = m_device.load();
-  return device ? device->getTimer()->getRealTime() : 0;
-}
-
-uint32_t CGraphicsEngine::GetTime() {
-  CScopedLock lock(m_lock);
-  IrrlichtDevice* device = m_device.load();
-  return device ? device->getTimer()->getTime() : m_time;
-}
-
-void CGraphicsEngine::SetTime(uint32_t milliseconds) {
-  CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load())
-    device->getTimer()->setTime(milliseconds);
-  else
-    m_time = milliseconds;
-}
-
-void CGraphicsEngine::StopTimer() {
-  CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load())
-    device->getTimer()->stop();
-  else
-    m_timerStopped = true;
-}
-
-void CGraphicsEngine::StartTimer() {
-  CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load())
-    device->getTimer()->start();
-  else
-    m_timerStopped = false;
-}
-
-void CGraphicsEngine::SetTimerSpeed(float speed) {
-  CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load())
-    device->getTimer()->setSpeed(speed);
-  else
-    m_timerSpeed = speed;
-}
-
-float CGraphicsEngine::GetTimerSpeed() {
-  CScopedLock lock(m_lock);
-  IrrlichtDevice* device = m_device.load();
-  return device ? device->getTimer()->getSpeed() : m_timerSpeed;
-}
-
-bool CGraphicsEngine::IsTimerStopped() {
-  CScopedLock lock(m_lock);
-  IrrlichtDevice* device = m_device.load();
-  return device ? device->getTimer()->isStopped() : m_timerStopped;
 }
 
 void CGraphicsEngine::SetMousePosition(float x, float y) {

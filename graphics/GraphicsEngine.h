@@ -17,6 +17,7 @@
 #include "core/ValueTypes.h"
 
 class CVector3f;
+class CDeviceClock;
 class CDeviceReceiver;
 class CEventReceiver;
 class CRenderTarget;
@@ -48,9 +49,9 @@ class IGUIFont;
 // name, its paced frame step with the draw-phase events, the run loop, render
 // targets and the scene node operations. It exists before any device does: the
 // log, q47app's clock functions, q47events and the script event subscriber
-// reach it whether or not a script has started graphics. Until a device exists
-// its clock stands still (time 0 and speed 1.0 unless set) and its screen is
-// 640 by 480 pixels.
+// reach it whether or not a script has started graphics. While a device exists
+// the engine clock (EngineClock.h) runs on its timer. Until a device exists its
+// screen is 640 by 480 pixels.
 //
 // Every call into the 3D engine holds the graphics lock; no event is published
 // with it held by the engine itself. Its place in the lock order (LockRank.h):
@@ -142,16 +143,6 @@ class CGraphicsEngine : public CSerializable {
   CVector3f GetWorldMin();
   CVector3f GetWorldMax();
   bool SaveScreenshot(const std::string& fileName);
-
-  // --- the engine clock: the device timer, or the stand-still clock ---
-  uint32_t GetRealTime();
-  uint32_t GetTime();
-  void SetTime(uint32_t milliseconds);
-  void StopTimer();
-  void StartTimer();
-  void SetTimerSpeed(float speed);
-  float GetTimerSpeed();
-  bool IsTimerStopped();
 
   // x and y are fractions of the screen, 0 to 1.
   void SetMousePosition(float x, float y);
@@ -417,10 +408,8 @@ class CGraphicsEngine : public CSerializable {
   int m_framePeriod = 20;
   CWaitableTimer m_frameTimer;
   bool m_pacing = true;
-  // The stand-still clock used while no device exists.
-  uint32_t m_time = 0;
-  float m_timerSpeed = 1.0f;
-  bool m_timerStopped = false;
+  // The device's timer, handed to the engine clock for the engine's lifetime.
+  std::unique_ptr<CDeviceClock> m_deviceClock;
 };
 
 // The 3D engine's 32-bit colour of a colour: each channel times 255,

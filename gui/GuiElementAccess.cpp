@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/EngineClock.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/WideString.h"
 #include "gui/GuiManager.h"
@@ -202,7 +203,7 @@ bool CGuiManager::AddScroller(IGUIElement* parent, float speedX, float speedY, i
   if (found != m_scrollers.end()) {
     found->second->Set(speedX, speedY, period);
   } else {
-    const uint32_t now = m_engine != nullptr ? m_engine->GetTime() : 0;
+    const uint32_t now = m_engine != nullptr ? GetEngineClock().GetTime() : 0;
     m_scrollers[parent] = std::make_unique<CGuiScroller>(this, parent, speedX, speedY, period, now);
   }
   return true;

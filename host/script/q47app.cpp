@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "graphics/GraphicsEngine.h"
+#include "core/EngineClock.h"
 #include "host/app/Application.h"
 #include "host/app/FileFinder.h"
 #include "host/Q47Error.h"
@@ -298,15 +298,15 @@ void q47app::forEachOption(const char* function) {
 
 double q47app::getSystemTime() { return static_cast<double>(std::time(nullptr)); }
 
-int q47app::getTime() { return static_cast<int32_t>(GetGraphicsEngineInstance()->GetTime()); }
+int q47app::getTime() { return static_cast<int32_t>(GetEngineClock().GetTime()); }
 
 void q47app::setTime(int milliseconds) {
-  GetGraphicsEngineInstance()->SetTime(static_cast<uint32_t>(milliseconds));
+  GetEngineClock().SetTime(static_cast<uint32_t>(milliseconds));
 }
 
-double q47app::getSpeed() { return GetGraphicsEngineInstance()->GetTimerSpeed(); }
+double q47app::getSpeed() { return GetEngineClock().GetSpeed(); }
 
-void q47app::setSpeed(float factor) { GetGraphicsEngineInstance()->SetTimerSpeed(factor); }
+void q47app::setSpeed(float factor) { GetEngineClock().SetSpeed(factor); }
 
 // --- translations ----------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/EngineClock.h"
 #include "events/EventKinds.h"
 #include "events/ScriptEventSubscriber.h"
 #include "events/q47events.h"
@@ -38,7 +39,7 @@ class ScriptEventSubscriberTest : public ::testing::Test {
  protected:
   void SetUp() override { Run(kRecorder); }
   void TearDown() override {
-    GetGraphicsEngineInstance()->SetTime(0);
+    GetEngineClock().SetTime(0);
     GetGraphicsEngineInstance()->SetScreenSize(640, 480);
   }
 
@@ -73,7 +74,7 @@ TEST_F(ScriptEventSubscriberTest, TickSubscriptionsKeepTheirTimes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    GetGraphicsEngineInstance()->SetTime(1000);
+    GetEngineClock().SetTime(1000);
     ClearLog();
     const std::string kind = c.kind;
     const std::string id = kind == "plain"      ? Events().Subscribe<CTickEvent>("onTick")
@@ -102,7 +103,7 @@ TEST_F(ScriptEventSubscriberTest, TicksGoOnWhenTheClockGoesBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    GetGraphicsEngineInstance()->SetTime(1000);
+    GetEngineClock().SetTime(1000);
     ClearLog();
     const std::string id = std::string(c.kind) == "plain" ? Events().Subscribe<CTickEvent>("onTick")
                                                           : Events().subscribeTickPeriodic("onTick", 100);

@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "core/EngineClock.h"
 #include "GraphicsTestSupport.h"
 #include "Md2Writer.h"
 #include "GraphicalEntityTestSupport.h"
@@ -87,7 +88,7 @@ TEST_F(AnimatedPartsTest, AnEndMetWhileTheSceneIsDrawnIsPublishedWithTheLockLetG
   });
   walker.SetAnimation("stand", false, 20);
   for (u32 t = 0; t < 5000 && ended == 0; t += 200) {
-    engine->SetTime(t);
+    GetEngineClock().SetTime(t);
     engine->DrawFrame();
   }
   EXPECT_EQ(1, ended);
