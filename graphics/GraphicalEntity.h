@@ -7,7 +7,7 @@
 #include "graphics/Material.h"
 #include "host/archive/Text.h"
 #include "core/ValueTypes.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 
 class CGraphicsEngine;
 class CAnimationEndCallback;

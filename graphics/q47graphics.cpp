@@ -4,7 +4,7 @@
 #include "graphics/RenderTarget.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/ScriptLookup.h"
 #include "world/WorldManager.h"
 

@@ -14,7 +14,7 @@
 #include "host/app/Application.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/ScriptLookup.h"
 #include "world/WorldManager.h"
 

@@ -16,7 +16,7 @@
 #include "gui/GuiManager.h"
 #include "host/threads/CriticalSection.h"
 #include "core/DataBag.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/ScenarioManager.h"
 #include "world/ScriptLookup.h"
 #include "world/Waypoint.h"

@@ -8,7 +8,7 @@
 #include "host/archive/Text.h"
 #include "core/ValueTypes.h"
 #include "physics/BodyTransform.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 
 struct NewtonBody;
 class CPhysicsEngine;

@@ -1,7 +1,7 @@
 #include "physics/WorldLookup.h"
 
 #include "physics/PhysicalEntity.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/WorldManager.h"
 
 CPhysicalEntity* FindPhysicalEntity(const std::string& id) {

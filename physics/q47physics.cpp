@@ -12,7 +12,7 @@
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/WorldLookup.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/ValueTypes.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 
 class CArchive;
 class CSoundEngine;

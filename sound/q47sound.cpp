@@ -5,7 +5,7 @@
 #include "sound/SonicEntity.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/WorldManager.h"
 
 namespace {

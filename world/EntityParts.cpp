@@ -6,7 +6,7 @@
 #include "physics/PhysicsEngine.h"
 #include "sound/SonicEntity.h"
 #include "sound/SoundEngine.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 
 void ShowEntity(CEntity& entity, bool visible) {
   if (CGraphicalEntity* graphical = entity.GetGraphicalEntity()) graphical->SetVisible(visible);

@@ -11,7 +11,7 @@
 #include "physics/BodyTransform.h"
 #include "physics/PhysicalEntity.h"
 #include "sound/SonicEntity.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/WorldLock.h"
 
 class CGraphicalEntity;

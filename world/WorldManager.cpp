@@ -14,7 +14,7 @@
 #include "physics/PhysicsEngine.h"
 #include "sound/SonicEntity.h"
 #include "sound/SoundEngine.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/WorldLock.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"

@@ -8,7 +8,7 @@
 
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/EntityParts.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"

@@ -4,7 +4,7 @@
 #include "host/script/ScriptManager.h"
 #include "host/threads/CriticalSection.h"
 #include "core/DataBag.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/WorldLock.h"
 #include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"

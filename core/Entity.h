@@ -5,7 +5,7 @@
 
 #include "host/archive/Serializable.h"
 #include "core/ValueTypes.h"
-#include "world/EntityType.h"
+#include "core/EntityType.h"
 
 class CDataBag;
 class CGraphicalEntity;
