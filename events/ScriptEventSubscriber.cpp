@@ -272,5 +272,9 @@ bool CScriptEventSubscriber::OnEvent(const CNetworkEvent& event) {
 bool CScriptEventSubscriber::OnEvent(const CUserEvent& event) {
   if (event.name != m_userEventName) return false;
   if (event.data == nullptr) return Call(LuaNil());
+  // Published by another script state (a script thread's): its value cannot
+  // be pushed here as it is.
+  if (m_scriptManager != nullptr && event.data->GetState() != m_scriptManager->GetLuaState())
+    return WithPlainCopy(*event.data, [this](const auto& plain) { return Call(plain); });
   return Call(*event.data);
 }

@@ -289,9 +289,9 @@ void RegisterEventsModule(CScriptManager* manager) {
        "function of this script state | the subscription's id, a UUID text | Subscribes the function to the user "
        "events of that name: it is called with (data, user data)."},
       {"publishUserEvent", &q47events::publishUserEvent,
-       "eventName: the user event's name; data: any value, passed to the subscribed functions | true when a "
-       "subscribed function returned true | Publishes a user event to the subscriptions of every script state, on "
-       "the calling thread. | an error of a subscribed function that its NAME_OnError handler does not take"},
+       "eventName: the user event's name; data: any value, passed to the subscribed functions (to those of other "
+       "script states as a copy when a boolean, a number or a string, else as nil) | true when a subscribed function "
+       "returned true | Publishes a user event to the subscriptions of every script state, on the calling thread. | an error of a subscribed function that its NAME_OnError handler does not take"},
       {"unsubscribe", &q47events::unsubscribe,
        "id: a subscription's id | true when removed; false when there is no such subscription | Removes a "
        "subscription of this script state."},

@@ -23,7 +23,7 @@ const char* SkipSpaces(const char* p) {
 }  // namespace
 
 CBspEntityParser::CBspEntityParser(const char* text, size_t length) : m_text(text) {
-  const void* nul = std::memchr(text, '\0', length);
+  const void* nul = length > 0 ? std::memchr(text, '\0', length) : nullptr;
   m_length = nul ? static_cast<const char*>(nul) - text : length;
 }
 

@@ -220,9 +220,9 @@ void RegisterGraphicsModule(CScriptManager* manager) {
       {"saveGui", &q47graphics::saveGui,
        "fileName: the file, written under exactly that name (\".q47gui\" added to a name without extension); format: "
        "\"TEXT\" for a text file, anything else (or nothing) for a binary file | true when written; false when the "
-       "file cannot be written | Saves the controls under the current GUI parent (windows and what they hold are left "
-       "out) with the back colour, tooltip settings, font aliases, screen fader and skin; before init the file holds "
-       "no GUI."},
+       "file cannot be written, and before init, when there is no GUI to save and the file is left as it was | Saves "
+       "the controls under the current GUI parent (windows and what they hold are left out) with the back colour, "
+       "tooltip settings, font aliases, screen fader and skin."},
       {"loadFont", &q47graphics::loadFont,
        "fontName: a font file that the 3D engine reads (a bitmap font or its \".xml\" description), found along the "
        "search paths, or a font alias | true when the font is available, also for a name that is neither a file nor an "
@@ -715,7 +715,7 @@ void RegisterGraphicsModule(CScriptManager* manager) {
        "the screen's left edge, a fraction of its width up to 1, pixels above 1; y: from the screen's top edge, a "
        "fraction of its height up to 1, pixels above 1 | the id of the topmost visible control under the point, open "
        "menus first and children before their parents; the parent's own id where none of its children is; -1 outside "
-       "the parent | Finds the control under a point of the screen. | needs an initialised device; a parent id that "
+       "the parent and over empty space of the screen | Finds the control under a point of the screen. | needs an initialised device; a parent id that "
        "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlFocus", &q47graphics::setControlFocus,
        "id: a control's id | | Gives the control the keyboard focus and publishes controlFocussed (Gui type 20) for "

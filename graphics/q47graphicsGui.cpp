@@ -54,7 +54,9 @@ int q47graphics::getControlParentId(int id) {
 int q47graphics::getControlAtPoint(int parentId, float x, float y) {
   CScopedLock lock(GuiLock());
   irr::gui::IGUIElement* hit = Gui().GetElementAtPoint(Gui().GetElement(parentId), x, y);
-  return hit != nullptr ? hit->getID() : -1;
+  // The root is the screen itself, not a control: empty space answers -1.
+  if (hit == nullptr || Gui().GetElementParent(hit) == nullptr) return -1;
+  return hit->getID();
 }
 
 void q47graphics::setControlFocus(int id) {

@@ -373,7 +373,8 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   // Elements whose removal is under way (each held by the removal): a
   // controlDestroyed listener that removes one again changes nothing.
   std::set<irr::gui::IGUIElement*> m_removing;
-  bool m_active = false;
+  // Read by the run loop while a script thread may clear the GUI.
+  std::atomic<bool> m_active{false};
   std::atomic<bool> m_faderFinished{true};
   // Nesting of files being loaded, to refuse include cycles.
   std::vector<std::string> m_loading;

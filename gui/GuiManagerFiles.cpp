@@ -44,6 +44,12 @@ bool CGuiManager::Save(const std::string& fileName, bool textFormat) {
   if (!HasExtension(name)) name += kExtension;
   m_fileName = name;
   GetLogManagerInstance()->Write("[CGuiManager::Save] Saving %s...", name.c_str());
+  // Before Init there is no GUI to write: a file of the header alone would
+  // not load back, and would take the place of a file that does.
+  if (GetGuiParent() == nullptr) {
+    GetLogManagerInstance()->Write("[CGuiManager::Save] Cannot write %s before the GUI is initialised", name.c_str());
+    return false;
+  }
   ShowTooltips(false);
   bool written;
   std::string problem;

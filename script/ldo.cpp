@@ -505,6 +505,7 @@ static void f_parser(lua_State *L, void *ud) {
   luaC_checkGC(L);
   p = cast(struct SParser *, ud);
   tf = p->bin ? luaU_undump(L, p->z, &p->buff) : luaY_parser(L, p->z, &p->buff);
+  luaV_quicken(tf);
   cl = luaF_newLclosure(L, 0, gt(L));
   cl->l.p = tf;
   setclvalue(L->top, cl);

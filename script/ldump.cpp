@@ -87,8 +87,20 @@ static void DumpWString(const TString *s, DumpState *D) {
 
 #define DumpVector(b, n, size, D) DumpInt(n, D); DumpBlock(b, (n) * (size), D)
 
+/* each instruction with its own opcode, whichever variant it runs as */
 static void DumpCode(const Proto *f, DumpState *D) {
-  DumpVector(f->code, f->sizecode, sizeof(*f->code), D);
+  DumpInt(f->sizecode, D);
+  Instruction piece[DUMPPIECE];
+  for (int done = 0; done < f->sizecode;) {
+    int len = f->sizecode - done < DUMPPIECE ? f->sizecode - done : DUMPPIECE;
+    for (int i = 0; i < len; i++) {
+      Instruction w = f->code[done + i];
+      SET_OPCODE(w, GET_OPCODE(w));
+      piece[i] = w;
+    }
+    DumpBlock(piece, cast(size_t, len) * sizeof(Instruction), D);
+    done += len;
+  }
 }
 
 static void DumpLocals(const Proto *f, DumpState *D) {

@@ -60,3 +60,21 @@ const unsigned char luaP_opmodes[NUM_OPCODES] = {
   opmode(0, 0, 0, 0, 0, 0, iABC),  /* OP_CLOSE */
   opmode(0, 0, 0, 0, 1, 0, iABx)   /* OP_CLOSURE */
 };
+
+/* identity for the instruction set and for numbers beyond the variants
+   (which the verifier refuses); a variant reads as its instruction */
+#define ID8(n) (n), (n) + 1, (n) + 2, (n) + 3, (n) + 4, (n) + 5, (n) + 6, (n) + 7
+const unsigned char luaP_baseops[1 << SIZE_OP] = {
+  ID8(0), ID8(8), ID8(16), ID8(24), 32, 33, 34, 35, 36, 37, 38,
+  OP_ADD, OP_SUB, OP_MUL, OP_DIV, /* OPQ_ADDRR .. OPQ_DIVRR */
+  OP_ADD, OP_SUB, OP_MUL, OP_DIV, /* OPQ_ADDRK .. OPQ_DIVRK */
+  OP_GETTABLE, OP_GETTABLE,       /* OPQ_GETFIELD, OPQ_GETINDEX */
+  OP_SETTABLE, OP_SELF,           /* OPQ_SETFIELD, OPQ_SELFK */
+  OP_EQ, OP_LT, OP_LE,            /* OPQ_EQRR .. OPQ_LERR */
+  OP_EQ, OP_LT, OP_LE,            /* OPQ_EQRK .. OPQ_LERK */
+  OP_ADD, OP_SUB, OP_MUL, OP_DIV, /* OPQ_ADDKR .. OPQ_DIVKR */
+  OP_SETTABLE,                    /* OPQ_SETINDEX */
+  62, 63
+};
+#undef ID8
+static_assert(OPQ_LAST == 62, "the table above lists every variant");

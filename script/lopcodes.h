@@ -38,7 +38,11 @@ enum OpMode { iABC, iABx, iAsBx };
 /* creates a mask with `n' 0 bits at position `p' */
 #define MASK0(n, p) (~MASK1(n, p))
 
-#define GET_OPCODE(i) (static_cast<OpCode>((i) & MASK1(SIZE_OP, 0)))
+/* the number the interpreter dispatches on: the instruction's own, or one
+   of the variants below that a loaded function's instructions may carry */
+#define GET_RAWOP(i) (static_cast<int>((i) & MASK1(SIZE_OP, 0)))
+/* the instruction's own number, as the compiler and the chunk format have it */
+#define GET_OPCODE(i) luaP_baseop(GET_RAWOP(i))
 #define SET_OPCODE(i, o) ((i) = (((i) & MASK0(SIZE_OP, 0)) | static_cast<Instruction>(o)))
 
 #define GETARG_A(i) (static_cast<int>((i) >> POS_A))
@@ -139,6 +143,47 @@ enum OpCode {
 };
 
 #define NUM_OPCODES (static_cast<int>(OP_CLOSURE) + 1)
+
+/*
+** Variants of instructions for the interpreter alone, written over the
+** opcode of a loaded function's instructions whose operands are known from
+** the function itself (luaV_quicken): a register or a constant of a known
+** type, which the instruction then needs not tell apart as it runs. They
+** keep their instruction's operands; everywhere else (the chunk format, the
+** debug interface, the verifier) an instruction reads as its own opcode.
+*/
+enum QuickOpCode {
+  OPQ_ADDRR = NUM_OPCODES, /* OP_ADD with two registers */
+  OPQ_SUBRR,
+  OPQ_MULRR,
+  OPQ_DIVRR,
+  OPQ_ADDRK, /* OP_ADD of a register and a number constant */
+  OPQ_SUBRK,
+  OPQ_MULRK,
+  OPQ_DIVRK,
+  OPQ_GETFIELD, /* OP_GETTABLE with a narrow-string constant key */
+  OPQ_GETINDEX, /* OP_GETTABLE with a register key */
+  OPQ_SETFIELD, /* OP_SETTABLE with a narrow-string constant key */
+  OPQ_SELFK,    /* OP_SELF with a narrow-string constant name */
+  OPQ_EQRR,     /* OP_EQ of two registers */
+  OPQ_LTRR,
+  OPQ_LERR,
+  OPQ_EQRK,     /* OP_EQ of a register and a number constant */
+  OPQ_LTRK,
+  OPQ_LERK,
+  OPQ_ADDKR, /* OP_ADD of a number constant and a register */
+  OPQ_SUBKR,
+  OPQ_MULKR,
+  OPQ_DIVKR,
+  OPQ_SETINDEX, /* OP_SETTABLE with a register key */
+  OPQ_LAST
+};
+
+static_assert(OPQ_LAST <= (1 << SIZE_OP), "variants fit in the opcode field");
+
+/* the instruction's own opcode for every opcode field value */
+extern const unsigned char luaP_baseops[1 << SIZE_OP];
+inline OpCode luaP_baseop(int raw) { return static_cast<OpCode>(luaP_baseops[raw]); }
 
 /*===========================================================================
   Notes:

@@ -16,19 +16,10 @@
 #include "ltable.h"
 #include "ltm.h"
 
-/* process-wide allocator defaults, copied into every new universe */
-static void *default_realloc(void *block, size_t oldsize, size_t newsize,
-                             void *allocData, const char *nameTag,
-                             unsigned int allocFlags) {
-  UNUSED(oldsize); UNUSED(allocData); UNUSED(nameTag); UNUSED(allocFlags);
-  /* most requests are for new blocks, which malloc serves with less work */
-  return block == NULL ? malloc(newsize) : realloc(block, newsize);
-}
-
-static void default_free(void *block, size_t oldsize, void *allocData) {
-  UNUSED(oldsize); UNUSED(allocData);
-  free(block);
-}
+/* the bytes of a universe's own records that its count of memory in use
+   starts from: every block the universe holds is counted, so an allocator
+   installed later sees the count fall to zero when the universe closes */
+#define COUNTEDSIZE (sizeof(lua_State) + sizeof(global_State))
 
 static const size_t INITIAL_TEXT_BUFFER = 0;
 
@@ -109,7 +100,7 @@ static void f_luaopen(lua_State *L, void *ud) {
   UNUSED(ud);
   /* before any global state exists the callbacks come from the defaults */
   global_State *g = static_cast<global_State *>(
-    default_realloc(NULL, 0, sizeof(global_State), NULL, NULL, 0));
+    luaM_defaultrealloc(NULL, 0, sizeof(global_State), NULL, NULL, 0));
   if (g == NULL) luaD_throw(L, LUA_ERRMEM);
   L->l_G = g;
   g->mainthread = L;
@@ -126,10 +117,11 @@ static void f_luaopen(lua_State *L, void *ud) {
   g->rootgc = NULL;
   g->rootudata = NULL;
   g->tmudata = NULL;
-  g->nblocks = sizeof(lua_State) + sizeof(global_State);
-  g->reallocfunc = default_realloc;
-  g->freefunc = default_free;
+  g->nblocks = COUNTEDSIZE;
+  g->reallocfunc = luaM_defaultrealloc;
+  g->freefunc = luaM_defaultfree;
   g->allocdata = NULL;
+  g->blockcache = NULL;
   g->lockfunc = NULL;
   g->unlockfunc = NULL;
   g->lockdata = NULL;
@@ -165,7 +157,7 @@ static void freestate(lua_FreeFunction freef, void *allocdata, lua_State *L) {
 
 static void close_state(lua_State *L) {
   global_State *g = G(L);
-  lua_FreeFunction freef = g ? g->freefunc : default_free;
+  lua_FreeFunction freef = g ? g->freefunc : luaM_defaultfree;
   void *allocdata = g ? g->allocdata : NULL;
   if (g) { /* close global state */
     luaF_close(L, L->stack); /* close all upvalues for this thread */
@@ -177,7 +169,8 @@ static void close_state(lua_State *L) {
     luaS_freeall(L);
     luaZ_freebuffer(L, &g->buff);
     freestack(L, L);
-    lua_assert(g->nblocks == sizeof(lua_State) + sizeof(global_State));
+    luaM_freecache(g);
+    lua_assert(g->nblocks == COUNTEDSIZE);
     freef(g, sizeof(global_State), allocdata);
   }
   freestate(freef, allocdata, L);
@@ -211,7 +204,7 @@ void luaE_freethread(lua_State *L, lua_State *L1) {
 
 LUA_API lua_State *lua_open(void) {
   lua_State *L = static_cast<lua_State *>(
-    default_realloc(NULL, 0, sizeof(lua_State), NULL, NULL, 0));
+    luaM_defaultrealloc(NULL, 0, sizeof(lua_State), NULL, NULL, 0));
   if (L) { /* allocation OK? */
     L->tt = LUA_TTHREAD;
     L->marked = 0;
@@ -260,8 +253,8 @@ LUA_API void lua_close(lua_State *L) {
 LUA_API void lua_getdefaultallocfunctions(lua_ReallocFunction *reallocFunc,
                                           lua_FreeFunction *freeFunc,
                                           void **allocData) {
-  if (reallocFunc) *reallocFunc = default_realloc;
-  if (freeFunc) *freeFunc = default_free;
+  if (reallocFunc) *reallocFunc = luaM_defaultrealloc;
+  if (freeFunc) *freeFunc = luaM_defaultfree;
   if (allocData) *allocData = NULL;
 }
 

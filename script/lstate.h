@@ -85,6 +85,7 @@ typedef struct global_State {
   void *allocdata;
   lua_ReallocFunction reallocfunc;
   lua_FreeFunction freefunc;
+  struct BlockCache *blockcache; /* freed small blocks, for reuse */
   lua_MarkHook markhook;
   /* told, during the sweep and with the lock held, of every thread record
      that still carries a user pointer as it is freed */

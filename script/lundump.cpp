@@ -271,6 +271,9 @@ static Proto *LoadFunction(LoadState *S, TString *p) {
   LoadUpvalues(S, f);
   LoadConstants(S, f);
   LoadCode(S, f);
+  /* the interpreter's own variants are never read from a chunk */
+  for (int i = 0; i < f->sizecode; i++)
+    if (GET_RAWOP(f->code[i]) >= NUM_OPCODES) badcode(S);
   if (!luaG_checkcode(f)) badcode(S);
   S->depth--;
   return f;

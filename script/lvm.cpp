@@ -503,6 +503,46 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
     luaG_aritherror(L, rb, rc);
 }
 
+void luaV_quicken(Proto *p) {
+  for (int pc = 0; pc < p->sizecode; pc++) {
+    Instruction *ip = &p->code[pc];
+    int op = GET_RAWOP(*ip);
+    int b = GETARG_B(*ip);
+    int c = GETARG_C(*ip);
+    const TObject *kc = (c >= MAXSTACK && c - MAXSTACK < p->sizek) ? &p->k[c - MAXSTACK] : NULL;
+    switch (op) {
+      case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV:
+        if (b >= MAXSTACK) {
+          if (c < MAXSTACK && b - MAXSTACK < p->sizek && ttisnumber(&p->k[b - MAXSTACK]))
+            SET_OPCODE(*ip, OPQ_ADDKR + (op - OP_ADD));
+        }
+        else if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_ADDRR + (op - OP_ADD));
+        else if (kc != NULL && ttisnumber(kc)) SET_OPCODE(*ip, OPQ_ADDRK + (op - OP_ADD));
+        break;
+      case OP_GETTABLE:
+        if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_GETINDEX);
+        else if (kc != NULL && ttisstring(kc)) SET_OPCODE(*ip, OPQ_GETFIELD);
+        break;
+      case OP_SETTABLE:
+        if (b < MAXSTACK) SET_OPCODE(*ip, OPQ_SETINDEX);
+        else if (b - MAXSTACK < p->sizek && ttisstring(&p->k[b - MAXSTACK]))
+          SET_OPCODE(*ip, OPQ_SETFIELD);
+        break;
+      case OP_SELF:
+        if (kc != NULL && ttisstring(kc)) SET_OPCODE(*ip, OPQ_SELFK);
+        break;
+      case OP_EQ: case OP_LT: case OP_LE:
+        if (b >= MAXSTACK) break;
+        if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_EQRR + (op - OP_EQ));
+        else if (kc != NULL && ttisnumber(kc)) SET_OPCODE(*ip, OPQ_EQRK + (op - OP_EQ));
+        break;
+      default:
+        break;
+    }
+  }
+  for (int i = 0; i < p->sizep; i++) luaV_quicken(p->p[i]);
+}
+
 /*
 ** some macros for common tasks in `luaV_execute'
 */
@@ -521,6 +561,9 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 #define RC(i) (base + GETARG_C(i))
 #define RKC(i) rkslot(base, k, GETARG_C(i))
 #define KBx(i) (k + GETARG_Bx(i))
+/* the constant of an operand known to be one */
+#define KC(i) (k + (GETARG_C(i) - MAXSTACK))
+#define KB(i) (k + (GETARG_B(i) - MAXSTACK))
 
 
 /*
@@ -547,6 +590,98 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 /* the running closure, which the frame holds just below its base; read
    from there where needed instead of being kept in a register */
 #define curcl() (&clvalue(base - 1)->l)
+
+/* the variants for two registers, and for a register and a number constant
+   on either side */
+#define arith_rr(op, tm) { \
+    StkId ra = RA(i); \
+    TObject *rb = RB(i); \
+    TObject *rc = RC(i); \
+    if (ttisnumber(rb) && ttisnumber(rc)) { \
+      setnvalue(ra, nvalue(rb) op nvalue(rc)); \
+    } \
+    else \
+      Protect(Arith(L, ra, rb, rc, tm)); \
+    vmbreak; \
+  }
+#define arith_rk(op, tm) { \
+    StkId ra = RA(i); \
+    TObject *rb = RB(i); \
+    TObject *kc = KC(i); \
+    if (ttisnumber(rb)) { \
+      setnvalue(ra, nvalue(rb) op nvalue(kc)); \
+    } \
+    else \
+      Protect(Arith(L, ra, rb, kc, tm)); \
+    vmbreak; \
+  }
+
+#define arith_kr(op, tm) { \
+    StkId ra = RA(i); \
+    TObject *kb = KB(i); \
+    TObject *rc = RC(i); \
+    if (ttisnumber(rc)) { \
+      setnvalue(ra, nvalue(kb) op nvalue(rc)); \
+    } \
+    else \
+      Protect(Arith(L, ra, kb, rc, tm)); \
+    vmbreak; \
+  }
+
+/* t[key] := v without leaving the loop: array slots by number and string
+   keys, where no handler is due */
+#define settable_fast(t, key, v) { \
+    if (ttistable(t)) { \
+      Table *h = hvalue(t); \
+      if (ttisnumber(key)) { \
+        TObject *slot = arrayslot(h, key); \
+        /* the handler is asked first: without one the old value is never \
+           read, and the store need not wait for it to come from memory */ \
+        if (slot != NULL && \
+            (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) { \
+          setobj2t(slot, v); \
+          vmbreak; \
+        } \
+      } \
+      else if (ttisstring(key)) { \
+        TObject *slot = cast(TObject *, luaH_getstr(h, tsvalue(key))); \
+        if (!ttisnil(slot)) { /* existing key: a raw store */ \
+          h->flags = 0; \
+          setobj2t(slot, v); \
+          vmbreak; \
+        } \
+        if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL) { /* a new key, no handler */ \
+          savepc(); \
+          slot = luaH_setstr(L, h, tsvalue(key)); \
+          setobj2t(slot, v); \
+          vmbreak; \
+        } \
+      } \
+    } \
+  }
+
+/* order comparisons of two registers, and of a register and a number
+   constant; a test skips the jump that follows it when it fails */
+#define compare_rr(op, slow) { \
+    TObject *rb = RB(i); \
+    TObject *rc = RC(i); \
+    int res; \
+    if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) op nvalue(rc)); \
+    else Protect(res = slow(L, rb, rc)); \
+    if (res != GETARG_A(i)) pc++; \
+    else dojump(pc, GETARG_sBx(*pc) + 1); \
+    vmbreak; \
+  }
+#define compare_rk(op, slow) { \
+    TObject *rb = RB(i); \
+    TObject *kc = KC(i); \
+    int res; \
+    if (ttisnumber(rb)) res = (nvalue(rb) op nvalue(kc)); \
+    else Protect(res = slow(L, rb, kc)); \
+    if (res != GETARG_A(i)) pc++; \
+    else dojump(pc, GETARG_sBx(*pc) + 1); \
+    vmbreak; \
+  }
 
 /* two numbers computed here; anything else through conversions and handlers */
 #define arith_op(op, tm) { \
@@ -644,11 +779,14 @@ StkId luaV_execute(lua_State *L) {
     &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN,
     &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
     &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE,
-    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
-    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
-    &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD, &&L_BAD,
-    &&L_BAD
+    &&L_OPQ_ADDRR, &&L_OPQ_SUBRR, &&L_OPQ_MULRR, &&L_OPQ_DIVRR,
+    &&L_OPQ_ADDRK, &&L_OPQ_SUBRK, &&L_OPQ_MULRK, &&L_OPQ_DIVRK,
+    &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX, &&L_OPQ_SETFIELD, &&L_OPQ_SELFK,
+    &&L_OPQ_EQRR, &&L_OPQ_LTRR, &&L_OPQ_LERR, &&L_OPQ_EQRK, &&L_OPQ_LTRK, &&L_OPQ_LERK,
+    &&L_OPQ_ADDKR, &&L_OPQ_SUBKR, &&L_OPQ_MULKR, &&L_OPQ_DIVKR, &&L_OPQ_SETINDEX,
+    &&L_BAD, &&L_BAD
   };
+  static_assert(OPQ_LAST == 62, "the dispatch table lists every variant");
 #define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
               &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
   static const void *const hooktab[1 << SIZE_OP] = {
@@ -659,7 +797,7 @@ StkId luaV_execute(lua_State *L) {
 
 #define vmdispatch() \
   { i = *pc++; \
-    goto *disp[GET_OPCODE(i)]; }
+    goto *disp[GET_RAWOP(i)]; }
 #define vmcase(l) L_##l:
 #define vmbreak vmdispatch()
 
@@ -691,7 +829,7 @@ hookcheck:
     base = L->base;
   }
   setdispatch();
-  goto *disptab[GET_OPCODE(i)];
+  goto *disptab[GET_RAWOP(i)];
 
   vmcase(OP_MOVE) {
     StkId ra = RA(i);
@@ -748,6 +886,30 @@ hookcheck:
       index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
+  vmcase(OPQ_GETFIELD) {
+    StkId ra = RA(i);
+    StkId rb = RB(i);
+    TObject *kc = KC(i);
+    const TObject *v;
+    if (ttistable(rb) && !ttisnil(v = luaH_getstr(hvalue(rb), tsvalue(kc)))) {
+      setobj2s(ra, v);
+    }
+    else
+      index_slow(rb, kc, ttistable(rb));
+    vmbreak;
+  }
+  vmcase(OPQ_GETINDEX) {
+    StkId ra = RA(i);
+    StkId rb = RB(i);
+    TObject *rc = RC(i);
+    const TObject *v;
+    if (ttistable(rb) && !ttisnil(v = fastget(hvalue(rb), rc))) {
+      setobj2s(ra, v);
+    }
+    else
+      index_slow(rb, rc, ttistable(rb));
+    vmbreak;
+  }
   vmcase(OP_SETGLOBAL) {
     StkId ra = RA(i);
     LClosure *cl = curcl();
@@ -774,34 +936,38 @@ hookcheck:
     StkId ra = RA(i);
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
+    settable_fast(ra, rb, rc);
+    Protect(luaV_settable(L, ra, rb, rc));
+    vmbreak;
+  }
+  vmcase(OPQ_SETINDEX) {
+    StkId ra = RA(i);
+    TObject *rb = RB(i);
+    TObject *rc = RKC(i);
+    settable_fast(ra, rb, rc);
+    Protect(luaV_settable(L, ra, rb, rc));
+    vmbreak;
+  }
+  vmcase(OPQ_SETFIELD) {
+    StkId ra = RA(i);
+    TObject *kb = KB(i);
+    TObject *rc = RKC(i);
     if (ttistable(ra)) {
       Table *h = hvalue(ra);
-      if (ttisnumber(rb)) {
-        TObject *slot = arrayslot(h, rb);
-        /* the handler is asked first: without one the old value is never
-           read, and the store need not wait for it to come from memory */
-        if (slot != NULL &&
-            (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) {
-          setobj2t(slot, rc);
-          vmbreak;
-        }
+      TObject *slot = cast(TObject *, luaH_getstr(h, tsvalue(kb)));
+      if (!ttisnil(slot)) { /* existing key: a raw store */
+        h->flags = 0;
+        setobj2t(slot, rc);
+        vmbreak;
       }
-      else if (ttisstring(rb)) {
-        TObject *slot = cast(TObject *, luaH_getstr(h, tsvalue(rb)));
-        if (!ttisnil(slot)) { /* existing key: a raw store */
-          h->flags = 0;
-          setobj2t(slot, rc);
-          vmbreak;
-        }
-        if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL) { /* a new key, no handler */
-          savepc();
-          slot = luaH_setstr(L, h, tsvalue(rb));
-          setobj2t(slot, rc);
-          vmbreak;
-        }
+      if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL) { /* a new key, no handler */
+        savepc();
+        slot = luaH_setstr(L, h, tsvalue(kb));
+        setobj2t(slot, rc);
+        vmbreak;
       }
     }
-    Protect(luaV_settable(L, ra, rb, rc));
+    Protect(luaV_settable(L, ra, kb, rc));
     vmbreak;
   }
   vmcase(OP_NEWTABLE) {
@@ -838,10 +1004,43 @@ hookcheck:
     index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
+  vmcase(OPQ_SELFK) {
+    StkId ra = RA(i);
+    StkId rb = RB(i);
+    TObject *kc = KC(i);
+    const TObject *v;
+    setobjs2s(ra + 1, rb);
+    if (ttistable(rb)) {
+      Table *h = hvalue(rb);
+      v = luaH_getstr(h, tsvalue(kc));
+      if (ttisnil(v)) { /* most methods live one `__index' table away */
+        const TObject *tm = fasttm(L, h->metatable, TM_INDEX);
+        if (tm != NULL && ttistable(tm)) v = luaH_getstr(hvalue(tm), tsvalue(kc));
+      }
+      if (!ttisnil(v)) {
+        setobj2s(ra, v);
+        vmbreak;
+      }
+    }
+    index_slow(rb, kc, ttistable(rb));
+    vmbreak;
+  }
   vmcase(OP_ADD) arith_op(+, TM_ADD)
   vmcase(OP_SUB) arith_op(-, TM_SUB)
   vmcase(OP_MUL) arith_op(*, TM_MUL)
   vmcase(OP_DIV) arith_op(/, TM_DIV)
+  vmcase(OPQ_ADDRR) arith_rr(+, TM_ADD)
+  vmcase(OPQ_SUBRR) arith_rr(-, TM_SUB)
+  vmcase(OPQ_MULRR) arith_rr(*, TM_MUL)
+  vmcase(OPQ_DIVRR) arith_rr(/, TM_DIV)
+  vmcase(OPQ_ADDRK) arith_rk(+, TM_ADD)
+  vmcase(OPQ_SUBRK) arith_rk(-, TM_SUB)
+  vmcase(OPQ_MULRK) arith_rk(*, TM_MUL)
+  vmcase(OPQ_DIVRK) arith_rk(/, TM_DIV)
+  vmcase(OPQ_ADDKR) arith_kr(+, TM_ADD)
+  vmcase(OPQ_SUBKR) arith_kr(-, TM_SUB)
+  vmcase(OPQ_MULKR) arith_kr(*, TM_MUL)
+  vmcase(OPQ_DIVKR) arith_kr(/, TM_DIV)
   vmcase(OP_BAND)
   vmcase(OP_BOR)
   vmcase(OP_SHL)
@@ -850,7 +1049,7 @@ hookcheck:
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     if (ttisnumber(rb) && ttisnumber(rc)) {
-      setnvalue(ra, bitop(GET_OPCODE(i), nvalue(rb), nvalue(rc)));
+      setnvalue(ra, bitop(static_cast<OpCode>(GET_RAWOP(i)), nvalue(rb), nvalue(rc)));
     }
     else /* no handler is consulted for the bitwise operators */
       Protect(luaG_aritherror(L, rb, rc));
@@ -932,6 +1131,29 @@ hookcheck:
     else dojump(pc, GETARG_sBx(*pc) + 1);
     vmbreak;
   }
+  vmcase(OPQ_EQRR) {
+    TObject *rb = RB(i);
+    TObject *rc = RC(i);
+    int res;
+    if (ttype(rb) != ttype(rc)) res = 0;
+    else if (ttisnumber(rb)) res = (nvalue(rb) == nvalue(rc));
+    else Protect(res = luaV_equalval(L, rb, rc));
+    if (res != GETARG_A(i)) pc++;
+    else dojump(pc, GETARG_sBx(*pc) + 1);
+    vmbreak;
+  }
+  vmcase(OPQ_LTRR) compare_rr(<, luaV_lessthan)
+  vmcase(OPQ_LERR) compare_rr(<=, luaV_lessequal)
+  vmcase(OPQ_EQRK) { /* a value of another type never equals the number */
+    TObject *rb = RB(i);
+    TObject *kc = KC(i);
+    int res = ttisnumber(rb) && nvalue(rb) == nvalue(kc);
+    if (res != GETARG_A(i)) pc++;
+    else dojump(pc, GETARG_sBx(*pc) + 1);
+    vmbreak;
+  }
+  vmcase(OPQ_LTRK) compare_rk(<, luaV_lessthan)
+  vmcase(OPQ_LERK) compare_rk(<=, luaV_lessequal)
   vmcase(OP_TEST) {
     StkId ra = RA(i);
     TObject *rb = RB(i);

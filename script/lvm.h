@@ -24,6 +24,9 @@ int luaV_towstring(lua_State *L, StkId obj);
 const TObject *luaV_gettable(lua_State *L, const TObject *t, TObject *key, int loop);
 void luaV_settable(lua_State *L, const TObject *t, TObject *key, StkId val);
 StkId luaV_execute(lua_State *L);
+/* gives the instructions of a loaded function (and of the functions inside
+   it) the variants that their operands allow */
+void luaV_quicken(Proto *p);
 void luaV_concat(lua_State *L, int total, int last);
 
 #endif

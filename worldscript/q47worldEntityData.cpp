@@ -61,19 +61,10 @@ bool q47world::callEntityScript1(std::string id, std::string suffix, LuaHandle a
   const std::string name = EntityFunctionName(id, suffix);
   CScriptManager* manager = GetScriptManagerInstance();
   CScopedLock lock(manager->GetLock());
-  if (argument.GetState() == manager->GetLuaState()) {
+  if (argument.GetState() == manager->GetLuaState())
     manager->CallFunction(name, id, argument);
-  } else if (argument.IsBoolean()) {
-    // A script thread's value lives in another state: plain values cross as
-    // copies, anything else as nil.
-    manager->CallFunction(name, id, argument.GetBoolean());
-  } else if (argument.IsNumber()) {
-    manager->CallFunction(name, id, static_cast<double>(argument.GetNumber()));
-  } else if (argument.IsString()) {
-    manager->CallFunction(name, id, std::string(argument.GetString(), argument.StrLen()));
-  } else {
-    manager->CallFunction(name, id, LuaNil());
-  }
+  else  // a script thread's value lives in another state
+    WithPlainCopy(argument, [&](const auto& plain) { manager->CallFunction(name, id, plain); });
   return true;
 }
 

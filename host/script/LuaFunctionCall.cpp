@@ -7,7 +7,12 @@
 void LuaCallArgument::Push(lua_State* L) const {
   switch (m_kind) {
     case kNil: lua_pushnil(L); break;
-    case kString: PushStringOrNil(L, m_text); break;
+    case kString:
+      if (m_length != std::string::npos)
+        lua_pushlstring(L, m_text, m_length);
+      else
+        PushStringOrNil(L, m_text);
+      break;
     case kNumber: lua_pushnumber(L, m_number); break;
     case kBoolean: lua_pushboolean(L, m_boolean); break;
     case kHandle: ScriptPushHandle(L, *m_handle); break;

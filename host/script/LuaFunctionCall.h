@@ -20,6 +20,17 @@ class LuaError {
 // The argument place that holds no value: pushed as nil.
 struct LuaNil {};
 
+// Hands `use` a value of another script state as one that can be pushed on
+// any: booleans, numbers and strings (by their text) as copies; anything else
+// belongs to its own state and goes as nil.
+template <class Use>
+decltype(auto) WithPlainCopy(const LuaHandle& value, Use&& use) {
+  if (value.IsBoolean()) return use(value.GetBoolean());
+  if (value.IsNumber()) return use(static_cast<double>(value.GetNumber()));
+  if (value.IsString()) return use(std::string(value.GetString(), value.StrLen()));
+  return use(LuaNil());
+}
+
 // One argument of a call into script code, as it is pushed: nil, a string (nil
 // for a null pointer), a number, a boolean or the value of a handle (nil when
 // the handle belongs to another script state). Unsigned numbers keep their
@@ -29,7 +40,8 @@ class LuaCallArgument {
   LuaCallArgument() : m_kind(kNil) {}
   LuaCallArgument(LuaNil) : m_kind(kNil) {}
   LuaCallArgument(const char* text) : m_kind(kString), m_text(text) {}
-  LuaCallArgument(const std::string& text) : m_kind(kString), m_text(text.c_str()) {}
+  // All of the text, zero bytes included.
+  LuaCallArgument(const std::string& text) : m_kind(kString), m_text(text.c_str()), m_length(text.size()) {}
   LuaCallArgument(int32_t value) : m_kind(kNumber), m_number(value) {}
   LuaCallArgument(uint32_t value) : m_kind(kNumber), m_number(value) {}
   LuaCallArgument(float value) : m_kind(kNumber), m_number(value) {}
@@ -42,6 +54,8 @@ class LuaCallArgument {
  private:
   enum Kind { kNil, kString, kNumber, kBoolean, kHandle } m_kind;
   const char* m_text = nullptr;
+  // Of a text given with its length; npos for a C string.
+  size_t m_length = std::string::npos;
   lua_Number m_number = 0;
   bool m_boolean = false;
   const LuaHandle* m_handle = nullptr;

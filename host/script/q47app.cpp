@@ -709,7 +709,7 @@ void RegisterAppModule(CScriptManager* manager) {
       {"stopThread", &q47app::stopThread,
        "name: a thread's name | true when it was stopped; false when there is no such thread | Stops the thread, "
        "waits until its current pass has ended (unless it stops itself) and removes it."},
-      {"stopAllThreads", &q47app::stopAllThreads, " | true | Stops and removes every script thread."},
+      {"stopAllThreads", &q47app::stopAllThreads, " | true | Stops and removes every script thread, waiting until each one, and each that ended by itself, has finished."},
       {"getNumberOfThreads", &q47app::getNumberOfThreads,
        " | the number of registered script threads | Counts the script threads."},
       {"forEachThread", &q47app::forEachThread,

@@ -19,16 +19,19 @@ CThreadManager::CThreadManager() { GetRegistryLock(); }
 CThreadManager::~CThreadManager() {
   StopAllThreads();
   std::vector<ThreadRecord> stopping;
+  std::vector<WorkerHandle> ended;
   std::map<std::string, std::shared_ptr<CNamedLock>> locks;
   {
     CScopedLock lock(GetRegistryLock());
     stopping.swap(m_stopping);
+    ended.swap(m_endedWorkers);
     locks.swap(m_locks);
   }
   for (ThreadRecord& thread : stopping) {
     bool wait = !thread->IsWorkerThread();
     FinishStop(std::move(thread), wait);
   }
+  for (WorkerHandle& worker : ended) worker->Wait(Platform::Thread::kWaitForever);
   for (auto& entry : locks) entry.second->Destroy();
   for (LuaState* thread : m_spareCallThreads) LuaState::Destroy(thread);
 }
@@ -73,7 +76,7 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
   ThreadRecord replaced, parentRecord;
   bool waitForReplaced = false;
   std::string threadName = name;
-  std::vector<ThreadRecord> released;
+  Released released;
   {
     CScopedLock lock(GetRegistryLock());
     ReleaseEndedRecords(released);
@@ -132,12 +135,20 @@ void CThreadManager::FinishStop(ThreadRecord thread, bool wait) {
   if (thread && wait) thread->Stop(CTimerThread::kWaitForever);
 }
 
-void CThreadManager::ReleaseEndedRecords(std::vector<ThreadRecord>& released) {
+void CThreadManager::ReleaseEndedRecords(Released& released) {
   for (auto it = m_stopping.begin(); it != m_stopping.end();) {
     if (!(*it)->HasWorker() || (*it)->HasWorkerEnded()) {
       (*it)->Stop(0);
-      released.push_back(std::move(*it));
+      released.records.push_back(std::move(*it));
       it = m_stopping.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = m_endedWorkers.begin(); it != m_endedWorkers.end();) {
+    if ((*it)->HasEnded()) {
+      released.workers.push_back(std::move(*it));
+      it = m_endedWorkers.erase(it);
     } else {
       ++it;
     }
@@ -163,7 +174,7 @@ int CThreadManager::GetNumberOfThreads() {
 bool CThreadManager::StopThread(const std::string& name) {
   ThreadRecord thread;
   bool wait;
-  std::vector<ThreadRecord> released;
+  Released released;
   {
     CScopedLock lock(GetRegistryLock());
     ReleaseEndedRecords(released);
@@ -179,7 +190,8 @@ bool CThreadManager::StopThread(const std::string& name) {
 
 bool CThreadManager::StopAllThreads() {
   std::vector<std::pair<ThreadRecord, bool>> threads;
-  std::vector<ThreadRecord> released;
+  std::vector<WorkerHandle> ended;
+  Released released;
   {
     CScopedLock lock(GetRegistryLock());
     ReleaseEndedRecords(released);
@@ -197,15 +209,17 @@ bool CThreadManager::StopAllThreads() {
           it = m_stopping.erase(it);
         }
       }
+      ended.swap(m_endedWorkers);
     }
   }
   for (auto& entry : threads) FinishStop(std::move(entry.first), entry.second);
+  for (WorkerHandle& worker : ended) worker->Wait(Platform::Thread::kWaitForever);
   return true;
 }
 
 void CThreadManager::OnThreadEnd(CTimerThread* ended) {
   ThreadRecord thread;
-  std::vector<ThreadRecord> released;
+  Released released;
   {
     CScopedLock lock(GetRegistryLock());
     for (auto it = m_threads.begin(); it != m_threads.end(); ++it) {
@@ -216,6 +230,9 @@ void CThreadManager::OnThreadEnd(CTimerThread* ended) {
       }
     }
     ReleaseEndedRecords(released);
+    // Only a worker that is still running could be found here: its handle
+    // stays behind for the shutdown to wait on.
+    if (thread && thread->HasWorker()) m_endedWorkers.push_back(thread->ReleaseWorker());
   }
   // Destroyed here, on its own ending worker, with its script state.
   if (thread) thread->Stop(0);

@@ -41,9 +41,13 @@ class CThreadManager : public CTimerThreadListener {
   // Waits until the worker has ended, except for a thread that stops itself
   // or a worker that is being stopped itself: their stop completes later.
   bool StopThread(const std::string& name);
-  // Also waits for the threads stopped earlier without a wait.
+  // Also waits for the threads stopped earlier without a wait, and for the
+  // workers that ended by themselves and may still be destroying their
+  // script states.
   bool StopAllThreads();
-  // A worker that ended by itself removes its thread.
+  // A worker that ended by itself removes its thread and destroys it; the
+  // registry keeps the worker's handle, so that the process does not end
+  // under a worker still tearing its script state down.
   void OnThreadEnd(CTimerThread* thread) override;
 
   // Refused (false) while another thread holds the lock of that name.
@@ -75,6 +79,12 @@ class CThreadManager : public CTimerThreadListener {
 
  private:
   using ThreadRecord = std::shared_ptr<CScriptThread>;
+  using WorkerHandle = std::unique_ptr<Platform::Thread>;
+  // What a registry operation lets go of after the registry lock.
+  struct Released {
+    std::vector<ThreadRecord> records;
+    std::vector<WorkerHandle> workers;
+  };
 
   std::string StartThread(CScriptManager* parent, const std::string& name, const std::string& scriptFile,
                           int periodMs, int priority, const LuaHandle& parameter,
@@ -87,13 +97,17 @@ class CThreadManager : public CTimerThreadListener {
   // the record go.
   static void FinishStop(ThreadRecord thread, bool wait);
   // With the registry lock held: moves the stopped records whose workers
-  // have ended to `released`, which the caller lets go of after the lock.
-  void ReleaseEndedRecords(std::vector<ThreadRecord>& released);
+  // have ended, and the handles of the self-ended workers that are gone, to
+  // `released`, which the caller lets go of after the lock.
+  void ReleaseEndedRecords(Released& released);
   ThreadRecord FindRecordOf(CScriptManager* manager);
 
   std::map<std::string, ThreadRecord> m_threads;
   // Stopped without a wait: out of the map, their workers still finishing.
   std::vector<ThreadRecord> m_stopping;
+  // Workers that ended by themselves: their records are out of the map, the
+  // workers may still be destroying them.
+  std::vector<WorkerHandle> m_endedWorkers;
   std::map<std::string, std::shared_ptr<CNamedLock>> m_locks;
   std::vector<LuaState*> m_spareCallThreads;
 };

@@ -37,6 +37,9 @@ class CTimerThread : public CWaitableTimer {
   bool Stop(unsigned waitMs);
   // The first half of Stop: the stop flag and a wake-up, without waiting.
   void RequestStop();
+  // Hands over the worker's handle, for an owner that must still wait for a
+  // worker that ended by itself after this object is gone.
+  std::unique_ptr<Platform::Thread> ReleaseWorker() { return std::move(m_worker); }
 
   bool IsTicking() const { return m_ticking; }
   bool IsStopping() const { return m_stop; }

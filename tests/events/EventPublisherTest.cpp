@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "events/EventPublisher.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ TEST(EventListener, DestructionWaitsForACallOnAnotherThread) {
   CEventPublisher<E>::Add(listener.get(), 0);
   std::atomic<bool> handled{false};
   std::thread publisher([&] { handled = CEventPublisher<E>::Publish(E{}, false); });
-  while (!listener->entered) std::this_thread::yield();
+  EXPECT_TRUE(TestSupport::WaitUntil([&] { return listener->entered.load(); }));
   listener.reset();
   publisher.join();
   EXPECT_TRUE(handled);
@@ -375,7 +376,7 @@ TEST(EventPublisher, ConcurrentPublishersAndSubscribers) {
     });
   for (int i = 0; i < 2; ++i)
     threads.emplace_back([&] {
-      while (publishing < 3) std::this_thread::yield();
+      EXPECT_TRUE(TestSupport::WaitUntil([&] { return publishing.load() == 3; }));
       for (int n = 0; n < 300; ++n) {
         Counter transient;
         CEventPublisher<E>::Add(&transient, n % 3 - 1);
@@ -384,7 +385,7 @@ TEST(EventPublisher, ConcurrentPublishersAndSubscribers) {
   threads[3].join();
   threads[4].join();
   // On a loaded machine the publishers may not have run yet.
-  while (steady.count.load() == 0) std::this_thread::yield();
+  EXPECT_TRUE(TestSupport::WaitUntil([&] { return steady.count.load() > 0; }));
   stop = true;
   for (int i = 0; i < 3; ++i) threads[i].join();
   EXPECT_EQ(CEventPublisher<E>::GetCount(), 1u);

@@ -14,7 +14,7 @@
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "host/threads/TimerThread.h"
-#include "platform/Clock.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -259,7 +259,7 @@ TEST_F(ScriptEventSubscriberTest, DestroyingUnderTheScriptLockDoesNotDeadlock) {
       result = CEventPublisher<CLogEvent>::Publish(CLogEvent("from another thread"), false);
       published = true;
     });
-    while (!CEventPublisher<CLogEvent>::IsDispatching()) Platform::Sleep(1);
+    EXPECT_TRUE(TestSupport::WaitUntil([] { return CEventPublisher<CLogEvent>::IsDispatching(); }));
     EXPECT_TRUE(Events().unsubscribe(id));
     publisher.join();
   }
@@ -290,7 +290,7 @@ TEST_F(ScriptEventSubscriberTest, WorkerBeingStoppedGivesUpWaitingForTheScriptLo
   {
     CScopedLock lock(manager.GetLock());
     ASSERT_TRUE(worker.Start(0, 0, 0, nullptr));
-    while (!worker.publishing) Platform::Sleep(1);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return worker.publishing.load(); }));
     worker.Stop(CTimerThread::kWaitForever);
   }
   EXPECT_FALSE(worker.result);

@@ -28,12 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CWaveFile stream;
   if (stream.OpenStream(path.c_str())) {
-    if (stream.GetSize() > size) std::abort();
+    // The size is what the data chunk claims; a stream of a file cut short
+    // hands out only what the file holds.
     std::vector<char> buffer(997);
     size_t total = 0;
     stream.Seek(0);
     for (size_t got; (got = stream.Read(buffer.data(), buffer.size())) > 0;) total += got;
-    if (total > stream.GetSize()) std::abort();
+    if (total > stream.GetSize() || total > size) std::abort();
     stream.Seek(stream.GetSize() / 2);
     stream.Read(buffer.data(), buffer.size());
     stream.GetALFormat([](const char*) { return 1; });

@@ -7,7 +7,7 @@
 #include "graphics/AVIStreamReader.h"
 #include "graphics/TextureWriter.h"
 #include "host/Q47Error.h"
-#include "tests/host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::vector<std::string> Stored(const std::vector<std::string>& pictures, const 
 class AviReaderTest : public TempDirectoryTest {
  protected:
   std::string Write(const std::string& name, const std::string& bytes) {
-    WriteBinaryFile(Path(name), bytes);
+    WriteFile(name, bytes);
     return Path(name);
   }
 

@@ -1,7 +1,5 @@
 #include "AviWriter.h"
 
-#include <fstream>
-
 namespace {
 
 void Put32(std::string& s, uint32_t v) {
@@ -147,8 +145,4 @@ std::string BottomUp(const std::string& picture, uint32_t width, uint32_t height
   std::string rows;
   for (uint32_t y = height; y-- > 0;) rows += picture.substr(y * row, row);
   return rows;
-}
-
-void WriteBinaryFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }

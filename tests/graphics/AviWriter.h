@@ -39,5 +39,3 @@ std::string MakePicture(uint32_t width, uint32_t height, int bytesPerPixel, int 
 std::string StoreFrame(const std::string& picture, uint32_t width, uint32_t height, int bytesPerPixel);
 // The picture's rows bottom row first without padding: what the reader gives.
 std::string BottomUp(const std::string& picture, uint32_t width, uint32_t height, int bytesPerPixel);
-
-void WriteBinaryFile(const std::string& path, const std::string& bytes);

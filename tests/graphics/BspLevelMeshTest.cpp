@@ -11,7 +11,7 @@
 #include "graphics/LevelMeshes.h"
 #include "graphics/ModelFileCache.h"
 #include "host/app/Application.h"
-#include "tests/host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 
 using namespace irr;
 

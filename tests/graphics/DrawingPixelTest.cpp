@@ -167,12 +167,10 @@ TEST_F(DrawingPixelTest, GradientsOutlinesAndTextMatchTheirReferencePictures) {
          engine->DrawText("Unknown", "Never drawn", white, CRect4f(0, 0.5f, 1, 1), false, false);
        }},
   };
-  const char* data = std::getenv("Q47_TEST_DATA");
-  ASSERT_NE(nullptr, data);
   for (const Case& c : cases) {
     video::IImage* shot = Frame(c.draw, true);
     ASSERT_NE(nullptr, shot);
-    const std::string path = std::string(data) + "/graphics/reference/" + c.name + ".png";
+    const std::string path = TestSupport::DataPath(std::string("graphics/reference/") + c.name + ".png");
     if (std::getenv("Q47_WRITE_REFERENCES") != nullptr) {
       EXPECT_TRUE(Driver()->writeImageToFile(shot, path.c_str()));
     } else {

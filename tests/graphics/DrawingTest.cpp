@@ -292,8 +292,8 @@ TEST_F(DrawingTest, LevelsLoadThroughTheEnginesMeshLookupAndGoWithTheCache) {
   face.vertexCount = 3;
   face.meshVertexCount = 3;
   spec.faces = {face};
-  const std::string path = ::testing::TempDir() + "q47_drawing_level.bsp";
-  WriteBinaryFile(path, BuildBsp(spec));
+  const std::string path = ScratchPath("level.bsp");
+  TestSupport::WriteFile(path, BuildBsp(spec));
   testing::internal::CaptureStderr();  // the missing texture's line
   EXPECT_NE(nullptr, engine->GetMesh(path));
   testing::internal::GetCapturedStderr();
@@ -301,7 +301,6 @@ TEST_F(DrawingTest, LevelsLoadThroughTheEnginesMeshLookupAndGoWithTheCache) {
   EXPECT_EQ(nullptr, engine->GetMesh("no such level.bsp"));
   engine->ClearCache();
   EXPECT_EQ(0, engine->GetNumberOfLoadedMeshes());
-  std::remove(path.c_str());
 }
 
 }  // namespace

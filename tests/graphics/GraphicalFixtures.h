@@ -65,8 +65,7 @@ inline std::string SaveRecord(CSerializable& object, unsigned version = 1010) {
     CTextArchive archive(path, true, "Q47TEST", version, nullptr);
     EXPECT_TRUE(object.Write(archive));
   }
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = TestSupport::ReadFile(path);
   return text.substr(text.find("}") + 1);
 }
 

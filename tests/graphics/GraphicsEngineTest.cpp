@@ -5,6 +5,7 @@
 #include "core/EngineClock.h"
 #include "GraphicsTestSupport.h"
 #include "host/archive/TextArchive.h"
+#include "support/Wait.h"
 
 using namespace GraphicsTest;
 using namespace irr;
@@ -308,7 +309,7 @@ TEST_F(DeviceTest, GraphicsThreadsCallBetweenFramePhases) {
       engine->GetDriverName();
     }
     // A stop before the run began would be cleared by it.
-    while (frames.load() == 0) std::this_thread::yield();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return frames.load() > 0; })) << "no frame ran";
     engine->Stop();
   });
   engine->RunMainLoop(0);

@@ -15,24 +15,15 @@
 #include "graphics/GraphicsEngine.h"
 #include "host/Q47Error.h"
 #include "host/Singleton.h"
+#include "support/ScratchFolder.h"
+#include "support/TestFiles.h"
 
 namespace GraphicsTest {
 
-// A scratch file of the running test, removed when the program ends: tests
-// run in parallel processes, and other builds of them may run at the same
-// time.
+// A scratch file of the running test, in the program's scratch folder.
 inline std::string ScratchPath(const std::string& name) {
-  struct Files {
-    ~Files() {
-      for (const std::string& path : paths) std::remove(path.c_str());
-    }
-    const std::string prefix = "q47_" + std::to_string(std::random_device()()) + "_";
-    std::vector<std::string> paths;
-  };
-  static Files files;
-  files.paths.push_back(::testing::TempDir() + files.prefix +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name);
-  return files.paths.back();
+  return TestSupport::ScratchPath(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                  "_" + name);
 }
 
 // Every test starts from a new engine without device, and leaves none.

@@ -18,10 +18,7 @@ std::string Save(CMaterials& materials, const std::string& name) {
     CTextArchive archive(path, true, "Q47MATERIALS", 1010, nullptr);
     EXPECT_TRUE(materials.Write(archive));
   }
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return TestSupport::ReadFile(path);
 }
 
 // Reads a "Materials{" record written by hand, after a header of `version`.

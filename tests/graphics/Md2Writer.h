@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/TestFiles.h"
 
 // Writes a tiny MD2 model for the animation tests: one triangle and frames
 // whose names ("stand1", "run2" ...) give the named animations, each frame
@@ -45,5 +46,5 @@ inline void WriteMd2(const std::string& path, const std::vector<std::string>& fr
     put(corners, sizeof(corners));
   }
   i32(0);
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  TestSupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }

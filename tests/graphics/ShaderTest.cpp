@@ -1,9 +1,6 @@
 // Shader materials on OpenGL (Mesa's software rasteriser under an X server):
 // a material of the system's own draws a cube into a render target in the
 // light colour it is given, (0, 1, 1), read back by locking the target.
-#include <cstdio>
-#include <fstream>
-
 #include "GraphicsTestSupport.h"
 
 using namespace GraphicsTest;
@@ -20,14 +17,9 @@ class ShaderTest : public EngineTest {
       GTEST_SKIP() << "no OpenGL here";
   }
   std::string WriteFile(const char* name, const char* text) {
-    const std::string path = ::testing::TempDir() + name;
-    std::ofstream(path) << text;
-    files.push_back(path);
+    const std::string path = ScratchPath(name);
+    TestSupport::WriteFile(path, text);
     return path;
-  }
-  void TearDown() override {
-    for (const std::string& f : files) std::remove(f.c_str());
-    EngineTest::TearDown();
   }
 
   // The centre texel of a target the cube drawn with `material` fills.
@@ -52,8 +44,6 @@ class ShaderTest : public EngineTest {
     target->unlock();
     return centre;
   }
-
-  std::vector<std::string> files;
 };
 
 TEST_F(ShaderTest, GlslMaterialIsColouredByTheLightColour) {

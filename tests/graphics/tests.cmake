@@ -5,7 +5,7 @@ if(TARGET test_graphics)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_graphics>
                    --gtest_filter=PixelTest.*:RenderTargetTest.*:DrawingPixelTest.*:EntityPixelTest.*)
   set_tests_properties(graphics/xvfb PROPERTIES
-                       ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
+                       ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LSAN_OPTIONS=use_unaligned=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
   # OpenGL on Mesa's software rasteriser: its compiled shader code keeps
   # allocations whose callers no stack walk can name, so leak checking is off
   # for this process alone.
@@ -27,6 +27,6 @@ if(TARGET q47host)
     # Scripts that add world entities reach the sound engine: OpenAL Soft
     # plays to its null device.
     set_tests_properties(graphics/xvfb_${name} PROPERTIES
-                         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp;ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
+                         ENVIRONMENT "LSAN_OPTIONS=use_unaligned=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp;ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   endforeach()
 endif()

@@ -107,19 +107,29 @@ TEST_F(GuiFileTest, BadRecordsFailWithTheDispatchersOrTheArchivesError) {
   EXPECT_EQ("", gui->GetFileName());
 }
 
+// A file cut anywhere fails to load, with a false answer or an error,
+// whichever form it has; only the text form's closing line break can go
+// without losing a record. A failed load leaves nothing in the next one's way.
 TEST_F(GuiFileTest, EveryTruncationOfAFileFailsCleanly) {
-  BuildGui();
   for (bool text : {true, false}) {
+    SCOPED_TRACE(text);
+    BuildGui();
     ASSERT_TRUE(gui->Save(Path("whole.q47gui"), text));
     const std::string whole = ReadFile("whole.q47gui");
     for (size_t size = 0; size < whole.size(); ++size) {
       WriteFile("cut.q47gui", whole.substr(0, size));
+      bool loaded = false;
       try {
-        gui->Load(Path("cut"));
+        loaded = gui->Load(Path("cut"));
       } catch (const CQ47Error&) {
       }
+      const bool onlyTheLineBreak = text && whole.find_first_not_of("\n", size) == std::string::npos;
+      EXPECT_EQ(onlyTheLineBreak, loaded) << "cut to " << size << " of " << whole.size() << " bytes";
     }
     gui->Clear();
+    ASSERT_TRUE(gui->Load(Path("whole")));
+    EXPECT_EQ(2u, gui->GetFontAliases().size());
+    EXPECT_FALSE(gui->GetTooltipSettings().background);
+    gui->Clear();
   }
-  SUCCEED();
 }

@@ -344,31 +344,11 @@ namespace {
 
 const std::string kHeader = "Q47GUI\nVersion{\n\t-Version 1010\n}\n";
 
-class ListRecordsTest : public ListKindsTest {
+class ListRecordsTest : public ListKindsTest, protected TestSupport::CScratchFolder {
  protected:
-  void SetUp() override {
-    ListKindsTest::SetUp();
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "q47lists-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    ListKindsTest::TearDown();
-  }
-  std::string Path(const std::string& name) { return dir + "/" + name; }
-  void WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-  std::string ReadFile(const std::string& name) {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   std::string Gui(const std::string& body, const std::string& version = "1010") {
     return "Q47GUI\nVersion{\n\t-Version " + version + "\n}\nGui{\n" + body + "}\n";
   }
-  std::string dir;
 };
 
 const char* kEveryRecord =

@@ -14,6 +14,7 @@
 #include "events/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
 #include "gui/GuiManager.h"
+#include "support/ScratchFolder.h"
 
 namespace GuiTest {
 
@@ -53,29 +54,8 @@ class GuiFixture : public GraphicsTest::EngineTest {
   std::unique_ptr<GraphicsTest::ScopedListener<CGuiEvent>> recorder;
 };
 
-// The GUI fixture with a scratch directory of the test's own for files.
-class GuiFileFixture : public GuiFixture {
- protected:
-  void SetUp() override {
-    GuiFixture::SetUp();
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "q47gui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    GuiFixture::TearDown();
-  }
-  std::string Path(const std::string& name) { return dir + "/" + name; }
-  void WriteFile(const std::string& name, const std::string& text) { std::ofstream(Path(name), std::ios::binary) << text; }
-  std::string ReadFile(const std::string& name) {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  std::string dir;
-};
+// The GUI fixture with a scratch folder of the test's own for files.
+class GuiFileFixture : public GuiFixture, protected TestSupport::CScratchFolder {};
 
 inline CKeyEvent Key(int code, bool pressed, bool shift = false, bool control = false) {
   CKeyEvent key;

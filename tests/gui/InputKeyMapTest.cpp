@@ -6,7 +6,7 @@
 #include "events/EventPublisher.h"
 #include "gui/InputKeyMap.h"
 #include "host/Q47Error.h"
-#include "host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 
 namespace {
 

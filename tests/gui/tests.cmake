@@ -6,6 +6,6 @@ if(TARGET test_gui)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_gui>
                    --gtest_filter=XvfbInputTest.*:XvfbControlsTest.*:SkinPixelTest.*)
   set_tests_properties(gui/xvfb_input PROPERTIES TIMEOUT 60
-                       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
+                       ENVIRONMENT "LSAN_OPTIONS=use_unaligned=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
 endif()
 

@@ -9,7 +9,7 @@
 #include "host/app/Application.h"
 #include "host/app/Language.h"
 #include "host/Q47Error.h"
-#include "TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "host/threads/CriticalSection.h"
 #include "host/app/DirectoryGuard.h"
 #include "platform/FileSystem.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ TEST(CriticalSection, ScopedReleaseFreesEveryEntryOfThisThreadOnly) {
   std::thread holder([&] {
     CScopedLock lock(section);
     held = true;
-    while (!done) std::this_thread::yield();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return done.load(); }));
   });
-  while (!held) std::this_thread::yield();
+  EXPECT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }));
   {
     CScopedRelease released(section);
     EXPECT_FALSE(section.TryEnter());

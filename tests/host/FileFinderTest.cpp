@@ -7,7 +7,7 @@
 
 #include "host/app/DirectoryCopier.h"
 #include "host/app/FileFinder.h"
-#include "TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "host/app/Options.h"
 #include "host/Q47Error.h"
 #include "host/app/TranslationHook.h"
-#include "TempDirectory.h"
+#include "support/TempDirectoryTest.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -245,10 +246,8 @@ TEST_F(TranslationHookTest, LoadsFilesLastToFirstAndKeepsWhatAFailedReadGot) {
 }
 
 TEST(TranslationHookFixture, ReadsAHandWrittenFile) {
-  const char* data = getenv("Q47_TEST_DATA");
-  std::string dir = data ? std::string(data) + "/host/fixtures/" : std::string("tests/host/fixtures/");
   CTranslationHook hook;
-  ASSERT_TRUE(hook.LoadFile(dir + "english"));
+  ASSERT_TRUE(hook.LoadFile(TestSupport::DataPath("host/fixtures/english")));
   std::string out;
   EXPECT_TRUE(hook.Translate("x#Dialog#Title", out));
   EXPECT_EQ(out, "Choose a world");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LogCapture.h"
-#include "TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 #include "events/EventKinds.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"

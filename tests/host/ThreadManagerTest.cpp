@@ -5,12 +5,12 @@
 #include <string>
 #include <thread>
 
-#include "TempDirectory.h"
 #include "host/app/Application.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "host/threads/ThreadManager.h"
-#include "platform/Clock.h"
+#include "support/TempDirectoryTest.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -38,17 +38,6 @@ class ThreadManagerTest : public TempDirectoryTest {
   }
   LuaHandle Nil() { return LuaHandle(m_main->GetLuaState()); }
   std::string Option(const char* key) { return GetApplicationInstance()->GetOption("test", key); }
-
-  // Waits until the condition holds, at most ten seconds.
-  template <class Condition>
-  bool WaitFor(Condition condition) {
-    uint64_t end = Platform::MonotonicMilliseconds() + 10000;
-    while (!condition()) {
-      if (Platform::MonotonicMilliseconds() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
 
   CScriptManager* m_main = nullptr;
   CThreadManager* m_registry = nullptr;
@@ -80,12 +69,12 @@ TEST_F(ThreadManagerTest, AThreadMayStopOrReplaceItselfWithoutWaitingForItself) 
   LuaHandle name(m_main->GetLuaState());
   name.AssignString(m_main->GetLuaState(), "self");
   m_registry->CreatePeriodicThread(m_main, "self", "self", 1, 0, name, "");
-  ASSERT_TRUE(WaitFor([&] { return !Option("self").empty(); }));
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return !Option("self").empty(); }));
   EXPECT_EQ(Option("self"), "truefalse");
   name.AssignString(m_main->GetLuaState(), "renew");
   m_registry->CreateThread(m_main, "renew", "renew", 0, name, "");
-  ASSERT_TRUE(WaitFor([&] { return GetApplicationInstance()->GetOptionInt("test", "renewals") == 5; }));
-  ASSERT_TRUE(WaitFor([&] { return m_registry->GetNumberOfThreads() == 0; }));
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return GetApplicationInstance()->GetOptionInt("test", "renewals") == 5; }));
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return m_registry->GetNumberOfThreads() == 0; }));
 }
 
 TEST_F(ThreadManagerTest, StopsCompleteWhileWorkersUseTheRegistry) {
@@ -124,7 +113,7 @@ TEST_F(ThreadManagerTest, StopCompletesWhileTheStopperHoldsWhatTheWorkerWaitsFor
   Run("function AskParent(name) return true end");
   ASSERT_TRUE(m_registry->LockGrab("held"));
   m_registry->CreateThread(m_main, "waiter", "waiter", 0, Nil(), "");
-  ASSERT_TRUE(WaitFor([&] { return GetApplicationInstance()->GetOptionBool("test", "started"); }));
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return GetApplicationInstance()->GetOptionBool("test", "started"); }));
   {
     CScopedLock mainLock(m_main->GetLock());
     m_registry->CreatePeriodicThread(m_main, "asker", "asker", 1, 0, Nil(), "AskParent");
@@ -153,8 +142,8 @@ TEST_F(ThreadManagerTest, AChildOutlivingItsParentThreadStillAsksItsParentsScrip
             "  return n ~= 3 and n ~= 6\n"
             "end\n");
   m_registry->CreateThread(m_main, "parent", "parent", 0, Nil(), "");
-  ASSERT_TRUE(WaitFor([&] { return GetApplicationInstance()->GetOptionInt("test", "asked") == 2; }));
-  ASSERT_TRUE(WaitFor([&] { return m_registry->GetNumberOfThreads() == 0; }));
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return GetApplicationInstance()->GetOptionInt("test", "asked") == 2; }));
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return m_registry->GetNumberOfThreads() == 0; }));
   EXPECT_EQ(GetApplicationInstance()->GetOptionInt("test", "ticks"), 6);
 }
 
@@ -181,9 +170,31 @@ TEST_F(ThreadManagerTest, ParametersCrossIntoTheThreadsOwnState) {
     GetApplicationInstance()->RemoveOption("test", "echo");
     Run(std::string("Parameter = ") + c.value);
     m_registry->CreateThread(m_main, "echo", "echo", 0, m_main->GetLuaState()->GetGlobal("Parameter"), "");
-    ASSERT_TRUE(WaitFor([&] { return !Option("echo").empty(); })) << c.value;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !Option("echo").empty(); })) << c.value;
     EXPECT_EQ(Option("echo"), c.expected) << c.value;
-    ASSERT_TRUE(WaitFor([&] { return !m_registry->ThreadExists("echo"); }));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !m_registry->ThreadExists("echo"); }));
+  }
+}
+
+TEST_F(ThreadManagerTest, StoppingAllWaitsForAThreadThatEndedByItselfToDestroyItsState) {
+  // The thread's script state is destroyed on its own worker after it left
+  // the registry; its last object takes a while to go and leaves a file
+  // behind (the modules are gone by then).
+  WriteFile("slowend.q47script",
+            "local last = newproxy(true)\n"
+            "getmetatable(last).__gc = function()\n"
+            "  local until_ = os.clock() + 0.05\n"
+            "  while os.clock() < until_ do end\n"
+            "  local file = io.open('gone', 'w')\n"
+            "  file:close()\n"
+            "end\n"
+            "function OnThreadRun(p) return false end\n");
+  for (int round = 0; round < 3; ++round) {
+    std::filesystem::remove(Path("gone"));
+    m_registry->CreateThread(m_main, "slowend", "slowend", 0, Nil(), "");
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !m_registry->ThreadExists("slowend"); }));
+    m_registry->StopAllThreads();
+    EXPECT_TRUE(std::filesystem::exists(Path("gone")));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "host/threads/TimerThread.h"
 #include "platform/Clock.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -121,9 +122,7 @@ class EndListener : public CTimerThreadListener {
 
 // Waits until the worker has left its loop (it keeps its handle until Stop).
 void AwaitWorkerEnd(const CTimerThread& thread) {
-  for (int i = 0; i < 2000 && !thread.HasWorkerEnded(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(thread.HasWorkerEnded());
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return thread.HasWorkerEnded(); }));
 }
 
 TEST(TimerThread, PeriodZeroTicksOnceAndTellsTheListener) {
@@ -175,7 +174,7 @@ TEST(TimerThread, StopWakesAWaitingWorkerWhichTicksOnceMore) {
 TEST(TimerThread, StopEndsATickingPeriodicWorker) {
   ProbeThread thread;
   ASSERT_TRUE(thread.Start(0, 1, 2, nullptr));
-  while (thread.ticks < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return thread.ticks >= 3; }));
   thread.Stop(CTimerThread::kWaitForever);
   int ticks = thread.ticks;
   std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <cryptopp/integer.h>
@@ -18,10 +16,11 @@
 #include <cryptopp/zlib.h>
 
 #include "CryptoTestSupport.h"
-#include "host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 #include "modules/BoundedStringSink.h"
 #include "modules/CryptoFailure.h"
 #include "modules/MD5MAC.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -133,18 +132,13 @@ TEST_F(CryptoModuleTest, DecompressionStopsPastItsLimit) {
 // Reading a file while writing it would empty it first.
 class CryptoFileTest : public TempDirectoryTest {
  protected:
-  void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
   Q47::q47crypto& crypto() { return *manager.GetCryptoModule(); }
   CScriptManager manager;
 };
 
 TEST_F(CryptoFileTest, AFileIsNeverItsOwnOutput) {
   const std::string file = Path("data.bin");
-  Write(file, "keep this content");
+  TestSupport::WriteFile(file, "keep this content");
   std::filesystem::create_symlink(file, Path("link.bin"));
   std::filesystem::create_hard_link(file, Path("hard.bin"));
   for (const std::string& output : {file, Path("link.bin"), Path("hard.bin"), Path("./data.bin")}) {
@@ -156,13 +150,13 @@ TEST_F(CryptoFileTest, AFileIsNeverItsOwnOutput) {
           crypto().decompressFileZLIB(output.c_str(), file.c_str());
       });
       EXPECT_EQ(0u, error.find("[Cryptographic ERROR] FileSink: output file is the input file: ")) << error;
-      EXPECT_EQ("keep this content", Read(file)) << output;
+      EXPECT_EQ("keep this content", TestSupport::ReadFile(file)) << output;
     }
   }
   // Distinct files still work both ways.
   EXPECT_TRUE(crypto().compressFileZLIB(file.c_str(), Path("packed.z").c_str()));
   EXPECT_TRUE(crypto().decompressFileZLIB(Path("packed.z").c_str(), Path("unpacked.bin").c_str()));
-  EXPECT_EQ("keep this content", Read(Path("unpacked.bin")));
+  EXPECT_EQ("keep this content", ReadFile("unpacked.bin"));
 }
 
 // A failed run leaves an older output file as it was and nothing beside it;
@@ -175,9 +169,9 @@ TEST_F(CryptoFileTest, OutputIsReplacedOnlyByAWholeRun) {
     compressor.Put(reinterpret_cast<const byte*>("new content"), 11);
     compressor.MessageEnd();
   }
-  Write(Path("packed.z"), packed);
-  Write(Path("cut.z"), packed.substr(0, packed.size() - 5));
-  Write(Path("damaged.z"), "not a zlib stream");
+  WriteFile("packed.z", packed);
+  WriteFile("cut.z", packed.substr(0, packed.size() - 5));
+  WriteFile("damaged.z", "not a zlib stream");
   const struct {
     const char* why;
     bool compress;
@@ -191,7 +185,7 @@ TEST_F(CryptoFileTest, OutputIsReplacedOnlyByAWholeRun) {
   };
   for (const auto& failure : failures) {
     SCOPED_TRACE(failure.why);
-    Write(output, "old content that is longer than the new");
+    TestSupport::WriteFile(output, "old content that is longer than the new");
     const std::string error = CryptoTest::ErrorOf([&] {
       if (failure.compress)
         crypto().compressFileZLIB(failure.input.c_str(), output.c_str());
@@ -199,7 +193,7 @@ TEST_F(CryptoFileTest, OutputIsReplacedOnlyByAWholeRun) {
         crypto().decompressFileZLIB(failure.input.c_str(), output.c_str());
     });
     EXPECT_EQ(0u, error.find(std::string("[Cryptographic ERROR] ") + failure.error)) << error;
-    EXPECT_EQ("old content that is longer than the new", Read(output));
+    EXPECT_EQ("old content that is longer than the new", TestSupport::ReadFile(output));
     EXPECT_FALSE(std::filesystem::exists(output + ".saving"));
   }
   // An output that cannot take the new file's place (a folder) is the
@@ -210,7 +204,7 @@ TEST_F(CryptoFileTest, OutputIsReplacedOnlyByAWholeRun) {
   EXPECT_FALSE(std::filesystem::exists(Path("folder.saving")));
 
   EXPECT_TRUE(crypto().decompressFileZLIB(Path("packed.z").c_str(), output.c_str()));
-  EXPECT_EQ("new content", Read(output));
+  EXPECT_EQ("new content", TestSupport::ReadFile(output));
   EXPECT_FALSE(std::filesystem::exists(output + ".saving"));
 }
 

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -18,19 +15,11 @@
 
 #include "CryptoTestSupport.h"
 #include "CryptoTestVectors.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  EXPECT_TRUE(file.good()) << "cannot read " << path;
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string Fixture(const std::string& name) {
-  const char* data = std::getenv("Q47_TEST_DATA");
-  return ReadFile(std::string(data != nullptr ? data : "tests") + "/modules/fixtures/" + name);
-}
+std::string Fixture(const std::string& name) { return TestSupport::ReadData("modules/fixtures/" + name); }
 
 CCryptoTestVectors LoadVectors(const std::string& file) {
   CCryptoTestVectors vectors;
@@ -252,7 +241,8 @@ TEST_F(CryptoVectorsTest, OaepCiphertextsOfTheLibrarysVectorsDecrypt) {
 
 // The library's sample of the old passphrase format with a MAC.
 TEST_F(CryptoVectorsTest, TheLibrarysPassphraseSampleOpens) {
-  const std::string sealed = ReadFile(CCryptoTestVectors::DataFolder() + "/TestData/defdmac1.bin");
+  const std::string sealed = TestSupport::ReadFile(CCryptoTestVectors::DataFolder() + "/TestData/defdmac1.bin");
+  ASSERT_FALSE(sealed.empty()) << "no sample in " << CCryptoTestVectors::DataFolder() << " (package libcrypto++-utils)";
   const LuaHandle opened = crypto().decryptDESMAC(Raw(sealed), "super secret password");
   EXPECT_FALSE(opened.IsNil());
   EXPECT_TRUE(crypto().decryptDESMAC(Raw(sealed), "another password").IsNil());

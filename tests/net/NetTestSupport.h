@@ -144,7 +144,7 @@ class MemorySocket : public NetHandleSocket {
     Datagram datagram = incoming.front();
     incoming.pop_front();
     int n = std::min<int>(count, static_cast<int>(datagram.bytes.size()));
-    std::memcpy(buffer, datagram.bytes.data(), static_cast<size_t>(n));
+    if (n > 0) std::memcpy(buffer, datagram.bytes.data(), static_cast<size_t>(n));
     sender = datagram.address;
     return n;
   }

@@ -17,6 +17,7 @@
 #include "net/NetTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/Sockets.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST(ReliableDelivery, EveryMessageCrossesALossyLinkOnceAndWhole) {
   }
   bool arrived = reader.WaitFor(kMessages);
   // Once nothing waits for an acknowledgement no resend can come any more.
-  for (int i = 0; i < 6000 && manager->GetPendingCount() > 0; ++i) Platform::Sleep(5);
+  TestSupport::WaitUntil([&] { return manager->GetPendingCount() == 0; });
   manager->Stop();
   manager->RemoveAllSockets();
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "graphics/GraphicsEngine.h"
 #include "host/app/Application.h"
@@ -17,29 +16,16 @@
 #include "host/Q47Error.h"
 #include "PhysicsTestSupport.h"
 #include "physics/library/NewtonInternal.h"
+#include "support/ScratchFolder.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-std::string Fixture(const std::string& name) {
-  const char* root = getenv("Q47_TEST_DATA");
-  return std::string(root ? root : "tests") + "/physics/fixtures/" + name;
-}
+using TestSupport::ReadFile;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string Fixture(const std::string& name) { return TestSupport::DataPath("physics/fixtures/" + name); }
 
-std::string Scratch(const std::string& name) {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "q47physics";
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return (folder / name).string();
-}
+std::string Scratch(const std::string& name) { return TestSupport::ScratchPath(name); }
 
 CVector3f BodyPosition(CPhysicalEntity& entity) {
   float m[16];

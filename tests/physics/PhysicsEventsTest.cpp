@@ -13,6 +13,7 @@
 
 #include "PhysicsTestSupport.h"
 #include "physics/library/NewtonInternal.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST_F(PhysicsEngineTest, PhysicsThreadStepsBetweenRunEventsAndDestroyNeverWaits
   CRunEvent running;
   running.running = true;
   CEventPublisher<CRunEvent>::Publish(running, false);
-  while (box.m_transforms < 20) std::this_thread::yield();
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return box.m_transforms >= 20; })) << "the thread never stepped";
   EXPECT_LT(box.GetPosition().y, 0.0f);
   CRunEvent stopped;
   CEventPublisher<CRunEvent>::Publish(stopped, false);
@@ -208,7 +209,7 @@ TEST_F(PhysicsEngineTest, PhysicsThreadStepsBetweenRunEventsAndDestroyNeverWaits
   // Destroy while the thread runs, holding the lock the way a script
   // handler would hold its own: the thread's next step finds no world.
   CEventPublisher<CRunEvent>::Publish(running, false);
-  while (box.m_transforms < transforms + 5) std::this_thread::yield();
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return box.m_transforms >= transforms + 5; }));
   {
     CScopedLock held(GetPhysicsLock());
     engine->Destroy();
@@ -220,7 +221,7 @@ TEST_F(PhysicsEngineTest, PhysicsThreadStepsBetweenRunEventsAndDestroyNeverWaits
   Add(box, 1.0f, CVector3f(0, 0, 0));
   const int before = box.m_transforms;
   CEventPublisher<CRunEvent>::Publish(running, false);
-  while (box.m_transforms < before + 5) std::this_thread::yield();
+  EXPECT_TRUE(TestSupport::WaitUntil([&] { return box.m_transforms >= before + 5; })) << "no new thread";
   CEventPublisher<CRunEvent>::Publish(stopped, false);
 }
 

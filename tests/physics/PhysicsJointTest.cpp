@@ -5,9 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/archive/AutoArchive.h"
 #include "host/archive/TextArchive.h"
@@ -17,6 +14,8 @@
 #include "world/WorldManager.h"
 #include "PhysicsTestSupport.h"
 #include "physics/library/NewtonInternal.h"
+#include "support/ScratchFolder.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -306,18 +305,13 @@ TEST_F(JointTest, JointRecordMatchesTheFixtureAndReadsBackAsAPlaceholder) {
   Add(frame, 1000.0f, CVector3f(0, 0, 0));
   ASSERT_TRUE(engine->CreateJointHingeLimited("hinge-1", CVector3f(0, 1, 0), CVector3f(0, 1, 0), &door, &frame, -45, 45));
   engine->GetJoint("hinge-1")->SetMotor(0.5f, 0.25f);
-  const std::string path = (std::filesystem::path(::testing::TempDir()) / "joint.txt").string();
+  const std::string path = TestSupport::ScratchPath("joint.txt");
   {
     CTextArchive archive(path, true, "Q47PHYSICSENGINE", 1010, nullptr);
     ASSERT_TRUE(engine->Write(archive));
   }
-  const char* root = getenv("Q47_TEST_DATA");
-  const std::string fixture = std::string(root ? root : "tests") + "/physics/fixtures/joint.txt";
-  std::ifstream written(path), expected(fixture);
-  std::stringstream a, b;
-  a << written.rdbuf();
-  b << expected.rdbuf();
-  EXPECT_EQ(a.str(), b.str());
+  const std::string fixture = TestSupport::DataPath("physics/fixtures/joint.txt");
+  EXPECT_EQ(TestSupport::ReadFile(path), TestSupport::ReadFile(fixture));
 
   // Read over the live joint: it is replaced by a placeholder, its library
   // joint gone with it.
@@ -379,7 +373,7 @@ TEST_F(JointTest, LimitedHingeSavedLoadedAndRecreatedKeepsItsLimits) {
   ASSERT_TRUE(engine->CreateJointHingeLimited("hinge-1", CVector3f(0, 1, 0), CVector3f(0, 1, 0),
                                               door->GetPhysicalEntity(), frame->GetPhysicalEntity(), -45, 45));
   engine->GetJoint("hinge-1")->SetMotor(0.5f, 0.25f);
-  const std::string path = (std::filesystem::path(::testing::TempDir()) / "recreate.txt").string();
+  const std::string path = TestSupport::ScratchPath("recreate.txt");
   {
     CTextArchive archive(path, true, "Q47PHYSICSENGINE", 1010, nullptr);
     ASSERT_TRUE(engine->Write(archive));

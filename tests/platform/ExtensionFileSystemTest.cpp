@@ -4,38 +4,29 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "platform/FileProperties.h"
 #include "platform/PathText.h"
+#include "support/ScratchFolder.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ExtensionFileSystemTest : public ::testing::Test {
+class ExtensionFileSystemTest : public ::testing::Test, protected TestSupport::CScratchFolder {
  protected:
   void SetUp() override {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("q47io_" + std::to_string(random()));
     fs::create_directories(root / "bin");
     const char* path = std::getenv("PATH");
     savedPath = path ? path : "";
-    savedDirectory = fs::current_path();
   }
-  void TearDown() override {
-    setenv("PATH", savedPath.c_str(), 1);
-    fs::current_path(savedDirectory);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+  void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
+  static void Write(const fs::path& file, const std::string& text) { TestSupport::WriteFile(file.string(), text); }
 
-  fs::path root;
+  const fs::path root{m_root};
   std::string savedPath;
-  fs::path savedDirectory;
 };
 
 TEST_F(ExtensionFileSystemTest, PathSearchTakesOnlyAbsoluteEntries) {
@@ -63,10 +54,7 @@ TEST_F(ExtensionFileSystemTest, FileMovesToAnotherFileSystem) {
   Write(root / "moving.txt", "contents");
   ASSERT_TRUE(Platform::MovePath((root / "moving.txt").string(), target.string()));
   EXPECT_FALSE(fs::exists(root / "moving.txt"));
-  std::ifstream in(target, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "contents");
-  in.close();
+  EXPECT_EQ(TestSupport::ReadFile(target.string()), "contents");
   // Moving back over an existing file is refused, leaving both.
   Write(root / "moving.txt", "new");
   EXPECT_FALSE(Platform::MovePath(target.string(), (root / "moving.txt").string()));

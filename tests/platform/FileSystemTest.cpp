@@ -2,39 +2,23 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FileSystemTest : public ::testing::Test {
+class FileSystemTest : public ::testing::Test, protected TestSupport::CScratchFolder {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("q47fs_" + std::to_string(random()));
-    fs::create_directories(root);
-  }
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(root / "locked.txt", fs::perms::owner_all, ignored);
-    fs::remove_all(root, ignored);
-  }
-  std::string Path(const std::string& name) const { return (root / name).string(); }
-  void WriteFile(const std::string& name, const std::string& contents) const {
-    std::ofstream(Path(name), std::ios::binary) << contents;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  fs::path root;
+  const fs::path root{m_root};
 };
 
 TEST_F(FileSystemTest, AttributesTellFilesFromDirectories) {

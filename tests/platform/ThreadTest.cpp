@@ -3,17 +3,18 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <thread>
 
 #include "platform/Thread.h"
+#include "support/Wait.h"
 
 namespace {
 
 TEST(PlatformThread, WaitsWithTimeLimitAndReportsTheEnd) {
   std::atomic<bool> release{false};
   auto thread = Platform::Thread::Start([&] {
-    while (!release) std::this_thread::yield();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return release.load(); }));
   });
   ASSERT_NE(thread, nullptr);
   EXPECT_NE(thread->GetId(), 0u);
@@ -30,7 +31,7 @@ TEST(PlatformThread, LowestPriorityRaisesTheThreadsNiceValue) {
   std::atomic<int> nice{0};
   int base = getpriority(PRIO_PROCESS, 0);
   auto thread = Platform::Thread::Start([&] {
-    while (!go) std::this_thread::yield();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return go.load(); }));
     nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
   });
   ASSERT_NE(thread, nullptr);
@@ -44,7 +45,7 @@ TEST(PlatformThread, WaitOnItselfDoesNotBlock) {
   std::unique_ptr<Platform::Thread> thread;
   std::atomic<bool> ready{false}, waited{false};
   thread = Platform::Thread::Start([&] {
-    while (!ready) std::this_thread::yield();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return ready.load(); }));
     waited = !thread->Wait(Platform::Thread::kWaitForever) && thread->IsCurrent();
   });
   ready = true;

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/Url.h"
+#include "support/ScratchFolder.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -53,21 +50,14 @@ TEST(Shell, SplitsParametersLikeACommandLine) {
 }
 
 TEST(Shell, RunsAnExecutableInTheGivenDirectoryAndRefusesTheRest) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "q47-shell-test";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  EXPECT_TRUE(Platform::ShellExecute("open", "sh", "-c \"echo $0 > out.txt\" \"it ran\"", dir.string()));
-  std::string text;
-  for (int i = 0; i < 500 && text.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(dir / "out.txt");
-    std::getline(in, text);
-  }
-  EXPECT_EQ(text, "it ran");
-  EXPECT_FALSE(Platform::ShellExecute("open", "sh", "", (dir / "missing").string()));
+  TestSupport::CScratchFolder dir;
+  EXPECT_TRUE(Platform::ShellExecute("open", "sh", "-c \"echo $0 > out.txt\" \"it ran\"", dir.m_root));
+  // The command runs in a process of its own.
+  EXPECT_TRUE(TestSupport::WaitUntil([&] { return dir.ReadFile("out.txt") == "it ran\n"; }))
+      << "the command wrote \"" << dir.ReadFile("out.txt") << "\"";
+  EXPECT_FALSE(Platform::ShellExecute("open", "sh", "", dir.Path("missing")));
   EXPECT_FALSE(Platform::ShellExecute("print", "sh", "", ""));
   EXPECT_FALSE(Platform::ShellExecute("open", "", "", ""));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(MessageBoxStandIn, AnswersAsIfClosedWithEscape) {

@@ -14,17 +14,12 @@
 
 #include "lauxlib.h"
 #include "LuaState.h"
+#include "support/ScratchFolder.h"
+#include "support/TestFiles.h"
 
-inline std::string ReadWholeFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+inline std::string ReadWholeFile(const std::string &path) { return TestSupport::ReadFile(path); }
 
-inline std::string TempPath(const std::string &name) {
-  return "/tmp/q47_handles_" + std::to_string(getpid()) + "_" + name;
-}
+inline std::string TempPath(const std::string &name) { return TestSupport::ScratchPath(name); }
 
 // Runs script text on L; returns the error message, or "" on success.
 inline std::string RunScript(lua_State *L, const char *code) {

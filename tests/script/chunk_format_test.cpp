@@ -147,6 +147,42 @@ TEST_F(ChunkFormat, HeaderAndCodeWordsOfASmallFunction) {
   EXPECT_EQ(bytes.substr(16, 5), std::string("\xc2\x8c\x8d\x9c\xff", 5)); // "=src"
 }
 
+// The interpreter runs some instructions as variants of their own: the
+// chunk has the compiler's opcodes, before and after the function ran, and
+// reads back to the same bytes.
+TEST_F(ChunkFormat, InstructionsDumpWithTheirOwnOpcodes) {
+  loadSource("local t = {f = 2}; local a, b = 3, 4\n"
+             "local r = a + b; r = r - 1; r = r * t.f; r = r / 2; r = t[1] or r\n"
+             "return r + t.f\n");
+  const Proto *p = topProto();
+  std::vector<int> expected = {OP_NEWTABLE, OP_SETTABLE, OP_LOADK, OP_LOADK, OP_ADD, OP_SUB,
+                               OP_GETTABLE, OP_MUL, OP_DIV, OP_GETTABLE};
+  std::vector<int> opcodes;
+  for (int i = 0; i < p->sizecode && opcodes.size() < expected.size(); i++)
+    opcodes.push_back(GET_OPCODE(p->code[i]));
+  EXPECT_EQ(opcodes, expected);
+  std::string before = dumpTop();
+  // the code words are the last field: each carries an opcode of the format
+  ASSERT_GE(before.size(), 4u * (p->sizecode + 1));
+  const char *words = before.data() + before.size() - 4 * p->sizecode;
+  for (int i = 0; i < p->sizecode; i++) {
+    uint32_t w;
+    std::memcpy(&w, words + 4 * i, 4);
+    EXPECT_LT(static_cast<int>(w & 0x3F), NUM_OPCODES) << "word " << i;
+    EXPECT_EQ(static_cast<int>(w & 0x3F), static_cast<int>(GET_OPCODE(p->code[i])));
+    EXPECT_EQ(w >> 6, p->code[i] >> 6) << "operands of word " << i;
+  }
+  lua_pushvalue(L, -1);
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+  EXPECT_EQ(lua_tonumber(L, -1), 8);
+  lua_pop(L, 1);
+  EXPECT_EQ(dumpTop(), before);
+  ASSERT_EQ(loadBytes(before), "");
+  EXPECT_EQ(dumpTop(), before);
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+  EXPECT_EQ(lua_tonumber(L, -1), 8);
+}
+
 TEST_F(ChunkFormat, StringsAreStoredComplemented) {
   loadSource("return 'abc', L\"A\\x263A\"");
   std::string bytes = dumpTop();
@@ -220,6 +256,9 @@ TEST_F(ChunkFormat, DamagedRecordsAreRejected) {
     {withCode({CREATE_ABx(OP_GETGLOBAL, 0, 0), RETURN0}), "bad code in chunk"}, // not a name
     {withCode({CREATE_ABC(OP_GETUPVAL, 0, 0, 0), RETURN0}), "bad code in chunk"},
     {withCode({CREATE_ABC(50, 0, 0, 0), RETURN0}), "bad code in chunk"},       // no such op
+    // numbers the interpreter gives its own variants of instructions
+    {withCode({CREATE_ABC(NUM_OPCODES, 0, 0, 0), RETURN0}), "bad code in chunk"},
+    {withCode({CREATE_ABC(OPQ_GETFIELD, 0, 0, MAXSTACK), RETURN0}), "bad code in chunk"},
     {withCode({RETURN0}, 251), "bad code in chunk"},
     // the generic-for step's results land above its variables: with C = 4
     // they reach register 11 of a 10-register frame

@@ -51,12 +51,13 @@ namespace {
 
 struct Counter {
   long long bytes = 0;
+  long long requests = 0;
 };
-Counter g_counter;
 
 void *CountingRealloc(void *block, size_t oldsize, size_t newsize, void *ud,
                       const char *, unsigned int) {
   static_cast<Counter *>(ud)->bytes += static_cast<long long>(newsize) - static_cast<long long>(oldsize);
+  static_cast<Counter *>(ud)->requests++;
   return realloc(block, newsize);
 }
 
@@ -65,26 +66,65 @@ void CountingFree(void *block, size_t oldsize, void *ud) {
   free(block);
 }
 
+/* From here on the callbacks see every change, the universe's own two
+   blocks included, so the count falls to zero once everything is freed. */
+void CountFrom(lua_State *L, Counter &counter) {
+  global_State *g = G(L);
+  counter.bytes = g->nblocks;
+  g->reallocfunc = CountingRealloc;
+  g->freefunc = CountingFree;
+  g->allocdata = &counter;
+}
+
 } // namespace
 
 TEST(ScriptCollector, ByteCountMatchesTheAllocatorsView) {
+  Counter counter;
   RawState s;
   lua_State *L = s.L;
   global_State *g = G(L);
-  g_counter.bytes = g->nblocks; /* from here on the callbacks see every change */
-  g->reallocfunc = CountingRealloc;
-  g->freefunc = CountingFree;
-  g->allocdata = &g_counter;
+  CountFrom(L, counter);
   EXPECT_EQ(s.Run("local t = {} for i = 1, 5000 do t[i] = 'v' .. i end; u = t"), "");
   long long inuse = g->nblocks;
-  EXPECT_EQ(inuse, g_counter.bytes);
-  EXPECT_EQ(lua_getgccount(L), static_cast<int>(g_counter.bytes / 1024));
+  EXPECT_EQ(inuse, counter.bytes);
+  EXPECT_EQ(lua_getgccount(L), static_cast<int>(counter.bytes / 1024));
   EXPECT_EQ(s.Run("u = nil; collectgarbage()"), "");
   inuse = g->nblocks;
-  EXPECT_EQ(inuse, g_counter.bytes);
+  EXPECT_EQ(inuse, counter.bytes);
   // after a collection the threshold is twice the bytes in use
   lu_mem threshold = g->GCthreshold;
   EXPECT_EQ(threshold, 2 * g->nblocks);
+}
+
+// Small blocks freed under the default allocator are kept for reuse; an
+// allocator installed afterwards still serves and sees every request, and
+// frees blocks the default one handed out.
+TEST(ScriptCollector, AnInstalledAllocatorSeesEveryRequestAfterFreedBlocksWereKept) {
+  RawState s;
+  lua_State *L = s.L;
+  const char *churn =
+    "local keep = {}\n"
+    "for i = 1, 3000 do local t = {i, x = i, f = function() return i end}; keep[math.mod(i, 50)] = t end\n"
+    "collectgarbage()\n";
+  EXPECT_EQ(s.Run(churn), "");
+  global_State *g = G(L);
+  lua_ReallocFunction savedRealloc = g->reallocfunc;
+  lua_FreeFunction savedFree = g->freefunc;
+  void *savedData = g->allocdata;
+  Counter counter;
+  counter.bytes = g->nblocks;
+  g->reallocfunc = CountingRealloc;
+  g->freefunc = CountingFree;
+  g->allocdata = &counter;
+  EXPECT_EQ(s.Run(churn), "");
+  long long inuse = g->nblocks;
+  EXPECT_EQ(inuse, counter.bytes);
+  EXPECT_GT(counter.requests, 3 * 3000); /* a table, its hash part, a closure and more per round */
+  g->reallocfunc = savedRealloc;
+  g->freefunc = savedFree;
+  g->allocdata = savedData;
+  /* blocks from the counting allocator go back through the default one */
+  EXPECT_EQ(s.Run(churn), "");
 }
 
 TEST(ScriptCollector, FreshUniverseThresholdIsFourTimesItsSize) {
@@ -138,15 +178,19 @@ TEST(ScriptCollector, MarkHookSeesEveryTraversedThreadAndKeepsItsRoots) {
 }
 
 TEST(ScriptCollector, ClosingFreesSuspendedCoroutinesWithOpenUpvalues) {
+  Counter counter;
   lua_State *L = lua_open();
+  CountFrom(L, counter);
   luaopen_stdlibs(L);
   const char *code =
     "co = coroutine.create(function() local a = {} ; local f = function() return a end ;"
     " coroutine.yield(f) end)\n"
-    "coroutine.resume(co)\n";
+    "coroutine.resume(co)\n"
+    "assert(coroutine.status(co) == 'suspended')\n";
   ASSERT_EQ(luaL_loadbuffer(L, code, strlen(code), "=t"), 0);
   ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
-  lua_close(L); /* the leak checker of the sanitizer build sees what is left */
+  lua_close(L);
+  EXPECT_EQ(counter.bytes, 0) << "bytes left allocated after the close";
 }
 
 namespace {
@@ -175,8 +219,12 @@ TEST(ScriptCollector, FreeingNothingNeverReachesTheFreeCallback) {
 }
 
 TEST(ScriptCollector, ClosingACoroutineClosesTheWholeUniverse) {
+  Counter counter;
   lua_State *L = lua_open();
+  CountFrom(L, counter);
   luaopen_stdlibs(L);
   lua_State *co = lua_newthread(L);
-  lua_close(co); /* the sanitizer build's leak checker sees what is left */
+  ASSERT_GT(counter.bytes, 0);
+  lua_close(co);
+  EXPECT_EQ(counter.bytes, 0) << "bytes left allocated after the close";
 }

@@ -7,6 +7,7 @@
 
 #include "RuntimeTestSupport.h"
 #include "lobject.h"
+#include "support/Wait.h"
 
 TEST(ScriptDebug, TypeErrorsNameTheVariable) {
   RawState s;
@@ -112,7 +113,7 @@ TEST(ScriptDebug, HookSetFromAnotherThreadStopsARunningLoop) {
     g_loopRunning = false;
     int status = -1;
     std::thread runner([&] { status = lua_pcall(L, 0, 0, 0); });
-    while (!g_loopRunning) std::this_thread::yield();
+    EXPECT_TRUE(TestSupport::WaitUntil([] { return g_loopRunning.load(); })) << code;
     lua_sethook(L, StoppingHook, LUA_MASKCOUNT, 1);
     runner.join();
     EXPECT_EQ(status, LUA_ERRRUN) << code;

@@ -46,8 +46,7 @@ TEST_F(DumpTest, NestedTablesMatchTheFixture) {
   wide.AssignWString(m_f.state(), u"\u4e2d");
   data.SetObject("wide", wide);
   ASSERT_EQ(Run("LuaDumpFile(PATH, 'data', data)"), "");
-  std::string fixture = ReadWholeFile(std::string(std::getenv("Q47_TEST_DATA")) +
-                                      "/script/fixtures/dump_nested.txt");
+  std::string fixture = ReadWholeFile(TestSupport::DataPath("script/fixtures/dump_nested.txt"));
   ASSERT_FALSE(fixture.empty());
   EXPECT_EQ(Output(), fixture);
 }

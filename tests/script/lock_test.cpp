@@ -44,9 +44,9 @@ TEST(ScriptLock, NoCallsWithoutLockFunctions) {
 }
 
 TEST(ScriptLock, CFunctionCallsReleaseTheLock) {
+  LockRecord r; /* closing the universe still calls the lock functions */
   RawState s(false);
   lua_State *L = s.L;
-  LockRecord r;
   lua_pushlightuserdata(L, &r);
   lua_pushcclosure(L, MarkCall, 1);
   lua_setlockfunctions(L, RecordLock, RecordUnlock, &r);

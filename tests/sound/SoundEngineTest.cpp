@@ -11,6 +11,7 @@
 #include "host/Q47Error.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
+#include "support/Wait.h"
 
 using namespace SoundFixtures;
 
@@ -283,12 +284,7 @@ TEST_F(SoundEngineTest, AStreamStoppedByAStallPlaysOn) {
   ASSERT_TRUE(sound->Play());
   // What a refill too late for the queue leaves behind: the source stopped.
   alSourceStop(sound->GetSource());
-  bool playing = false;
-  for (int i = 0; i < 500 && !playing; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    playing = sound->IsPlaying();
-  }
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(TestSupport::WaitUntil([&] { return sound->IsPlaying(); }));
 }
 
 TEST_F(SoundEngineTest, AStreamCutShortPlaysWhatTheFileHoldsAndStops) {
@@ -299,7 +295,7 @@ TEST_F(SoundEngineTest, AStreamCutShortPlaysWhatTheFileHoldsAndStops) {
   ASSERT_TRUE(engine->LoadSound(name, &sound, path, true));
   EXPECT_TRUE(sound->IsStreamed()) << "the claimed size, not what is there, chooses the stream";
   ASSERT_TRUE(sound->Play());
-  while (!sound->IsStopped()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return sound->IsStopped(); }));
   EXPECT_FALSE(sound->IsPlaying());
 }
 

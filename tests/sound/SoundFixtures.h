@@ -25,6 +25,8 @@ std::string PcmWave(const std::vector<int16_t>& samples, uint16_t channels, uint
 // captured copy shows where it starts.
 std::vector<int16_t> Ramp(size_t count);
 
+// Its own writer, not the test support library's: the sound benchmark builds
+// these fixtures without GoogleTest.
 void WriteFile(const std::string& path, const std::string& bytes);
 
 // Encodes `seconds` of sound: channel c carries a sine of amplitude

@@ -12,6 +12,7 @@
 #include "physics/PhysicsEngine.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
+#include "support/Wait.h"
 #include "world/Camera.h"
 #include "world/EntityKinds.h"
 #include "world/EntityParts.h"
@@ -258,7 +259,8 @@ TEST_F(EntityEnginesTest, ThreadedStepsAndReadersShareTheTransform) {
 
 // A step takes neither the graphics nor the sound lock, so a thread that
 // holds them (the frame, a script in a listener) never waits for the physics
-// lock held by a step that waits for them. Hangs end in the runner's timeout.
+// lock held by a step that waits for them. A step that did wait would wait
+// until the holder gives up, which fails the test.
 TEST_F(EntityEnginesTest, StepsGoOnWhileAnotherThreadHoldsTheGraphicsAndSoundLocks) {
   CUnit unit;
   unit.SetPosition(CVector3f(0, 10, 0));
@@ -268,9 +270,9 @@ TEST_F(EntityEnginesTest, StepsGoOnWhileAnotherThreadHoldsTheGraphicsAndSoundLoc
     CScopedLock graphicsLock(graphics->GetLock());
     CScopedLock soundLock(GetSoundLock());
     held = true;
-    while (!stepped) std::this_thread::yield();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return stepped.load(); })) << "the steps waited for the locks";
   });
-  while (!held) std::this_thread::yield();
+  EXPECT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }));
   for (int i = 0; i < 20; ++i) physics->Step(10);
   EXPECT_LT(unit.GetPosition().y, 9.9f);
   stepped = true;
@@ -312,7 +314,11 @@ TEST_F(EntityEnginesTest, FramesFollowTheThreadsStepsWhileUnitsComeAndGo) {
     }
     done = true;
   });
-  while (!done) graphics->DrawFrame();
+  // Frames run until the churn is done.
+  EXPECT_TRUE(TestSupport::WaitUntil([&] {
+    graphics->DrawFrame();
+    return done.load();
+  }));
   churn.join();
   CEventPublisher<CRunEvent>::Publish(CRunEvent(), false);
   graphics->DrawFrame();

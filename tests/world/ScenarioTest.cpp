@@ -11,7 +11,7 @@
 #include "host/ArchiveTestSupport.h"
 #include "host/LogCapture.h"
 #include "host/Q47Error.h"
-#include "host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 #include "world/ScenarioManager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "graphics/GraphicalFixtures.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/Singleton.h"
-#include "host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
 #include "world/WorldLock.h"

@@ -10,7 +10,7 @@
 #include "host/app/Application.h"
 #include "host/ArchiveTestSupport.h"
 #include "host/Q47Error.h"
-#include "host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"
 

@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <thread>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "host/Q47Error.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "host/script/ScriptManager.h"
 #include "script/lua.h"
-#include "host/TempDirectory.h"
+#include "support/TempDirectoryTest.h"
+#include "support/TestFiles.h"
+#include "support/Wait.h"
 #include "host/app/Application.h"
 #include "host/threads/ThreadManager.h"
 #include "world/EntityKinds.h"
@@ -236,12 +237,7 @@ TEST_F(q47worldEntitiesTest, SaveEntityWritesSingleEntityFilesOrAnswersFalse) {
                 "', 'text'),\n    q47world:saveEntity('nobody', '" + unknown + "', 'TEXT'),\n"
                 "    q47world:saveEntity(A1, '" + Path("missing/folder.txt") + "', 'TEXT'))\n"),
             "true true false false |");
-  auto start = [](const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    std::string head(8, '\0');
-    file.read(&head[0], 8);
-    return head.substr(0, static_cast<size_t>(file.gcount()));
-  };
+  auto start = [](const std::string& name) { return TestSupport::ReadFile(name).substr(0, 8); };
   EXPECT_EQ("Q47AGENT", start(text));
   EXPECT_EQ("Q47BIN", start(binary).substr(0, 6));
   EXPECT_EQ("", start(unknown)) << "no file for an unknown id";
@@ -264,13 +260,10 @@ TEST_F(q47worldEntitiesTest, AScriptThreadSeesTheSameEntities) {
   Run("pinged = nil function crate_ping(id) pinged = (id == U) end\nParameter = U\n"
       "taken = '' function crate_take(id, value) taken = taken .. tostring(value) .. ' ' end");
   main->GetThreadManager()->CreateThread(main, "renamer", "renamer", 0, main->GetLuaState()->GetGlobal("Parameter"), "");
-  bool done = false;
-  for (int i = 0; i < 5000 && !done; ++i) {
-    done = !GetApplicationInstance()->GetOption("test", "thread").empty() &&
+  ASSERT_TRUE(TestSupport::WaitUntil([&] {
+    return !GetApplicationInstance()->GetOption("test", "thread").empty() &&
            !main->GetThreadManager()->ThreadExists("renamer");
-    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(done);
+  }));
   EXPECT_EQ("false", GetApplicationInstance()->GetOption("test", "thread"));
   // The entity's function ran in the main state, called from the thread.
   EXPECT_EQ(Run("put(q47world:getEntityName(U), pinged, taken)"), "from thread true 25 word nil  |");

@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +17,9 @@
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
 #include "sound/VorbisLibrary.h"
+#include "support/ScratchFolder.h"
+#include "support/TestFiles.h"
+#include "support/Wait.h"
 
 using namespace SoundFixtures;
 
@@ -27,24 +28,15 @@ namespace {
 // The library reads its configuration once per process: one capture file for
 // the whole program, rewritten each time the device opens.
 struct CaptureSetup {
-  CaptureSetup() {
-    std::random_device random;
-    do folder = std::filesystem::temp_directory_path() / ("q47capture_" + std::to_string(random()));
-    while (!std::filesystem::create_directory(folder));
-    output = (folder / "out.wav").string();
-    const std::string config = (folder / "alsoft.conf").string();
-    std::ofstream(config) << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\n"
-                             "frequency = 44100\ndither = false\n[wave]\nfile = "
-                          << output << "\n";
+  CaptureSetup() : output(TestSupport::ScratchPath("out.wav")) {
+    const std::string config = TestSupport::ScratchPath("alsoft.conf");
+    TestSupport::WriteFile(config,
+                           "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\n"
+                           "frequency = 44100\ndither = false\n[wave]\nfile = " + output + "\n");
     setenv("ALSOFT_CONF", config.c_str(), 1);
     unsetenv("ALSOFT_DRIVERS");
     setenv("ALSOFT_LOGLEVEL", "0", 1);
   }
-  ~CaptureSetup() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  std::filesystem::path folder;
   std::string output;
 };
 
@@ -56,8 +48,7 @@ const CaptureSetup& Capture() {
 // The samples of the capture file; its header uses the extensible format
 // record, which the sound engine's own reader refuses.
 std::vector<int16_t> Captured() {
-  std::ifstream in(Capture().output, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = TestSupport::ReadFile(Capture().output);
   std::vector<int16_t> samples;
   size_t at = 12;
   while (at + 8 <= bytes.size()) {
@@ -94,7 +85,7 @@ class PlaybackCaptureTest : public ::testing::Test {
   void TearDown() override { engine->Destroy(); }
 
   CSound* Load(const std::vector<int16_t>& samples, bool stream) {
-    const std::string path = (Capture().folder / "tone.wav").string();
+    const std::string path = TestSupport::ScratchPath("tone.wav");
     WriteFile(path, PcmWave(samples, 1, 44100));
     std::string name = "tone";
     CSound* sound = nullptr;
@@ -102,9 +93,8 @@ class PlaybackCaptureTest : public ::testing::Test {
     return sound;
   }
 
-  // Polls until the sound has played out; ctest's time limit ends a hang.
-  static void WaitUntilStopped(CSound* sound) {
-    while (!sound->IsStopped()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  static bool PlaysOut(CSound* sound) {
+    return TestSupport::WaitUntil([&] { return sound->IsStopped(); });
   }
 
   // Closing the device completes the capture file.
@@ -122,10 +112,10 @@ TEST_F(PlaybackCaptureTest, AWholeSoundPlaysFromItsFirstSampleAgainAfterAStop) {
   ASSERT_NE(sound, nullptr);
   ASSERT_FALSE(sound->IsStreamed());
   ASSERT_TRUE(sound->Play());
-  WaitUntilStopped(sound);
+  ASSERT_TRUE(PlaysOut(sound));
   ASSERT_TRUE(sound->Stop());
   ASSERT_TRUE(sound->Play());
-  WaitUntilStopped(sound);
+  ASSERT_TRUE(PlaysOut(sound));
   const std::vector<int16_t> captured = Finish();
   const size_t first = FindCopy(captured, tone);
   ASSERT_NE(first, std::string::npos);
@@ -141,7 +131,7 @@ TEST_F(PlaybackCaptureTest, AStreamPlaysInOrderFromItsFirstSampleAfterARewind) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(sound->Rewind());
   ASSERT_TRUE(sound->Play());
-  WaitUntilStopped(sound);
+  ASSERT_TRUE(PlaysOut(sound));
   // The first play was cut short, so a whole copy can only come after the rewind.
   EXPECT_NE(FindCopy(Finish(), tone), std::string::npos);
 }
@@ -166,7 +156,7 @@ TEST_F(PlaybackCaptureTest, StreamsPlayingTogetherAreAllKeptFilled) {
   const std::vector<int16_t> tone = Ramp(44100);  // 1 s, four buffers
   const std::vector<int16_t> hum(22050, 1000);    // 0.5 s, looped
   auto load = [&](const char* name, const std::vector<int16_t>& samples) {
-    const std::string path = (Capture().folder / (std::string(name) + ".wav")).string();
+    const std::string path = TestSupport::ScratchPath(std::string(name) + ".wav");
     WriteFile(path, PcmWave(samples, 1, 44100));
     std::string soundName = name;
     CSound* sound = nullptr;
@@ -183,7 +173,7 @@ TEST_F(PlaybackCaptureTest, StreamsPlayingTogetherAreAllKeptFilled) {
   // The hum is well under way before the tone starts, so both mix at full gain.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(over->Play());
-  WaitUntilStopped(over);
+  ASSERT_TRUE(PlaysOut(over));
   ASSERT_TRUE(under->Stop());
   std::vector<int16_t> mixed = tone;
   for (int16_t& sample : mixed) sample = static_cast<int16_t>(sample + 1000);
@@ -191,7 +181,7 @@ TEST_F(PlaybackCaptureTest, StreamsPlayingTogetherAreAllKeptFilled) {
 }
 
 TEST_F(PlaybackCaptureTest, AnOggStreamPlaysWhatTheDecoderGivesInOrder) {
-  const std::string path = (Capture().folder / "tone.ogg").string();
+  const std::string path = TestSupport::ScratchPath("tone.ogg");
   ASSERT_TRUE(WriteOgg(path, 1, 44100, 1.0));
   // Decoding is exact: the same file decoded here is what the device must get.
   OggVorbis_File file;
@@ -207,7 +197,7 @@ TEST_F(PlaybackCaptureTest, AnOggStreamPlaysWhatTheDecoderGivesInOrder) {
   ASSERT_TRUE(engine->LoadSound(name, &sound, path, false));
   ASSERT_TRUE(sound->IsStreamed());
   ASSERT_TRUE(sound->Play());
-  WaitUntilStopped(sound);
+  ASSERT_TRUE(PlaysOut(sound));
   // The mixer may ease the source's gain in over its first samples, which
   // moves them by one step at most; a shifted or broken copy differs by far
   // more.

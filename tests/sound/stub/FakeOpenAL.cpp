@@ -6,7 +6,15 @@
 //
 // Written without OpenAL's headers, whose declarations the dummies would
 // contradict; the types are OpenAL's as the C calling convention sees them.
+// The device and context keep the header's own tag names, so that a call
+// through OpenAL's declarations has the very function type of the one made
+// here (the undefined-behaviour sanitizer compares them).
 #include <cstring>
+
+struct ALCdevice_struct;
+struct ALCcontext_struct;
+using ALCdevice = ALCdevice_struct;
+using ALCcontext = ALCcontext_struct;
 
 namespace {
 struct FakeDevice {
@@ -23,8 +31,6 @@ using ALCsizei = int;
 using ALuint = unsigned;
 using ALsizei = int;
 using ALenum = int;
-struct ALCdevice;
-struct ALCcontext;
 constexpr ALCenum kDefaultDeviceSpecifier = 0x1004;
 constexpr ALCenum kDeviceSpecifier = 0x1005;
 }  // namespace

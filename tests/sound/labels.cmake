@@ -1,7 +1,7 @@
 # Streams refill on the sound engine's one refill thread while the owner
 # plays, pauses, stops, rewinds and unloads them.
-targets+=(test_sound test_sound_capture)
-pattern+='|SoundEngineTest|PlaybackCaptureTest'
+q47_label_cases(thread test_sound "^SoundEngineTest\\.")
+q47_label_cases(thread test_sound_capture "^PlaybackCaptureTest\\.")
 # A script thread joins the device the main script state opened and lets go
 # of it again while the main state's sound plays.
-pattern+='|sound/sound_process_wide'
+q47_label_tests(thread q47host "^sound/sound_process_wide$")

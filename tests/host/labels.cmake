@@ -1,0 +1,13 @@
+# Timer threads, script threads and named locks, and a script's waits that
+# let go of its state's lock, run under ThreadSanitizer.
+q47_label_cases(thread test_host
+                "^WaitableTimer\\." "^TimerThread\\." "^ThreadManagerTest\\." "^NamedLock\\."
+                "^CriticalSection\\.ScopedRelease" "^ScriptManagerTest\\.WithinACallThreadScope")
+q47_label_tests(thread q47host
+                "^host/app_threads$" "^host/app_locks$" "^host/threads_from_top_level$" "^host/shutdown_threads$"
+                "^host/events_from_thread$" "^host/queue_from_thread$" "^host/queue_while_busy$")
+# The lock order checked on every lock taken, input delivered after the
+# device's run while the physics thread steps, and the device destroyed from
+# a script thread while frames run.
+q47_label_cases(thread test_host "^LockOrderTest\\.")
+q47_label_tests(thread q47host "^graphics/xvfb_input_adds_units$" "^gui/destroy_in_handlers$")

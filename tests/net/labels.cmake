@@ -1,0 +1,2 @@
+# The network's worker and the threads that use connections beside it.
+q47_label_cases(thread test_net "^ReliableDelivery\\." "^NetWorker\\." "^ConnectionManager\\." "^q47netThreads\\.")

@@ -1,0 +1,5 @@
+# The scenario read by script threads while another thread loads it, and
+# entities moved by physics steps on one thread while another reads them.
+q47_label_cases(thread test_world
+                "^ScenarioTest\\.ScenarioThreads"
+                "^EntityEnginesTest\\.ThreadedSteps" "^EntityEnginesTest\\.StepsGoOn" "^EntityEnginesTest\\.FramesFollow")
