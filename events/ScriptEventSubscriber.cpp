@@ -8,8 +8,8 @@
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/StateQueue.h"
-#include "host/threads/AfterEngineLocks.h"
-#include "host/threads/TimerThread.h"
+#include "core/threads/AfterEngineLocks.h"
+#include "core/threads/TimerThread.h"
 #include "net/NetSocket.h"
 #include "platform/Clock.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/EngineClock.h"
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/DeviceClock.h"
 #include "graphics/DeviceReceiver.h"
 #include "graphics/GraphicalEntity.h"
@@ -15,10 +15,10 @@
 #include "graphics/WideString.h"
 #include "gui/EventReceiver.h"
 #include "gui/GuiSupport.h"
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
 #include "host/app/Application.h"
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 #include "platform/Clock.h"
 
 using namespace irr;

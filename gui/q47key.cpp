@@ -2,7 +2,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "gui/InputKeyMap.h"
-#include "host/LogManager.h"
+#include "core/LogManager.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"

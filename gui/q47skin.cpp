@@ -4,7 +4,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "gui/GuiManager.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 

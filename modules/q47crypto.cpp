@@ -25,7 +25,7 @@
 #include <cryptopp/sha.h>
 #include <cryptopp/zlib.h>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "modules/BoundedStringSink.h"

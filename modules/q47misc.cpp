@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "core/Color.h"
 #include "core/Geometry.h"

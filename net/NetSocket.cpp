@@ -1,7 +1,7 @@
 #include "net/NetSocket.h"
 
-#include "events/EventKinds.h"
-#include "host/Q47Error.h"
+#include "core/EventKinds.h"
+#include "core/Q47Error.h"
 #include "net/NetPacketManager.h"
 #include "net/SocketErrors.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "core/Uuid.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsJoint.h"

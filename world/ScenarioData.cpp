@@ -1,13 +1,13 @@
 #include "world/ScenarioData.h"
 
-#include "host/archive/Archive.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/SerializableFile.h"
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/archive/Archive.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/SerializableFile.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "world/DataFolder.h"
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 
 namespace {
 

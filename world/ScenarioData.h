@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
-#include "host/threads/CriticalSection.h"
+#include "core/archive/Serializable.h"
+#include "core/threads/CriticalSection.h"
 #include "core/DataBag.h"
 
 // The current scenario: where its folder is, the name of its data file and of

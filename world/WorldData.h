@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 #include "core/DataBag.h"
 #include "world/Camera.h"
 #include "world/EntityKinds.h"

@@ -3,7 +3,7 @@
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 #include "core/DataBag.h"
 #include "world/ScenarioManager.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "host/Q47Error.h"
-#include "host/threads/CriticalSection.h"
+#include "core/Q47Error.h"
+#include "core/threads/CriticalSection.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WaypointNavigator.h"
 #include "worldscript/q47world.h"

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "host/script/LuaFunctionCall.h"
 
 namespace Q47 {

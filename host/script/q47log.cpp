@@ -1,7 +1,7 @@
 #include "host/script/q47log.h"
 
 #include "graphics/GraphicsEngine.h"
-#include "host/LogManager.h"
+#include "core/LogManager.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 

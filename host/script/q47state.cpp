@@ -1,6 +1,6 @@
 #include "host/script/q47state.h"
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/ScriptedState.h"

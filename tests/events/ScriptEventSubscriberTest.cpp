@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/EngineClock.h"
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "events/ScriptEventSubscriber.h"
 #include "events/q47events.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
-#include "host/threads/TimerThread.h"
+#include "core/threads/TimerThread.h"
 #include "support/Wait.h"
 
 namespace {

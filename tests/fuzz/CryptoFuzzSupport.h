@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "tests/modules/CryptoHexText.h"
 #include "host/script/ScriptManager.h"
 #include "modules/q47crypto.h"

@@ -6,7 +6,7 @@
 
 #include "CryptoHexText.h"
 #include "host/LogCapture.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "modules/q47crypto.h"
 #include "script/LuaState.h"
