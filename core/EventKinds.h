@@ -183,6 +183,9 @@ struct CNetworkEvent {
   NetSocket* socket = nullptr;
   NetSocket* secondSocket = nullptr;  // the accepted connection for kAcceptPassed
   int32_t code = kOpen;
+  // The socket's name, the id of the connection it was made under: what a
+  // script's listener receives, without reaching into the network layer.
+  std::string socketName;
 };
 
 struct CUserEvent {

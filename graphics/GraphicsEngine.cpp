@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/Display.h"
 #include "core/EngineClock.h"
 #include "core/EventKinds.h"
 #include "graphics/DeviceClock.h"
@@ -655,3 +656,24 @@ void CGraphicsEngine::ReapRenderTargets() {
 CGraphicsEngine* GetGraphicsEngineInstance() { return GetSingleton<CGraphicsEngine>(); }
 
 CGraphicsEngine* GetExistingGraphicsEngine() { return SingletonInstance<CGraphicsEngine>::pointer; }
+
+namespace {
+
+// The window as the layers below the engines reach it, through the engine
+// that this getter makes on first use.
+class CGraphicsDisplay final : public CDisplay {
+ public:
+  int32_t GetScreenWidth() override { return GetGraphicsEngineInstance()->GetScreenWidth(); }
+  int32_t GetScreenHeight() override { return GetGraphicsEngineInstance()->GetScreenHeight(); }
+  void SetMousePosition(float x, float y) override { GetGraphicsEngineInstance()->SetMousePosition(x, y); }
+  void SetLoggingEnabled(bool enabled) override { GetGraphicsEngineInstance()->SetLoggingEnabled(enabled); }
+};
+
+CDisplay* GraphicsDisplay() {
+  static CGraphicsDisplay display;
+  return &display;
+}
+
+const bool g_displayInstalled = (SetDisplaySource(&GraphicsDisplay), true);
+
+}  // namespace

@@ -21,6 +21,7 @@ void NetSocket::Publish(int code, NetSocket* other) {
   event.socket = this;
   event.secondSocket = other;
   event.code = code;
+  event.socketName = GetName();
   CEventPublisher<CNetworkEvent>::Publish(event, false);
 }
 

@@ -746,7 +746,7 @@ void RegisterAppModule(CScriptManager* manager) {
       {"isDebugging", &q47app::isDebugging, " | false | Tells whether a debugger is attached; always false."},
   };
   static_assert(sizeof functions / sizeof functions[0] == 84, "q47app offers 84 functions");
-  BindScriptModule(manager->GetLuaState(), manager->GetAppModule(), "Q47::q47app", "q47app", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47app>("q47app"), "Q47::q47app", "q47app", functions,
                    ScriptModuleText("Application services: further scripts and extension modules, the "
                                     "application's identity, the working directory and the search paths along "
                                     "which files named by scripts are found, options (\"[section][key]\" entries "

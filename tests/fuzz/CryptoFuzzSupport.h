@@ -30,7 +30,7 @@ struct Session {
   ~Session() { CurrentManager().reset(); }
 };
 
-inline Q47::q47crypto& Crypto() { return *Manager().GetCryptoModule(); }
+inline Q47::q47crypto& Crypto() { return *Manager().FindModule<Q47::q47crypto>("q47crypto"); }
 
 inline LuaHandle RawString(const std::string& bytes) {
   lua_State* L = Manager().GetLuaState()->GetCState();

@@ -15,7 +15,7 @@
 // with inputs made in its script state, and keeps the log.
 class CryptoTest : public ::testing::Test {
  protected:
-  Q47::q47crypto& crypto() { return *manager.GetCryptoModule(); }
+  Q47::q47crypto& crypto() { return *manager.FindModule<Q47::q47crypto>("q47crypto"); }
   lua_State* L() { return manager.GetLuaState()->GetCState(); }
 
   // A script string holding the bytes as they are.
