@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/ModelFileCache.h"
+#include "graphics/scene/ModelFileCache.h"
 #include "gui/GuiManager.h"
 #include "host/archive/Serializable.h"
 #include "host/threads/CriticalSection.h"

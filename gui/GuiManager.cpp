@@ -1,5 +1,5 @@
 #include "gui/GuiManager.h"
-#include "gui/GuiSupport.h"
+#include "gui/manager/GuiSupport.h"
 
 #include <irrlicht.h>
 
@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "graphics/GraphicsEngine.h"
-#include "graphics/WideString.h"
-#include "gui/GuiFader.h"
-#include "gui/GuiWindow.h"
+#include "core/WideString.h"
+#include "gui/controls/GuiFader.h"
+#include "gui/controls/GuiWindow.h"
 #include "host/LogManager.h"
 #include "host/Q47Error.h"
 #include "host/Utilities.h"

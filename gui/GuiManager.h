@@ -11,9 +11,9 @@
 
 #include "events/EventKinds.h"
 #include "events/EventPublisher.h"
-#include "gui/GuiScroller.h"
-#include "gui/GuiSkinSettings.h"
-#include "gui/Tooltip.h"
+#include "gui/manager/GuiScroller.h"
+#include "gui/skin/GuiSkinSettings.h"
+#include "gui/manager/Tooltip.h"
 #include "host/archive/Serializable.h"
 #include "core/ValueTypes.h"
 

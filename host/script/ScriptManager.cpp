@@ -3,10 +3,10 @@
 #include <new>
 
 #include "events/q47events.h"
-#include "graphics/q47graphics.h"
-#include "gui/q47key.h"
-#include "gui/q47mouse.h"
-#include "gui/q47skin.h"
+#include "graphics/script/q47graphics.h"
+#include "gui/script/q47key.h"
+#include "gui/script/q47mouse.h"
+#include "gui/script/q47skin.h"
 #include "host/app/Application.h"
 #include "host/LogManager.h"
 #include "host/Q47Error.h"

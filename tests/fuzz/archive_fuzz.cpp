@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "graphics/Material.h"
+#include "graphics/drawing/Material.h"
 #include "host/archive/AutoArchive.h"
 #include "host/archive/BinaryArchive.h"
 #include "core/Color.h"
