@@ -59,12 +59,6 @@ bool PublishDraw(video::IVideoDriver* driver, scene::ISceneManager* sceneManager
 
 }  // namespace
 
-uint32_t ToSColor(const CColor& color) {
-  auto channel = [](float value) { return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)) & 0xFF; };
-  return channel(color.GetA()) << 24 | channel(color.GetR()) << 16 | channel(color.GetG()) << 8 |
-         channel(color.GetB());
-}
-
 CGraphicsEngine::CGraphicsEngine() {
   char caption[512];
   std::snprintf(caption, sizeof caption, "%s %i.%i %s [%s]", CApplication::GetAppName(),
@@ -653,5 +647,14 @@ void CGraphicsEngine::ReapRenderTargets() {
 }
 
 CGraphicsEngine* GetGraphicsEngineInstance() { return GetSingleton<CGraphicsEngine>(); }
+
+namespace {
+
+// The GUI reaches the engine through its host interface; the engine is made
+// on the GUI's first use as on anyone else's.
+IGuiHost* GuiHostInstance() { return GetGraphicsEngineInstance(); }
+const bool kGuiHostOffered = (SetGuiHostProvider(&GuiHostInstance), true);
+
+}  // namespace
 
 CGraphicsEngine* GetExistingGraphicsEngine() { return SingletonInstance<CGraphicsEngine>::pointer; }

@@ -2,7 +2,7 @@
 
 #include <irrlicht.h>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
 
 // Pieces the system's own element classes share.
@@ -21,7 +21,7 @@ inline void Focus(CGuiManager* manager, irr::gui::IGUIElement* element, bool sho
 // The device's clock in milliseconds, as the engine's own elements time
 // their animated icons; 0 without a device.
 inline irr::u32 Now() {
-  irr::IrrlichtDevice* device = GetGraphicsEngineInstance()->GetDevice();
+  irr::IrrlichtDevice* device = GetGuiHostInstance()->GetDevice();
   return device != nullptr ? device->getTimer()->getTime() : 0;
 }
 

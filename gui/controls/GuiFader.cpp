@@ -2,7 +2,8 @@
 
 #include <irrlicht.h>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
+#include "gui/ScreenUnits.h"
 #include "gui/manager/GuiSupport.h"
 
 using namespace irr;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "core/WideString.h"
 #include "gui/controls/GuiButton.h"
 #include "gui/manager/GuiEventTypes.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "core/WideString.h"
 #include "gui/GuiManager.h"
 #include "gui/manager/GuiSupport.h"
@@ -139,7 +139,7 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
     } else if (name == "BackColor") {
       CColorValue color(0, 0, 0, 0, "-Color");
       color.Read(archive);
-      if (m_engine != nullptr) m_engine->SetBackColor(color);
+      if (m_host != nullptr) m_host->SetBackColor(color);
     } else if (name == "Font") {
       ReadFontRecord(archive);
       continue;
@@ -181,7 +181,7 @@ bool CGuiManager::Write(CArchive& archive, bool whole) {
   if (whole) {
     WriteRecord(archive, "BackColor", [&] {
       CColorValue color(0, 0, 0, 0, "-Color");
-      if (m_engine != nullptr) color = m_engine->GetBackColor();
+      if (m_host != nullptr) color = m_host->GetBackColor();
       color.Write(archive);
     });
     WriteRecord(archive, "TooltipInfo", [&] { m_tooltipSettings.Write(archive); });

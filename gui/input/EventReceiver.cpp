@@ -2,7 +2,7 @@
 
 #include <irrlicht.h>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "gui/manager/GuiEventTypes.h"
 #include "gui/GuiManager.h"
 
@@ -15,7 +15,7 @@ const int32_t kControlKey = 17;
 
 }  // namespace
 
-CEventReceiver::CEventReceiver(CGraphicsEngine* engine) : m_engine(engine) {
+CEventReceiver::CEventReceiver(IGuiHost* host) : m_host(host) {
   m_gui.eventType = 3;
 }
 
@@ -97,8 +97,8 @@ bool CEventReceiver::OnMouseEvent(const SEvent& event) {
   m_mouse.y = event.MouseInput.Y;
   // The engine leaves the wheel value of other mouse events undefined.
   m_mouse.wheel = type == kMouseWheel ? event.MouseInput.Wheel : 0.0f;
-  m_mouse.screenWidth = m_engine->GetScreenWidth();
-  m_mouse.screenHeight = m_engine->GetScreenHeight();
+  m_mouse.screenWidth = m_host->GetScreenWidth();
+  m_mouse.screenHeight = m_host->GetScreenHeight();
   m_mouse.eventType = type;
   bool handled = false;
   if (CEventPublisher<CMouseEvent>::IsEnabled()) handled = CEventPublisher<CMouseEvent>::Publish(m_mouse, false);
@@ -129,7 +129,7 @@ bool CEventReceiver::OnKeyEvent(const SEvent& event) {
   const CKeyEvent key = m_key;
   bool handled = CEventPublisher<CKeyEvent>::Publish(key, false);
 
-  const CShortcutMap shortcuts = m_engine->GetGuiManager().GetShortcutsCopy();
+  const CShortcutMap shortcuts = m_host->GetGuiManager().GetShortcutsCopy();
   auto hit = shortcuts.find(key);
   if (hit != shortcuts.end()) {
     CGuiEvent gui = hit->second;
@@ -140,8 +140,8 @@ bool CEventReceiver::OnKeyEvent(const SEvent& event) {
   // The null driver has no clipboard to give the engine's edit boxes: they
   // would crash on cut, copy and paste.
   if (control && (code == KEY_KEY_C || code == KEY_KEY_X || code == KEY_KEY_V)) {
-    CScopedLock lock(m_engine->GetLock());
-    IrrlichtDevice* device = m_engine->GetDevice();
+    CScopedLock lock(m_host->GetLock());
+    IrrlichtDevice* device = m_host->GetDevice();
     if (device != nullptr && device->getVideoDriver()->getDriverType() == video::EDT_NULL) {
       gui::IGUIElement* focus = device->getGUIEnvironment()->getFocus();
       if (focus != nullptr && focus->getType() == gui::EGUIET_EDIT_BOX) return true;

@@ -6,7 +6,7 @@
 
 #include "events/EventKinds.h"
 
-class CGraphicsEngine;
+class IGuiHost;
 
 // Turns the device's window, mouse and key input into Gui, Mouse,
 // MouseButton and Key publications while a run loop runs, and fires the GUI
@@ -15,7 +15,7 @@ class CGraphicsEngine;
 // engine call that delivered the event has returned.
 class CEventReceiver : public irr::IEventReceiver {
  public:
-  explicit CEventReceiver(CGraphicsEngine* engine);
+  explicit CEventReceiver(IGuiHost* host);
   bool OnEvent(const irr::SEvent& event) override;
 
   // The two halves of a GUI event's publication, for events that are kept
@@ -37,6 +37,6 @@ class CEventReceiver : public irr::IEventReceiver {
   CGuiEvent m_gui;
   CMouseEvent m_mouse;
   CKeyEvent m_key;
-  CGraphicsEngine* m_engine;
+  IGuiHost* m_host;
   std::exception_ptr m_pending;
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/EngineClock.h"
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "core/WideString.h"
 #include "gui/GuiManager.h"
 #include "gui/manager/GuiSupport.h"
@@ -203,7 +203,7 @@ bool CGuiManager::AddScroller(IGUIElement* parent, float speedX, float speedY, i
   if (found != m_scrollers.end()) {
     found->second->Set(speedX, speedY, period);
   } else {
-    const uint32_t now = m_engine != nullptr ? GetEngineClock().GetTime() : 0;
+    const uint32_t now = m_host != nullptr ? GetEngineClock().GetTime() : 0;
     m_scrollers[parent] = std::make_unique<CGuiScroller>(this, parent, speedX, speedY, period, now);
   }
   return true;

@@ -7,7 +7,8 @@
 #include <climits>
 #include <cmath>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
+#include "gui/ScreenUnits.h"
 #include "core/WideString.h"
 #include "gui/controls/GuiButton.h"
 #include "gui/controls/GuiCheckBox.h"
@@ -73,7 +74,7 @@ IGUIImage* CGuiManager::AddImage(int32_t id, const std::string& textureName, con
   {
     CScopedLock lock(GuiLock());
     RequireEnvironment();
-    video::ITexture* texture = m_engine != nullptr ? m_engine->GetTexture(textureName) : nullptr;
+    video::ITexture* texture = m_host != nullptr ? m_host->GetTexture(textureName) : nullptr;
     if (texture == nullptr) throw CQ47Error("[CGuiManager::AddImage] Image not found '%s'", textureName.c_str());
     const float w = static_cast<float>(ScreenWidth()), h = static_cast<float>(ScreenHeight());
     const core::dimension2d<u32> size = texture->getOriginalSize();
@@ -213,8 +214,8 @@ CGuiButton* CGuiManager::AddToolbarButton(IGUIElement* toolbar, int32_t id, cons
     button = new CGuiButton(this, toolbar, id,
                             core::rect<s32>(x + kToolbarButtonGap, 2, x + kToolbarButtonStride, 24), false);
     button->setText(text.c_str());
-    video::ITexture* normal = m_engine != nullptr ? m_engine->GetTexture(image) : nullptr;
-    video::ITexture* pressed = m_engine != nullptr ? m_engine->GetTexture(pressedImage) : nullptr;
+    video::ITexture* normal = m_host != nullptr ? m_host->GetTexture(image) : nullptr;
+    video::ITexture* pressed = m_host != nullptr ? m_host->GetTexture(pressedImage) : nullptr;
     button->setImage(normal);
     button->setPressedImage(pressed);
     button->setIsPushButton(pushButton);
@@ -299,12 +300,12 @@ void CGuiManager::SetButtonPressed(IGUIButton* button, bool pressed) {
 
 void CGuiManager::SetButtonImage(IGUIButton* button, const std::string& textureName) {
   CScopedLock lock(GuiLock());
-  button->setImage(m_engine != nullptr ? m_engine->GetTexture(textureName) : nullptr);
+  button->setImage(m_host != nullptr ? m_host->GetTexture(textureName) : nullptr);
 }
 
 void CGuiManager::SetButtonPressedImage(IGUIButton* button, const std::string& textureName) {
   CScopedLock lock(GuiLock());
-  button->setPressedImage(m_engine != nullptr ? m_engine->GetTexture(textureName) : nullptr);
+  button->setPressedImage(m_host != nullptr ? m_host->GetTexture(textureName) : nullptr);
 }
 
 void CGuiManager::SetButtonPushType(IGUIButton* button, bool pushButton) {
@@ -419,7 +420,7 @@ int32_t CGuiManager::GetScrollBarPos(IGUIScrollBar* bar) {
 void CGuiManager::SetImageTexture(int32_t id, const std::string& textureName) {
   CScopedLock lock(GuiLock());
   IGUIImage* image = GetImage(id);
-  image->setImage(m_engine != nullptr ? m_engine->GetTexture(textureName) : nullptr);
+  image->setImage(m_host != nullptr ? m_host->GetTexture(textureName) : nullptr);
 }
 
 void CGuiManager::SetImageAlphaEnabled(int32_t id, bool enabled) {

@@ -2,7 +2,8 @@
 // typed lookup, tab switching and their ".q47gui" records.
 #include <irrlicht.h>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
+#include "gui/ScreenUnits.h"
 #include "core/WideString.h"
 #include "gui/controls/GuiComboBox.h"
 #include "gui/controls/GuiListBox.h"

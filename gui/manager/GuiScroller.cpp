@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
 #include "gui/manager/GuiSupport.h"
 
@@ -33,7 +33,7 @@ void CGuiScroller::Set(float x, float y, int32_t p) {
 }
 
 bool CGuiScroller::OnEvent(const CTickEvent& event) {
-  CScopedLock lock(m_manager->GetGraphicsEngine()->GetLock());
+  CScopedLock lock(m_manager->GetHost()->GetLock());
   const uint32_t now = event.time;
   if (now < m_nextDue) return false;
   const float w = static_cast<float>(m_manager->ScreenWidth());

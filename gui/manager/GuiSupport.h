@@ -10,14 +10,14 @@
 #include <IGUIScrollBar.h>
 
 #include "events/EventKinds.h"
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "host/archive/Archive.h"
 #include "core/Color.h"
 
 // Small pieces the GUI manager's files share.
 namespace GuiSupport {
 
-inline CCriticalSection& GuiLock() { return GetGraphicsEngineInstance()->GetLock(); }
+inline CCriticalSection& GuiLock() { return GetGuiHostInstance()->GetLock(); }
 
 // The element's children as they are now, for walks during which listeners
 // may change the element's child list.
@@ -79,8 +79,8 @@ class CDeferredGuiEvents {
 // then after the run loop's current event.
 inline void PublishGui(const CGuiEvent& event) {
   if (CDeferredGuiEvents* deferred = CDeferredGuiEvents::Current()) return deferred->events.push_back(event);
-  CGraphicsEngine* engine = GetGraphicsEngineInstance();
-  if (engine->GetLock().IsHeldByCurrentThread() && engine->QueueGuiEvent(event)) return;
+  IGuiHost* host = GetGuiHostInstance();
+  if (host->GetLock().IsHeldByCurrentThread() && host->QueueGuiEvent(event)) return;
   CEventPublisher<CGuiEvent>::Publish(event, false);
 }
 

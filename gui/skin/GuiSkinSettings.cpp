@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "gui/skin/GuiSkin.h"
 #include "gui/manager/GuiSupport.h"
 
@@ -96,7 +96,7 @@ void CGuiSkinSettings::SetFont(IGUIFont* font) {
 void CGuiSkinSettings::SetImage(int32_t id, const std::string& fileName) {
   CScopedLock lock(GuiLock());
   if (m_skin == nullptr) return;
-  if (video::ITexture* texture = GetGraphicsEngineInstance()->GetTexture(fileName)) m_skin->SetImage(id, texture);
+  if (video::ITexture* texture = GetGuiHostInstance()->GetTexture(fileName)) m_skin->SetImage(id, texture);
 }
 
 void CGuiSkinSettings::ClearImage(int32_t id) {
