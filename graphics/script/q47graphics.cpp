@@ -78,6 +78,8 @@ bool q47graphics::screenShot(std::string fileName) { return GetGraphicsEngineIns
 void q47graphics::clearCache() { GetGraphicsEngineInstance()->ClearCache(); }
 int q47graphics::getNumberOfLoadedTextures() { return GetGraphicsEngineInstance()->GetNumberOfLoadedTextures(); }
 int q47graphics::getNumberOfLoadedMeshes() { return GetGraphicsEngineInstance()->GetNumberOfLoadedMeshes(); }
+std::string q47graphics::getWindowCaption() { return GetGraphicsEngineInstance()->GetWindowCaption(); }
+void q47graphics::setWindowCaption(std::string caption) { GetGraphicsEngineInstance()->SetWindowCaption(caption); }
 
 bool q47graphics::loadGui(std::string fileName) { return GetGraphicsEngineInstance()->LoadGui(fileName); }
 void q47graphics::load(std::string fileName) { GetGraphicsEngineInstance()->LoadGui(fileName); }
@@ -147,7 +149,7 @@ std::string q47graphics::getRenderTargetCameraId(std::string id) {
 
 }  // namespace Q47
 
-void RegisterGraphicsModule(CScriptManager* manager) {
+void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(ScriptClassBinder& binder)) {
   using Q47::q47graphics;
   static const ScriptFunction<q47graphics> functions[] = {
       {"init", &q47graphics::init,
@@ -1220,90 +1222,10 @@ void RegisterGraphicsModule(CScriptManager* manager) {
        "id: a list box's id; index: the item, from 0 | | Scrolls the list box until the item is in view, or as far as "
        "it goes. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
        "selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
-      // list boxes filled from the world
-      {"loadListboxCameras", &q47graphics::loadListboxCameras,
-       "id: a list box's id | the number of cameras in the world | Appends an item per camera, ordered by name in "
-       "byte order, with the name as its text and the camera's id as its data, and selects the item of the world's "
-       "selected camera, when there is one, as setListboxSelection does. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxAgents", &q47graphics::loadListboxAgents,
-       "id: a list box's id | the number of agents in the world | Appends an item per agent, ordered by name in byte "
-       "order, with the name as its text and the agent's id as its data, and selects the item of the world's "
-       "selected agent, when there is one, as setListboxSelection does. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxUnits", &q47graphics::loadListboxUnits,
-       "id: a list box's id | the number of units in the world | Appends an item per unit, ordered by name in byte "
-       "order, with the name as its text and the unit's id as its data, and selects the item of the world's selected "
-       "unit, when there is one, as setListboxSelection does. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxBillboards", &q47graphics::loadListboxBillboards,
-       "id: a list box's id | the number of billboards in the world | Appends an item per billboard, ordered by name "
-       "in byte order, with the name as its text and the billboard's id as its data, and selects the item of the "
-       "world's selected billboard, when there is one, as setListboxSelection does. | needs an initialised device; "
-       "an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of "
-       "another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxWaters", &q47graphics::loadListboxWaters,
-       "id: a list box's id | the number of waters in the world | Appends an item per water, ordered by name in byte "
-       "order, with the name as its text and the water's id as its data, and selects the item of the world's "
-       "selected water, when there is one, as setListboxSelection does. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxTerrains", &q47graphics::loadListboxTerrains,
-       "id: a list box's id | the number of terrains in the world | Appends an item per terrain, ordered by name in "
-       "byte order, with the name as its text and the terrain's id as its data, and selects the item of the world's "
-       "selected terrain, when there is one, as setListboxSelection does. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxParticleSystems", &q47graphics::loadListboxParticleSystems,
-       "id: a list box's id | the number of particle systems in the world | Appends an item per particle system, "
-       "ordered by name in byte order, with the name as its text and the particle system's id as its data, and "
-       "selects the item of the world's selected particle system, when there is one, as setListboxSelection does. | "
-       "needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxLights", &q47graphics::loadListboxLights,
-       "id: a list box's id | the number of lights in the world | Appends an item per light, ordered by name in byte "
-       "order, with the name as its text and the light's id as its data, and selects the item of the world's "
-       "selected light, when there is one, as setListboxSelection does. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxTriggers", &q47graphics::loadListboxTriggers,
-       "id: a list box's id | the number of triggers in the world | Appends an item per trigger, ordered by name in "
-       "byte order, with the name as its text and the trigger's id as its data, and selects the item of the world's "
-       "selected trigger, when there is one, as setListboxSelection does. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxWaypoints", &q47graphics::loadListboxWaypoints,
-       "id: a list box's id | the number of waypoints in the world | Appends an item per waypoint, ordered by name in "
-       "byte order, with the name as its text and the waypoint's id as its data, and selects the item of the world's "
-       "selected waypoint, when there is one, as setListboxSelection does. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxWaypointConnections", &q47graphics::loadListboxWaypointConnections,
-       "id: a list box's id; waypointId: the waypoint's id | the number of the waypoint's connections | Appends an "
-       "item per connection in stored order: \"NAME [Cost:C]\" with the target's name, the cost with six decimals "
-       "and the connection's id as data, or, for a target that no longer exists, its id followed by \"*** Invalid "
-       "***\" without data. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] "
-       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not "
-       "found:N\"; an unknown waypoint: \"[CWorldMap::GetUnit] Unit not found.\""},
-      {"loadListboxEntityData", &q47graphics::loadListboxEntityData,
-       "id: a list box's id; entityId: the id of an entity of any kind | the number of entries; -1, adding nothing, "
-       "when no entity has the id | Appends an item \"key [value]\" per entry of the entity's data bag, in key "
-       "order, with the key as the item's data (texts cut at 1023 characters). | needs an initialised device; an id "
-       "that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
-       "kind: \"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxWorldData", &q47graphics::loadListboxWorldData,
-       "id: a list box's id | the number of entries | Appends an item \"key [value]\" per entry of the world's data "
-       "bag, in key order, with the key as the item's data (texts cut at 1023 characters). | needs an initialised "
-       "device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control "
-       "of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
-      {"loadListboxScenarioData", &q47graphics::loadListboxScenarioData,
-       "id: a list box's id | the number of entries | Appends an item \"key [value]\" per entry of the scenario's "
-       "data bag, in key order, with the key as the item's data (texts cut at 1023 characters). | needs an "
-       "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
+  };
+  // The reference lists the list boxes filled from the world, which a layer
+  // above gives, between the list boxes' own rows and these.
+  static const ScriptFunction<q47graphics> functionsAfterWorldLists[] = {
       {"getComboboxCount", &q47graphics::getComboboxCount,
        "id: a combo box's id | the number of items | Counts a combo box's items. | needs an initialised device; an id "
        "that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
@@ -1426,8 +1348,11 @@ void RegisterGraphicsModule(CScriptManager* manager) {
        "id: ignored; manage: ignored | | Does nothing; kept for old scripts."},
       {"manageCombobox", &q47graphics::manageCombobox, "id: ignored | | Does nothing; kept for old scripts."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetGraphicsModule(), "Q47::q47graphics", "q47graphics",
-                   functions,
+  ScriptClassBinder binder(manager->GetLuaState(), manager->GetGraphicsModule(), "Q47::q47graphics");
+  for (const ScriptFunction<q47graphics>& function : functions) binder.RegisterFunction(function);
+  if (bindWorldListRows != nullptr) bindWorldListRows(binder);
+  for (const ScriptFunction<q47graphics>& function : functionsAfterWorldLists) binder.RegisterFunction(function);
+  binder.BindObject("q47graphics",
                    ScriptModuleText("The window, the 3D scene and the GUI: the one 3D device and its frames, drawing "
                                     "in 2D and 3D, picking, textures, shaders, videos, render targets, how world "
                                     "entities are drawn, and GUI controls. init opens the device and destroy closes "

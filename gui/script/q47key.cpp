@@ -1,6 +1,6 @@
 #include "gui/script/q47key.h"
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "gui/input/InputKeyMap.h"
 #include "host/LogManager.h"
 #include "host/script/ScriptClassBinder.h"
@@ -25,7 +25,7 @@ CInputKeyMap& q47key::MapOf(const std::string& action) {
 
 template <class Use>
 auto q47key::WithBinding(const char* action, int index, Use use) {
-  CScopedLock lock(GetGraphicsEngineInstance()->GetLock());
+  CScopedLock lock(GetGuiHostInstance()->GetLock());
   return use(MapOf(action).GetKeyCode(action, index));
 }
 

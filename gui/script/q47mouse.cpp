@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 
 namespace Q47 {
 
-void q47mouse::setPosition(float x, float y) { GetGraphicsEngineInstance()->SetMousePosition(x, y); }
+void q47mouse::setPosition(float x, float y) { GetGuiHostInstance()->SetMousePosition(x, y); }
 
 std::string q47mouse::getPosition() {
   float x, y;
-  GetGraphicsEngineInstance()->GetMousePosition(x, y);
+  GetGuiHostInstance()->GetMousePosition(x, y);
   char text[64];
   std::snprintf(text, sizeof text, "%.3f %.3f", x, y);
   return text;
@@ -20,17 +20,17 @@ std::string q47mouse::getPosition() {
 
 double q47mouse::getX() {
   float x, y;
-  GetGraphicsEngineInstance()->GetMousePosition(x, y);
+  GetGuiHostInstance()->GetMousePosition(x, y);
   return x;
 }
 
 double q47mouse::getY() {
   float x, y;
-  GetGraphicsEngineInstance()->GetMousePosition(x, y);
+  GetGuiHostInstance()->GetMousePosition(x, y);
   return y;
 }
 
-void q47mouse::show(bool visible) { GetGraphicsEngineInstance()->SetMouseCursorVisible(visible); }
+void q47mouse::show(bool visible) { GetGuiHostInstance()->SetMouseCursorVisible(visible); }
 
 }  // namespace Q47
 

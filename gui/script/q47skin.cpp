@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
 #include "host/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
@@ -12,7 +12,7 @@ namespace Q47 {
 
 namespace {
 
-CGuiManager& Gui() { return GetGraphicsEngineInstance()->GetGuiManager(); }
+CGuiManager& Gui() { return GetGuiHostInstance()->GetGuiManager(); }
 
 // The truncated index, or the script error of `function` when it is not
 // below `count`.

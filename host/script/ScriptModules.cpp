@@ -3,7 +3,6 @@
 #include "host/script/ScriptClassBinder.h"
 
 #include "events/q47events.h"
-#include "graphics/script/q47graphics.h"
 #include "gui/script/q47key.h"
 #include "gui/script/q47mouse.h"
 #include "gui/script/q47skin.h"
@@ -15,6 +14,7 @@
 #include "net/q47net.h"
 #include "physics/q47physics.h"
 #include "sound/q47sound.h"
+#include "worldscript/q47graphicsWorldLists.h"
 #include "worldscript/q47scenario.h"
 #include "worldscript/q47world.h"
 
@@ -26,7 +26,7 @@ void RegisterScriptModules(CScriptManager* manager) {
   RegisterLogModule(manager);
   RegisterStateModule(manager);
   RegisterEventsModule(manager);
-  RegisterGraphicsModule(manager);
+  RegisterGraphicsModuleWithWorldLists(manager);
   RegisterSkinModule(manager);
   RegisterPhysicsModule(manager);
   RegisterSoundModule(manager);
