@@ -122,8 +122,8 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   void SetFramePacing(bool enabled) { m_pacing = enabled; }
 
   // --- settings and queries ---
-  void SetWindowCaption(const std::string& caption);
-  std::string GetWindowCaption();
+  void SetWindowCaption(const std::string& caption) override;
+  std::string GetWindowCaption() override;
   int GetNumberOfVideoModes();
   int GetVideoModeWidth(unsigned int mode);
   int GetVideoModeHeight(unsigned int mode);

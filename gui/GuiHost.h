@@ -16,12 +16,12 @@ class CColor;
 class CGuiManager;
 struct CGuiEvent;
 
-// What the GUI needs of the 3D engine that draws it: the device, its
-// textures, the screen size, the mouse, the lock every call into the 3D
-// engine holds, and the run loop's queue. The graphics engine implements it,
-// so that the GUI includes nothing of the graphics engine (as the 3D engine's
-// own GUI needs only a driver and a file system). Fonts come from the
-// device's GUI environment and the time from the engine clock.
+// What the GUI needs of the 3D engine that draws it: the device and its
+// window, its textures, the screen size, the mouse, the lock every call into
+// the 3D engine holds, and the run loop's queue. The graphics engine
+// implements it, so that the GUI includes nothing of the graphics engine (as
+// the 3D engine's own GUI needs only a driver and a file system). Fonts come
+// from the device's GUI environment and the time from the engine clock.
 class IGuiHost {
  public:
   // Null while no device exists.
@@ -36,6 +36,9 @@ class IGuiHost {
   virtual void GetMousePosition(float& x, float& y) = 0;
   virtual void SetMousePosition(float x, float y) = 0;
   virtual void SetMouseCursorVisible(bool visible) = 0;
+  // The window's caption, which the GUI's window functions read and set.
+  virtual std::string GetWindowCaption() = 0;
+  virtual void SetWindowCaption(const std::string& caption) = 0;
   virtual CCriticalSection& GetLock() = 0;
   // The colour the screen is cleared to, which GUI files keep.
   virtual CColor GetBackColor() = 0;

@@ -49,8 +49,6 @@ class q47graphics : public q47graphicsGui {
   void clearCache();
   int getNumberOfLoadedTextures();
   int getNumberOfLoadedMeshes();
-  std::string getWindowCaption();
-  void setWindowCaption(std::string caption);
 
   // --- GUI files and fonts ---
   bool loadGui(std::string fileName);

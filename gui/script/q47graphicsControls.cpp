@@ -279,6 +279,8 @@ float q47graphicsGui::getControlFloat(int id) { return Gui().GetControlFloat(id)
 void q47graphicsGui::setControlFloat(int id, float value) { Gui().SetControlFloat(id, value); }
 int q47graphicsGui::getControlInt(int id) { return Gui().GetControlInt(id); }
 void q47graphicsGui::setControlInt(int id, int value) { Gui().SetControlInt(id, value); }
+std::string q47graphicsGui::getWindowCaption() { return GetGuiHostInstance()->GetWindowCaption(); }
+void q47graphicsGui::setWindowCaption(std::string caption) { GetGuiHostInstance()->SetWindowCaption(caption); }
 
 bool q47graphicsGui::messageBoxYes(int a, int b, int eventType) { return SameEvent(a, b, eventType, 10); }
 bool q47graphicsGui::messageBoxNo(int a, int b, int eventType) { return SameEvent(a, b, eventType, 11); }

@@ -8,8 +8,8 @@ namespace Q47 {
 
 // The GUI half of the script module q47graphics: its GUI controls, list and
 // combo boxes, tabs, message boxes, the open dialog and the Gui event tests.
-// q47graphics derives from it, so that scripts see one module; the rows that
-// bind these functions are in q47graphics's table.
+// q47graphics derives from it, so that scripts see one module, and binds its
+// rows into its own table.
 class q47graphicsGui : public CScriptModule {
  public:
   using CScriptModule::CScriptModule;
@@ -98,6 +98,8 @@ class q47graphicsGui : public CScriptModule {
   void setControlFloat(int id, float value);
   int getControlInt(int id);
   void setControlInt(int id, int value);
+  std::string getWindowCaption();
+  void setWindowCaption(std::string caption);
   bool messageBoxYes(int a, int b, int eventType);
   bool messageBoxNo(int a, int b, int eventType);
   bool messageBoxOk(int a, int b, int eventType);
@@ -182,3 +184,12 @@ class q47graphicsGui : public CScriptModule {
 };
 
 }  // namespace Q47
+
+class ScriptClassBinder;
+
+// Bind the rows of q47graphicsGui into q47graphics's table, to `module`: the
+// controls and list boxes, then (after the list boxes that a layer above
+// fills from the world) the combo boxes, tabs, message boxes, the open dialog
+// and the Gui event tests.
+void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module);
+void BindGraphicsGuiRowsAfterLists(ScriptClassBinder& binder, Q47::q47graphicsGui* module);
