@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/EventKinds.h"
-#include "graphics/GraphicalEntity.h"
+#include "graphics/entities/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
-#include "gui/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 #include "host/app/Application.h"
 #include "host/script/ScriptManager.h"
 #include "core/Singleton.h"
