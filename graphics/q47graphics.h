@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/HandleTable.h"
+#include "core/HandleTable.h"
 #include "host/script/ScriptModule.h"
 #include "host/threads/CriticalSection.h"
 #include "script/LuaState.h"

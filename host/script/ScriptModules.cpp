@@ -12,9 +12,9 @@
 #include "host/script/q47state.h"
 #include "modules/q47crypto.h"
 #include "modules/q47misc.h"
-#include "net/q47net.h"
-#include "physics/q47physics.h"
-#include "sound/q47sound.h"
+#include "net/script/q47net.h"
+#include "physics/script/q47physics.h"
+#include "sound/script/q47sound.h"
 #include "worldscript/q47scenario.h"
 #include "worldscript/q47world.h"
 

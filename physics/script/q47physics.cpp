@@ -1,4 +1,4 @@
-#include "physics/q47physics.h"
+#include "physics/script/q47physics.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "net/q47net.h"
+#include "net/script/q47net.h"
 
 #include <algorithm>
 
