@@ -12,6 +12,7 @@
 #include "host/Singleton.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
+#include "physics/WorldLookup.h"
 #include "sound/SonicEntity.h"
 #include "sound/SoundEngine.h"
 #include "core/Entity.h"
@@ -40,6 +41,12 @@ std::vector<CEntity*> EntitiesOf(const std::vector<CWorldMapBase*>& maps) {
   return entities;
 }
 
+// The physics engine finds the entities its joints name through this.
+CPhysicalEntity* FindWorldPhysicalEntity(const std::string& id) {
+  CEntity* entity = GetWorldManagerInstance()->GetCollection().GetUnit(id);
+  return entity ? entity->GetPhysicalEntity() : nullptr;
+}
+
 }  // namespace
 
 CWorldManager::CWorldManager()
@@ -47,9 +54,10 @@ CWorldManager::CWorldManager()
   CScopedLock lock(GetLock());
   for (const auto& action : kDefaultCameraActions)
     m_cameraKeyMap->AddActionKeyCode(action.name, action.description, action.code, false, false);
+  SetPhysicalEntityFinder(&FindWorldPhysicalEntity);
 }
 
-CWorldManager::~CWorldManager() = default;
+CWorldManager::~CWorldManager() { SetPhysicalEntityFinder(nullptr); }
 
 CCriticalSection& CWorldManager::GetLock() { return GetWorldLock(); }
 
