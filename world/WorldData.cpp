@@ -4,27 +4,21 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "host/archive/Archive.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/SerializableFile.h"
-#include "host/LogManager.h"
 #include "host/Q47Error.h"
-#include "host/script/ScriptManager.h"
-#include "host/Utilities.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
-#include "world/DataFolder.h"
 #include "world/WorldLock.h"
 
 namespace {
 
-const char kDefaultScriptName[] = "world";
 // Files before this version hold no graphics and no sound record, and their
 // physics record follows the sky.
 const unsigned int kEngineRecordsVersion = 1010;
 
 }  // namespace
 
-CWorldData::CWorldData() : m_scriptName(kDefaultScriptName) {
+CWorldData::CWorldData()
+    : CFolderData(Kind{GetWorldLock(), "world", "[CWorldData::Load] Successfully loaded world script", true}) {
   // The collection searches and visits the maps in this order.
   for (CWorldMapBase* map : std::vector<CWorldMapBase*>{&m_cursors, &m_units, &m_cameras, &m_agents, &m_lights,
                                                          &m_particleSystems, &m_waypoints, &m_triggers,
@@ -46,11 +40,7 @@ std::vector<CSerializable*> CWorldData::GetFileOrder() {
 
 void CWorldData::Clear() {
   CScopedLock lock(GetWorldLock());
-  m_name.clear();
-  m_directory.clear();
-  m_fileName.clear();
-  m_scriptName = kDefaultScriptName;
-  m_data.Clear();
+  CFolderData::Clear();
   for (CWorldMapBase* map : std::vector<CWorldMapBase*>{&m_cursors, &m_units, &m_agents, &m_lights,
                                                          &m_particleSystems, &m_cameras, &m_waypoints, &m_triggers,
                                                          &m_billboards, &m_waters, &m_terrains})
@@ -58,60 +48,9 @@ void CWorldData::Clear() {
   m_sky.Clear();
 }
 
-std::string CWorldData::MakePath(const std::string& directory, const std::string& name) {
-  return JoinDataPath(directory, name);
-}
-
-std::string CWorldData::GetPath() {
-  CScopedLock lock(GetWorldLock());
-  return MakePath(m_directory, m_name);
-}
-
-void CWorldData::RunScript(const std::string& scriptName) {
-  if (GetScriptManagerInstance()->LoadFile(GetPath() + "/" + scriptName))
-    GetLogManagerInstance()->Write("[CWorldData::Load] Successfully loaded world script");
-}
-
-void CWorldData::SetScriptName(const std::string& scriptName) {
-  CScopedLock scripts(GetScriptManagerInstance()->GetLock());
-  CScopedLock lock(GetWorldLock());
-  m_scriptName = scriptName;
-  if (!scriptName.empty()) RunScript(scriptName);
-}
-
-bool CWorldData::Load(const std::string& directory, const std::string& name, const std::string& fileName) {
-  CScopedLock scripts(GetScriptManagerInstance()->GetLock());
-  CScopedLock lock(GetWorldLock());
-  m_name = name;
-  m_directory = directory;
-  m_fileName = fileName;
-  const std::string path = JoinDataPath(JoinDataPath(directory, name), fileName);
-  if (!FileExists(path)) return false;
-  // The header is checked before the script runs: a file of another kind
-  // runs nothing.
-  CAutoArchive archive(path, false, GetTypeName(), GetMinimumVersion(), nullptr);
-  // The script named before the read runs; the file's own script name only
-  // replaces it.
-  RunScript(m_scriptName);
-  return Read(archive);
-}
-
-bool CWorldData::Save(const std::string& directory, const std::string& name, const std::string& fileName,
-                      bool text) {
-  CScopedLock lock(GetWorldLock());
-  const bool hadFolder = !m_name.empty() || !m_directory.empty();
-  const std::string previousFolder = GetPath();
-  m_name = name;
-  m_directory = directory;
-  m_fileName = fileName;
-  const std::string folder = JoinDataPath(directory, name);
-  CarryDataFolder(hadFolder, previousFolder, folder);
-  return SaveSerializableFile(*this, JoinDataPath(folder, fileName), text);
-}
-
 bool CWorldData::Write(CArchive& archive) {
   CScopedLock lock(GetWorldLock());
-  if (archive.Write("-Script") && archive.WriteSpaces(1) && archive.Write(m_scriptName)) archive.NewLine(0);
+  WriteScriptName(archive);
   GetGraphicsEngineInstance()->Write(archive);
   GetPhysicsEngineInstance()->Write(archive);
   GetSoundEngineInstance()->Write(archive);
@@ -153,24 +92,4 @@ void CWorldData::RemoveInvalidWaypointConnections() {
                                      }),
                       connections.end());
   }
-}
-
-std::string CWorldData::GetName() {
-  CScopedLock lock(GetWorldLock());
-  return m_name;
-}
-
-std::string CWorldData::GetDirectory() {
-  CScopedLock lock(GetWorldLock());
-  return m_directory;
-}
-
-std::string CWorldData::GetFileName() {
-  CScopedLock lock(GetWorldLock());
-  return m_fileName;
-}
-
-std::string CWorldData::GetScriptName() {
-  CScopedLock lock(GetWorldLock());
-  return m_scriptName;
 }

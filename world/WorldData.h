@@ -3,49 +3,29 @@
 #include <string>
 #include <vector>
 
-#include "host/archive/Serializable.h"
-#include "core/DataBag.h"
 #include "world/Camera.h"
 #include "world/EntityKinds.h"
+#include "world/FolderData.h"
 #include "world/Fog.h"
 #include "world/Sky.h"
 #include "world/Waypoint.h"
 #include "world/WorldMap.h"
 #include "world/WorldMapCollection.h"
 
-// The loaded world: where its folder is, its data file and script names, its
-// data bag, fog, sky and the eleven entity maps with the collection over
-// them. Saved as the "Q47WORLDDATA" file.
+// The loaded world: its folder, data file, script (the script name "world"
+// until another is named) and data bag, its fog, sky and the eleven entity
+// maps with the collection over them. Saved as the "Q47WORLDDATA" file.
 //
 // Every operation holds the world lock. Operations that run the world script
 // take the process-wide script manager's lock before it.
-class CWorldData : public CSerializable {
+class CWorldData : public CFolderData {
  public:
   CWorldData();
-  virtual ~CWorldData();
-  CWorldData(const CWorldData&) = delete;
-  CWorldData& operator=(const CWorldData&) = delete;
+  ~CWorldData() override;
 
   // Empty names, the script name "world", an empty bag, empty maps and a
   // reset sky. The fog keeps its values until the next file is read.
-  void Clear();
-
-  static std::string MakePath(const std::string& directory, const std::string& name);
-  // The world's folder.
-  std::string GetPath();
-
-  // Stores the name and, unless it is empty, runs the script of that name
-  // from the world's folder.
-  void SetScriptName(const std::string& scriptName);
-
-  // Stores the three texts, runs the world script named before the read and
-  // reads the world file. False when the file does not exist; a malformed
-  // one throws CQ47Error.
-  bool Load(const std::string& directory, const std::string& name, const std::string& fileName);
-  // Makes the given folder and file the world's and writes the world file,
-  // after copying the previous world folder into a new one. False when the
-  // file was not written whole.
-  bool Save(const std::string& directory, const std::string& name, const std::string& fileName, bool text);
+  void Clear() override;
 
   bool Write(CArchive& archive) override;
   bool Read(CArchive& archive) override;
@@ -55,12 +35,6 @@ class CWorldData : public CSerializable {
 
   // Erases every waypoint connection whose destination is gone.
   void RemoveInvalidWaypointConnections();
-
-  // Copies taken under the world lock.
-  std::string GetName();
-  std::string GetDirectory();
-  std::string GetFileName();
-  std::string GetScriptName();
 
   // The maps in the order the engines' passes visit them.
   std::vector<CWorldMapBase*> GetPassOrder();
@@ -83,15 +57,9 @@ class CWorldData : public CSerializable {
   CDataBag& GetData() { return m_data; }
 
  private:
-  void RunScript(const std::string& scriptName);
   // The maps in the order of the world file.
   std::vector<CSerializable*> GetFileOrder();
 
-  std::string m_name;
-  std::string m_directory;
-  std::string m_fileName;
-  std::string m_scriptName;
-  CDataBag m_data;
   CWorldMap<CCursor> m_cursors{"Cursors"};
   CWorldMap<CCamera> m_cameras{"Cameras"};
   CWorldMap<CLight> m_lights{"Lights"};
