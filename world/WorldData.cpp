@@ -19,32 +19,48 @@ const unsigned int kEngineRecordsVersion = 1010;
 
 CWorldData::CWorldData()
     : CFolderData(Kind{GetWorldLock(), "world", "[CWorldData::Load] Successfully loaded world script", true}) {
-  // The collection searches and visits the maps in this order.
-  for (CWorldMapBase* map : std::vector<CWorldMapBase*>{&m_cursors, &m_units, &m_cameras, &m_agents, &m_lights,
-                                                         &m_particleSystems, &m_waypoints, &m_triggers,
-                                                         &m_billboards, &m_waters, &m_terrains})
-    m_collection.AddMap(map);
+  for (const MapPlaces& places : SortedBy(&MapPlaces::search)) m_collection.AddMap(places.map);
 }
 
 CWorldData::~CWorldData() = default;
 
+std::vector<CWorldData::MapPlaces> CWorldData::GetMapPlaces() {
+#define Q47_WORLD_MAP_PLACES(Stem, Maps, Bit, Tag, Collidable, LineBreak, Search, Pass, File, Clear, Graphics) \
+  MapPlaces{&m_##Maps, &m_##Maps, Search, Pass, File, Clear, Graphics},
+  return {Q47_ENTITY_KINDS(Q47_WORLD_MAP_PLACES)};
+#undef Q47_WORLD_MAP_PLACES
+}
+
+std::vector<CWorldData::MapPlaces> CWorldData::SortedBy(int MapPlaces::*place) {
+  std::vector<MapPlaces> maps = GetMapPlaces();
+  std::stable_sort(maps.begin(), maps.end(),
+                   [place](const MapPlaces& a, const MapPlaces& b) { return a.*place < b.*place; });
+  return maps;
+}
+
 std::vector<CWorldMapBase*> CWorldData::GetPassOrder() {
-  return {&m_particleSystems, &m_units,  &m_billboards, &m_waters,   &m_terrains, &m_agents,
-          &m_waypoints,       &m_lights, &m_triggers,   &m_cameras, &m_cursors};
+  std::vector<CWorldMapBase*> maps;
+  for (const MapPlaces& places : SortedBy(&MapPlaces::pass)) maps.push_back(places.map);
+  return maps;
+}
+
+std::vector<CWorldMapBase*> CWorldData::GetGraphicsStep(int step) {
+  std::vector<CWorldMapBase*> maps;
+  for (const MapPlaces& places : SortedBy(&MapPlaces::pass))
+    if (places.graphics == step) maps.push_back(places.map);
+  return maps;
 }
 
 std::vector<CSerializable*> CWorldData::GetFileOrder() {
-  return {&m_cursors, &m_cameras, &m_lights,   &m_particleSystems, &m_units, &m_billboards,
-          &m_waters,  &m_terrains, &m_waypoints, &m_triggers,       &m_agents};
+  std::vector<CSerializable*> records;
+  for (const MapPlaces& places : SortedBy(&MapPlaces::file)) records.push_back(places.record);
+  return records;
 }
 
 void CWorldData::Clear() {
   CScopedLock lock(GetWorldLock());
   CFolderData::Clear();
-  for (CWorldMapBase* map : std::vector<CWorldMapBase*>{&m_cursors, &m_units, &m_agents, &m_lights,
-                                                         &m_particleSystems, &m_cameras, &m_waypoints, &m_triggers,
-                                                         &m_billboards, &m_waters, &m_terrains})
-    map->Clear();
+  for (const MapPlaces& places : SortedBy(&MapPlaces::clear)) places.map->Clear();
   m_sky.Clear();
 }
 
@@ -83,12 +99,12 @@ bool CWorldData::Read(CArchive& archive) {
 void CWorldData::RemoveInvalidWaypointConnections() {
   CScopedLock lock(GetWorldLock());
   std::vector<CEntity*> waypoints;
-  m_waypoints.GetUnits(waypoints);
+  m_Waypoints.GetUnits(waypoints);
   for (CEntity* entity : waypoints) {
     auto& connections = dynamic_cast<CWaypoint&>(*entity).GetConnections();
     connections.erase(std::remove_if(connections.begin(), connections.end(),
                                      [this](CWaypointConnection& connection) {
-                                       return !m_waypoints.Exists(connection.m_destination);
+                                       return !m_Waypoints.Exists(connection.m_destination);
                                      }),
                       connections.end());
   }

@@ -38,18 +38,13 @@ class CWorldData : public CFolderData {
 
   // The maps in the order the engines' passes visit them.
   std::vector<CWorldMapBase*> GetPassOrder();
+  // The maps the graphics pass adds at that step, in pass order.
+  std::vector<CWorldMapBase*> GetGraphicsStep(int step);
 
-  CWorldMap<CCursor>& GetCursors() { return m_cursors; }
-  CWorldMap<CCamera>& GetCameras() { return m_cameras; }
-  CWorldMap<CLight>& GetLights() { return m_lights; }
-  CWorldMap<CParticleSystem>& GetParticleSystems() { return m_particleSystems; }
-  CWorldMap<CWaypoint>& GetWaypoints() { return m_waypoints; }
-  CWorldMap<CTrigger>& GetTriggers() { return m_triggers; }
-  CWorldMap<CBillboard>& GetBillboards() { return m_billboards; }
-  CWorldMap<CWater>& GetWaters() { return m_waters; }
-  CWorldMap<CTerrain>& GetTerrains() { return m_terrains; }
-  CWorldMap<CUnit>& GetUnits() { return m_units; }
-  CWorldMap<CAgent>& GetAgents() { return m_agents; }
+#define Q47_WORLD_MAP_GETTER(Stem, Maps, ...) \
+  CWorldMap<C##Stem>& Get##Maps() { return m_##Maps; }
+  Q47_ENTITY_KINDS(Q47_WORLD_MAP_GETTER)
+#undef Q47_WORLD_MAP_GETTER
   CWorldMapCollection& GetCollection() { return m_collection; }
   CFog& GetFog() { return m_fog; }
   CSky& GetSky() { return m_sky; }
@@ -57,20 +52,21 @@ class CWorldData : public CFolderData {
   CDataBag& GetData() { return m_data; }
 
  private:
+  // Each map with its places in the world's orders, from the kind table.
+  struct MapPlaces {
+    CWorldMapBase* map;
+    CSerializable* record;
+    int search, pass, file, clear, graphics;
+  };
+  std::vector<MapPlaces> GetMapPlaces();
+  // The maps sorted by one of their places.
+  std::vector<MapPlaces> SortedBy(int MapPlaces::*place);
   // The maps in the order of the world file.
   std::vector<CSerializable*> GetFileOrder();
 
-  CWorldMap<CCursor> m_cursors{"Cursors"};
-  CWorldMap<CCamera> m_cameras{"Cameras"};
-  CWorldMap<CLight> m_lights{"Lights"};
-  CWorldMap<CParticleSystem> m_particleSystems{"ParticleSystems"};
-  CWorldMap<CWaypoint> m_waypoints{"Waypoints"};
-  CWorldMap<CTrigger> m_triggers{"Triggers"};
-  CWorldMap<CBillboard> m_billboards{"Billboards"};
-  CWorldMap<CWater> m_waters{"Waters"};
-  CWorldMap<CTerrain> m_terrains{"Terrains"};
-  CWorldMap<CUnit> m_units{"Units"};
-  CWorldMap<CAgent> m_agents{"Agents"};
+#define Q47_WORLD_MAP_MEMBER(Stem, Maps, ...) CWorldMap<C##Stem> m_##Maps{#Maps};
+  Q47_ENTITY_KINDS(Q47_WORLD_MAP_MEMBER)
+#undef Q47_WORLD_MAP_MEMBER
   CWorldMapCollection m_collection;
   CFog m_fog;
   CSky m_sky;
