@@ -1,7 +1,7 @@
 #include "gui/q47key.h"
 
 #include "graphics/GraphicsEngine.h"
-#include "gui/InputKeyMap.h"
+#include "world/InputKeyMap.h"
 #include "host/LogManager.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/SaveMode.h"

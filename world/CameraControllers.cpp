@@ -1,7 +1,7 @@
 #include "world/CameraControllers.h"
 
 #include "graphics/GraphicsEngine.h"
-#include "gui/InputKeyMap.h"
+#include "world/InputKeyMap.h"
 #include "host/threads/CriticalSection.h"
 #include "world/WorldManager.h"
 

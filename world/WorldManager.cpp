@@ -6,7 +6,7 @@
 #include "events/EventKinds.h"
 #include "graphics/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
-#include "gui/InputKeyMap.h"
+#include "world/InputKeyMap.h"
 #include "host/app/Application.h"
 #include "host/script/ScriptManager.h"
 #include "host/Singleton.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "gui/InputKeyMap.h"
+#include "world/InputKeyMap.h"
 #include "host/Q47Error.h"
 
 namespace {

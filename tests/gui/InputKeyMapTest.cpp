@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "events/EventPublisher.h"
-#include "gui/InputKeyMap.h"
+#include "world/InputKeyMap.h"
 #include "host/Q47Error.h"
 #include "support/TempDirectoryTest.h"
 

@@ -12,7 +12,7 @@
 
 #include "events/EventPublisher.h"
 #include "graphics/GraphicsEngine.h"
-#include "gui/InputKeyMap.h"
+#include "world/InputKeyMap.h"
 #include "sound/SoundEngine.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldManager.h"

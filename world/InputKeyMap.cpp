@@ -1,4 +1,4 @@
-#include "gui/InputKeyMap.h"
+#include "world/InputKeyMap.h"
 
 #include <cstdio>
 
