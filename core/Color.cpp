@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 float CColor::ApplyChannelRule(float value) {
   if (value > 1) return value * (1.0f / 255.0f);

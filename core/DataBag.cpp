@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/archive/Archive.h"
-#include "host/Utilities.h"
+#include "core/archive/Archive.h"
+#include "core/Utilities.h"
 
 CDataBag::CDataBag() = default;
 

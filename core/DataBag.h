@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 
 // Keyed texts with typed getters and setters: script data of worlds,
 // scenarios and entities, the options document and the translation table.

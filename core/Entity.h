@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 #include "core/ValueTypes.h"
 #include "core/EntityType.h"
 

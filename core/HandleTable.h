@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/Q47Error.h"
-#include "host/threads/CriticalSection.h"
+#include "core/Q47Error.h"
+#include "core/threads/CriticalSection.h"
 
 // Objects that scripts hold between calls, known to them only by number.
 // Numbers count up from 1 and are never given twice, so a stale number stays

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 
 CTokenizer::CTokenizer(const std::string& text) : m_text(text), m_position(0) {}
 

@@ -1,7 +1,7 @@
 #include "core/Uuid.h"
 
-#include "host/archive/Archive.h"
-#include "host/Q47Error.h"
+#include "core/archive/Archive.h"
+#include "core/Q47Error.h"
 
 CUuid::CUuid() : m_uuid() { Regenerate(); }
 

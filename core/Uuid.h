@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 #include "platform/Uuid.h"
 
 // A UUID with its text form: the identifier of entities, waypoint

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 namespace {
 std::string Format(const char* format, double a, double b, double c = 0, double d = 0) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/app/Application.h"
 
 namespace {

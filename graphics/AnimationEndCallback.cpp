@@ -1,6 +1,6 @@
 #include "graphics/AnimationEndCallback.h"
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
 

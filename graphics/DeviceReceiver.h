@@ -7,8 +7,8 @@
 #include <deque>
 #include <functional>
 
-#include "events/EventKinds.h"
-#include "host/threads/CriticalSection.h"
+#include "core/EventKinds.h"
+#include "core/threads/CriticalSection.h"
 
 class CEventReceiver;
 

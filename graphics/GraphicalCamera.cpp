@@ -6,7 +6,7 @@
 
 #include "core/Geometry.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 using namespace irr;
 

@@ -6,8 +6,8 @@
 #include "core/Geometry.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/RenderTarget.h"
-#include "host/Q47Error.h"
-#include "host/archive/Archive.h"
+#include "core/Q47Error.h"
+#include "core/archive/Archive.h"
 
 using namespace irr;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/Material.h"
-#include "host/archive/Text.h"
+#include "core/archive/Text.h"
 #include "core/ValueTypes.h"
 #include "core/Entity.h"
 

@@ -6,7 +6,7 @@
 #include "graphics/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/MeshBufferReader.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 using namespace irr;
 

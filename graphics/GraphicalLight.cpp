@@ -1,7 +1,7 @@
 #include "graphics/GraphicalLight.h"
 
 #include "graphics/GraphicsEngine.h"
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 
 CGraphicalLight::CGraphicalLight() { m_solid = false; }
 

@@ -1,6 +1,6 @@
 #include "graphics/GraphicalSky.h"
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <irrlicht.h>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
-#include "host/archive/Archive.h"
+#include "core/Q47Error.h"
+#include "core/archive/Archive.h"
 
 using namespace irr;
 

@@ -1,7 +1,7 @@
 #include "graphics/GraphicalUnit.h"
 
 #include "graphics/GraphicsEngine.h"
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 CGraphicalUnit::CGraphicalUnit() = default;
 

@@ -1,6 +1,6 @@
 #include "graphics/GraphicalWater.h"
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 CGraphicalWater::CGraphicalWater() = default;
 

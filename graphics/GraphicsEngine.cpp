@@ -4,8 +4,9 @@
 
 #include <cstdio>
 
+#include "core/Display.h"
 #include "core/EngineClock.h"
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/DeviceClock.h"
 #include "graphics/DeviceReceiver.h"
 #include "graphics/GraphicalEntity.h"
@@ -15,10 +16,10 @@
 #include "graphics/WideString.h"
 #include "gui/EventReceiver.h"
 #include "gui/GuiSupport.h"
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
 #include "host/app/Application.h"
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 #include "platform/Clock.h"
 
 using namespace irr;
@@ -655,3 +656,24 @@ void CGraphicsEngine::ReapRenderTargets() {
 CGraphicsEngine* GetGraphicsEngineInstance() { return GetSingleton<CGraphicsEngine>(); }
 
 CGraphicsEngine* GetExistingGraphicsEngine() { return SingletonInstance<CGraphicsEngine>::pointer; }
+
+namespace {
+
+// The window as the layers below the engines reach it, through the engine
+// that this getter makes on first use.
+class CGraphicsDisplay final : public CDisplay {
+ public:
+  int32_t GetScreenWidth() override { return GetGraphicsEngineInstance()->GetScreenWidth(); }
+  int32_t GetScreenHeight() override { return GetGraphicsEngineInstance()->GetScreenHeight(); }
+  void SetMousePosition(float x, float y) override { GetGraphicsEngineInstance()->SetMousePosition(x, y); }
+  void SetLoggingEnabled(bool enabled) override { GetGraphicsEngineInstance()->SetLoggingEnabled(enabled); }
+};
+
+CDisplay* GraphicsDisplay() {
+  static CGraphicsDisplay display;
+  return &display;
+}
+
+const bool g_displayInstalled = (SetDisplaySource(&GraphicsDisplay), true);
+
+}  // namespace

@@ -10,9 +10,9 @@
 
 #include "graphics/ModelFileCache.h"
 #include "gui/GuiManager.h"
-#include "host/archive/Serializable.h"
-#include "host/threads/CriticalSection.h"
-#include "host/threads/WaitableTimer.h"
+#include "core/archive/Serializable.h"
+#include "core/threads/CriticalSection.h"
+#include "core/threads/WaitableTimer.h"
 #include "core/Color.h"
 #include "core/ValueTypes.h"
 

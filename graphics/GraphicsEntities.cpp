@@ -17,7 +17,7 @@
 #include "graphics/GraphicalWater.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LevelMeshes.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/app/Application.h"
 #include "host/app/MissingFileWarning.h"
 

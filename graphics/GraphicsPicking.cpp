@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
 

@@ -1,6 +1,6 @@
 #include "graphics/LightType.h"
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 std::string CLightType::ToString() const {
   switch (m_type) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 
 // A light's type with the names scripts and world files use: 1 point (the
 // default), 2 spot, 3 directional, 0 "null" for anything unknown.

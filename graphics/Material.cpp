@@ -1,7 +1,7 @@
 #include "graphics/Material.h"
 
-#include "host/Q47Error.h"
-#include "host/archive/Archive.h"
+#include "core/Q47Error.h"
+#include "core/archive/Archive.h"
 
 namespace {
 

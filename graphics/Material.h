@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "host/archive/Serializable.h"
-#include "host/archive/Text.h"
+#include "core/archive/Serializable.h"
+#include "core/archive/Text.h"
 #include "core/Color.h"
 
 // What a script or a world file may set for one material of an entity's scene

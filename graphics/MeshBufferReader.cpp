@@ -2,7 +2,7 @@
 
 #include <irrlicht.h>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 using namespace irr;
 

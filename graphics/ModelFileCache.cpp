@@ -1,6 +1,6 @@
 #include "graphics/ModelFileCache.h"
 
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 #include "host/app/Application.h"
 #include "host/app/MissingFileWarning.h"
 

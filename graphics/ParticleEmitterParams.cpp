@@ -1,6 +1,6 @@
 #include "graphics/ParticleEmitterParams.h"
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 namespace {
 

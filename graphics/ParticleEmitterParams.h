@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 #include "core/Color.h"
 #include "core/ValueTypes.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "core/ValueTypes.h"
 
 namespace irr {

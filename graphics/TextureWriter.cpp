@@ -8,7 +8,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "graphics/VideoStreamReader.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 using irr::video::ITexture;
 

@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <new>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 namespace {
 

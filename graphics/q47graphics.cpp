@@ -1426,7 +1426,7 @@ void RegisterGraphicsModule(CScriptManager* manager) {
        "id: ignored; manage: ignored | | Does nothing; kept for old scripts."},
       {"manageCombobox", &q47graphics::manageCombobox, "id: ignored | | Does nothing; kept for old scripts."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetGraphicsModule(), "Q47::q47graphics", "q47graphics",
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47graphics>("q47graphics"), "Q47::q47graphics", "q47graphics",
                    functions,
                    ScriptModuleText("The window, the 3D scene and the GUI: the one 3D device and its frames, drawing "
                                     "in 2D and 3D, picking, textures, shaders, videos, render targets, how world "

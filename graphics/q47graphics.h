@@ -7,7 +7,7 @@
 
 #include "core/HandleTable.h"
 #include "host/script/ScriptModule.h"
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "script/LuaState.h"
 
 class CAVIStreamReader;

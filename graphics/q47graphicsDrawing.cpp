@@ -10,7 +10,7 @@
 #include "graphics/TextureLocks.h"
 #include "graphics/TextureWriter.h"
 #include "graphics/q47graphics.h"
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 #include "host/app/Application.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"

@@ -6,7 +6,7 @@
 
 #include "graphics/GraphicalEntity.h"
 #include "graphics/q47graphics.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "world/WorldManager.h"

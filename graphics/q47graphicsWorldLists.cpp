@@ -14,7 +14,7 @@
 #include "graphics/q47graphics.h"
 #include "gui/GuiListBox.h"
 #include "gui/GuiManager.h"
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "core/DataBag.h"
 #include "core/Entity.h"
 #include "world/ScenarioManager.h"

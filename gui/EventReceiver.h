@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 
 class CGraphicsEngine;
 

@@ -11,7 +11,7 @@
 #include "graphics/WideString.h"
 #include "gui/GuiManager.h"
 #include "gui/GuiSupport.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 using namespace irr;
 using namespace irr::gui;

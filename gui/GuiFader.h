@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "events/EventKinds.h"
-#include "events/EventPublisher.h"
+#include "core/EventKinds.h"
+#include "core/EventPublisher.h"
 #include "core/Color.h"
 
 namespace irr {

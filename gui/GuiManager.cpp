@@ -11,9 +11,9 @@
 #include "graphics/WideString.h"
 #include "gui/GuiFader.h"
 #include "gui/GuiWindow.h"
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
-#include "host/Utilities.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
+#include "core/Utilities.h"
 #include "host/app/Application.h"
 #include "core/Tokenizer.h"
 

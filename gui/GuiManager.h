@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "events/EventPublisher.h"
+#include "core/EventKinds.h"
+#include "core/EventPublisher.h"
 #include "gui/GuiScroller.h"
 #include "gui/GuiSkinSettings.h"
 #include "gui/Tooltip.h"
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 #include "core/ValueTypes.h"
 
 class CArchive;

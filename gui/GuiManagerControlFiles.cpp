@@ -14,8 +14,8 @@
 #include "gui/GuiMenu.h"
 #include "gui/GuiScrollBar.h"
 #include "gui/GuiSupport.h"
-#include "host/Q47Error.h"
-#include "host/archive/Archive.h"
+#include "core/Q47Error.h"
+#include "core/archive/Archive.h"
 
 using namespace irr;
 using namespace irr::gui;

@@ -18,7 +18,7 @@
 #include "gui/GuiScrollBar.h"
 #include "gui/GuiStaticText.h"
 #include "gui/GuiSupport.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 using namespace irr;
 using namespace irr::gui;

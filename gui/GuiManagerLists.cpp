@@ -9,8 +9,8 @@
 #include "gui/GuiManager.h"
 #include "gui/GuiSupport.h"
 #include "gui/GuiTabControl.h"
-#include "host/Q47Error.h"
-#include "host/archive/Archive.h"
+#include "core/Q47Error.h"
+#include "core/archive/Archive.h"
 #include "core/Color.h"
 
 using namespace irr;

@@ -7,7 +7,7 @@
 #include "gui/GuiManager.h"
 #include "gui/GuiSkin.h"
 #include "gui/GuiSupport.h"
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 using namespace irr;
 using namespace irr::gui;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "events/EventKinds.h"
-#include "events/EventPublisher.h"
+#include "core/EventKinds.h"
+#include "core/EventPublisher.h"
 
 class CGuiManager;
 namespace irr {

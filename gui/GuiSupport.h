@@ -9,9 +9,9 @@
 #include <IGUIElement.h>
 #include <IGUIScrollBar.h>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 #include "core/Color.h"
 
 // Small pieces the GUI manager's files share.

@@ -1,6 +1,6 @@
 #include "gui/Tooltip.h"
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 CTooltipInfo::CTooltipInfo() : backColor(0.6f, 0.6f, 0.4f, 0.8f, "-BackColor"), textColor(0, 0, 0, 0, "-TextColor") {}
 

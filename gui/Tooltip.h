@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 #include "core/Color.h"
 
 // How tooltips look.

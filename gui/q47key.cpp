@@ -2,7 +2,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "world/InputKeyMap.h"
-#include "host/LogManager.h"
+#include "core/LogManager.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
@@ -259,7 +259,7 @@ void RegisterKeyModule(CScriptManager* manager) {
        "action: the action's name; on: the new state | | Sets the held state of every binding of the action; "
        "nothing for no such action."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetKeyModule(), "Q47::q47key", "q47key", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47key>("q47key"), "Q47::q47key", "q47key", functions,
                    ScriptModuleText("Action key maps: named actions bound to keys, so that scripts ask whether an "
                                     "action is on, toggled or clicked and never see key codes. The action key map is "
                                     "the scripts'; the camera key map holds the camera controllers' default "

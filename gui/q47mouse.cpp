@@ -71,7 +71,7 @@ void RegisterMouseModule(CScriptManager* manager) {
        "type: a mouse event type, as Mouse and MouseButton handlers receive it | true for 7, the wheel turned | "
        "Tells whether the event is a wheel movement."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetMouseModule(), "Q47::q47mouse", "q47mouse", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47mouse>("q47mouse"), "Q47::q47mouse", "q47mouse", functions,
                    ScriptModuleText("The mouse cursor, placed and read as fractions of the window (0 0 the top left "
                                     "corner, 1 1 the bottom right), and named tests of the mouse event types that "
                                     "Mouse and MouseButton handlers receive: 0 to 2 the left, right and middle "

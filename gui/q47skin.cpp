@@ -4,7 +4,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "gui/GuiManager.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 
@@ -132,7 +132,7 @@ void RegisterSkinModule(CScriptManager* manager) {
       {"setGuiAlpha", &q47skin::setGuiAlpha,
        "alpha: opacity, 0 transparent to 1 opaque | | Gives every colour of the installed skin that alpha."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetSkinModule(), "Q47::q47skin", "q47skin", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47skin>("q47skin"), "Q47::q47skin", "q47skin", functions,
                    ScriptModuleText("The GUI skin: the system's own skin, drawn in a shaded 3D style, switched on "
                                     "and off; its colours, sizes and message box labels, addressed by index; "
                                     "background images tiled over controls, chosen by control id; and the "

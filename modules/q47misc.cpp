@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "core/Color.h"
 #include "core/Geometry.h"
@@ -649,7 +649,7 @@ void RegisterMiscModule(CScriptManager* manager) {
       {"getUuid", &q47misc::getUuid,
        " | a new UUID text of 36 characters, such as \"2d9e9cc1-14a3-4e78-8bd1-d18965944f8d\" | Makes a new UUID."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetMiscModule(), "Q47::q47misc", "q47misc", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47misc>("q47misc"), "Q47::q47misc", "q47misc", functions,
                    ScriptModuleText("Values as text: points \"x y\", vectors and rotations \"x y z\" (rotations in "
                                     "degrees about x, y and z), rectangles \"x1 y1 x2 y2\" (upper-left, then "
                                     "lower-right corner, y growing downwards) and colours \"r g b a\" (0 to 1), the "

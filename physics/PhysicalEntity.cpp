@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/Matrix4.h"
-#include "host/archive/Archive.h"
-#include "host/Q47Error.h"
+#include "core/archive/Archive.h"
+#include "core/Q47Error.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/library/Newton.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "host/archive/Text.h"
+#include "core/EventKinds.h"
+#include "core/archive/Text.h"
 #include "core/ValueTypes.h"
 #include "physics/BodyTransform.h"
 #include "core/Entity.h"

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/archive/Archive.h"
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
-#include "host/threads/LockOrder.h"
+#include "core/archive/Archive.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
+#include "core/threads/LockOrder.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/library/Newton.h"

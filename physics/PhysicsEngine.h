@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "host/archive/Serializable.h"
-#include "host/threads/CriticalSection.h"
-#include "host/threads/TimerThread.h"
+#include "core/EventKinds.h"
+#include "core/archive/Serializable.h"
+#include "core/threads/CriticalSection.h"
+#include "core/threads/TimerThread.h"
 #include "core/Color.h"
 #include "core/ValueTypes.h"
 #include "physics/PhysicsType.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "host/archive/Archive.h"
-#include "host/Q47Error.h"
+#include "core/archive/Archive.h"
+#include "core/Q47Error.h"
 #include "physics/CustomJoints.h"
 #include "physics/JointMath.h"
 #include "physics/PhysicalEntity.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 #include "core/ValueTypes.h"
 #include "physics/PhysicsEngine.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Geometry.h"
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
 

@@ -9,8 +9,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "host/archive/Serializable.h"
-#include "host/threads/CriticalSection.h"
+#include "core/archive/Serializable.h"
+#include "core/threads/CriticalSection.h"
 #include "core/ValueTypes.h"
 #include "sound/StreamRefiller.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicalCamera.h"
 #include "core/Color.h"
 #include "world/EntityKind.h"

@@ -2,7 +2,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "world/InputKeyMap.h"
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "world/WorldManager.h"
 
 namespace {

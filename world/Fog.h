@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 #include "core/Color.h"
 
 // The world's fog record: linear fog of a colour between two distances. Its

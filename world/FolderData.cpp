@@ -1,11 +1,11 @@
 #include "world/FolderData.h"
 
-#include "host/archive/Archive.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/SerializableFile.h"
-#include "host/LogManager.h"
+#include "core/archive/Archive.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/SerializableFile.h"
+#include "core/LogManager.h"
 #include "host/script/ScriptManager.h"
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 #include "world/DataFolder.h"
 
 CFolderData::CFolderData(const Kind& kind) : m_scriptName(kind.defaultScriptName), m_kind(kind) {}

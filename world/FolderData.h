@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/DataBag.h"
-#include "host/archive/Serializable.h"
-#include "host/threads/CriticalSection.h"
+#include "core/archive/Serializable.h"
+#include "core/threads/CriticalSection.h"
 
 // What the world's and the scenario's data files share: the folder they live
 // in (directory "/" name), the data file's name, the script that runs from

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/app/Application.h"
-#include "host/Utilities.h"
-#include "host/archive/SerializableFile.h"
+#include "core/Utilities.h"
+#include "core/archive/SerializableFile.h"
 #include "core/DataBag.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "events/EventPublisher.h"
-#include "host/archive/Serializable.h"
+#include "core/EventKinds.h"
+#include "core/EventPublisher.h"
+#include "core/archive/Serializable.h"
 
 // One binding of an action to a key.
 struct CInputKeyEntry {

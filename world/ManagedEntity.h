@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "host/archive/Archive.h"
-#include "host/archive/Text.h"
-#include "host/threads/CriticalSection.h"
+#include "core/archive/Archive.h"
+#include "core/archive/Text.h"
+#include "core/threads/CriticalSection.h"
 #include "core/DataBag.h"
 #include "core/Uuid.h"
 #include "core/ValueTypes.h"

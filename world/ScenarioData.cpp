@@ -1,7 +1,7 @@
 #include "world/ScenarioData.h"
 
-#include "host/archive/Archive.h"
-#include "host/Q47Error.h"
+#include "core/archive/Archive.h"
+#include "core/Q47Error.h"
 
 CScenarioData::CScenarioData()
     : CFolderData(Kind{GetLock(), "scenario", "[CScenarioData::Load] Successfully loaded scenario script", false}) {}

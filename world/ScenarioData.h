@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "world/FolderData.h"
 
 // The current scenario: its folder, data file, script and data bag (the

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicalWaypoint.h"
-#include "host/archive/Text.h"
+#include "core/archive/Text.h"
 #include "core/Color.h"
 #include "world/EntityKind.h"
 #include "world/WaypointConnection.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 #include "core/Uuid.h"
 
 // One outgoing edge of a waypoint: its own id, the destination waypoint's id

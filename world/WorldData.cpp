@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/archive/Archive.h"
-#include "host/Q47Error.h"
+#include "core/archive/Archive.h"
+#include "core/Q47Error.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
 #include "world/WorldLock.h"

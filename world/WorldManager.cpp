@@ -3,13 +3,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
 #include "world/InputKeyMap.h"
 #include "host/app/Application.h"
 #include "host/script/ScriptManager.h"
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/WorldLookup.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "world/Camera.h"
 #include "world/CameraControllers.h"
 #include "world/EntityKinds.h"

@@ -1,8 +1,8 @@
 #include "worldscript/WorldScriptSupport.h"
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "graphics/GraphicsEngine.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"

@@ -3,7 +3,7 @@
 
 #include "graphics/GraphicalEntity.h"
 #include "graphics/GraphicalCamera.h"
-#include "host/archive/SerializableFile.h"
+#include "core/archive/SerializableFile.h"
 #include "worldscript/EntityManipulation.h"
 
 #include "host/script/ScriptClassBinder.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "host/script/ScriptManager.h"
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "core/DataBag.h"
 #include "core/Entity.h"
 #include "world/WorldLock.h"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/app/Application.h"
-#include "host/archive/AutoArchive.h"
+#include "core/archive/AutoArchive.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "physics/PhysicsEngine.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/HandleTable.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WaypointNavigator.h"
 #include "worldscript/q47world.h"

@@ -2,7 +2,7 @@
 
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 #include "core/DataBag.h"
 #include "physics/PhysicsEngine.h"
 #include "world/WorldLock.h"

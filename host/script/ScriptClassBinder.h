@@ -412,7 +412,3 @@ void BindScriptModule(LuaState* state, C* object, const char* className, const c
   binder.BindObject(globalName);
 }
 
-// Registers the fifteen modules into the manager's script state, in the order
-// app, crypto, misc, scenario, log, state, events, graphics, skin, physics,
-// sound, net, key, mouse, world.
-void RegisterScriptModules(CScriptManager* manager);

@@ -10,13 +10,13 @@
 #include "core/EngineClock.h"
 #include "host/app/Application.h"
 #include "host/app/FileFinder.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
-#include "host/threads/ThreadManager.h"
+#include "host/script/ThreadManager.h"
 #include "core/Tokenizer.h"
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/DynamicLibrary.h"
@@ -746,7 +746,7 @@ void RegisterAppModule(CScriptManager* manager) {
       {"isDebugging", &q47app::isDebugging, " | false | Tells whether a debugger is attached; always false."},
   };
   static_assert(sizeof functions / sizeof functions[0] == 84, "q47app offers 84 functions");
-  BindScriptModule(manager->GetLuaState(), manager->GetAppModule(), "Q47::q47app", "q47app", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47app>("q47app"), "Q47::q47app", "q47app", functions,
                    ScriptModuleText("Application services: further scripts and extension modules, the "
                                     "application's identity, the working directory and the search paths along "
                                     "which files named by scripts are found, options (\"[section][key]\" entries "

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "core/HandleTable.h"
@@ -726,7 +726,7 @@ void RegisterNetModule(CScriptManager* manager) {
        "code: a Network event's code | true for 8 | Tells whether the code is DataAvailable: on UDP a whole message "
        "has arrived, which readStart now reads; on TCP bytes wait to be read (published on each poll until they are)."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetNetModule(), "Q47::q47net", "q47net", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47net>("q47net"), "Q47::q47net", "q47net", functions,
                    ScriptModuleText("Networking over IPv4: TCP listeners, TCP peers and UDP peers, each a connection "
                                     "named by an id of the script's choosing and belonging to the script state that "
                                     "made it; messages of typed values, written and read in the same order through the "

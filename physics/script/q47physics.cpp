@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/PhysicsJoint.h"
@@ -968,7 +968,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "function: the name of a global function of this script state, called with the joint's id | | Calls the "
        "function once per joint, in id order; a joint destroyed by its turn is skipped. | " Q47_PHYSICS_CALL_ERROR},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetPhysicsModule(), "Q47::q47physics", "q47physics", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47physics>("q47physics"), "Q47::q47physics", "q47physics", functions,
                    ScriptModuleText("Rigid-body physics: one physics world stepped at a fixed rate on its own "
                                     "thread, the physical part of every world entity (mass, shape, forces), physics "
                                     "types, joints, ray casts and collision events. The thread steps while "

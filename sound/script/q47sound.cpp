@@ -612,7 +612,7 @@ void RegisterSoundModule(CScriptManager* manager) {
        "(q47world:setActiveCameraAutoProcessed) and a device is open, whichever came first: it takes the camera's position, look-at direction and up vector, and as velocity the "
        "camera's move since the last update divided by this period."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetSoundModule(), "Q47::q47sound", "q47sound", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47sound>("q47sound"), "Q47::q47sound", "q47sound", functions,
                    ScriptModuleText("Positional sound on one audio device: named sounds played from WAVE and Ogg "
                                     "Vorbis files, whole or streamed, the listener, the distance model, Doppler, and "
                                     "sounds that follow world entities. No device is opened until a script calls init "

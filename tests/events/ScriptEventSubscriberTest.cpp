@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/EngineClock.h"
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "events/ScriptEventSubscriber.h"
 #include "events/q47events.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
-#include "host/threads/TimerThread.h"
+#include "core/threads/TimerThread.h"
 #include "support/Wait.h"
 
 namespace {
@@ -46,7 +46,7 @@ class ScriptEventSubscriberTest : public ::testing::Test {
   void Run(const std::string& code) { ASSERT_TRUE(manager.RunScriptBuffer(code.data(), code.size(), "=test")); }
   std::string Log() { return manager.GetLuaState()->GetGlobal("log").GetString(); }
   void ClearLog() { Run("log = ''"); }
-  Q47::q47events& Events() { return *manager.GetEventsModule(); }
+  Q47::q47events& Events() { return *manager.FindModule<Q47::q47events>("q47events"); }
   const CScriptEventSubscriber& Subscription(const std::string& id) { return Events().GetSubscriptions().find(id)->second; }
 
   CScriptManager manager;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "graphics/AVIStreamReader.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "tests/fuzz/FuzzScratchFile.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "world/InputKeyMap.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 namespace {
 

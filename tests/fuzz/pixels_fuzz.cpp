@@ -10,7 +10,7 @@
 #include "../graphics/FakeTexture.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/TextureWriter.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "FakeTexture.h"
 #include "graphics/AVIStreamReader.h"
 #include "graphics/TextureWriter.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "support/TempDirectoryTest.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "graphics/BoxEmitter.h"
 #include "graphics/ParticleEmitterParams.h"
 #include "graphics/ParticleSystemNode.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/TextArchive.h"
 
 using namespace irr;
 

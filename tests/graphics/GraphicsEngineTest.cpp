@@ -4,7 +4,7 @@
 
 #include "core/EngineClock.h"
 #include "GraphicsTestSupport.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/TextArchive.h"
 #include "support/Wait.h"
 
 using namespace GraphicsTest;

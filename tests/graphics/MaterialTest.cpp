@@ -5,8 +5,8 @@
 
 #include "GraphicsTestSupport.h"
 #include "graphics/Material.h"
-#include "host/Q47Error.h"
-#include "host/archive/TextArchive.h"
+#include "core/Q47Error.h"
+#include "core/archive/TextArchive.h"
 
 namespace {
 

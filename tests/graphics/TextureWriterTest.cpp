@@ -5,7 +5,7 @@
 #include "FakeTexture.h"
 #include "graphics/TextureWriter.h"
 #include "graphics/VideoStreamReader.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 namespace {
 

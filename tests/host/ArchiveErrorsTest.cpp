@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveTestSupport.h"
-#include "host/archive/AutoArchive.h"
+#include "core/archive/AutoArchive.h"
 #include "core/DataBag.h"
 
 using namespace ArchiveTest;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "ArchiveTestSupport.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/BinaryArchive.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
 #include "core/Color.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/TextArchive.h"
 #include "core/Tokenizer.h"
 #include "core/ValueTypes.h"
 

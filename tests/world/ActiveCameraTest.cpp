@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "events/EventPublisher.h"
+#include "core/EventPublisher.h"
 #include "graphics/GraphicsEngine.h"
 #include "world/InputKeyMap.h"
 #include "sound/SoundEngine.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "graphics/GraphicalEntity.h"
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 #include "core/DataBag.h"
 #include "core/Uuid.h"
 #include "physics/PhysicalEntity.h"
