@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/GraphicsEngine.h"
 #include "core/archive/Archive.h"
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
@@ -308,12 +307,8 @@ bool CPhysicsEngine::OnEvent(const CDrawPostSceneEvent&) {
     sink = DebugLines();
   }
   const CColor colour(0, 1, 1, 1);
-  for (const DebugLine& line : lines) {
-    if (sink)
-      sink(line.start, line.end, colour);
-    else
-      GetGraphicsEngineInstance()->Draw3DLine(line.start, line.end, colour);
-  }
+  if (sink)
+    for (const DebugLine& line : lines) sink(line.start, line.end, colour);
   return true;
 }
 

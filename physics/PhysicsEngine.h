@@ -158,8 +158,9 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
 
   bool OnEvent(const CDrawPostSceneEvent& event) override;
 
-  // Where debug drawing sends its lines: the graphics engine's Draw3DLine
-  // unless a sink is set (tests watch the lines through one).
+  // Where debug drawing sends its lines: q47physics points it at the
+  // graphics engine's Draw3DLine, tests watch the lines through their own;
+  // without a sink nothing is drawn.
   typedef std::function<void(const CVector3f&, const CVector3f&, const CColor&)> DebugLineSink;
   void SetDebugLineSink(DebugLineSink sink);
   bool OnEvent(const CRunEvent& event) override;

@@ -66,7 +66,7 @@ enum class ELockRank : int {
   // Leaves.
   // Window, mouse, key and GUI events the device handed over during a run.
   kInputQueue,
-  // q47graphics' tables of texture locks and videos.
+  // q47graphics' tables of texture locks and videos, q47net's message handles.
   kHandleTable,
   // One entity's position, rotation and scale (instances never nest).
   kEntityTransform,

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/HandleTable.h"
+#include "core/HandleTable.h"
 #include "gui/script/q47graphicsGui.h"
 #include "host/script/ScriptModule.h"
 #include "core/threads/CriticalSection.h"

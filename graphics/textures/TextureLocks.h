@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/HandleTable.h"
+#include "core/HandleTable.h"
 
 namespace irr {
 namespace video {

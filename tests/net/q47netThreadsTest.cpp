@@ -7,7 +7,7 @@
 #include "host/script/ScriptManager.h"
 #include "net/NetPacketManager.h"
 #include "net/NetSocket.h"
-#include "net/q47net.h"
+#include "net/script/q47net.h"
 #include "platform/Clock.h"
 #include "platform/Sockets.h"
 

@@ -1,11 +1,13 @@
-#include "net/q47net.h"
+#include "net/script/q47net.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
+#include "core/HandleTable.h"
 #include "core/Uuid.h"
 #include "net/BannedAddressList.h"
 #include "net/ConnectionManager.h"
@@ -22,13 +24,17 @@ CCriticalSection& ModuleLock() {
   return *lock;
 }
 
+CQ47Error UnknownMessageHandle(double handle, const char* function, const char*) {
+  return CQ47Error("[q47net::%s] %i is no message handle of a living connection", function, static_cast<int>(handle));
+}
+
 // Message handles of living peer connections, process-wide; a handle is
 // never given twice, so a stale one names nothing.
-std::map<int, Q47::q47net::Connection>& Handles() {
-  static auto* handles = new std::map<int, Q47::q47net::Connection>;
+CHandleTable<Q47::q47net::Connection>& Handles() {
+  static auto* handles = new CHandleTable<Q47::q47net::Connection>(ELockRank::kHandleTable, &UnknownMessageHandle,
+                                                                   INT_MAX, "No message handle is left");
   return *handles;
 }
-int g_nextHandle = 1;
 
 // The last owner of a connection's socket lets it go through the packet
 // manager, which waits with the deletion while another thread is inside one
@@ -87,7 +93,7 @@ void q47net::Remove(const std::string& id) {
     auto it = m_connections.find(id);
     if (it == m_connections.end()) return;
     removed = it->second;
-    Handles().erase(removed.handle);
+    Handles().Discard(removed.handle);
     m_connections.erase(it);
   }
   if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->RemoveSocket(removed.socket.get());
@@ -98,17 +104,21 @@ LuaHandle q47net::Store(const std::string& id, std::shared_ptr<NetSocket> socket
   connection.socket = socket;
   connection.messageLock = std::make_shared<CCriticalSection>(ELockRank::kNetMessage);
   connection.packetiser = packetiser;
+  if (packetiser != nullptr) {
+    // Nobody can ask for the number before it is returned here.
+    auto handled = std::make_shared<Connection>(connection);
+    connection.handle = static_cast<int>(Handles().Add(handled));
+    handled->handle = connection.handle;
+  }
   Connection replaced;
   {
     CScopedLock lock(ModuleLock());
-    if (packetiser != nullptr) connection.handle = g_nextHandle++;
     auto it = m_connections.find(id);
     if (it != m_connections.end()) {
       replaced = it->second;
-      Handles().erase(replaced.handle);
+      Handles().Discard(replaced.handle);
     }
     m_connections[id] = connection;
-    if (connection.handle != 0) Handles()[connection.handle] = connection;
   }
   GetNetPacketManager()->AddSocket(socket.get());
   return Text(id);
@@ -215,7 +225,7 @@ void q47net::destroyAllConnections() {
   {
     CScopedLock lock(ModuleLock());
     connections.swap(m_connections);
-    for (const auto& entry : connections) Handles().erase(entry.second.handle);
+    for (const auto& entry : connections) Handles().Discard(entry.second.handle);
   }
   NetPacketManager* manager = NetPacketManager::GetExisting();
   for (auto& entry : connections) {
@@ -350,11 +360,7 @@ q47net::Connection q47net::StartMessage(const char* id, const char* function) {
 }
 
 q47net::Connection q47net::FindByHandle(int handle, const char* function) {
-  CScopedLock lock(ModuleLock());
-  auto it = Handles().find(handle);
-  if (it == Handles().end())
-    throw CQ47Error("[q47net::%s] %i is no message handle of a living connection", function, handle);
-  return it->second;
+  return *Handles().Get(handle, function, "message");
 }
 
 int q47net::writeStart(const char* id) {

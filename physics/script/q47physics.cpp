@@ -1,4 +1,4 @@
-#include "physics/q47physics.h"
+#include "physics/script/q47physics.h"
 
 #include <algorithm>
 #include <vector>
@@ -105,7 +105,14 @@ void q47physics::update(int milliseconds) {
   GetWorldManagerInstance()->ApplyBodyTransforms();
 }
 
-void q47physics::setDebug(bool on) { GetPhysicsEngineInstance()->SetDebug(on); }
+void q47physics::setDebug(bool on) {
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  if (on)
+    engine->SetDebugLineSink([](const CVector3f& start, const CVector3f& end, const CColor& colour) {
+      GetGraphicsEngineInstance()->Draw3DLine(start, end, colour);
+    });
+  engine->SetDebug(on);
+}
 
 bool q47physics::getDebug() { return GetPhysicsEngineInstance()->GetDebug(); }
 

@@ -14,17 +14,33 @@
 // The table's lock is held only to find, add or take out an entry: the
 // objects are shared so that one closed on another thread stays whole for a
 // call still using it.
+//
+// Each module words its own errors: the table is made with the error for a
+// number that is not live, the last number it may give and the error once
+// it has, and the rank of its lock.
 template <class T>
 class CHandleTable {
  public:
+  typedef CQ47Error (*UnknownHandleError)(double handle, const char* function, const char* kind);
+
+  // q47graphics' wording.
+  CHandleTable() = default;
+  CHandleTable(ELockRank rank, UnknownHandleError unknown, uint32_t lastHandle, const char* exhausted)
+      : m_lock(rank), m_unknown(unknown), m_lastHandle(lastHandle), m_exhausted(exhausted) {}
+
   uint32_t Add(std::shared_ptr<T> object) {
-    CScopedLock lock(m_lock);
-    const uint32_t handle = ++m_last;
-    m_objects.emplace(handle, std::move(object));
-    return handle;
+    {
+      CScopedLock lock(m_lock);
+      if (m_last != m_lastHandle) {
+        const uint32_t handle = ++m_last;
+        m_objects.emplace(handle, std::move(object));
+        return handle;
+      }
+    }
+    throw CQ47Error(m_exhausted);
   }
 
-  // The live object of that number; throws "[q47graphics::<function>] ..." otherwise.
+  // The live object of that number; throws the table's error otherwise.
   std::shared_ptr<T> Get(double handle, const char* function, const char* kind) {
     {
       CScopedLock lock(m_lock);
@@ -32,21 +48,23 @@ class CHandleTable {
       if (it != m_objects.end()) return it->second;
     }
     // Made outside the lock: an error is offered to its listeners when made.
-    throw UnknownHandle(handle, function, kind);
+    throw m_unknown(handle, function, kind);
+  }
+
+  // Takes the object out of the table; null for a number not live.
+  std::shared_ptr<T> Discard(double handle) {
+    CScopedLock lock(m_lock);
+    auto it = Find(handle);
+    if (it == m_objects.end()) return nullptr;
+    std::shared_ptr<T> object = std::move(it->second);
+    m_objects.erase(it);
+    return object;
   }
 
   // Takes the object out of the table; throws like Get for a number not live.
   std::shared_ptr<T> Remove(double handle, const char* function, const char* kind) {
-    {
-      CScopedLock lock(m_lock);
-      auto it = Find(handle);
-      if (it != m_objects.end()) {
-        std::shared_ptr<T> object = std::move(it->second);
-        m_objects.erase(it);
-        return object;
-      }
-    }
-    throw UnknownHandle(handle, function, kind);
+    if (std::shared_ptr<T> object = Discard(handle)) return object;
+    throw m_unknown(handle, function, kind);
   }
 
   // Takes out every object for which `select` answers true.
@@ -80,11 +98,14 @@ class CHandleTable {
       return m_objects.end();
     return m_objects.find(static_cast<uint32_t>(handle));
   }
-  static CQ47Error UnknownHandle(double handle, const char* function, const char* kind) {
+  static CQ47Error UnknownGraphicsHandle(double handle, const char* function, const char* kind) {
     return CQ47Error("[q47graphics::%s] Not a live %s handle: %.17g", function, kind, handle);
   }
 
   CCriticalSection m_lock{ELockRank::kHandleTable};
+  UnknownHandleError m_unknown = &UnknownGraphicsHandle;
+  uint32_t m_lastHandle = UINT32_MAX;
+  const char* m_exhausted = "No handle is left";
   uint32_t m_last = 0;
   std::map<uint32_t, std::shared_ptr<T>> m_objects;
 };

@@ -1,4 +1,4 @@
-#include "sound/q47sound.h"
+#include "sound/script/q47sound.h"
 
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
