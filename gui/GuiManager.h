@@ -86,6 +86,8 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   CGuiManager& operator=(const CGuiManager&) = delete;
 
   // --- lifecycle ---
+  // The device and the engine that hosts the GUI (the graphics engine); a
+  // null one keeps what an earlier call gave.
   void Init(irr::IrrlichtDevice* device, IGuiHost* host);
   void Clear();
   // Clears the GUI and lets go of the device, which is about to go.

@@ -685,12 +685,12 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "at its end; speed: frames per second | | Plays an animation on an agent; other entities, and entities without "
        "scene node, ignore it. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
   };
-  ScriptClassBinder binder(manager->GetLuaState(), manager->Module<Q47::q47graphics>("q47graphics"), "Q47::q47graphics");
+  q47graphics* module = manager->Module<Q47::q47graphics>("q47graphics");
+  ScriptClassBinder binder(manager->GetLuaState(), module, "Q47::q47graphics");
   for (const ScriptFunction<q47graphics>& function : functions) binder.RegisterFunction(function);
   // The GUI half's rows, with the list boxes filled from the world, which a
   // layer above gives, between its list boxes and its combo boxes: the order
   // the reference lists them in.
-  q47graphics* module = manager->Module<Q47::q47graphics>("q47graphics");
   BindGraphicsGuiRows(binder, module);
   if (bindWorldListRows != nullptr) bindWorldListRows(binder);
   BindGraphicsGuiRowsAfterLists(binder, module);
