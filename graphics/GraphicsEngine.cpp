@@ -7,15 +7,15 @@
 #include "core/Display.h"
 #include "core/EngineClock.h"
 #include "core/EventKinds.h"
-#include "graphics/DeviceClock.h"
-#include "graphics/DeviceReceiver.h"
-#include "graphics/GraphicalEntity.h"
-#include "graphics/LevelMeshes.h"
-#include "graphics/RenderTarget.h"
-#include "graphics/TextureLocks.h"
-#include "graphics/WideString.h"
-#include "gui/EventReceiver.h"
-#include "gui/GuiSupport.h"
+#include "graphics/device/DeviceClock.h"
+#include "graphics/device/DeviceReceiver.h"
+#include "graphics/entities/GraphicalEntity.h"
+#include "graphics/levels/LevelMeshes.h"
+#include "graphics/textures/RenderTarget.h"
+#include "graphics/textures/TextureLocks.h"
+#include "core/WideString.h"
+#include "gui/input/EventReceiver.h"
+#include "gui/manager/GuiSupport.h"
 #include "core/Q47Error.h"
 #include "core/Singleton.h"
 #include "host/app/Application.h"
@@ -59,12 +59,6 @@ bool PublishDraw(video::IVideoDriver* driver, scene::ISceneManager* sceneManager
 }
 
 }  // namespace
-
-uint32_t ToSColor(const CColor& color) {
-  auto channel = [](float value) { return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)) & 0xFF; };
-  return channel(color.GetA()) << 24 | channel(color.GetR()) << 16 | channel(color.GetG()) << 8 |
-         channel(color.GetB());
-}
 
 CGraphicsEngine::CGraphicsEngine() {
   char caption[512];
@@ -654,6 +648,15 @@ void CGraphicsEngine::ReapRenderTargets() {
 }
 
 CGraphicsEngine* GetGraphicsEngineInstance() { return GetSingleton<CGraphicsEngine>(); }
+
+namespace {
+
+// The GUI reaches the engine through its host interface; the engine is made
+// on the GUI's first use as on anyone else's.
+IGuiHost* GuiHostInstance() { return GetGraphicsEngineInstance(); }
+const bool kGuiHostOffered = (SetGuiHostProvider(&GuiHostInstance), true);
+
+}  // namespace
 
 CGraphicsEngine* GetExistingGraphicsEngine() { return SingletonInstance<CGraphicsEngine>::pointer; }
 

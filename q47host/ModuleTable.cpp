@@ -2,10 +2,9 @@
 // manager in this order. Adding a module is adding its row.
 
 #include "events/q47events.h"
-#include "graphics/q47graphics.h"
-#include "gui/q47key.h"
-#include "gui/q47mouse.h"
-#include "gui/q47skin.h"
+#include "gui/script/q47key.h"
+#include "gui/script/q47mouse.h"
+#include "gui/script/q47skin.h"
 #include "host/script/ScriptModule.h"
 #include "host/script/q47app.h"
 #include "host/script/q47log.h"
@@ -15,6 +14,7 @@
 #include "net/script/q47net.h"
 #include "physics/script/q47physics.h"
 #include "sound/script/q47sound.h"
+#include "worldscript/q47graphicsWorldLists.h"
 #include "worldscript/q47scenario.h"
 #include "worldscript/q47world.h"
 
@@ -28,7 +28,7 @@ constexpr ScriptModuleEntry kScriptModules[] = {
     {"q47log", RegisterLogModule},
     {"q47state", RegisterStateModule},
     {"q47events", RegisterEventsModule},
-    {"q47graphics", RegisterGraphicsModule},
+    {"q47graphics", RegisterGraphicsModuleWithWorldLists},
     {"q47skin", RegisterSkinModule},
     {"q47physics", RegisterPhysicsModule},
     {"q47sound", RegisterSoundModule},

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/EventKinds.h"
-#include "graphics/GraphicalCamera.h"
+#include "graphics/entities/GraphicalCamera.h"
 #include "core/Color.h"
 #include "world/EntityKind.h"
 

@@ -1,6 +1,6 @@
 #include "world/EntityParts.h"
 
-#include "graphics/GraphicalEntity.h"
+#include "graphics/entities/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/EventKinds.h"
-#include "graphics/GraphicalWaypoint.h"
+#include "graphics/entities/GraphicalWaypoint.h"
 #include "core/archive/Text.h"
 #include "core/Color.h"
 #include "world/EntityKind.h"

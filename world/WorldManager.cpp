@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/EventKinds.h"
-#include "graphics/GraphicalEntity.h"
+#include "graphics/entities/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
 #include "world/InputKeyMap.h"
 #include "host/app/Application.h"

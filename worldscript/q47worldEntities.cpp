@@ -1,8 +1,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "graphics/GraphicalEntity.h"
-#include "graphics/GraphicalCamera.h"
+#include "graphics/entities/GraphicalEntity.h"
+#include "graphics/entities/GraphicalCamera.h"
 #include "core/archive/SerializableFile.h"
 #include "worldscript/EntityManipulation.h"
 

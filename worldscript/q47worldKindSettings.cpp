@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/LightType.h"
+#include "graphics/scene/LightType.h"
 #include "core/ValueTypes.h"
 #include "world/ScriptLookup.h"
 #include "worldscript/WorldKinds.h"

@@ -21,7 +21,7 @@
 #include <fstream>
 #include <string>
 
-#include "graphics/GraphicalUnit.h"
+#include "graphics/entities/GraphicalUnit.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/app/Application.h"
 #include "core/DataBag.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "graphics/Material.h"
+#include "graphics/drawing/Material.h"
 #include "core/archive/AutoArchive.h"
 #include "core/archive/BinaryArchive.h"
 #include "core/Color.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "graphics/AVIStreamReader.h"
+#include "graphics/video/AVIStreamReader.h"
 #include "core/Q47Error.h"
 #include "tests/fuzz/FuzzScratchFile.h"
 

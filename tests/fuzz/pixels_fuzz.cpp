@@ -9,7 +9,7 @@
 
 #include "../graphics/FakeTexture.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/TextureWriter.h"
+#include "graphics/textures/TextureWriter.h"
 #include "core/Q47Error.h"
 
 namespace {

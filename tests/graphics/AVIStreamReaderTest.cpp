@@ -4,8 +4,8 @@
 
 #include "AviWriter.h"
 #include "FakeTexture.h"
-#include "graphics/AVIStreamReader.h"
-#include "graphics/TextureWriter.h"
+#include "graphics/video/AVIStreamReader.h"
+#include "graphics/textures/TextureWriter.h"
 #include "core/Q47Error.h"
 #include "support/TempDirectoryTest.h"
 

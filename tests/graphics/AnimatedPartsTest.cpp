@@ -11,10 +11,10 @@
 #include "GraphicsTestSupport.h"
 #include "Md2Writer.h"
 #include "GraphicalEntityTestSupport.h"
-#include "graphics/AnimatedEntityNode.h"
-#include "graphics/BoxEmitter.h"
-#include "graphics/GraphicalAgent.h"
-#include "graphics/GraphicalParticleSystem.h"
+#include "graphics/scene/AnimatedEntityNode.h"
+#include "graphics/particles/BoxEmitter.h"
+#include "graphics/entities/GraphicalAgent.h"
+#include "graphics/particles/GraphicalParticleSystem.h"
 
 using namespace irr;
 using GraphicsTest::ErrorOf;

@@ -6,7 +6,7 @@
 #include "BspWriter.h"
 #include "FakeTexture.h"
 #include "GraphicsTestSupport.h"
-#include "graphics/TextureLocks.h"
+#include "graphics/textures/TextureLocks.h"
 #include "world/Camera.h"
 
 using namespace GraphicsTest;

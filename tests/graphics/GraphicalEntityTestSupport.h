@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "graphics/GraphicalEntity.h"
+#include "graphics/entities/GraphicalEntity.h"
 #include "core/DataBag.h"
 
 // A world entity that is only its graphical part G: it keeps the entity's

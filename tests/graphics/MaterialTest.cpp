@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "GraphicsTestSupport.h"
-#include "graphics/Material.h"
+#include "graphics/drawing/Material.h"
 #include "core/Q47Error.h"
 #include "core/archive/TextArchive.h"
 

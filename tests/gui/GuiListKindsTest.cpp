@@ -3,9 +3,9 @@
 #include <set>
 
 #include "GuiTestSupport.h"
-#include "gui/GuiComboBox.h"
-#include "gui/GuiListBox.h"
-#include "gui/GuiTabControl.h"
+#include "gui/controls/GuiComboBox.h"
+#include "gui/controls/GuiListBox.h"
+#include "gui/controls/GuiTabControl.h"
 #include "core/Color.h"
 
 using namespace GuiTest;

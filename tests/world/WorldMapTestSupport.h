@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/GraphicalEntity.h"
+#include "graphics/entities/GraphicalEntity.h"
 #include "core/archive/Archive.h"
 #include "core/DataBag.h"
 #include "core/Uuid.h"

@@ -1,0 +1,18 @@
+#include "gui/GuiHost.h"
+
+#include "core/Q47Error.h"
+
+namespace {
+
+// Constant-initialised, so an engine may offer itself from its own static
+// initialisation in any order.
+IGuiHost* (*g_provider)() = nullptr;
+
+}  // namespace
+
+IGuiHost* GetGuiHostInstance() {
+  if (g_provider == nullptr) throw CQ47Error("[GetGuiHostInstance] No 3D engine hosts the GUI.");
+  return g_provider();
+}
+
+void SetGuiHostProvider(IGuiHost* (*provider)()) { g_provider = provider; }
