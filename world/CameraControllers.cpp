@@ -1,7 +1,7 @@
 #include "world/CameraControllers.h"
 
 #include "graphics/GraphicsEngine.h"
-#include "world/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 #include "core/threads/CriticalSection.h"
 #include "world/WorldManager.h"
 

@@ -6,7 +6,7 @@
 #include "core/EventKinds.h"
 #include "graphics/entities/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
-#include "world/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 #include "host/app/Application.h"
 #include "host/script/ScriptManager.h"
 #include "core/Singleton.h"

@@ -1,7 +1,7 @@
 #include "gui/script/q47key.h"
 
 #include "gui/GuiHost.h"
-#include "world/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 #include "core/LogManager.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/SaveMode.h"

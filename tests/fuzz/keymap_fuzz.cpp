@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "world/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 #include "core/Q47Error.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/EventPublisher.h"
-#include "world/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 #include "core/Q47Error.h"
 #include "support/TempDirectoryTest.h"
 

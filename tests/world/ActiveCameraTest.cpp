@@ -12,7 +12,7 @@
 
 #include "core/EventPublisher.h"
 #include "graphics/GraphicsEngine.h"
-#include "world/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 #include "sound/SoundEngine.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldManager.h"

@@ -1,8 +1,8 @@
-#include "world/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 
 #include <cstdio>
 
-#include "graphics/GraphicsEngine.h"
+#include "gui/GuiHost.h"
 #include "core/Q47Error.h"
 #include "host/app/Application.h"
 #include "core/Utilities.h"
@@ -14,7 +14,7 @@ namespace {
 const int32_t kShiftKey = 16;
 const int32_t kControlKey = 17;
 
-CCriticalSection& MapLock() { return GetGraphicsEngineInstance()->GetLock(); }
+CCriticalSection& MapLock() { return GetGuiHostInstance()->GetLock(); }
 
 // The first two characters are the "0x" prefix whatever they hold; the rest
 // are hexadecimal digits read from the last, and any other character keeps
