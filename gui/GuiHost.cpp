@@ -1,6 +1,7 @@
 #include "gui/GuiHost.h"
 
 #include "core/Q47Error.h"
+#include "core/threads/CriticalSection.h"
 
 namespace {
 
@@ -16,3 +17,9 @@ IGuiHost* GetGuiHostInstance() {
 }
 
 void SetGuiHostProvider(IGuiHost* (*provider)()) { g_provider = provider; }
+
+CCriticalSection& GetGuiHostLock() {
+  if (g_provider != nullptr) return g_provider()->GetLock();
+  static CCriticalSection lock(ELockRank::kGraphics);
+  return lock;
+}

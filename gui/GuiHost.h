@@ -61,3 +61,7 @@ class IGuiHost {
 IGuiHost* GetGuiHostInstance();
 // Called once by the engine that implements the host, before main.
 void SetGuiHostProvider(IGuiHost* (*provider)());
+// The lock of what the GUI keeps outside any device (the key maps): the
+// host's, or, in a program that links no 3D engine (a key map file fuzzer),
+// one of the same rank of its own.
+CCriticalSection& GetGuiHostLock();

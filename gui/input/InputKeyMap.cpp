@@ -14,7 +14,7 @@ namespace {
 const int32_t kShiftKey = 16;
 const int32_t kControlKey = 17;
 
-CCriticalSection& MapLock() { return GetGuiHostInstance()->GetLock(); }
+CCriticalSection& MapLock() { return GetGuiHostLock(); }
 
 // The first two characters are the "0x" prefix whatever they hold; the rest
 // are hexadecimal digits read from the last, and any other character keeps
