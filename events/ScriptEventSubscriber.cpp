@@ -4,13 +4,12 @@
 #include <optional>
 #include <tuple>
 
-#include "graphics/GraphicsEngine.h"
+#include "core/EngineClock.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/StateQueue.h"
-#include "host/threads/AfterEngineLocks.h"
-#include "host/threads/TimerThread.h"
-#include "net/NetSocket.h"
+#include "core/threads/AfterEngineLocks.h"
+#include "core/threads/TimerThread.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -18,8 +17,10 @@ namespace {
 // The id the record carries, read when the event was made; nil when the
 // record names no entity (the first camera has no previous one).
 const char* EntityId(const std::string& id) { return id.empty() ? nullptr : id.c_str(); }
-// The socket's name is the id of the connection it was created under.
-const char* SocketName(NetSocket* socket) { return socket != nullptr ? socket->GetName().c_str() : nullptr; }
+// A record of no socket names none.
+const char* SocketName(const CNetworkEvent& event) {
+  return event.socket != nullptr ? event.socketName.c_str() : nullptr;
+}
 
 // A position in pixels as a fraction of the screen; a screen of no size
 // (no device yet) gives 0 rather than a quotient by zero.
@@ -106,7 +107,7 @@ void CScriptEventSubscriber::UnsubscribeAll() { RemoveFromAll(); }
 void CScriptEventSubscriber::SetTickPeriod(int period, bool singleShot) {
   m_tickPeriod = period;
   m_singleShot = singleShot;
-  m_nextTickTime = GetGraphicsEngineInstance()->GetTime() + static_cast<uint32_t>(period);
+  m_nextTickTime = GetEngineClock().GetTime() + static_cast<uint32_t>(period);
 }
 
 void CScriptEventSubscriber::SetUserEventName(const std::string& name) { m_userEventName = name; }
@@ -265,7 +266,7 @@ bool CScriptEventSubscriber::OnEvent(const CScenarioUnloadEvent& event) { return
 bool CScriptEventSubscriber::OnEvent(const CScenarioSaveEvent& event) { return Call(event.name); }
 
 bool CScriptEventSubscriber::OnEvent(const CNetworkEvent& event) {
-  return Call(SocketName(event.socket), event.code);
+  return Call(SocketName(event), event.code);
 }
 
 // Only the subscription's own event name, compared byte for byte.

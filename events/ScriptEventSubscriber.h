@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "script/LuaState.h"
 
 class CScriptManager;

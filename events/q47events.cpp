@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "graphics/GraphicsEngine.h"
+#include "core/Display.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "host/values/Uuid.h"
+#include "core/Uuid.h"
 
 namespace {
 
@@ -125,15 +125,15 @@ void q47events::publishKeyClickEvents(int keyCode, bool control, bool shift, boo
 }
 
 void q47events::publishMouseEvent(int eventType, float x, float y, float wheel, bool force) {
-  CGraphicsEngine* graphics = GetGraphicsEngineInstance();
+  CDisplay* display = GetDisplay();
   CMouseEvent event;
-  event.screenWidth = graphics->GetScreenWidth();
-  event.screenHeight = graphics->GetScreenHeight();
+  event.screenWidth = display != nullptr ? display->GetScreenWidth() : 0;
+  event.screenHeight = display != nullptr ? display->GetScreenHeight() : 0;
   event.x = ToPixels(event.screenWidth, x);
   event.y = ToPixels(event.screenHeight, y);
   event.wheel = wheel;
   event.eventType = eventType;
-  graphics->SetMousePosition(x, y);
+  if (display != nullptr) display->SetMousePosition(x, y);
   CEventPublisher<CMouseEvent>::Publish(event, force);
   if (eventType <= kMouseMiddleUp) CEventPublisher<CMouseButtonEvent>::Publish(CMouseButtonEvent(event), force);
 }
@@ -338,7 +338,7 @@ void RegisterEventsModule(CScriptManager* manager) {
        "event, and a MouseButton event for the button types 0 to 5. | an error of a subscribed function that its "
        "NAME_OnError handler does not take"},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetEventsModule(), "Q47::q47events", "q47events", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47events>("q47events"), "Q47::q47events", "q47events", functions,
                    ScriptModuleText("Events: scripts subscribe their global functions, by name, to the host's event "
                                     "kinds and publish events of their own. A subscribed function is called with the "
                                     "event's values and then the subscription's user data (nil unless set); "

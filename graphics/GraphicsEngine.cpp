@@ -4,19 +4,22 @@
 
 #include <cstdio>
 
-#include "events/EventKinds.h"
-#include "graphics/DeviceReceiver.h"
-#include "graphics/GraphicalEntity.h"
-#include "graphics/LevelMeshes.h"
-#include "graphics/RenderTarget.h"
-#include "graphics/TextureLocks.h"
-#include "graphics/WideString.h"
-#include "gui/EventReceiver.h"
-#include "gui/GuiSupport.h"
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
+#include "core/Display.h"
+#include "core/EngineClock.h"
+#include "core/EventKinds.h"
+#include "graphics/device/DeviceClock.h"
+#include "graphics/device/DeviceReceiver.h"
+#include "graphics/entities/GraphicalEntity.h"
+#include "graphics/levels/LevelMeshes.h"
+#include "graphics/textures/RenderTarget.h"
+#include "graphics/textures/TextureLocks.h"
+#include "core/WideString.h"
+#include "gui/input/EventReceiver.h"
+#include "gui/manager/GuiSupport.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
 #include "host/app/Application.h"
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 #include "platform/Clock.h"
 
 using namespace irr;
@@ -57,12 +60,6 @@ bool PublishDraw(video::IVideoDriver* driver, scene::ISceneManager* sceneManager
 
 }  // namespace
 
-uint32_t ToSColor(const CColor& color) {
-  auto channel = [](float value) { return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)) & 0xFF; };
-  return channel(color.GetA()) << 24 | channel(color.GetR()) << 16 | channel(color.GetG()) << 8 |
-         channel(color.GetB());
-}
-
 CGraphicsEngine::CGraphicsEngine() {
   char caption[512];
   std::snprintf(caption, sizeof caption, "%s %i.%i %s [%s]", CApplication::GetAppName(),
@@ -72,11 +69,14 @@ CGraphicsEngine::CGraphicsEngine() {
   m_eventReceiver = std::make_unique<CEventReceiver>(this);
   m_deviceReceiver = std::make_unique<CDeviceReceiver>(m_eventReceiver.get());
   m_textureLocks = std::make_unique<CTextureLocks>();
+  m_deviceClock = std::make_unique<CDeviceClock>(*this);
+  GetEngineClock().SetDeviceTimer(m_deviceClock.get());
 }
 
 CGraphicsEngine::~CGraphicsEngine() {
   Destroy();
   ReapRenderTargets();
+  GetEngineClock().SetDeviceTimer(nullptr);
 }
 
 bool CGraphicsEngine::Write(CArchive& archive) {
@@ -149,8 +149,8 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
     // The 3D engine's clock is one for the process: a stop left by an
     // earlier device would hold the new one still.
     while (device->getTimer()->isStopped()) device->getTimer()->start();
-    SetTimerSpeed(1.0f);
-    SetTime(0);
+    GetEngineClock().SetSpeed(1.0f);
+    GetEngineClock().SetTime(0);
     m_guiManager.Init(device, this);
     ClearScene();
     m_frameTimer.Arm(0, m_framePeriod);
@@ -294,7 +294,7 @@ bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sc
     // The device's clock moves only when ticked.
     if (device != nullptr) device->getTimer()->tick();
     m_previousFrameTime = m_currentFrameTime;
-    m_currentFrameTime = GetTime();
+    m_currentFrameTime = GetEngineClock().GetTime();
     tick.time = m_currentFrameTime;
     tick.previousTime = m_previousFrameTime;
     tick.windowActive = device != nullptr && device->isWindowActive();
@@ -327,7 +327,7 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
     sceneManager = device->getSceneManager();
     gui = device->getGUIEnvironment();
     device->getTimer()->tick();
-    m_currentFrameTime = GetTime();
+    m_currentFrameTime = GetEngineClock().GetTime();
   }
   const uint32_t end = m_currentFrameTime + duration;
   m_deviceReceiver->BeginRun();
@@ -589,64 +589,6 @@ bool CGraphicsEngine::SaveScreenshot(const std::string& fileName) {
   return written;
 }
 
-// --- the clock -------------------------------------------------------------------
-
-uint32_t CGraphicsEngine::GetRealTime() {
-  CScopedLock lock(m_lock);
-  IrrlichtDevice* device = m_device.load();
-  return device ? device->getTimer()->getRealTime() : 0;
-}
-
-uint32_t CGraphicsEngine::GetTime() {
-  CScopedLock lock(m_lock);
-  IrrlichtDevice* device = m_device.load();
-  return device ? device->getTimer()->getTime() : m_time;
-}
-
-void CGraphicsEngine::SetTime(uint32_t milliseconds) {
-  CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load())
-    device->getTimer()->setTime(milliseconds);
-  else
-    m_time = milliseconds;
-}
-
-void CGraphicsEngine::StopTimer() {
-  CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load())
-    device->getTimer()->stop();
-  else
-    m_timerStopped = true;
-}
-
-void CGraphicsEngine::StartTimer() {
-  CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load())
-    device->getTimer()->start();
-  else
-    m_timerStopped = false;
-}
-
-void CGraphicsEngine::SetTimerSpeed(float speed) {
-  CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load())
-    device->getTimer()->setSpeed(speed);
-  else
-    m_timerSpeed = speed;
-}
-
-float CGraphicsEngine::GetTimerSpeed() {
-  CScopedLock lock(m_lock);
-  IrrlichtDevice* device = m_device.load();
-  return device ? device->getTimer()->getSpeed() : m_timerSpeed;
-}
-
-bool CGraphicsEngine::IsTimerStopped() {
-  CScopedLock lock(m_lock);
-  IrrlichtDevice* device = m_device.load();
-  return device ? device->getTimer()->isStopped() : m_timerStopped;
-}
-
 void CGraphicsEngine::SetMousePosition(float x, float y) {
   CScopedLock lock(m_lock);
   if (IrrlichtDevice* device = m_device.load())
@@ -707,4 +649,34 @@ void CGraphicsEngine::ReapRenderTargets() {
 
 CGraphicsEngine* GetGraphicsEngineInstance() { return GetSingleton<CGraphicsEngine>(); }
 
+namespace {
+
+// The GUI reaches the engine through its host interface; the engine is made
+// on the GUI's first use as on anyone else's.
+IGuiHost* GuiHostInstance() { return GetGraphicsEngineInstance(); }
+const bool kGuiHostOffered = (SetGuiHostProvider(&GuiHostInstance), true);
+
+}  // namespace
+
 CGraphicsEngine* GetExistingGraphicsEngine() { return SingletonInstance<CGraphicsEngine>::pointer; }
+
+namespace {
+
+// The window as the layers below the engines reach it, through the engine
+// that this getter makes on first use.
+class CGraphicsDisplay final : public CDisplay {
+ public:
+  int32_t GetScreenWidth() override { return GetGraphicsEngineInstance()->GetScreenWidth(); }
+  int32_t GetScreenHeight() override { return GetGraphicsEngineInstance()->GetScreenHeight(); }
+  void SetMousePosition(float x, float y) override { GetGraphicsEngineInstance()->SetMousePosition(x, y); }
+  void SetLoggingEnabled(bool enabled) override { GetGraphicsEngineInstance()->SetLoggingEnabled(enabled); }
+};
+
+CDisplay* GraphicsDisplay() {
+  static CGraphicsDisplay display;
+  return &display;
+}
+
+const bool g_displayInstalled = (SetDisplaySource(&GraphicsDisplay), true);
+
+}  // namespace

@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "graphics/ModelFileCache.h"
+#include "graphics/scene/ModelFileCache.h"
+#include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
-#include "host/archive/Serializable.h"
-#include "host/threads/CriticalSection.h"
-#include "host/threads/WaitableTimer.h"
-#include "host/values/Color.h"
-#include "host/values/ValueTypes.h"
+#include "gui/ScreenUnits.h"
+#include "core/archive/Serializable.h"
+#include "core/threads/CriticalSection.h"
+#include "core/threads/WaitableTimer.h"
+#include "core/Color.h"
+#include "core/ValueTypes.h"
 
 class CVector3f;
+class CDeviceClock;
 class CDeviceReceiver;
 class CEventReceiver;
 class CRenderTarget;
@@ -48,14 +51,14 @@ class IGUIFont;
 // name, its paced frame step with the draw-phase events, the run loop, render
 // targets and the scene node operations. It exists before any device does: the
 // log, q47app's clock functions, q47events and the script event subscriber
-// reach it whether or not a script has started graphics. Until a device exists
-// its clock stands still (time 0 and speed 1.0 unless set) and its screen is
-// 640 by 480 pixels.
+// reach it whether or not a script has started graphics. While a device exists
+// the engine clock (EngineClock.h) runs on its timer. Until a device exists its
+// screen is 640 by 480 pixels.
 //
 // Every call into the 3D engine holds the graphics lock; no event is published
 // with it held by the engine itself. Its place in the lock order (LockRank.h):
 // after the world and physics locks, before the sound lock.
-class CGraphicsEngine : public CSerializable {
+class CGraphicsEngine : public CSerializable, public IGuiHost {
  public:
   CGraphicsEngine();
   virtual ~CGraphicsEngine();
@@ -76,8 +79,8 @@ class CGraphicsEngine : public CSerializable {
   void Destroy();
   // Whether a 3D device exists (also one made by a video-mode query).
   bool HasDevice() const { return m_device.load() != nullptr; }
-  irr::IrrlichtDevice* GetDevice() const { return m_device.load(); }
-  CGuiManager& GetGuiManager() { return m_guiManager; }
+  irr::IrrlichtDevice* GetDevice() const override { return m_device.load(); }
+  CGuiManager& GetGuiManager() override { return m_guiManager; }
   CEventReceiver* GetEventReceiver() const { return m_eventReceiver.get(); }
   // Errors and warnings of the device's logger (on standard error), or none.
   void SetLoggingEnabled(bool enabled);
@@ -86,8 +89,8 @@ class CGraphicsEngine : public CSerializable {
   int32_t GetBits() const { return m_bits; }
   // The screen size in pixels that screen fractions refer to, read without
   // the lock.
-  int32_t GetScreenWidth() const { return m_screenWidth.load(); }
-  int32_t GetScreenHeight() const { return m_screenHeight.load(); }
+  int32_t GetScreenWidth() const override { return m_screenWidth.load(); }
+  int32_t GetScreenHeight() const override { return m_screenHeight.load(); }
   void SetScreenSize(int32_t width, int32_t height);
   int GetFramePeriod() const { return m_framePeriod; }
 
@@ -108,8 +111,8 @@ class CGraphicsEngine : public CSerializable {
   // element answering input inside the 3D engine), or work that must follow
   // the events queued so far, waits in the run loop's queue. False when no
   // run loop runs: the caller publishes or works at once.
-  bool QueueGuiEvent(const CGuiEvent& event);
-  bool QueueAfterInput(std::function<void()> action);
+  bool QueueGuiEvent(const CGuiEvent& event) override;
+  bool QueueAfterInput(std::function<void()> action) override;
   // A publication that arises while the scene is drawn, under the lock, is
   // made once the scene's drawing has returned and let the lock go; one made
   // without the lock held, at once.
@@ -119,8 +122,8 @@ class CGraphicsEngine : public CSerializable {
   void SetFramePacing(bool enabled) { m_pacing = enabled; }
 
   // --- settings and queries ---
-  void SetWindowCaption(const std::string& caption);
-  std::string GetWindowCaption();
+  void SetWindowCaption(const std::string& caption) override;
+  std::string GetWindowCaption() override;
   int GetNumberOfVideoModes();
   int GetVideoModeWidth(unsigned int mode);
   int GetVideoModeHeight(unsigned int mode);
@@ -137,24 +140,14 @@ class CGraphicsEngine : public CSerializable {
   void RemoveGui();
   void SetFog(const CColor& color, float start, float end);
   void SetAmbientColor(const CColor& color);
-  void SetBackColor(const CColor& color);
-  CColor GetBackColor();
+  void SetBackColor(const CColor& color) override;
+  CColor GetBackColor() override;
   CVector3f GetWorldMin();
   CVector3f GetWorldMax();
   bool SaveScreenshot(const std::string& fileName);
 
-  // --- the engine clock: the device timer, or the stand-still clock ---
-  uint32_t GetRealTime();
-  uint32_t GetTime();
-  void SetTime(uint32_t milliseconds);
-  void StopTimer();
-  void StartTimer();
-  void SetTimerSpeed(float speed);
-  float GetTimerSpeed();
-  bool IsTimerStopped();
-
   // x and y are fractions of the screen, 0 to 1.
-  void SetMousePosition(float x, float y);
+  void SetMousePosition(float x, float y) override;
 
   // --- render targets, owned under their ids ---
   // Replaces a target of the same id. False when no texture could be made;
@@ -197,26 +190,7 @@ class CGraphicsEngine : public CSerializable {
   void ForgetTexture(irr::video::ITexture* texture);
 
   // Held around every call into the 3D engine; recursive.
-  CCriticalSection& GetLock() { return m_lock; }
-
-  // Geometry in the 3D engine's conventions (degrees, its rotation matrix and box rules); no device
-  // needed and no lock taken, so scripts on any thread compute side by side.
-  void GetLookAtRotations(CVector3f& out, const CVector3f& a, const CVector3f& b);
-  void RotateVector(CVector3f& out, const CVector3f& point, const CVector3f& pivot, const CVector3f& rotation);
-  void GetOrientation(CVector3f& out, const CVector3f& rotation);
-  void GetOrientationCross(CVector3f& out, const CVector3f& rotation, const CVector3f& v);
-  void LineClosestPoint(const CVector3f& start, const CVector3f& end, const CVector3f& point, CVector3f& out);
-  void BoxExtendBox(CVector3f& min1, CVector3f& max1, const CVector3f& min2, const CVector3f& max2);
-  void BoxExtendPoint(CVector3f& min, CVector3f& max, const CVector3f& point);
-  void BoxGetCentre(const CVector3f& min, const CVector3f& max, CVector3f& out);
-  void BoxGetExtents(const CVector3f& min, const CVector3f& max, CVector3f& out);
-  bool BoxIntersectsBox(const CVector3f& min1, const CVector3f& max1, const CVector3f& min2, const CVector3f& max2);
-  bool BoxIntersectsLine(const CVector3f& min, const CVector3f& max, const CVector3f& start, const CVector3f& end);
-  bool BoxPointInside(const CVector3f& min, const CVector3f& max, const CVector3f& point);
-  // Scale first, then rotation, then translation; 16 floats in the 3D
-  // engine's element order. No lock.
-  void GetTransformationMatrix(const CVector3f& position, const CVector3f& rotation, const CVector3f& scale,
-                               float out[16]);
+  CCriticalSection& GetLock() override { return m_lock; }
 
   // --- nodes in world space; a missing node, animated node or joint gives
   // false and leaves the outputs at zero ---
@@ -290,8 +264,8 @@ class CGraphicsEngine : public CSerializable {
   void GetTextDimensions(const std::string& fontAlias, const std::string& text, float& width, float& height);
   int GetFrameRate();
   int GetNumberOfTris();
-  void SetMouseCursorVisible(bool visible);
-  void GetMousePosition(float& x, float& y);
+  void SetMouseCursorVisible(bool visible) override;
+  void GetMousePosition(float& x, float& y) override;
   void GetMousePositionPixels(int32_t& x, int32_t& y);
   // The window's clipboard; without one (no device, or a device that has
   // none) a clipboard of this process.
@@ -299,7 +273,7 @@ class CGraphicsEngine : public CSerializable {
   bool ReadClipboard(std::string& text);
 
   // --- textures; none when the name finds nothing ---
-  irr::video::ITexture* GetTexture(const std::string& name);
+  irr::video::ITexture* GetTexture(const std::string& name) override;
   irr::scene::IAnimatedMesh* GetMesh(const std::string& name);
   bool CreateTexture(const std::string& name, const CPoint2f& size, int format);
   CPoint2i GetTextureOriginalSize(irr::video::ITexture* texture);
@@ -436,20 +410,9 @@ class CGraphicsEngine : public CSerializable {
   int m_framePeriod = 20;
   CWaitableTimer m_frameTimer;
   bool m_pacing = true;
-  // The stand-still clock used while no device exists.
-  uint32_t m_time = 0;
-  float m_timerSpeed = 1.0f;
-  bool m_timerStopped = false;
+  // The device's timer, handed to the engine clock for the engine's lifetime.
+  std::unique_ptr<CDeviceClock> m_deviceClock;
 };
-
-// The 3D engine's 32-bit colour of a colour: each channel times 255,
-// truncated, alpha in the top byte.
-uint32_t ToSColor(const CColor& color);
-
-// Pixels of drawing and of GUI controls stay this far from the screen's
-// origin at most: far off any screen, yet near enough that the renderers'
-// sums of positions and sizes stay inside their integers.
-const int32_t kMaxScreenPixel = 1 << 22;
 
 // The pixel of a screen fraction: trunc(size · fraction), held within
 // kMaxScreenPixel either way (not a number gives 0).

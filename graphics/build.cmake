@@ -2,5 +2,7 @@
 # their plain names.
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)
 find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)
-target_include_directories(q47core PUBLIC ${IRRLICHT_INCLUDE_DIR})
-target_link_libraries(q47core PUBLIC ${IRRLICHT_LIBRARY})
+# The GUI is the lowest layer that uses it; the graphics engine builds on the GUI.
+q47_layer_of(gui q47_irrlicht_user)
+target_include_directories(${q47_irrlicht_user} PUBLIC ${IRRLICHT_INCLUDE_DIR})
+target_link_libraries(${q47_irrlicht_user} PUBLIC ${IRRLICHT_LIBRARY})

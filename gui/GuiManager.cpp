@@ -1,5 +1,5 @@
 #include "gui/GuiManager.h"
-#include "gui/GuiSupport.h"
+#include "gui/manager/GuiSupport.h"
 
 #include <irrlicht.h>
 
@@ -7,15 +7,16 @@
 #include <cmath>
 #include <limits>
 
-#include "graphics/GraphicsEngine.h"
-#include "graphics/WideString.h"
-#include "gui/GuiFader.h"
-#include "gui/GuiWindow.h"
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
-#include "host/Utilities.h"
+#include "gui/GuiHost.h"
+#include "gui/ScreenUnits.h"
+#include "core/WideString.h"
+#include "gui/controls/GuiFader.h"
+#include "gui/controls/GuiWindow.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
+#include "core/Utilities.h"
 #include "host/app/Application.h"
-#include "host/values/Tokenizer.h"
+#include "core/Tokenizer.h"
 
 using namespace irr;
 using namespace irr::gui;
@@ -84,10 +85,10 @@ CGuiManager::~CGuiManager() {
 
 // --- lifecycle ----------------------------------------------------------------
 
-void CGuiManager::Init(IrrlichtDevice* device, CGraphicsEngine* engine) {
+void CGuiManager::Init(IrrlichtDevice* device, IGuiHost* host) {
   CScopedLock lock(GuiLock());
   if (device != nullptr) m_device = device;
-  if (engine != nullptr) m_engine = engine;
+  if (host != nullptr) m_host = host;
   if (m_device != nullptr) {
     m_environment = m_device->getGUIEnvironment();
     m_fileSystem = m_device->getFileSystem();
@@ -275,10 +276,10 @@ void CGuiManager::BringToFront(int32_t id) {
 }
 
 int32_t CGuiManager::ScreenWidth() const {
-  return m_engine != nullptr ? m_engine->GetScreenWidth() : GetGraphicsEngineInstance()->GetScreenWidth();
+  return m_host != nullptr ? m_host->GetScreenWidth() : GetGuiHostInstance()->GetScreenWidth();
 }
 int32_t CGuiManager::ScreenHeight() const {
-  return m_engine != nullptr ? m_engine->GetScreenHeight() : GetGraphicsEngineInstance()->GetScreenHeight();
+  return m_host != nullptr ? m_host->GetScreenHeight() : GetGuiHostInstance()->GetScreenHeight();
 }
 int32_t CGuiManager::ToPixelsX(float fraction) const {
   return HoldPixel(static_cast<double>(fraction) * ScreenWidth());
@@ -311,7 +312,7 @@ void CGuiManager::SetFocus(IGUIElement* element, bool showTooltip, IGUIElement* 
   };
   // The focus events the engine just sent wait in a running loop's queue,
   // and a focus loss hides its element's tooltip: the tooltip comes after.
-  if (m_engine == nullptr || !m_engine->QueueAfterInput(placeTooltip)) placeTooltip();
+  if (m_host == nullptr || !m_host->QueueAfterInput(placeTooltip)) placeTooltip();
   if (!publish) return;
   const int32_t id = element != nullptr ? element->getID() : m_parent->getID();
   lock.Unlock();

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "events/EventPublisher.h"
-#include "gui/GuiScroller.h"
-#include "gui/GuiSkinSettings.h"
-#include "gui/Tooltip.h"
-#include "host/archive/Serializable.h"
-#include "host/values/ValueTypes.h"
+#include "core/EventKinds.h"
+#include "core/EventPublisher.h"
+#include "gui/manager/GuiScroller.h"
+#include "gui/skin/GuiSkinSettings.h"
+#include "gui/manager/Tooltip.h"
+#include "core/archive/Serializable.h"
+#include "core/ValueTypes.h"
 
 class CArchive;
-class CGraphicsEngine;
+class IGuiHost;
 class CGuiButton;
 class CGuiCheckBox;
 class CGuiFader;
@@ -86,7 +86,9 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   CGuiManager& operator=(const CGuiManager&) = delete;
 
   // --- lifecycle ---
-  void Init(irr::IrrlichtDevice* device, CGraphicsEngine* engine);
+  // The device and the engine that hosts the GUI (the graphics engine); a
+  // null one keeps what an earlier call gave.
+  void Init(irr::IrrlichtDevice* device, IGuiHost* host);
   void Clear();
   // Clears the GUI and lets go of the device, which is about to go.
   void DetachDevice();
@@ -311,7 +313,7 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   void PlaceElement(irr::gui::IGUIElement* element, int64_t left, int64_t top, int64_t right, int64_t bottom);
   int32_t ScreenWidth() const;
   int32_t ScreenHeight() const;
-  CGraphicsEngine* GetGraphicsEngine() const { return m_engine; }
+  IGuiHost* GetHost() const { return m_host; }
 
   // Listener slots.
   bool HandleEvent(const CKeyEvent& event, bool handled) override;
@@ -357,7 +359,7 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   unsigned int FileVersion(CArchive& archive);
 
   std::string m_fileName;
-  CGraphicsEngine* m_engine = nullptr;
+  IGuiHost* m_host = nullptr;
   irr::IrrlichtDevice* m_device = nullptr;
   irr::gui::IGUIEnvironment* m_environment = nullptr;
   irr::io::IFileSystem* m_fileSystem = nullptr;

@@ -4,8 +4,8 @@
 
 #include <cryptopp/cryptlib.h>
 
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "platform/DebugOutput.h"
 
 namespace CryptoFailure {

@@ -4,7 +4,7 @@
 #include <cryptopp/hex.h>
 #include <cryptopp/misc.h>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "script/lua.h"
 

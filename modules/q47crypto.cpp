@@ -25,7 +25,7 @@
 #include <cryptopp/sha.h>
 #include <cryptopp/zlib.h>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "modules/BoundedStringSink.h"
@@ -703,7 +703,7 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "(logged) | Checks an RSA signature. | a byte argument that is neither a string nor a table: "
        "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetCryptoModule(), "Q47::q47crypto", "q47crypto", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47crypto>("q47crypto"), "Q47::q47crypto", "q47crypto", functions,
                    ScriptModuleText("Checksums, hashes, message codes, zlib compression, passphrase and ARC4 "
                                     "encryption, and RSA keys, encryption and signatures. Bytes go in as a string "
                                     "(raw, or hex text while hex input is on) or a table of byte values from 1; "

@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
-#include "host/values/Color.h"
-#include "host/values/Uuid.h"
-#include "host/values/ValueTypes.h"
+#include "core/Color.h"
+#include "core/Geometry.h"
+#include "core/Uuid.h"
+#include "core/ValueTypes.h"
 #include "modules/HexText.h"
 #include "world/WorldManager.h"
 
@@ -114,8 +115,6 @@ double SumOfSquares(const CVector3f& v) {
   return static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z;
 }
 
-CVector3f Difference(const CVector3f& a, const CVector3f& b) { return CVector3f(a.x - b.x, a.y - b.y, a.z - b.z); }
-
 // The largest of three as the comparisons fall: x when it beats y and z, else
 // z, and so on; not-a-number values therefore land where the tests send them.
 double LargestOf(float x, float y, float z) {
@@ -137,8 +136,6 @@ VectorPair ReadPair(const Q47::ScriptTable& table, const char* firstKey, const c
 }
 VectorPair ReadLine(const Q47::ScriptTable& table) { return ReadPair(table, "start", "end"); }
 VectorPair ReadBox(const Q47::ScriptTable& table) { return ReadPair(table, "min", "max"); }
-
-CGraphicsEngine* Engine() { return GetGraphicsEngineInstance(); }
 
 }  // namespace
 
@@ -200,11 +197,11 @@ double q47misc::pointGetY(const char* a) { return ReadPoint(a).y; }
 // --- vectors ---------------------------------------------------------------------------
 
 std::string q47misc::vectorCreate(float x, float y, float z) { return CVector3f(x, y, z).ToString(); }
-std::string q47misc::vectorSubtract(const char* a, const char* b) { return Subtract(a, b, ReadVector); }
-std::string q47misc::vectorAdd(const char* a, const char* b) { return Add(a, b, ReadVector); }
-std::string q47misc::vectorMultiply(const char* a, float s) { return Scale(a, s, ReadVector); }
-std::string q47misc::vectorDivide(const char* a, float s) { return Divide(a, s, ReadVector); }
-std::string q47misc::vectorNegative(const char* a) { return Negate(a, ReadVector); }
+std::string q47misc::vectorSubtract(const char* a, const char* b) { return (ReadVector(a) - ReadVector(b)).ToString(); }
+std::string q47misc::vectorAdd(const char* a, const char* b) { return (ReadVector(a) + ReadVector(b)).ToString(); }
+std::string q47misc::vectorMultiply(const char* a, float s) { return (ReadVector(a) * s).ToString(); }
+std::string q47misc::vectorDivide(const char* a, float s) { return (ReadVector(a) / s).ToString(); }
+std::string q47misc::vectorNegative(const char* a) { return (-ReadVector(a)).ToString(); }
 std::string q47misc::vectorAbs(const char* a) { return Absolute(a, ReadVector); }
 bool q47misc::vectorLessThan(const char* a, const char* b) { return Less(ReadVector(a), ReadVector(b)); }
 bool q47misc::vectorLessThanEqual(const char* a, const char* b) {
@@ -217,8 +214,7 @@ bool q47misc::vectorGreaterThanEqual(const char* a, const char* b) {
 bool q47misc::vectorEqual(const char* a, const char* b) { return Equal(ReadVector(a), ReadVector(b)); }
 
 std::string q47misc::vectorCrossProduct(const char* a, const char* b) {
-  const CVector3f l = ReadVector(a), r = ReadVector(b);
-  return CVector3f(l.y * r.z - l.z * r.y, l.z * r.x - l.x * r.z, l.x * r.y - l.y * r.x).ToString();
+  return Cross(ReadVector(a), ReadVector(b)).ToString();
 }
 
 // The number results keep the precision of the sum; only the fast forms are
@@ -228,13 +224,13 @@ double q47misc::vectorDotProduct(const char* a, const char* b) {
   return static_cast<double>(l.x) * r.x + static_cast<double>(l.y) * r.y + static_cast<double>(l.z) * r.z;
 }
 double q47misc::vectorGetDistanceFrom(const char* a, const char* b) {
-  return std::sqrt(SumOfSquares(Difference(ReadVector(a), ReadVector(b))));
+  return std::sqrt(SumOfSquares(ReadVector(a) - ReadVector(b)));
 }
 float q47misc::vectorGetDistanceFromFast(const char* a, const char* b) {
-  return FastSquareRoot(SumOfSquares(Difference(ReadVector(a), ReadVector(b))));
+  return FastSquareRoot(SumOfSquares(ReadVector(a) - ReadVector(b)));
 }
 double q47misc::vectorGetDistanceSquaredFrom(const char* a, const char* b) {
-  return SumOfSquares(Difference(ReadVector(a), ReadVector(b)));
+  return SumOfSquares(ReadVector(a) - ReadVector(b));
 }
 double q47misc::vectorGetLength(const char* a) { return std::sqrt(SumOfSquares(ReadVector(a))); }
 float q47misc::vectorGetLengthFast(const char* a) { return FastSquareRoot(SumOfSquares(ReadVector(a))); }
@@ -256,13 +252,13 @@ double q47misc::vectorGetZ(const char* a) { return ReadVector(a).z; }
 std::string q47misc::vectorNormalise(const char* a) {
   const CVector3f v = ReadVector(a);
   const float inverse = static_cast<float>(1.0 / std::sqrt(SumOfSquares(v)));
-  return Map(v, [inverse](float c) { return c * inverse; }).ToString();
+  return (v * inverse).ToString();
 }
 
 std::string q47misc::vectorNormaliseFast(const char* a) {
   const CVector3f v = ReadVector(a);
   const float k = FastInverseSquareRoot(static_cast<float>(SumOfSquares(v)));
-  return Map(v, [k](float c) { return c * k; }).ToString();
+  return (v * k).ToString();
 }
 
 // --- rectangles ------------------------------------------------------------------------
@@ -330,9 +326,7 @@ LuaHandle q47misc::lineCreate(const char* a, const char* b) {
 
 std::string q47misc::lineClosestPoint(ScriptTable line, const char* p) {
   const VectorPair segment = ReadLine(line);
-  CVector3f out;
-  Engine()->LineClosestPoint(segment.first, segment.second, ReadVector(p), out);
-  return out.ToString();
+  return LineClosestPoint(segment.first, segment.second, ReadVector(p)).ToString();
 }
 
 LuaHandle q47misc::boxCreate(const char* a, const char* b) {
@@ -344,43 +338,39 @@ LuaHandle q47misc::boxCreate(const char* a, const char* b) {
 LuaHandle q47misc::boxExtendBox(ScriptTable box, ScriptTable other) {
   VectorPair grown = ReadBox(box);
   const VectorPair taken = ReadBox(other);
-  Engine()->BoxExtendBox(grown.first, grown.second, taken.first, taken.second);
+  BoxExtendBox(grown.first, grown.second, taken.first, taken.second);
   return MakeVectorPair("min", grown.first, "max", grown.second);
 }
 
 LuaHandle q47misc::boxExtendPoint(ScriptTable box, const char* p) {
   VectorPair grown = ReadBox(box);
-  Engine()->BoxExtendPoint(grown.first, grown.second, ReadVector(p));
+  BoxExtendPoint(grown.first, grown.second, ReadVector(p));
   return MakeVectorPair("min", grown.first, "max", grown.second);
 }
 
 std::string q47misc::boxGetCentre(ScriptTable box) {
   const VectorPair corners = ReadBox(box);
-  CVector3f out;
-  Engine()->BoxGetCentre(corners.first, corners.second, out);
-  return out.ToString();
+  return BoxGetCentre(corners.first, corners.second).ToString();
 }
 
 std::string q47misc::boxGetExtents(ScriptTable box) {
   const VectorPair corners = ReadBox(box);
-  CVector3f out;
-  Engine()->BoxGetExtents(corners.first, corners.second, out);
-  return out.ToString();
+  return BoxGetExtents(corners.first, corners.second).ToString();
 }
 
 bool q47misc::boxIntersectsBox(ScriptTable box, ScriptTable other) {
   const VectorPair a = ReadBox(box), b = ReadBox(other);
-  return Engine()->BoxIntersectsBox(a.first, a.second, b.first, b.second);
+  return BoxIntersectsBox(a.first, a.second, b.first, b.second);
 }
 
 bool q47misc::boxIntersectsLine(ScriptTable box, ScriptTable line) {
   const VectorPair corners = ReadBox(box), segment = ReadLine(line);
-  return Engine()->BoxIntersectsLine(corners.first, corners.second, segment.first, segment.second);
+  return BoxIntersectsLine(corners.first, corners.second, segment.first, segment.second);
 }
 
 bool q47misc::boxPointInside(ScriptTable box, const char* p) {
   const VectorPair corners = ReadBox(box);
-  return Engine()->BoxPointInside(corners.first, corners.second, ReadVector(p));
+  return BoxPointInside(corners.first, corners.second, ReadVector(p));
 }
 
 // --- colours ---------------------------------------------------------------------------
@@ -394,27 +384,19 @@ double q47misc::colorGetA(const char* c) { return CColor(c).GetA(); }
 // --- rotations, rays, hex text, UUIDs ---------------------------------------------------
 
 std::string q47misc::getLookAtRotations(const char* a, const char* b) {
-  CVector3f out;
-  Engine()->GetLookAtRotations(out, ReadVector(a), ReadVector(b));
-  return out.ToString();
+  return GetLookAtRotations(ReadVector(a), ReadVector(b)).ToString();
 }
 
 std::string q47misc::rotateVector(const char* p, const char* c, const char* r) {
-  CVector3f out;
-  Engine()->RotateVector(out, ReadVector(p), ReadVector(c), ReadVector(r));
-  return out.ToString();
+  return RotateVector(ReadVector(p), ReadVector(c), ReadVector(r)).ToString();
 }
 
 std::string q47misc::getOrientation(const char* r) {
-  CVector3f out;
-  Engine()->GetOrientation(out, ReadVector(r));
-  return out.ToString();
+  return GetOrientation(ReadVector(r)).ToString();
 }
 
 std::string q47misc::getOrientationCross(const char* r) {
-  CVector3f out;
-  Engine()->GetOrientationCross(out, ReadVector(r), CVector3f(0, 1, 0));
-  return out.ToString();
+  return Cross(GetOrientation(ReadVector(r)), CVector3f(0, 1, 0)).ToString();
 }
 
 namespace {
@@ -435,7 +417,7 @@ int32_t ScreenPixel(int32_t size, float fraction) {
 // plane. The world lock keeps the camera while the ray is made (under the
 // graphics lock, which comes after it).
 std::string q47misc::createRay(float x, float y) {
-  CGraphicsEngine* engine = Engine();
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
   if (!engine->HasDevice())
     throw CQ47Error("[q47misc::createRay] No graphics device: call q47graphics:init first", true);
   CWorldManager* world = GetWorldManagerInstance();
@@ -667,7 +649,7 @@ void RegisterMiscModule(CScriptManager* manager) {
       {"getUuid", &q47misc::getUuid,
        " | a new UUID text of 36 characters, such as \"2d9e9cc1-14a3-4e78-8bd1-d18965944f8d\" | Makes a new UUID."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetMiscModule(), "Q47::q47misc", "q47misc", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47misc>("q47misc"), "Q47::q47misc", "q47misc", functions,
                    ScriptModuleText("Values as text: points \"x y\", vectors and rotations \"x y z\" (rotations in "
                                     "degrees about x, y and z), rectangles \"x1 y1 x2 y2\" (upper-left, then "
                                     "lower-right corner, y growing downwards) and colours \"r g b a\" (0 to 1), the "

@@ -1,7 +1,7 @@
 #include "net/BannedAddressList.h"
 
-#include "host/Singleton.h"
-#include "host/Utilities.h"
+#include "core/Singleton.h"
+#include "core/Utilities.h"
 
 namespace {
 

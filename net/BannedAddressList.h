@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 
 // The process-wide list of banned address patterns, "address:port" with the
 // wildcards of WildcardMatch in either part. Datagrams from a banned sender

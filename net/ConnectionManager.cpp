@@ -1,8 +1,8 @@
 #include "net/ConnectionManager.h"
 
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
-#include "host/threads/CriticalSection.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
+#include "core/threads/CriticalSection.h"
 #include "net/NetClock.h"
 #include "net/NetPacketManager.h"
 

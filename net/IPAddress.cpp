@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "platform/Sockets.h"
 
 IPAddress::IPAddress(const std::string& host, uint16_t port) { Resolve(host, port, *this); }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/Q47Error.h"
-#include "host/app/TranslationHook.h"
+#include "core/Q47Error.h"
+#include "core/archive/TranslationHook.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 #include "net/NetSocket.h"
 
 class CTranslationHook;

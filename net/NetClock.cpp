@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "platform/Clock.h"
 #include "platform/Sockets.h"
 

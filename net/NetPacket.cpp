@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 
 NetPacket::NetPacket(uint16_t capacity, uint32_t sequence, uint32_t streamId, uint8_t flags) {
   std::memset(m_bytes, 0, sizeof m_bytes);

@@ -5,9 +5,9 @@
 #include <exception>
 #include <mutex>
 
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
 #include "net/NetClock.h"
 #include "net/NetSocket.h"
 #include "net/NetSocketSet.h"

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "host/threads/CriticalSection.h"
-#include "host/threads/TimerThread.h"
+#include "core/EventKinds.h"
+#include "core/threads/CriticalSection.h"
+#include "core/threads/TimerThread.h"
 #include "net/NetChannel.h"
 #include "net/NetPacket.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "events/EventKinds.h"
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/EventKinds.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "net/NetClock.h"
 #include "net/NetPacketManager.h"
 

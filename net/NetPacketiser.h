@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "net/IPAddress.h"
 #include "net/NetArchive.h"
 #include "net/NetPacket.h"

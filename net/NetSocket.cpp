@@ -1,7 +1,7 @@
 #include "net/NetSocket.h"
 
-#include "events/EventKinds.h"
-#include "host/Q47Error.h"
+#include "core/EventKinds.h"
+#include "core/Q47Error.h"
 #include "net/NetPacketManager.h"
 #include "net/SocketErrors.h"
 
@@ -21,6 +21,7 @@ void NetSocket::Publish(int code, NetSocket* other) {
   event.socket = this;
   event.secondSocket = other;
   event.code = code;
+  event.socketName = GetName();
   CEventPublisher<CNetworkEvent>::Publish(event, false);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "net/IPAddress.h"
 #include "net/NetChannel.h"
 #include "platform/Sockets.h"

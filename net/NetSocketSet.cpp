@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "net/NetSocket.h"
 #include "net/SocketErrors.h"
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstring>
 
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "net/BannedAddressList.h"
 #include "net/NetClock.h"
 #include "net/NetPacketManager.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "net/NetSocket.h"
 
 // One end of a TCP connection or a listener. Its channel is its one peer,

@@ -1,3 +1,4 @@
 # Packet checksums are zlib's CRC-32.
 find_package(ZLIB REQUIRED)
-target_link_libraries(q47core PUBLIC ZLIB::ZLIB)
+q47_layer_of(net q47_zlib_user)
+target_link_libraries(${q47_zlib_user} PUBLIC ZLIB::ZLIB)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 // Where a step left a body: the library's matrix (row vectors, translation
 // last). The position is read straight from it; the Euler angles cost a few

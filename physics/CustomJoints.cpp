@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "physics/JointMath.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/library/Newton.h"
 
-using namespace JointMath;
+using JointMath::Normalise;
 
 namespace {
 
@@ -70,11 +70,11 @@ void CustomHinge::SubmitConstraints() {
   Linear(m_joint, p0, p1, m_front0);
   Linear(m_joint, p0, p1, m_up0);
   Linear(m_joint, p0, p1, m_right0);
-  const CVector3f q0 = Add(p0, Scale(m_front0, kPinLength)), q1 = Add(p1, Scale(m_front1, kPinLength));
+  const CVector3f q0 = p0 + m_front0 * kPinLength, q1 = p1 + m_front1 * kPinLength;
   Linear(m_joint, q0, q1, m_up0);
   Linear(m_joint, q0, q1, m_right0);
   if (m_motorEnabled) {
-    const CVector3f omega = Sub(Omega(ChildBody()), Omega(ParentBody()));
+    const CVector3f omega = Omega(ChildBody()) - Omega(ParentBody());
     Angular(m_joint, 0, m_front0);
     NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
   } else if (m_limitsEnabled) {
@@ -98,10 +98,10 @@ namespace {
 CVector3f PinLineRows(NewtonJoint* joint, CVector3f& p1, const CVector3f& p0, const CVector3f& f0,
                       const CVector3f& f1, const CVector3f& u0, const CVector3f& r0) {
   const CVector3f original = p1;
-  p1 = Add(p1, Scale(f1, Dot(Sub(p0, p1), f1)));
+  p1 = p1 + f1 * Dot(p0 - p1, f1);
   Linear(joint, p0, p1, u0);
   Linear(joint, p0, p1, r0);
-  const CVector3f q0 = Add(p0, Scale(f0, kPinLength)), q1 = Add(p1, Scale(f1, kPinLength));
+  const CVector3f q0 = p0 + f0 * kPinLength, q1 = p1 + f1 * kPinLength;
   Linear(joint, q0, q1, u0);
   Linear(joint, q0, q1, r0);
   return original;
@@ -109,7 +109,7 @@ CVector3f PinLineRows(NewtonJoint* joint, CVector3f& p1, const CVector3f& p0, co
 
 void DistanceLimitRow(NewtonJoint* joint, const CVector3f& p0, const CVector3f& original, const CVector3f& f0,
                       float minimum, float maximum) {
-  const float distance = Dot(Sub(p0, original), f0);
+  const float distance = Dot(p0 - original, f0);
   if (distance < minimum) {
     Linear(joint, p0, p0, f0);
     NewtonUserJointSetRowMinimumFriction(joint, 0);
@@ -143,7 +143,7 @@ void CustomCorkScrew::SubmitConstraints() {
   CalculateGlobalMatrix();
   const CVector3f original = PinLineRows(m_joint, m_origin1, m_origin0, m_front0, m_front1, m_up0, m_right0);
   if (m_motorEnabled) {
-    const CVector3f omega = Sub(Omega(ChildBody()), Omega(ParentBody()));
+    const CVector3f omega = Omega(ChildBody()) - Omega(ParentBody());
     Angular(m_joint, 0, m_front0);
     NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
   } else if (m_limitsEnabled) {
@@ -171,7 +171,7 @@ void CustomSlider::SetLimits(float minimum, float maximum) {
 void CustomSlider::SubmitConstraints() {
   CalculateGlobalMatrix();
   const CVector3f original = PinLineRows(m_joint, m_origin1, m_origin0, m_front0, m_front1, m_up0, m_right0);
-  const CVector3f s0 = Add(m_origin0, Scale(m_up0, kPinLength)), s1 = Add(m_origin1, Scale(m_up1, kPinLength));
+  const CVector3f s0 = m_origin0 + m_up0 * kPinLength, s1 = m_origin1 + m_up1 * kPinLength;
   Linear(m_joint, s0, s1, m_right0);
   if (m_limitsEnabled) DistanceLimitRow(m_joint, m_origin0, original, m_front0, m_minLimit, m_maxLimit);
 }
@@ -213,14 +213,14 @@ void CBallAndSocketJoint::SubmitConstraints() {
   Linear(m_joint, p0, p1, m_up0);
   Linear(m_joint, p0, p1, m_right0);
   if (!m_limitsEnabled || Dot(m_front1, m_front0) >= m_coneCosine) return;
-  const CVector3f q0 = Add(p0, Scale(m_front0, kPinLength)), q1 = Add(p1, Scale(m_front1, kPinLength));
+  const CVector3f q0 = p0 + m_front0 * kPinLength, q1 = p1 + m_front1 * kPinLength;
   m_origin0 = q0;
   m_origin1 = q1;
   CVector3f lateral = Cross(m_front0, m_front1);
   if (!Normalise(lateral)) return;
   Linear(m_joint, q0, q0, lateral);
   const CVector3f side = Cross(lateral, m_front0);
-  const CVector3f t = Add(q0, Scale(Sub(q1, q0), 0.3f));
+  const CVector3f t = q0 + (q1 - q0) * 0.3f;
   Linear(m_joint, q0, t, side);
   NewtonUserJointSetRowMinimumFriction(m_joint, 0);
 }
@@ -276,7 +276,7 @@ void CPulleyJoint::SubmitRatioRow(bool angular) {
   const CVector3f child = angular ? Omega(ChildBody()) : Velocity(ChildBody());
   const CVector3f parent = angular ? Omega(ParentBody()) : Velocity(ParentBody());
   const float w = Dot(child, m_front0) + m_gearRatio * Dot(parent, m_front1);
-  const CVector3f scaled = Scale(m_front1, m_gearRatio);
+  const CVector3f scaled = m_front1 * m_gearRatio;
   float jacobian0[6] = {0, 0, 0, 0, 0, 0}, jacobian1[6] = {0, 0, 0, 0, 0, 0};
   const int at = angular ? 3 : 0;
   jacobian0[at] = m_front0.x;

@@ -2,15 +2,13 @@
 
 #include <cmath>
 
-#include "graphics/GraphicsEngine.h"
-#include "host/archive/Archive.h"
-#include "host/Q47Error.h"
+#include "core/Matrix4.h"
+#include "core/archive/Archive.h"
+#include "core/Q47Error.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/library/Newton.h"
 
 namespace {
-
-bool IsFinite(const CVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 CVector3f FromArray(const float* v) { return CVector3f(v[0], v[1], v[2]); }
 
@@ -125,9 +123,8 @@ bool CPhysicalEntity::Refresh() {
     NewtonBodySetMaterialGroupID(m_body, CPhysicsEngine::GetTypeGroupId(m_physicsType.m_value));
   // The mesh the shape was built from is already scaled: the matrix carries
   // only rotation and translation.
-  float matrix[16];
-  GetGraphicsEngineInstance()->GetTransformationMatrix(GetPosition(), GetRotation(), CVector3f(1, 1, 1), matrix);
-  NewtonBodySetMatrix(m_body, matrix);
+  const CMatrix4f matrix = TransformationMatrix(GetPosition(), GetRotation(), CVector3f(1, 1, 1));
+  NewtonBodySetMatrix(m_body, matrix.m);
   return true;
 }
 

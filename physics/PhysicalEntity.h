@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "host/archive/Text.h"
-#include "host/values/ValueTypes.h"
+#include "core/EventKinds.h"
+#include "core/archive/Text.h"
+#include "core/ValueTypes.h"
 #include "physics/BodyTransform.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 
 struct NewtonBody;
 class CPhysicsEngine;

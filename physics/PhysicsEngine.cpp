@@ -8,20 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/GraphicsEngine.h"
-#include "host/archive/Archive.h"
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
-#include "host/threads/LockOrder.h"
+#include "core/archive/Archive.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
+#include "core/threads/LockOrder.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/library/Newton.h"
 #include "platform/MessageBox.h"
 
 namespace {
-
-bool IsFinite(const CVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 const char kInitFailed[] = "[CPhysicsEngine::Init] Failed to create the physics device.";
 
@@ -310,12 +307,8 @@ bool CPhysicsEngine::OnEvent(const CDrawPostSceneEvent&) {
     sink = DebugLines();
   }
   const CColor colour(0, 1, 1, 1);
-  for (const DebugLine& line : lines) {
-    if (sink)
-      sink(line.start, line.end, colour);
-    else
-      GetGraphicsEngineInstance()->Draw3DLine(line.start, line.end, colour);
-  }
+  if (sink)
+    for (const DebugLine& line : lines) sink(line.start, line.end, colour);
   return true;
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "host/archive/Serializable.h"
-#include "host/threads/CriticalSection.h"
-#include "host/threads/TimerThread.h"
-#include "host/values/Color.h"
-#include "host/values/ValueTypes.h"
+#include "core/EventKinds.h"
+#include "core/archive/Serializable.h"
+#include "core/threads/CriticalSection.h"
+#include "core/threads/TimerThread.h"
+#include "core/Color.h"
+#include "core/ValueTypes.h"
 #include "physics/PhysicsType.h"
 
 struct NewtonWorld;
@@ -158,8 +158,9 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
 
   bool OnEvent(const CDrawPostSceneEvent& event) override;
 
-  // Where debug drawing sends its lines: the graphics engine's Draw3DLine
-  // unless a sink is set (tests watch the lines through one).
+  // Where debug drawing sends its lines: q47physics points it at the
+  // graphics engine's Draw3DLine, tests watch the lines through their own;
+  // without a sink nothing is drawn.
   typedef std::function<void(const CVector3f&, const CVector3f&, const CColor&)> DebugLineSink;
   void SetDebugLineSink(DebugLineSink sink);
   bool OnEvent(const CRunEvent& event) override;

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "physics/CustomJoints.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"

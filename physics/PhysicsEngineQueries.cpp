@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/app/Application.h"
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/library/Newton.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/library/Newton.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "host/archive/Archive.h"
-#include "host/Q47Error.h"
+#include "core/archive/Archive.h"
+#include "core/Q47Error.h"
 #include "physics/CustomJoints.h"
 #include "physics/JointMath.h"
 #include "physics/PhysicalEntity.h"
@@ -98,19 +98,19 @@ bool CJoint::CalculateLocalMatrix(const CVector3f& pivot, const CVector3f& pin, 
   CScopedLock lock(GetPhysicsLock());
   NewtonBody* child = ChildBody();
   if (!m_joint || !child) return m_framesValid = false;
-  JointMath::Matrix b0, b1 = JointMath::Identity();
+  CMatrix4f b0, b1 = CMatrix4f::Identity();
   NewtonBodyGetMatrix(child, b0.m);
   if (NewtonBody* parent = ParentBody()) NewtonBodyGetMatrix(parent, b1.m);
-  JointMath::Matrix frame;
+  CMatrix4f frame;
   if (!JointMath::FrameFromPin(pin, frame)) return m_framesValid = false;
   if (ParentBody()) {
-    frame = JointMath::Multiply(frame, b1);
-    JointMath::SetOrigin(frame, JointMath::TransformPoint(pivot, b1));
+    frame = Multiply(frame, b1);
+    frame.SetOrigin(TransformPoint(pivot, b1));
   } else {
-    JointMath::SetOrigin(frame, pivot);
+    frame.SetOrigin(pivot);
   }
-  const JointMath::Matrix l0 = JointMath::Multiply(frame, JointMath::RigidInverse(b0));
-  const JointMath::Matrix l1 = JointMath::Multiply(frame, JointMath::RigidInverse(b1));
+  const CMatrix4f l0 = Multiply(frame, RigidInverse(b0));
+  const CMatrix4f l1 = Multiply(frame, RigidInverse(b1));
   for (int i = 0; i < 16; ++i) {
     local0[i] = l0.m[i];
     local1[i] = l1.m[i];
@@ -120,23 +120,23 @@ bool CJoint::CalculateLocalMatrix(const CVector3f& pivot, const CVector3f& pin, 
 
 void CJoint::CalculateGlobalMatrix() {
   CScopedLock lock(GetPhysicsLock());
-  JointMath::Matrix b0, b1 = JointMath::Identity(), l0, l1;
+  CMatrix4f b0, b1 = CMatrix4f::Identity(), l0, l1;
   NewtonBodyGetMatrix(ChildBody(), b0.m);
   if (NewtonBody* parent = ParentBody()) NewtonBodyGetMatrix(parent, b1.m);
   for (int i = 0; i < 16; ++i) {
     l0.m[i] = m_local0[i];
     l1.m[i] = m_local1[i];
   }
-  const JointMath::Matrix f0 = JointMath::Multiply(l0, b0);
-  const JointMath::Matrix f1 = JointMath::Multiply(l1, b1);
-  m_front0 = JointMath::Row(f0, 0);
-  m_up0 = JointMath::Row(f0, 1);
-  m_right0 = JointMath::Row(f0, 2);
-  m_origin0 = JointMath::Row(f0, 3);
-  m_front1 = JointMath::Row(f1, 0);
-  m_up1 = JointMath::Row(f1, 1);
-  m_right1 = JointMath::Row(f1, 2);
-  m_origin1 = JointMath::Row(f1, 3);
+  const CMatrix4f f0 = Multiply(l0, b0);
+  const CMatrix4f f1 = Multiply(l1, b1);
+  m_front0 = f0.Row(0);
+  m_up0 = f0.Row(1);
+  m_right0 = f0.Row(2);
+  m_origin0 = f0.Row(3);
+  m_front1 = f1.Row(0);
+  m_up1 = f1.Row(1);
+  m_right1 = f1.Row(2);
+  m_origin1 = f1.Row(3);
 }
 
 bool CJoint::SetMotor(float acceleration, float damping) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
-#include "host/values/ValueTypes.h"
+#include "core/archive/Serializable.h"
+#include "core/ValueTypes.h"
 #include "physics/PhysicsEngine.h"
 
 struct NewtonJoint;

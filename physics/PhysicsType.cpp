@@ -1,6 +1,6 @@
 #include "physics/PhysicsType.h"
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 bool CPhysicsType::Write(CArchive& archive) {
   return archive.Write("CollisionData{") && archive.NewLine(1) && archive.Write("-Name") && archive.WriteSpaces(1) &&

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
+#include "core/archive/Serializable.h"
 
 // A named material: static and dynamic friction and elasticity, backed by one
 // material group of the physics world. Registered in the engine's registry.

@@ -1,10 +1,14 @@
 #include "physics/WorldLookup.h"
 
-#include "physics/PhysicalEntity.h"
-#include "world/Entity.h"
-#include "world/WorldManager.h"
+#include <atomic>
+
+namespace {
+std::atomic<PhysicalEntityFinder> g_finder{nullptr};
+}  // namespace
+
+void SetPhysicalEntityFinder(PhysicalEntityFinder finder) { g_finder.store(finder); }
 
 CPhysicalEntity* FindPhysicalEntity(const std::string& id) {
-  CEntity* entity = GetWorldManagerInstance()->GetCollection().GetUnit(id);
-  return entity ? entity->GetPhysicalEntity() : nullptr;
+  const PhysicalEntityFinder finder = g_finder.load();
+  return finder ? finder(id) : nullptr;
 }

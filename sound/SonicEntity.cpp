@@ -2,20 +2,10 @@
 
 #include <algorithm>
 
-#include "graphics/GraphicsEngine.h"
-#include "host/archive/Archive.h"
+#include "core/Geometry.h"
+#include "core/archive/Archive.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
-
-namespace {
-
-CVector3f Direction(const CVector3f& rotation) {
-  CVector3f direction;
-  GetGraphicsEngineInstance()->GetOrientation(direction, rotation);
-  return direction;
-}
-
-}  // namespace
 
 CSonicEntity::CSonicEntity(const CSonicEntity& other) : m_names(other.GetSoundNames()) {}
 
@@ -91,7 +81,7 @@ void CSonicEntity::SetPosition(const CVector3f& position) {
 }
 
 void CSonicEntity::SetRotation(const CVector3f& rotation) {
-  const CVector3f direction = Direction(rotation);
+  const CVector3f direction = GetOrientation(rotation);
   ForEachSound([&direction](CSound& sound) { sound.SetDirection(direction); });
 }
 
@@ -116,7 +106,7 @@ bool CSonicEntity::UpdateSounds() {
   // Read before the sound lock: the velocity comes from the body under the
   // physics lock, which is taken before the sound lock, never after it.
   const CVector3f position = GetPosition();
-  const CVector3f direction = Direction(GetRotation());
+  const CVector3f direction = GetOrientation(GetRotation());
   const CVector3f velocity = GetVelocity();
   ForEachSound([&](CSound& sound) {
     sound.SetPosition(position);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/values/ValueTypes.h"
-#include "world/Entity.h"
+#include "core/ValueTypes.h"
+#include "core/Entity.h"
 
 class CArchive;
 class CSoundEngine;

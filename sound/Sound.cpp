@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 #include "sound/SoundEngine.h"
 #include "sound/WaveFile.h"
 

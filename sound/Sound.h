@@ -7,7 +7,7 @@
 
 #include <AL/al.h>
 
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 #include "sound/VorbisLibrary.h"
 
 class CSoundEngine;

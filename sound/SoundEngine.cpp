@@ -3,12 +3,12 @@
 #include <tuple>
 #include <utility>
 
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
 #include "host/app/Application.h"
 #include "host/app/MissingFileWarning.h"
-#include "host/archive/Archive.h"
-#include "host/values/Uuid.h"
+#include "core/archive/Archive.h"
+#include "core/Uuid.h"
 #include "sound/SonicEntity.h"
 #include "sound/Sound.h"
 #include "sound/SoundDeviceList.h"

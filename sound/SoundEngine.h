@@ -9,9 +9,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "host/archive/Serializable.h"
-#include "host/threads/CriticalSection.h"
-#include "host/values/ValueTypes.h"
+#include "core/archive/Serializable.h"
+#include "core/threads/CriticalSection.h"
+#include "core/ValueTypes.h"
 #include "sound/StreamRefiller.h"
 
 class CSonicEntity;

@@ -25,9 +25,7 @@ bool CCamera::OnEvent(const CDrawPostSceneEvent&) {
   if (!worldLock.TryEnter()) return false;
   std::lock_guard<CCriticalSection> lock(worldLock, std::adopt_lock);
   if (GetGraphicsEngineInstance()->GetActiveCamera() != GetGraphicalEntity()) {
-    const CVector3f position = GetPosition(), offset = GetOffset();
-    DrawLine(CVector3f(position.x + offset.x, position.y + offset.y, position.z + offset.z), GetLookAt(),
-             CColor(1, 1, 0, 1));
+    DrawLine(GetPosition() + GetOffset(), GetLookAt(), CColor(1, 1, 0, 1));
   }
   return true;
 }

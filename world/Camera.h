@@ -1,8 +1,8 @@
 #pragma once
 
-#include "events/EventKinds.h"
-#include "graphics/GraphicalCamera.h"
-#include "host/values/Color.h"
+#include "core/EventKinds.h"
+#include "graphics/entities/GraphicalCamera.h"
+#include "core/Color.h"
 #include "world/EntityKind.h"
 
 // A viewpoint of the world. What it stores beyond the common entity state

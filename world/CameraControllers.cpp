@@ -1,8 +1,8 @@
 #include "world/CameraControllers.h"
 
 #include "graphics/GraphicsEngine.h"
-#include "gui/InputKeyMap.h"
-#include "host/threads/CriticalSection.h"
+#include "gui/input/InputKeyMap.h"
+#include "core/threads/CriticalSection.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -151,8 +151,7 @@ bool CEyesCamera::OnEvent(const CTickEvent& event) {
   CEntity* entity = Follow(event, camera);
   if (entity == nullptr) return false;
   if (CGraphicalEntity* part = entity->GetGraphicalEntity()) {
-    const CVector3f p = entity->GetPosition(), facing = part->GetFacingDirection();
-    camera->SetLookAt(CVector3f(p.x + facing.x, p.y + facing.y, p.z + facing.z));
+    camera->SetLookAt(entity->GetPosition() + part->GetFacingDirection());
   }
   return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 
 class CCamera;
 class CInputKeyMap;

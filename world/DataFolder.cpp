@@ -1,7 +1,7 @@
 #include "world/DataFolder.h"
 
 #include "host/app/DirectoryCopier.h"
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 
 std::string JoinDataPath(const std::string& folder, const std::string& name) {
   std::string path = folder + "/" + name;

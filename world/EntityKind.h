@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/EntityKindTable.h"
 #include "world/ManagedEntity.h"
 
 // What tells one entity kind from another in files and in the physics world.
@@ -16,18 +17,10 @@ struct CEntityKindInfo {
   bool leadingLineBreak;
 };
 
-inline constexpr CEntityKindInfo kAgentKind{CEntityType::Agent, "Q47AGENT", "Agent{", true, true};
-inline constexpr CEntityKindInfo kUnitKind{CEntityType::Unit, "Q47UNIT", "Unit{", true, true};
-inline constexpr CEntityKindInfo kParticleSystemKind{CEntityType::ParticleSystem, "Q47PARTICLESYSTEM",
-                                                     "ParticleSystem{", true, true};
-inline constexpr CEntityKindInfo kLightKind{CEntityType::Light, "Q47LIGHT", "Light{", false, true};
-inline constexpr CEntityKindInfo kWaypointKind{CEntityType::Waypoint, "Q47WAYPOINT", "Waypoint{", false, false};
-inline constexpr CEntityKindInfo kTriggerKind{CEntityType::Trigger, "Q47TRIGGER", "Trigger{", false, false};
-inline constexpr CEntityKindInfo kBillboardKind{CEntityType::Billboard, "Q47BILLBOARD", "Billboard{", true, true};
-inline constexpr CEntityKindInfo kTerrainKind{CEntityType::Terrain, "Q47TERRAIN", "Terrain{", true, true};
-inline constexpr CEntityKindInfo kWaterKind{CEntityType::Water, "Q47WATER", "Water{", true, true};
-inline constexpr CEntityKindInfo kCameraKind{CEntityType::Camera, "Q47CAMERA", "Camera{", false, true};
-inline constexpr CEntityKindInfo kCursorKind{CEntityType::Cursor, "Q47CURSOR", "Cursor{", false, true};
+#define Q47_ENTITY_KIND_INFO(Stem, Maps, Bit, Tag, Collidable, LineBreak, ...) \
+  inline constexpr CEntityKindInfo k##Stem##Kind{CEntityType::Stem, Tag, #Stem "{", Collidable, LineBreak};
+Q47_ENTITY_KINDS(Q47_ENTITY_KIND_INFO)
+#undef Q47_ENTITY_KIND_INFO
 
 // An entity class of one kind: the managed layer over the kind's graphical
 // part, wrapped in the kind's block. The kind bit comes from the graphical

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "graphics/GraphicalAgent.h"
-#include "graphics/GraphicalBillboard.h"
-#include "graphics/GraphicalCursor.h"
-#include "graphics/GraphicalLight.h"
-#include "graphics/GraphicalParticleSystem.h"
-#include "graphics/GraphicalTerrain.h"
-#include "graphics/GraphicalTrigger.h"
-#include "graphics/GraphicalUnit.h"
-#include "graphics/GraphicalWater.h"
+#include "graphics/entities/GraphicalAgent.h"
+#include "graphics/entities/GraphicalBillboard.h"
+#include "graphics/entities/GraphicalCursor.h"
+#include "graphics/entities/GraphicalLight.h"
+#include "graphics/particles/GraphicalParticleSystem.h"
+#include "graphics/entities/GraphicalTerrain.h"
+#include "graphics/entities/GraphicalTrigger.h"
+#include "graphics/entities/GraphicalUnit.h"
+#include "graphics/entities/GraphicalWater.h"
 #include "world/EntityKind.h"
 
 // The kinds that add nothing to the common entity but their graphical part

@@ -1,12 +1,12 @@
 #include "world/EntityParts.h"
 
-#include "graphics/GraphicalEntity.h"
+#include "graphics/entities/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SonicEntity.h"
 #include "sound/SoundEngine.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 
 void ShowEntity(CEntity& entity, bool visible) {
   if (CGraphicalEntity* graphical = entity.GetGraphicalEntity()) graphical->SetVisible(visible);

@@ -1,7 +1,7 @@
 #include "world/Fog.h"
 
-#include "host/archive/Archive.h"
-#include "host/threads/CriticalSection.h"
+#include "core/archive/Archive.h"
+#include "core/threads/CriticalSection.h"
 #include "world/WorldLock.h"
 
 bool CFog::Write(CArchive& archive) {

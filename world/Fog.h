@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/archive/Serializable.h"
-#include "host/values/Color.h"
+#include "core/archive/Serializable.h"
+#include "core/Color.h"
 
 // The world's fog record: linear fog of a colour between two distances. Its
 // users apply it; start and end both 0 (the default) switch nothing on.

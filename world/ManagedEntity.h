@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "host/archive/Archive.h"
-#include "host/archive/Text.h"
-#include "host/threads/CriticalSection.h"
-#include "host/values/DataBag.h"
-#include "host/values/Uuid.h"
-#include "host/values/ValueTypes.h"
+#include "core/archive/Archive.h"
+#include "core/archive/Text.h"
+#include "core/threads/CriticalSection.h"
+#include "core/DataBag.h"
+#include "core/Uuid.h"
+#include "core/ValueTypes.h"
 #include "physics/BodyTransform.h"
 #include "physics/PhysicalEntity.h"
 #include "sound/SonicEntity.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/WorldLock.h"
 
 class CGraphicalEntity;

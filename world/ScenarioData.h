@@ -2,48 +2,24 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
-#include "host/threads/CriticalSection.h"
-#include "host/values/DataBag.h"
+#include "core/threads/CriticalSection.h"
+#include "world/FolderData.h"
 
-// The current scenario: where its folder is, the name of its data file and of
-// its script, and its data bag. The data file holds only the script name and
-// the bag; everything else a scenario does lives in its script.
+// The current scenario: its folder, data file, script and data bag (the
+// script name "scenario" until another is named). The data file holds only
+// the script name and the bag; everything else a scenario does lives in its
+// script.
 //
 // Every operation holds the scenario data lock, one lock for the process.
 // Operations that run the scenario script take the process-wide script
 // manager's lock before it, so the order is: that script manager lock, the
 // scenario lock of the manager, the scenario data lock.
-class CScenarioData : public CSerializable {
+class CScenarioData : public CFolderData {
  public:
   CScenarioData();
-  virtual ~CScenarioData();
-  CScenarioData(const CScenarioData&) = delete;
-  CScenarioData& operator=(const CScenarioData&) = delete;
+  ~CScenarioData() override;
 
   static CCriticalSection& GetLock();
-
-  // Back to the state after construction: empty names, the script name
-  // "scenario" and an empty bag.
-  void Clear();
-
-  // directory "/" name with uniform "/" separators: the scenario's folder.
-  static std::string MakePath(const std::string& directory, const std::string& name);
-  std::string GetPath();
-
-  // Stores the name and, unless it is empty, runs the script of that name
-  // from the scenario's folder.
-  void SetScriptName(const std::string& scriptName);
-
-  // Stores the three texts, runs the scenario script named before the read
-  // and reads the data file. False when the data file does not exist; a
-  // malformed one throws CQ47Error.
-  bool Load(const std::string& directory, const std::string& name, const std::string& fileName);
-  // Makes the given folder and file the scenario's and writes the data file.
-  // A folder that differs from the previous scenario folder receives a copy
-  // of that folder first; without a previous folder it is only created.
-  // False when the file was not written whole.
-  bool Save(const std::string& directory, const std::string& name, const std::string& fileName, bool text);
 
   bool Write(CArchive& archive) override;
   bool Read(CArchive& archive) override;
@@ -51,11 +27,6 @@ class CScenarioData : public CSerializable {
   unsigned int GetMinimumVersion() override { return 1; }
   const char* GetTypeName() override { return "Q47SCENARIODATA"; }
 
-  // Copies taken under the data lock: script threads read while others write.
-  std::string GetName();
-  std::string GetDirectory();
-  std::string GetFileName();
-  std::string GetScriptName();
   // Runs `action` on the data bag with the data lock held; the action must
   // not call into scripts.
   template <class Action>
@@ -63,14 +34,4 @@ class CScenarioData : public CSerializable {
     CScopedLock lock(GetLock());
     return action(m_data);
   }
-
- private:
-  // Runs the scenario's script of that name; logs when it ran.
-  void RunScript(const std::string& scriptName);
-
-  std::string m_name;
-  std::string m_directory;
-  std::string m_fileName;
-  std::string m_scriptName;
-  CDataBag m_data;
 };

@@ -1,9 +1,9 @@
 #include "world/ScenarioManager.h"
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "host/app/Application.h"
 #include "host/script/ScriptManager.h"
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 
 CCriticalSection& CScenarioManager::GetLock() {
   static CCriticalSection lock(ELockRank::kScenario);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "world/ScenarioData.h"
 
 // The process's one scenario: loads, saves and unloads it and tells the

@@ -1,6 +1,6 @@
 #include "world/ScriptLookup.h"
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldMapBase.h"
 

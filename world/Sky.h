@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/GraphicalSky.h"
+#include "graphics/entities/GraphicalSky.h"
 #include "world/ManagedEntity.h"
 
 // The world's sky: an entity whose graphical part holds the six face

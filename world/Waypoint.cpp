@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "world/WorldManager.h"
 
 CWaypoint::CWaypoint() { CWaypoint::Clear(); }

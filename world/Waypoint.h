@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "graphics/GraphicalWaypoint.h"
-#include "host/archive/Text.h"
-#include "host/values/Color.h"
+#include "core/EventKinds.h"
+#include "graphics/entities/GraphicalWaypoint.h"
+#include "core/archive/Text.h"
+#include "core/Color.h"
 #include "world/EntityKind.h"
 #include "world/WaypointConnection.h"
 

@@ -1,6 +1,6 @@
 #include "world/WaypointConnection.h"
 
-#include "host/archive/Archive.h"
+#include "core/archive/Archive.h"
 
 void CWaypointConnection::Reset() {
   m_destination.clear();

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/archive/Serializable.h"
-#include "host/values/Uuid.h"
+#include "core/archive/Serializable.h"
+#include "core/Uuid.h"
 
 // One outgoing edge of a waypoint: its own id, the destination waypoint's id
 // and a cost. Copied by value, id included.

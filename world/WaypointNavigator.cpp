@@ -1,6 +1,6 @@
 #include "world/WaypointNavigator.h"
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "world/UnitNotFoundError.h"
 #include "world/Waypoint.h"
 #include "world/WorldLock.h"

@@ -3,8 +3,8 @@
 // over them.
 #include <algorithm>
 
-#include "host/Q47Error.h"
-#include "host/threads/CriticalSection.h"
+#include "core/Q47Error.h"
+#include "core/threads/CriticalSection.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WaypointNavigator.h"
 #include "world/WorldLock.h"

@@ -3,49 +3,29 @@
 #include <string>
 #include <vector>
 
-#include "host/archive/Serializable.h"
-#include "host/values/DataBag.h"
 #include "world/Camera.h"
 #include "world/EntityKinds.h"
+#include "world/FolderData.h"
 #include "world/Fog.h"
 #include "world/Sky.h"
 #include "world/Waypoint.h"
 #include "world/WorldMap.h"
 #include "world/WorldMapCollection.h"
 
-// The loaded world: where its folder is, its data file and script names, its
-// data bag, fog, sky and the eleven entity maps with the collection over
-// them. Saved as the "Q47WORLDDATA" file.
+// The loaded world: its folder, data file, script (the script name "world"
+// until another is named) and data bag, its fog, sky and the eleven entity
+// maps with the collection over them. Saved as the "Q47WORLDDATA" file.
 //
 // Every operation holds the world lock. Operations that run the world script
 // take the process-wide script manager's lock before it.
-class CWorldData : public CSerializable {
+class CWorldData : public CFolderData {
  public:
   CWorldData();
-  virtual ~CWorldData();
-  CWorldData(const CWorldData&) = delete;
-  CWorldData& operator=(const CWorldData&) = delete;
+  ~CWorldData() override;
 
   // Empty names, the script name "world", an empty bag, empty maps and a
   // reset sky. The fog keeps its values until the next file is read.
-  void Clear();
-
-  static std::string MakePath(const std::string& directory, const std::string& name);
-  // The world's folder.
-  std::string GetPath();
-
-  // Stores the name and, unless it is empty, runs the script of that name
-  // from the world's folder.
-  void SetScriptName(const std::string& scriptName);
-
-  // Stores the three texts, runs the world script named before the read and
-  // reads the world file. False when the file does not exist; a malformed
-  // one throws CQ47Error.
-  bool Load(const std::string& directory, const std::string& name, const std::string& fileName);
-  // Makes the given folder and file the world's and writes the world file,
-  // after copying the previous world folder into a new one. False when the
-  // file was not written whole.
-  bool Save(const std::string& directory, const std::string& name, const std::string& fileName, bool text);
+  void Clear() override;
 
   bool Write(CArchive& archive) override;
   bool Read(CArchive& archive) override;
@@ -56,26 +36,15 @@ class CWorldData : public CSerializable {
   // Erases every waypoint connection whose destination is gone.
   void RemoveInvalidWaypointConnections();
 
-  // Copies taken under the world lock.
-  std::string GetName();
-  std::string GetDirectory();
-  std::string GetFileName();
-  std::string GetScriptName();
-
   // The maps in the order the engines' passes visit them.
   std::vector<CWorldMapBase*> GetPassOrder();
+  // The maps the graphics pass adds at that step, in pass order.
+  std::vector<CWorldMapBase*> GetGraphicsStep(int step);
 
-  CWorldMap<CCursor>& GetCursors() { return m_cursors; }
-  CWorldMap<CCamera>& GetCameras() { return m_cameras; }
-  CWorldMap<CLight>& GetLights() { return m_lights; }
-  CWorldMap<CParticleSystem>& GetParticleSystems() { return m_particleSystems; }
-  CWorldMap<CWaypoint>& GetWaypoints() { return m_waypoints; }
-  CWorldMap<CTrigger>& GetTriggers() { return m_triggers; }
-  CWorldMap<CBillboard>& GetBillboards() { return m_billboards; }
-  CWorldMap<CWater>& GetWaters() { return m_waters; }
-  CWorldMap<CTerrain>& GetTerrains() { return m_terrains; }
-  CWorldMap<CUnit>& GetUnits() { return m_units; }
-  CWorldMap<CAgent>& GetAgents() { return m_agents; }
+#define Q47_WORLD_MAP_GETTER(Stem, Maps, ...) \
+  CWorldMap<C##Stem>& Get##Maps() { return m_##Maps; }
+  Q47_ENTITY_KINDS(Q47_WORLD_MAP_GETTER)
+#undef Q47_WORLD_MAP_GETTER
   CWorldMapCollection& GetCollection() { return m_collection; }
   CFog& GetFog() { return m_fog; }
   CSky& GetSky() { return m_sky; }
@@ -83,26 +52,21 @@ class CWorldData : public CSerializable {
   CDataBag& GetData() { return m_data; }
 
  private:
-  void RunScript(const std::string& scriptName);
+  // Each map with its places in the world's orders, from the kind table.
+  struct MapPlaces {
+    CWorldMapBase* map;
+    CSerializable* record;
+    int search, pass, file, clear, graphics;
+  };
+  std::vector<MapPlaces> GetMapPlaces();
+  // The maps sorted by one of their places.
+  std::vector<MapPlaces> SortedBy(int MapPlaces::*place);
   // The maps in the order of the world file.
   std::vector<CSerializable*> GetFileOrder();
 
-  std::string m_name;
-  std::string m_directory;
-  std::string m_fileName;
-  std::string m_scriptName;
-  CDataBag m_data;
-  CWorldMap<CCursor> m_cursors{"Cursors"};
-  CWorldMap<CCamera> m_cameras{"Cameras"};
-  CWorldMap<CLight> m_lights{"Lights"};
-  CWorldMap<CParticleSystem> m_particleSystems{"ParticleSystems"};
-  CWorldMap<CWaypoint> m_waypoints{"Waypoints"};
-  CWorldMap<CTrigger> m_triggers{"Triggers"};
-  CWorldMap<CBillboard> m_billboards{"Billboards"};
-  CWorldMap<CWater> m_waters{"Waters"};
-  CWorldMap<CTerrain> m_terrains{"Terrains"};
-  CWorldMap<CUnit> m_units{"Units"};
-  CWorldMap<CAgent> m_agents{"Agents"};
+#define Q47_WORLD_MAP_MEMBER(Stem, Maps, ...) CWorldMap<C##Stem> m_##Maps{#Maps};
+  Q47_ENTITY_KINDS(Q47_WORLD_MAP_MEMBER)
+#undef Q47_WORLD_MAP_MEMBER
   CWorldMapCollection m_collection;
   CFog m_fog;
   CSky m_sky;

@@ -1,6 +1,6 @@
 #include "world/WorldLock.h"
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 
 // Static storage: records read and written outside a world manager (and the
 // manager's own construction) need the lock before the manager exists.

@@ -3,18 +3,19 @@
 #include <initializer_list>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "graphics/GraphicalEntity.h"
+#include "core/EventKinds.h"
+#include "graphics/entities/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
-#include "gui/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 #include "host/app/Application.h"
 #include "host/script/ScriptManager.h"
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
+#include "physics/WorldLookup.h"
 #include "sound/SonicEntity.h"
 #include "sound/SoundEngine.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/WorldLock.h"
 
 namespace {
@@ -40,6 +41,12 @@ std::vector<CEntity*> EntitiesOf(const std::vector<CWorldMapBase*>& maps) {
   return entities;
 }
 
+// The physics engine finds the entities its joints name through this.
+CPhysicalEntity* FindWorldPhysicalEntity(const std::string& id) {
+  CEntity* entity = GetWorldManagerInstance()->GetCollection().GetUnit(id);
+  return entity ? entity->GetPhysicalEntity() : nullptr;
+}
+
 }  // namespace
 
 CWorldManager::CWorldManager()
@@ -47,9 +54,10 @@ CWorldManager::CWorldManager()
   CScopedLock lock(GetLock());
   for (const auto& action : kDefaultCameraActions)
     m_cameraKeyMap->AddActionKeyCode(action.name, action.description, action.code, false, false);
+  SetPhysicalEntityFinder(&FindWorldPhysicalEntity);
 }
 
-CWorldManager::~CWorldManager() = default;
+CWorldManager::~CWorldManager() { SetPhysicalEntityFinder(nullptr); }
 
 CCriticalSection& CWorldManager::GetLock() { return GetWorldLock(); }
 
@@ -95,10 +103,11 @@ void CWorldManager::Unload() {
   ResetActiveCamera();
 }
 
-// Every map of the pass order but the cursors, which come last and get no body.
+// Every map of the pass order but the cursors, which get no body.
 std::vector<CEntity*> CWorldManager::EntitiesWithBodies() {
-  std::vector<CWorldMapBase*> maps = m_data.GetPassOrder();
-  maps.pop_back();
+  std::vector<CWorldMapBase*> maps;
+  for (CWorldMapBase* map : m_data.GetPassOrder())
+    if (map != &GetCursors()) maps.push_back(map);
   return EntitiesOf(maps);
 }
 
@@ -109,16 +118,15 @@ void CWorldManager::LoadGraphics(const std::string& name) {
   const auto add = [engine](const std::vector<CEntity*>& entities) {
     for (CEntity* entity : entities) engine->Add(entity->GetGraphicalEntity());
   };
-  // Cameras first: the scene has its viewpoint before anything is placed.
-  add(EntitiesOf({&GetCameras()}));
+  // The viewpoint first (cameras), before anything is placed.
+  add(EntitiesOf(m_data.GetGraphicsStep(0)));
   CSky& sky = GetSky();
   if (sky.enabled) engine->Add(sky.GetGraphicalEntity());
   CFog& fog = GetFog();
   if (fog.end > fog.start) engine->SetFog(fog.color, fog.start, fog.end);
-  add(EntitiesOf({&GetParticleSystems(), &GetUnits(), &GetBillboards(), &GetWaters(), &GetTerrains(), &GetAgents(),
-                  &GetWaypoints()}));
+  add(EntitiesOf(m_data.GetGraphicsStep(1)));
   engine->SetAmbientColor(fog.color);
-  add(EntitiesOf({&GetLights(), &GetTriggers(), &GetCursors()}));
+  add(EntitiesOf(m_data.GetGraphicsStep(2)));
   engine->SetBackColor(fog.color);
   // Script listeners may take any lock.
   lock.Unlock();

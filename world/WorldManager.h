@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "world/Camera.h"
 #include "world/CameraControllers.h"
 #include "world/EntityKinds.h"
@@ -85,17 +85,10 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
 
   CWorldData& GetData() { return m_data; }
   // The world's maps, fog and sky; callers hold the world lock.
-  CWorldMap<CCursor>& GetCursors() { return m_data.GetCursors(); }
-  CWorldMap<CCamera>& GetCameras() { return m_data.GetCameras(); }
-  CWorldMap<CLight>& GetLights() { return m_data.GetLights(); }
-  CWorldMap<CParticleSystem>& GetParticleSystems() { return m_data.GetParticleSystems(); }
-  CWorldMap<CWaypoint>& GetWaypoints() { return m_data.GetWaypoints(); }
-  CWorldMap<CTrigger>& GetTriggers() { return m_data.GetTriggers(); }
-  CWorldMap<CBillboard>& GetBillboards() { return m_data.GetBillboards(); }
-  CWorldMap<CWater>& GetWaters() { return m_data.GetWaters(); }
-  CWorldMap<CTerrain>& GetTerrains() { return m_data.GetTerrains(); }
-  CWorldMap<CUnit>& GetUnits() { return m_data.GetUnits(); }
-  CWorldMap<CAgent>& GetAgents() { return m_data.GetAgents(); }
+#define Q47_WORLD_MANAGER_MAP_GETTER(Stem, Maps, ...) \
+  CWorldMap<C##Stem>& Get##Maps() { return m_data.Get##Maps(); }
+  Q47_ENTITY_KINDS(Q47_WORLD_MANAGER_MAP_GETTER)
+#undef Q47_WORLD_MANAGER_MAP_GETTER
   CWorldMapCollection& GetCollection() { return m_data.GetCollection(); }
   CFog& GetFog() { return m_data.GetFog(); }
   CSky& GetSky() { return m_data.GetSky(); }

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 #include "sound/SoundEngine.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldManager.h"

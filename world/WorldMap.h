@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/archive/Archive.h"
-#include "host/archive/Serializable.h"
+#include "core/archive/Archive.h"
+#include "core/archive/Serializable.h"
 #include "world/EntityParts.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldMapBase.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 // --- the collection ----------------------------------------------------------------
 

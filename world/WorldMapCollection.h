@@ -7,12 +7,12 @@
 #include "world/WorldMapBase.h"
 #include "world/WorldMapIndex.h"
 
-// Every entity map of the world seen as one, in the order Cursors, Units,
-// Cameras, Agents, Lights, ParticleSystems, Waypoints, Triggers, Billboards,
-// Waters, Terrains. That order fixes the lists it fills, the index space of
-// the selection, the order of iteration and which map answers for an id two
-// maps hold: the first. Unlike a single map, an id no map holds is answered
-// with null, false or nothing, never with an exception.
+// Every entity map of the world seen as one, in the search order of the
+// kind table (core/EntityKindTable.h). That order fixes the lists it fills,
+// the index space of the selection, the order of iteration and which map
+// answers for an id two maps hold: the first. Unlike a single map, an id no
+// map holds is answered with null, false or nothing, never with an
+// exception.
 class CWorldMapCollection : public CWorldMapBase {
  public:
   CWorldMapCollection() = default;

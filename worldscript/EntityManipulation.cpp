@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "world/Entity.h"
+#include "core/Entity.h"
 
 CVector3f ManipulationOffset(const CVector3f& viewDirection, float x, float y, float z) {
   const bool alongX = std::fabs(viewDirection.z) < std::fabs(viewDirection.x);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/values/ValueTypes.h"
+#include "core/ValueTypes.h"
 
 class CEntity;
 

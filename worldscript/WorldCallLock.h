@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "world/WorldLock.h"
 
 // What every q47world call holds, unless its row in the module's table says

@@ -21,17 +21,9 @@ struct WorldKind;
     static CWorldMap<Class>& Map(CWorldManager& world) { return world.Getter(); }    \
     static constexpr uint32_t kTypeId = CEntityType::Bit;                            \
   };
-Q47_WORLD_KIND(CAgent, GetAgents, Agent)
-Q47_WORLD_KIND(CUnit, GetUnits, Unit)
-Q47_WORLD_KIND(CParticleSystem, GetParticleSystems, ParticleSystem)
-Q47_WORLD_KIND(CLight, GetLights, Light)
-Q47_WORLD_KIND(CWaypoint, GetWaypoints, Waypoint)
-Q47_WORLD_KIND(CTrigger, GetTriggers, Trigger)
-Q47_WORLD_KIND(CBillboard, GetBillboards, Billboard)
-Q47_WORLD_KIND(CTerrain, GetTerrains, Terrain)
-Q47_WORLD_KIND(CWater, GetWaters, Water)
-Q47_WORLD_KIND(CCamera, GetCameras, Camera)
-Q47_WORLD_KIND(CCursor, GetCursors, Cursor)
+#define Q47_WORLD_KIND_ROW(Stem, Maps, ...) Q47_WORLD_KIND(C##Stem, Get##Maps, Stem)
+Q47_ENTITY_KINDS(Q47_WORLD_KIND_ROW)
+#undef Q47_WORLD_KIND_ROW
 #undef Q47_WORLD_KIND
 
 // The kind's map in the world manager singleton.

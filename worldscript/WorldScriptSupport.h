@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "host/script/SaveMode.h"
-#include "host/values/Color.h"
-#include "host/values/ValueTypes.h"
+#include "core/Color.h"
+#include "core/ValueTypes.h"
 #include "world/ScriptLookup.h"
 #include "world/WorldMap.h"
 

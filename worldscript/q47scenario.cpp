@@ -3,8 +3,8 @@
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
-#include "host/Utilities.h"
-#include "host/values/DataBag.h"
+#include "core/Utilities.h"
+#include "core/DataBag.h"
 #include "world/ScenarioManager.h"
 
 namespace {
@@ -177,7 +177,7 @@ void RegisterScenarioModule(CScriptManager* manager) {
        "function once per data entry, in key order (byte by byte), over the entries as they were when the walk "
        "began. | an error of the called function that its NAME_OnError handler does not take"},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetScenarioModule(), "Q47::q47scenario", "q47scenario",
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47scenario>("q47scenario"), "Q47::q47scenario", "q47scenario",
                    functions,
                    ScriptModuleText("The scenario: a saved situation kept beside the world, one per process. It "
                                     "lives in its own folder (directory/name) with one data file, which holds the "

@@ -699,7 +699,7 @@ void RegisterWorldModule(CScriptManager* manager) {
        Q47_WORLD_NAVIGATOR_HANDLE " | the id of the waypoint under the cursor; \"\" for 0 | Returns the cursor's "
        "waypoint. | " Q47_WORLD_NAVIGATOR_NOT_FOUND "; no cursor: \"Invalid solution iterator\""},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetWorldModule(), "Q47::q47world", "q47world", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47world>("q47world"), "Q47::q47world", "q47world", functions,
                    ScriptModuleText("The world: one world of typed entities (agents, units, terrains, waters, "
                                     "billboards, triggers, waypoints, particle systems, lights, cameras and cursors), "
                                     "each at once graphical, physical and sonic and named by its id, a UUID text; "

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "host/Q47Error.h"
-#include "host/threads/CriticalSection.h"
+#include "core/Q47Error.h"
+#include "core/threads/CriticalSection.h"
 #include "world/ScriptLookup.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldManager.h"

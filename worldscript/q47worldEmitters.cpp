@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/values/Color.h"
-#include "host/values/ValueTypes.h"
+#include "core/Color.h"
+#include "core/ValueTypes.h"
 #include "worldscript/WorldKinds.h"
 #include "worldscript/q47world.h"
 

@@ -1,14 +1,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "graphics/GraphicalEntity.h"
-#include "graphics/GraphicalCamera.h"
-#include "host/archive/SerializableFile.h"
+#include "graphics/entities/GraphicalEntity.h"
+#include "graphics/entities/GraphicalCamera.h"
+#include "core/archive/SerializableFile.h"
 #include "worldscript/EntityManipulation.h"
 
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "world/Entity.h"
+#include "core/Entity.h"
 #include "world/EntityParts.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"

@@ -2,9 +2,9 @@
 #include <cstdlib>
 
 #include "host/script/ScriptManager.h"
-#include "host/threads/CriticalSection.h"
-#include "host/values/DataBag.h"
-#include "world/Entity.h"
+#include "core/threads/CriticalSection.h"
+#include "core/DataBag.h"
+#include "core/Entity.h"
 #include "world/WorldLock.h"
 #include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"

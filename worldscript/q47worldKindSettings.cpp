@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/LightType.h"
-#include "host/values/ValueTypes.h"
+#include "graphics/scene/LightType.h"
+#include "core/ValueTypes.h"
 #include "world/ScriptLookup.h"
 #include "worldscript/WorldKinds.h"
 #include "worldscript/q47world.h"

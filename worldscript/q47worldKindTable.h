@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EntityKindTable.h"
+
 // The fourteen script functions of one entity kind, named from its stem
 // ("Agent") and the stem with a lower-case first letter ("agent"), bound to
 // the kind's entity class; for q47world's function table. Each row's
@@ -51,20 +53,7 @@
       {"getNumberOf" #Stem "s", &q47world::getNumberOfKinds<Class>,                                                \
        " | the number of entities of the kind | Counts the " #Stem " entities."}
 
-// Every entity class the table names, with the instantiations that
-// q47worldKinds.cpp provides.
-#define Q47_WORLD_KIND_CLASSES(X)                                                                                  \
-  X(CCursor) X(CCamera) X(CLight) X(CTrigger) X(CUnit) X(CBillboard) X(CWater) X(CTerrain) X(CAgent)               \
-      X(CParticleSystem) X(CWaypoint)
-
-class CAgent;
-class CBillboard;
-class CCamera;
-class CCursor;
-class CLight;
-class CParticleSystem;
-class CTerrain;
-class CTrigger;
-class CUnit;
-class CWater;
-class CWaypoint;
+// The entity classes the rows above are instantiated for.
+#define Q47_WORLD_KIND_DECLARATION(Stem, ...) class C##Stem;
+Q47_ENTITY_KINDS(Q47_WORLD_KIND_DECLARATION)
+#undef Q47_WORLD_KIND_DECLARATION

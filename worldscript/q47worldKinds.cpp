@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/app/Application.h"
-#include "host/archive/AutoArchive.h"
+#include "core/archive/AutoArchive.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "physics/PhysicsEngine.h"
@@ -180,6 +180,7 @@ unsigned int q47world::getNumberOfKinds() {
   template void q47world::forEachSelectedKind<T>(const char*);             \
   template unsigned int q47world::getKindTypeId<T>();                      \
   template unsigned int q47world::getNumberOfKinds<T>();
-Q47_WORLD_KIND_CLASSES(Q47_INSTANTIATE_KIND_FUNCTIONS)
+#define Q47_INSTANTIATE_KIND(Stem, ...) Q47_INSTANTIATE_KIND_FUNCTIONS(C##Stem)
+Q47_ENTITY_KINDS(Q47_INSTANTIATE_KIND)
 
 }  // namespace Q47

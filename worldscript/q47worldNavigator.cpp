@@ -3,12 +3,11 @@
 // or made-up number is a script error, never a stale object. 0 names no
 // navigator and gets fixed answers.
 #include <climits>
-#include <map>
 #include <memory>
 #include <string>
 
-#include "host/Q47Error.h"
-#include "host/threads/CriticalSection.h"
+#include "core/HandleTable.h"
+#include "core/Q47Error.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WaypointNavigator.h"
 #include "worldscript/q47world.h"
@@ -17,48 +16,16 @@ namespace Q47 {
 
 namespace {
 
+CQ47Error UnknownNavigator(double handle, const char*, const char*) {
+  return CQ47Error("Not a live waypoint navigator handle: %i", static_cast<int>(handle));
+}
+
 // Navigators are not tied to a world or a script state: they live until
-// destroyed. Shared, so that one destroyed on another thread stays whole for
-// a call still using it; the lock guards the table only.
-class CNavigatorTable {
- public:
-  int Add() {
-    CScopedLock lock(m_lock);
-    if (m_last == INT_MAX) throw CQ47Error("No waypoint navigator handle is left");
-    m_navigators.emplace(++m_last, std::make_shared<CWaypointNavigator>());
-    return m_last;
-  }
-  std::shared_ptr<CWaypointNavigator> Get(int handle) {
-    {
-      CScopedLock lock(m_lock);
-      auto it = m_navigators.find(handle);
-      if (it != m_navigators.end()) return it->second;
-    }
-    throw Unknown(handle);
-  }
-  void Remove(int handle) {
-    std::shared_ptr<CWaypointNavigator> removed;
-    {
-      CScopedLock lock(m_lock);
-      auto it = m_navigators.find(handle);
-      if (it != m_navigators.end()) {
-        removed = std::move(it->second);
-        m_navigators.erase(it);
-      }
-    }
-    if (!removed) throw Unknown(handle);
-  }
-
- private:
-  static CQ47Error Unknown(int handle) { return CQ47Error("Not a live waypoint navigator handle: %i", handle); }
-
-  CCriticalSection m_lock{ELockRank::kNavigators};
-  int m_last = 0;
-  std::map<int, std::shared_ptr<CWaypointNavigator>> m_navigators;
-};
-
-CNavigatorTable& Navigators() {
-  static CNavigatorTable* table = new CNavigatorTable;  // outlives every script thread
+// destroyed.
+CHandleTable<CWaypointNavigator>& Navigators() {
+  // Outlives every script thread.
+  static auto* table = new CHandleTable<CWaypointNavigator>(ELockRank::kNavigators, &UnknownNavigator, INT_MAX,
+                                                            "No waypoint navigator handle is left");
   return *table;
 }
 
@@ -66,7 +33,7 @@ CNavigatorTable& Navigators() {
 // script error with the same text.
 template <class Action>
 auto WithNavigator(int handle, Action action) {
-  std::shared_ptr<CWaypointNavigator> navigator = Navigators().Get(handle);
+  std::shared_ptr<CWaypointNavigator> navigator = Navigators().Get(handle, "", "");
   try {
     return action(*navigator);
   } catch (const CUnitNotFoundError& error) {
@@ -76,11 +43,13 @@ auto WithNavigator(int handle, Action action) {
 
 }  // namespace
 
-int q47world::createWaypointNavigator() { return Navigators().Add(); }
+int q47world::createWaypointNavigator() {
+  return static_cast<int>(Navigators().Add(std::make_shared<CWaypointNavigator>()));
+}
 
 bool q47world::destroyWaypointNavigator(int handle) {
   if (handle == 0) return false;
-  Navigators().Remove(handle);
+  Navigators().Remove(handle, "", "");
   return true;
 }
 

@@ -1,4 +1,4 @@
-#include "graphics/GraphicalSky.h"
+#include "graphics/entities/GraphicalSky.h"
 #include "world/WorldManager.h"
 #include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"

@@ -2,8 +2,8 @@
 // waypoint navigator searches.
 #include <string>
 
-#include "host/Q47Error.h"
-#include "host/threads/CriticalSection.h"
+#include "core/Q47Error.h"
+#include "core/threads/CriticalSection.h"
 #include "world/Waypoint.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"

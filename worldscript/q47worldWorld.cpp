@@ -2,8 +2,8 @@
 
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
-#include "host/Utilities.h"
-#include "host/values/DataBag.h"
+#include "core/Utilities.h"
+#include "core/DataBag.h"
 #include "physics/PhysicsEngine.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"

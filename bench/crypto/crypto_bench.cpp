@@ -50,7 +50,7 @@ std::string Direct(const std::string& data, BufferedTransformation* transformati
 
 int main() {
   CScriptManager manager;
-  Q47::q47crypto& crypto = *manager.GetCryptoModule();
+  Q47::q47crypto& crypto = *manager.FindModule<Q47::q47crypto>("q47crypto");
   crypto.setHexOutputEnabled(true);
   lua_State* L = manager.GetLuaState()->GetCState();
 

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/script/ScriptManager.h"
 

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
 #include "platform/DynamicLibrary.h"
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "graphics/BoxEmitter.h"
+#include "graphics/particles/BoxEmitter.h"
 
 using namespace irr;
 

@@ -12,12 +12,12 @@
 #include <cstdio>
 
 #include "graphics/GraphicsEngine.h"
-#include "gui/GuiButton.h"
-#include "gui/GuiCheckBox.h"
+#include "gui/controls/GuiButton.h"
+#include "gui/controls/GuiCheckBox.h"
 #include "gui/GuiManager.h"
-#include "gui/GuiMenu.h"
-#include "gui/GuiScrollBar.h"
-#include "gui/GuiStaticText.h"
+#include "gui/controls/GuiMenu.h"
+#include "gui/controls/GuiScrollBar.h"
+#include "gui/controls/GuiStaticText.h"
 
 using namespace irr;
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "graphics/GraphicsEngine.h"
-#include "gui/GuiComboBox.h"
-#include "gui/GuiListBox.h"
-#include "gui/GuiTabControl.h"
+#include "gui/controls/GuiComboBox.h"
+#include "gui/controls/GuiListBox.h"
+#include "gui/controls/GuiTabControl.h"
 
 using namespace irr;
 

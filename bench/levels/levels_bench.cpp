@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "BspWriter.h"
-#include "graphics/BspMeshLoader.h"
+#include "graphics/levels/BspMeshLoader.h"
 
 using namespace irr;
 

@@ -1,5 +1,5 @@
-// The cost of q47misc's geometry as the graphics engine offers it (a call
-// into the engine, conversions between value types) against Irrlicht's own
+// The cost of q47misc's geometry as the core layer works it (in the 3D
+// engine's conventions, on the system's own value types) against Irrlicht's own
 // operations called directly, in the same run. Both sides read their points
 // from the same table of made-up values, so that neither works on constants
 // the compiler could fold; the two sides take turns, and each side's best of
@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "graphics/GraphicsEngine.h"
-#include "host/values/ValueTypes.h"
+#include "core/Geometry.h"
+#include "core/ValueTypes.h"
 
 namespace {
 
@@ -63,23 +63,17 @@ void Compare(const char* name, Engine engine, Direct direct) {
     engineBest = std::min(engineBest, Seconds(engine));
     directBest = std::min(directBest, Seconds(direct));
   }
-  std::printf("%-20s engine %.2f ns  irrlicht %.2f ns  ratio %.2f\n", name, engineBest * 1e9 / kRepeats,
+  std::printf("%-20s core %.2f ns  irrlicht %.2f ns  ratio %.2f\n", name, engineBest * 1e9 / kRepeats,
               directBest * 1e9 / kRepeats, engineBest / directBest);
 }
 
 }  // namespace
 
 int main() {
-  CGraphicsEngine* engine = GetGraphicsEngineInstance();
-
   Compare(
       "rotateVector",
       [&](int i) {
-        CVector3f out;
-        const CVector3f& turn = Point(i + 2);
-        engine->RotateVector(out, Point(i), Point(i + 1),
-                             CVector3f(turn.x * 100, turn.y * 100, turn.z * 100));
-        g_sink = out.x;
+        g_sink = RotateVector(Point(i), Point(i + 1), Point(i + 2) * 100).x;
       },
       [&](int i) {
         const vector3df pivot = EnginePoint(i + 1);
@@ -94,9 +88,7 @@ int main() {
   Compare(
       "lineClosestPoint",
       [&](int i) {
-        CVector3f out;
-        engine->LineClosestPoint(Point(i), Point(i + 1), Point(i + 2), out);
-        g_sink = out.x;
+        g_sink = LineClosestPoint(Point(i), Point(i + 1), Point(i + 2)).x;
       },
       [&](int i) {
         g_sink = line3df(EnginePoint(i), EnginePoint(i + 1)).getClosestPoint(EnginePoint(i + 2)).X;
@@ -105,7 +97,7 @@ int main() {
   Compare(
       "boxIntersectsLine",
       [&](int i) {
-        g_sink = engine->BoxIntersectsLine(CVector3f(0, 0, 0), CVector3f(1, 1, 1), Point(i), Point(i + 1));
+        g_sink = BoxIntersectsLine(CVector3f(0, 0, 0), CVector3f(1, 1, 1), Point(i), Point(i + 1));
       },
       [&](int i) {
         g_sink = aabbox3df(vector3df(0, 0, 0), vector3df(1, 1, 1))
@@ -115,7 +107,7 @@ int main() {
   Compare(
       "boxIntersectsBox",
       [&](int i) {
-        g_sink = engine->BoxIntersectsBox(Point(i), Point(i + 1), Point(i + 2), Point(i + 3));
+        g_sink = BoxIntersectsBox(Point(i), Point(i + 1), Point(i + 2), Point(i + 3));
       },
       [&](int i) {
         g_sink = aabbox3df(EnginePoint(i), EnginePoint(i + 1))

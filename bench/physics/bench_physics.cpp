@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 

@@ -21,10 +21,10 @@
 #include <fstream>
 #include <string>
 
-#include "graphics/GraphicalUnit.h"
+#include "graphics/entities/GraphicalUnit.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/app/Application.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 
 using namespace irr;
 

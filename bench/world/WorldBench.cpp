@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/values/Uuid.h"
+#include "core/Uuid.h"
 #include "world/WorldMap.h"
 #include "world/WorldMapCollection.h"
 #include "world/WorldMapTestSupport.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "world/WorldManager.h"
 
 using namespace irr;

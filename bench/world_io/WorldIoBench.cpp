@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "host/archive/BinaryArchive.h"
-#include "host/archive/TextArchive.h"
-#include "host/Q47Error.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/archive/TextArchive.h"
+#include "core/Q47Error.h"
 #include "world/WorldManager.h"
 
 namespace {

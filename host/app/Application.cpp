@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "host/app/DirectoryCopier.h"
-#include "host/Singleton.h"
-#include "host/Utilities.h"
+#include "core/Singleton.h"
+#include "core/Utilities.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "host/app/FileFinder.h"
 #include "host/app/Options.h"
-#include "host/app/TranslationHook.h"
+#include "core/archive/TranslationHook.h"
 
 // The process-wide application object: identity, start-up directory,
 // options, search paths with their file finder, and the translation table.

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "host/app/FileFinder.h"
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 #include "platform/FileSystem.h"
 
 CDirectoryCopier::CDirectoryCopier() {

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "host/app/DirectoryCopier.h"
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "host/app/Options.h"
 
-#include "host/archive/SerializableFile.h"
+#include "core/archive/SerializableFile.h"
 
 bool COptions::Write(CArchive& archive) {
   CDataBag::Write(archive);

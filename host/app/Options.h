@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 
 // The application's options document: a data bag of texts keyed
 // "[section][key]", stored in ".q47cfg" files.

@@ -165,11 +165,13 @@ ScriptClassBinder::ScriptClassBinder(LuaState* state, void* object, const char* 
   lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-void ScriptClassBinder::RegisterFunction(const ScriptFunctionRow& row) {
+void ScriptClassBinder::RegisterFunction(const ScriptFunctionRow& row) { RegisterFunction(row, m_object); }
+
+void ScriptClassBinder::RegisterFunction(const ScriptFunctionRow& row, void* object) {
   lua_State* L = m_state->GetCState();
   auto* bound = static_cast<ScriptBoundMember*>(lua_newuserdata(L, sizeof(ScriptBoundMember)));
   std::memcpy(bound->member, row.member, sizeof bound->member);
-  bound->object = m_object;
+  bound->object = object;
   bound->box = m_box.GetUserData();
   bound->modulesAlive = ModulesAliveFlag(L);
   m_metaTable.RegisterClosure(row.name, row.dispatcher, 1);

@@ -383,6 +383,10 @@ class ScriptClassBinder {
   // Stores, under the row's script name, a closure of its dispatcher whose
   // one upvalue holds the member function and the bound object.
   void RegisterFunction(const ScriptFunctionRow& row);
+  // A row of another class than the module's, bound to its own object: the
+  // rows that a layer above adds to a module (q47graphics's list boxes
+  // filled from the world).
+  void RegisterFunction(const ScriptFunctionRow& row, void* object);
   // Gives the box the metatable and stores it as the module global.
   void BindObject(const char* globalName, const ScriptModuleText& text = ScriptModuleText());
 
@@ -412,7 +416,3 @@ void BindScriptModule(LuaState* state, C* object, const char* className, const c
   binder.BindObject(globalName);
 }
 
-// Registers the fifteen modules into the manager's script state, in the order
-// app, crypto, misc, scenario, log, state, events, graphics, skin, physics,
-// sound, net, key, mouse, world.
-void RegisterScriptModules(CScriptManager* manager);

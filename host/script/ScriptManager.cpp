@@ -2,30 +2,15 @@
 
 #include <new>
 
-#include "events/q47events.h"
-#include "graphics/q47graphics.h"
-#include "gui/q47key.h"
-#include "gui/q47mouse.h"
-#include "gui/q47skin.h"
 #include "host/app/Application.h"
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
-#include "host/Singleton.h"
-#include "host/threads/ThreadManager.h"
-#include "host/Utilities.h"
-#include "host/script/q47app.h"
-#include "host/script/q47log.h"
-#include "host/script/q47state.h"
-#include "modules/q47crypto.h"
-#include "modules/q47misc.h"
-#include "net/q47net.h"
-#include "physics/q47physics.h"
+#include "core/Singleton.h"
+#include "host/script/ThreadManager.h"
+#include "core/Utilities.h"
 #include "script/lauxlib.h"
 #include "script/lstate.h"
-#include "sound/q47sound.h"
-#include "worldscript/q47scenario.h"
-#include "worldscript/q47world.h"
 
 namespace {
 
@@ -71,27 +56,23 @@ LuaState* CScriptManager::GetCallState() const {
   return t_callManager == this && t_callThread != nullptr ? t_callThread : m_state;
 }
 
-CScriptManager::CScriptManager()
-    : m_app(new Q47::q47app(this)),
-      m_crypto(new Q47::q47crypto(this)),
-      m_misc(new Q47::q47misc(this)),
-      m_scenario(new Q47::q47scenario(this)),
-      m_stateModule(new Q47::q47state(this)),
-      m_events(new Q47::q47events(this)),
-      m_graphics(new Q47::q47graphics(this)),
-      m_skin(new Q47::q47skin(this)),
-      m_physics(new Q47::q47physics(this)),
-      m_sound(new Q47::q47sound(this)),
-      m_net(new Q47::q47net(this)),
-      m_world(new Q47::q47world(this)),
-      m_key(new Q47::q47key(this)),
-      m_mouse(new Q47::q47mouse(this)),
-      m_log(new Q47::q47log(this)),
-      m_threadManager(new CThreadManager()) {
+namespace {
+// Constant-initialised: the program's table may be set from a static
+// initialiser.
+const ScriptModuleEntry* g_moduleTable = nullptr;
+size_t g_moduleCount = 0;
+}  // namespace
+
+void SetScriptModuleTable(const ScriptModuleEntry* entries, size_t count) {
+  g_moduleTable = entries;
+  g_moduleCount = count;
+}
+
+CScriptManager::CScriptManager() : m_threadManager(new CThreadManager()) {
   CScopedLock lock(m_lock);
   m_state = LuaState::Create(true, true);
   try {
-    RegisterScriptModules(this);
+    RegisterModules();
   } catch (...) {
     LuaState::Destroy(m_state);
     throw;
@@ -105,22 +86,30 @@ CScriptManager::~CScriptManager() {
   // Finalizers run while the state closes, after the modules are gone; the
   // module functions they call must find nothing to run on.
   ScriptDetachModules(m_state);
-  m_app.reset();
-  m_crypto.reset();
-  m_misc.reset();
-  m_scenario.reset();
-  m_stateModule.reset();
-  m_events.reset();
-  m_graphics.reset();
-  m_skin.reset();
-  m_physics.reset();
-  m_sound.reset();
-  m_net.reset();
-  m_world.reset();
-  m_key.reset();
-  m_mouse.reset();
-  m_log.reset();
+  for (auto& module : m_modules) module.second.reset();
   LuaState::Destroy(m_state);
+}
+
+void CScriptManager::RegisterModules() {
+  for (size_t i = 0; i < g_moduleCount; ++i) {
+    const ScriptModuleEntry& entry = g_moduleTable[i];
+    entry.registerModule(this);
+    // A row whose function registers under another name is a fault of the
+    // table, found the first time any manager is built.
+    if (FindModule(entry.name) == nullptr)
+      throw CQ47Error("[CScriptManager::RegisterModules] Module %s did not register", entry.name);
+  }
+}
+
+Q47::CScriptModule* CScriptManager::FindModule(const std::string& name) const {
+  for (const auto& module : m_modules)
+    if (module.first == name) return module.second.get();
+  return nullptr;
+}
+
+Q47::CScriptModule* CScriptManager::AddModule(const char* name, std::unique_ptr<Q47::CScriptModule> module) {
+  m_modules.emplace_back(name, std::move(module));
+  return m_modules.back().second.get();
 }
 
 // --- loading --------------------------------------------------------------------

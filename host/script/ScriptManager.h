@@ -6,40 +6,25 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "host/script/LuaFunctionCall.h"
+#include "host/script/ScriptModule.h"
 
-namespace Q47 {
-class q47app;
-class q47crypto;
-class q47misc;
-class q47scenario;
-class q47state;
-class q47events;
-class q47graphics;
-class q47skin;
-class q47physics;
-class q47sound;
-class q47net;
-class q47world;
-class q47key;
-class q47mouse;
-class q47log;
-}  // namespace Q47
 
 class CThreadManager;
 
-// Owns one script state, with the standard libraries and the fifteen script
-// modules, and is the way host code runs script files and calls script
-// functions. Every manager's script state is independent of every other's.
+// Owns one script state, with the standard libraries and the script modules
+// of the program's table, and is the way host code runs script files and
+// calls script functions. Every manager's script state is independent of every other's.
 //
 // The lock is re-entrant: it is held while a script file or buffer loads and
 // runs and around CallFunctionLocked, and a script running under it may load
 // or call again on the same thread.
 class CScriptManager {
  public:
-  // Builds the modules and the script state, then registers the modules.
+  // Builds the script state, then registers the modules of the table.
   CScriptManager();
   // Frees the modules first and the script state last, so that what the
   // modules hold of the state goes before the state itself.
@@ -106,21 +91,25 @@ class CScriptManager {
     LuaState* m_previousThread;
   };
 
-  Q47::q47app* GetAppModule() const { return m_app.get(); }
-  Q47::q47crypto* GetCryptoModule() const { return m_crypto.get(); }
-  Q47::q47misc* GetMiscModule() const { return m_misc.get(); }
-  Q47::q47scenario* GetScenarioModule() const { return m_scenario.get(); }
-  Q47::q47state* GetStateModule() const { return m_stateModule.get(); }
-  Q47::q47events* GetEventsModule() const { return m_events.get(); }
-  Q47::q47graphics* GetGraphicsModule() const { return m_graphics.get(); }
-  Q47::q47skin* GetSkinModule() const { return m_skin.get(); }
-  Q47::q47physics* GetPhysicsModule() const { return m_physics.get(); }
-  Q47::q47sound* GetSoundModule() const { return m_sound.get(); }
-  Q47::q47net* GetNetModule() const { return m_net.get(); }
-  Q47::q47world* GetWorldModule() const { return m_world.get(); }
-  Q47::q47key* GetKeyModule() const { return m_key.get(); }
-  Q47::q47mouse* GetMouseModule() const { return m_mouse.get(); }
-  Q47::q47log* GetLogModule() const { return m_log.get(); }
+  // The module registered under that global name: made by its first call
+  // (the module's registration), the same object on every later one.
+  template <class M>
+  M* Module(const char* name) {
+    if (Q47::CScriptModule* found = FindModule(name)) return static_cast<M*>(found);
+    return static_cast<M*>(AddModule(name, std::make_unique<M>(this)));
+  }
+  // The module registered under that name, or null; how host code reaches a
+  // module's object without the manager knowing its kind.
+  Q47::CScriptModule* FindModule(const std::string& name) const;
+  template <class M>
+  M* FindModule(const std::string& name) const {
+    return dynamic_cast<M*>(FindModule(name));
+  }
+  // Registers every module of the program's table into the script state, in
+  // the table's order: once when the manager is built, and again for a
+  // catalogue of the modules' functions.
+  void RegisterModules();
+
   // The registry of script threads and named locks started from this state;
   // scripts always use the process-wide manager's.
   CThreadManager* GetThreadManager() const { return m_threadManager.get(); }
@@ -142,23 +131,11 @@ class CScriptManager {
 
   // The one call: lookup, protected call and the routing of its failures.
   void Call(const std::string& name, const LuaCallArgument (&arguments)[kLuaCallArguments], bool* result);
+  Q47::CScriptModule* AddModule(const char* name, std::unique_ptr<Q47::CScriptModule> module);
 
   CCriticalSection m_lock{ELockRank::kScriptState};
-  std::unique_ptr<Q47::q47app> m_app;
-  std::unique_ptr<Q47::q47crypto> m_crypto;
-  std::unique_ptr<Q47::q47misc> m_misc;
-  std::unique_ptr<Q47::q47scenario> m_scenario;
-  std::unique_ptr<Q47::q47state> m_stateModule;
-  std::unique_ptr<Q47::q47events> m_events;
-  std::unique_ptr<Q47::q47graphics> m_graphics;
-  std::unique_ptr<Q47::q47skin> m_skin;
-  std::unique_ptr<Q47::q47physics> m_physics;
-  std::unique_ptr<Q47::q47sound> m_sound;
-  std::unique_ptr<Q47::q47net> m_net;
-  std::unique_ptr<Q47::q47world> m_world;
-  std::unique_ptr<Q47::q47key> m_key;
-  std::unique_ptr<Q47::q47mouse> m_mouse;
-  std::unique_ptr<Q47::q47log> m_log;
+  // In the order of registration, which is the order they are freed in.
+  std::vector<std::pair<std::string, std::unique_ptr<Q47::CScriptModule>>> m_modules;
   std::unique_ptr<CThreadManager> m_threadManager;
   LuaState* m_state = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class CScriptManager;
 
 namespace Q47 {
@@ -20,3 +22,21 @@ class CScriptModule {
 };
 
 }  // namespace Q47
+
+// One row of the program's table of script modules: the module's global name
+// and the function that builds it into a script manager (which makes the
+// module's object through CScriptManager::Module under the same name).
+struct ScriptModuleEntry {
+  const char* name;
+  void (*registerModule)(CScriptManager* manager);
+};
+
+// The table that every script manager registers, in its order, as the
+// runtime's standard libraries are opened from one table. The program sets it
+// once, before it makes a script manager; a manager made without one has the
+// standard libraries only.
+void SetScriptModuleTable(const ScriptModuleEntry* entries, size_t count);
+template <size_t N>
+void SetScriptModuleTable(const ScriptModuleEntry (&entries)[N]) {
+  SetScriptModuleTable(entries, N);
+}

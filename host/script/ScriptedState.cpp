@@ -1,7 +1,7 @@
 #include "host/script/ScriptedState.h"
 
-#include "events/EventKinds.h"
-#include "host/Q47Error.h"
+#include "core/EventKinds.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 
 CScriptedState::CScriptedState(const std::string& name) : m_name(name), m_hasParameter(false) {}

@@ -2,8 +2,8 @@
 
 #include <list>
 
-#include "host/threads/CriticalSection.h"
-#include "host/LogManager.h"
+#include "core/threads/CriticalSection.h"
+#include "core/LogManager.h"
 
 namespace {
 

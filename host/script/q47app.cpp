@@ -7,16 +7,16 @@
 #include <ctime>
 #include <vector>
 
-#include "graphics/GraphicsEngine.h"
+#include "core/EngineClock.h"
 #include "host/app/Application.h"
 #include "host/app/FileFinder.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
-#include "host/threads/ThreadManager.h"
-#include "host/values/Tokenizer.h"
-#include "host/Utilities.h"
+#include "host/script/ThreadManager.h"
+#include "core/Tokenizer.h"
+#include "core/Utilities.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/DynamicLibrary.h"
@@ -298,15 +298,15 @@ void q47app::forEachOption(const char* function) {
 
 double q47app::getSystemTime() { return static_cast<double>(std::time(nullptr)); }
 
-int q47app::getTime() { return static_cast<int32_t>(GetGraphicsEngineInstance()->GetTime()); }
+int q47app::getTime() { return static_cast<int32_t>(GetEngineClock().GetTime()); }
 
 void q47app::setTime(int milliseconds) {
-  GetGraphicsEngineInstance()->SetTime(static_cast<uint32_t>(milliseconds));
+  GetEngineClock().SetTime(static_cast<uint32_t>(milliseconds));
 }
 
-double q47app::getSpeed() { return GetGraphicsEngineInstance()->GetTimerSpeed(); }
+double q47app::getSpeed() { return GetEngineClock().GetSpeed(); }
 
-void q47app::setSpeed(float factor) { GetGraphicsEngineInstance()->SetTimerSpeed(factor); }
+void q47app::setSpeed(float factor) { GetEngineClock().SetSpeed(factor); }
 
 // --- translations ----------------------------------------------------------------------
 
@@ -746,7 +746,7 @@ void RegisterAppModule(CScriptManager* manager) {
       {"isDebugging", &q47app::isDebugging, " | false | Tells whether a debugger is attached; always false."},
   };
   static_assert(sizeof functions / sizeof functions[0] == 84, "q47app offers 84 functions");
-  BindScriptModule(manager->GetLuaState(), manager->GetAppModule(), "Q47::q47app", "q47app", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47app>("q47app"), "Q47::q47app", "q47app", functions,
                    ScriptModuleText("Application services: further scripts and extension modules, the "
                                     "application's identity, the working directory and the search paths along "
                                     "which files named by scripts are found, options (\"[section][key]\" entries "

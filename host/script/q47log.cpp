@@ -1,7 +1,7 @@
 #include "host/script/q47log.h"
 
-#include "graphics/GraphicsEngine.h"
-#include "host/LogManager.h"
+#include "core/Display.h"
+#include "core/LogManager.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 
@@ -12,7 +12,7 @@ namespace Q47 {
 // graphics yet.
 void q47log::setOutputEnabled(bool enabled) {
   GetLogManagerInstance()->SetOutputEnabled(enabled);
-  GetGraphicsEngineInstance()->SetLoggingEnabled(enabled);
+  if (CDisplay* display = GetDisplay()) display->SetLoggingEnabled(enabled);
 }
 
 void q47log::writeWithoutHeader(const char* text) { GetLogManagerInstance()->WriteWithoutHeader("%s", text); }
@@ -39,7 +39,7 @@ void RegisterLogModule(CScriptManager* manager) {
        "text: the line, printed as it stands (a \"%\" is no format) | | Writes the text as write does and "
        "publishes it as a Log event, whether or not the log prints."},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetLogModule(), "Q47::q47log", "q47log", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47log>("q47log"), "Q47::q47log", "q47log", functions,
                    ScriptModuleText("The console log: lines on standard output, printed only once a script has "
                                     "switched the output on. The log is shared by every script state and thread."));
 }

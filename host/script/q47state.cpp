@@ -1,6 +1,6 @@
 #include "host/script/q47state.h"
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/ScriptedState.h"
@@ -67,7 +67,7 @@ void RegisterStateModule(CScriptManager* manager) {
        "from a script thread, a parameter other than nil, a boolean, a number or a string: "
        "\"[q47state::queue1] A table parameter cannot be passed to another script state\" (with its type)"},
   };
-  BindScriptModule(manager->GetLuaState(), manager->GetStateModule(), "Q47::q47state", "q47state", functions,
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47state>("q47state"), "Q47::q47state", "q47state", functions,
                    ScriptModuleText("The state queue: an application runs as a sequence of states, each a script "
                                     "whose run function (OnStateRun_NAME, else OnStateRun) the queue calls; the "
                                     "entry script is the first. States queued while one runs run next, in the "

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "events/EventPublisher.h"
+#include "core/EventPublisher.h"
 #include "support/Wait.h"
 
 namespace {

@@ -6,13 +6,14 @@
 #include <typeinfo>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EngineClock.h"
+#include "core/EventKinds.h"
 #include "events/ScriptEventSubscriber.h"
 #include "events/q47events.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
-#include "host/threads/TimerThread.h"
+#include "core/threads/TimerThread.h"
 #include "support/Wait.h"
 
 namespace {
@@ -38,14 +39,14 @@ class ScriptEventSubscriberTest : public ::testing::Test {
  protected:
   void SetUp() override { Run(kRecorder); }
   void TearDown() override {
-    GetGraphicsEngineInstance()->SetTime(0);
+    GetEngineClock().SetTime(0);
     GetGraphicsEngineInstance()->SetScreenSize(640, 480);
   }
 
   void Run(const std::string& code) { ASSERT_TRUE(manager.RunScriptBuffer(code.data(), code.size(), "=test")); }
   std::string Log() { return manager.GetLuaState()->GetGlobal("log").GetString(); }
   void ClearLog() { Run("log = ''"); }
-  Q47::q47events& Events() { return *manager.GetEventsModule(); }
+  Q47::q47events& Events() { return *manager.FindModule<Q47::q47events>("q47events"); }
   const CScriptEventSubscriber& Subscription(const std::string& id) { return Events().GetSubscriptions().find(id)->second; }
 
   CScriptManager manager;
@@ -73,7 +74,7 @@ TEST_F(ScriptEventSubscriberTest, TickSubscriptionsKeepTheirTimes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    GetGraphicsEngineInstance()->SetTime(1000);
+    GetEngineClock().SetTime(1000);
     ClearLog();
     const std::string kind = c.kind;
     const std::string id = kind == "plain"      ? Events().Subscribe<CTickEvent>("onTick")
@@ -102,7 +103,7 @@ TEST_F(ScriptEventSubscriberTest, TicksGoOnWhenTheClockGoesBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    GetGraphicsEngineInstance()->SetTime(1000);
+    GetEngineClock().SetTime(1000);
     ClearLog();
     const std::string id = std::string(c.kind) == "plain" ? Events().Subscribe<CTickEvent>("onTick")
                                                           : Events().subscribeTickPeriodic("onTick", 100);

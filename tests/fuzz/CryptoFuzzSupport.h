@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "tests/modules/CryptoHexText.h"
 #include "host/script/ScriptManager.h"
 #include "modules/q47crypto.h"
@@ -30,7 +30,7 @@ struct Session {
   ~Session() { CurrentManager().reset(); }
 };
 
-inline Q47::q47crypto& Crypto() { return *Manager().GetCryptoModule(); }
+inline Q47::q47crypto& Crypto() { return *Manager().FindModule<Q47::q47crypto>("q47crypto"); }
 
 inline LuaHandle RawString(const std::string& bytes) {
   lua_State* L = Manager().GetLuaState()->GetCState();

@@ -8,15 +8,15 @@
 #include <random>
 #include <string>
 
-#include "graphics/Material.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/BinaryArchive.h"
-#include "host/values/Color.h"
-#include "host/values/DataBag.h"
-#include "host/Q47Error.h"
-#include "host/archive/TextArchive.h"
-#include "host/values/Uuid.h"
-#include "host/values/ValueTypes.h"
+#include "graphics/drawing/Material.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/Color.h"
+#include "core/DataBag.h"
+#include "core/Q47Error.h"
+#include "core/archive/TextArchive.h"
+#include "core/Uuid.h"
+#include "core/ValueTypes.h"
 #include "tests/fuzz/FuzzScratchFile.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "graphics/AVIStreamReader.h"
-#include "host/Q47Error.h"
+#include "graphics/video/AVIStreamReader.h"
+#include "core/Q47Error.h"
 #include "tests/fuzz/FuzzScratchFile.h"
 
 namespace {

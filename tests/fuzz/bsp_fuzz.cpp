@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "graphics/BspLevelMesh.h"
-#include "graphics/BspMeshLoader.h"
+#include "graphics/levels/BspLevelMesh.h"
+#include "graphics/levels/BspMeshLoader.h"
 
 using namespace irr;
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "host/Q47Error.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/TextArchive.h"
+#include "core/Q47Error.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/TextArchive.h"
 #include "tests/fuzz/FuzzScratchFile.h"
 #include "tests/world/EntityKindCases.h"
 #include "world/Sky.h"

@@ -1,2 +1,2 @@
-q47_fuzz_target(keymap_fuzz q47core)
-q47_fuzz_target(guifile_fuzz q47core)
+q47_fuzz_target(keymap_fuzz q47program)
+q47_fuzz_target(guifile_fuzz q47program)

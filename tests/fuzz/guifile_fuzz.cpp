@@ -16,7 +16,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "gui/GuiManager.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 
 namespace {
 

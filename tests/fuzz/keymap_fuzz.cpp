@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "gui/InputKeyMap.h"
-#include "host/Q47Error.h"
+#include "gui/input/InputKeyMap.h"
+#include "core/Q47Error.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/values/Color.h"
-#include "host/values/ValueTypes.h"
+#include "core/Color.h"
+#include "core/ValueTypes.h"
 #include "modules/HexText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

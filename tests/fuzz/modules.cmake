@@ -1,1 +1,1 @@
-q47_fuzz_target(misc_values_fuzz q47core)
+q47_fuzz_target(misc_values_fuzz q47program)

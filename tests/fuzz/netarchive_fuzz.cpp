@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "net/NetArchive.h"
 
 namespace {

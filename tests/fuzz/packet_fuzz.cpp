@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "net/NetPacketManager.h"
 #include "NetTestSupport.h"
 

@@ -1,2 +1,2 @@
-q47_fuzz_target(physics_cache_fuzz q47core)
-q47_fuzz_target(physics_record_fuzz q47core)
+q47_fuzz_target(physics_cache_fuzz q47program)
+q47_fuzz_target(physics_record_fuzz q47program)

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "host/archive/AutoArchive.h"
-#include "host/Q47Error.h"
+#include "core/archive/AutoArchive.h"
+#include "core/Q47Error.h"
 #include "physics/PhysicsEngine.h"
 #include "host/threads/CriticalSection.h"
 #include "world/WorldLock.h"

@@ -9,8 +9,8 @@
 
 #include "../graphics/FakeTexture.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/TextureWriter.h"
-#include "host/Q47Error.h"
+#include "graphics/textures/TextureWriter.h"
+#include "core/Q47Error.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "net/NetPacketManager.h"
 #include "net/NetPacketiser.h"
 #include "NetTestSupport.h"

@@ -1,2 +1,2 @@
 # The reader of scenario data files.
-q47_fuzz_target(scenario_fuzz q47core)
+q47_fuzz_target(scenario_fuzz q47program)

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
 #include "world/WorldManager.h"
 
 namespace {

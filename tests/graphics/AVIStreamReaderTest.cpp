@@ -4,9 +4,9 @@
 
 #include "AviWriter.h"
 #include "FakeTexture.h"
-#include "graphics/AVIStreamReader.h"
-#include "graphics/TextureWriter.h"
-#include "host/Q47Error.h"
+#include "graphics/video/AVIStreamReader.h"
+#include "graphics/textures/TextureWriter.h"
+#include "core/Q47Error.h"
 #include "support/TempDirectoryTest.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "GraphicsTestSupport.h"
 #include "Md2Writer.h"
-#include "graphics/AnimatedEntityNode.h"
+#include "graphics/scene/AnimatedEntityNode.h"
 
 using namespace irr;
 

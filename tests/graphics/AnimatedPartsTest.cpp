@@ -7,13 +7,14 @@
 
 #include <limits>
 
+#include "core/EngineClock.h"
 #include "GraphicsTestSupport.h"
 #include "Md2Writer.h"
 #include "GraphicalEntityTestSupport.h"
-#include "graphics/AnimatedEntityNode.h"
-#include "graphics/BoxEmitter.h"
-#include "graphics/GraphicalAgent.h"
-#include "graphics/GraphicalParticleSystem.h"
+#include "graphics/scene/AnimatedEntityNode.h"
+#include "graphics/particles/BoxEmitter.h"
+#include "graphics/entities/GraphicalAgent.h"
+#include "graphics/particles/GraphicalParticleSystem.h"
 
 using namespace irr;
 using GraphicsTest::ErrorOf;
@@ -87,7 +88,7 @@ TEST_F(AnimatedPartsTest, AnEndMetWhileTheSceneIsDrawnIsPublishedWithTheLockLetG
   });
   walker.SetAnimation("stand", false, 20);
   for (u32 t = 0; t < 5000 && ended == 0; t += 200) {
-    engine->SetTime(t);
+    GetEngineClock().SetTime(t);
     engine->DrawFrame();
   }
   EXPECT_EQ(1, ended);

@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "GraphicsTestSupport.h"
-#include "graphics/BoxEmitter.h"
-#include "graphics/ParticleEmitterParams.h"
-#include "graphics/ParticleSystemNode.h"
-#include "host/archive/TextArchive.h"
+#include "graphics/particles/BoxEmitter.h"
+#include "graphics/particles/ParticleEmitterParams.h"
+#include "graphics/particles/ParticleSystemNode.h"
+#include "core/archive/TextArchive.h"
 
 using namespace irr;
 

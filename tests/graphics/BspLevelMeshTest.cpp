@@ -6,10 +6,10 @@
 
 #include "BspWriter.h"
 #include "FakeTexture.h"
-#include "graphics/BspLevelMesh.h"
-#include "graphics/BspMeshLoader.h"
-#include "graphics/LevelMeshes.h"
-#include "graphics/ModelFileCache.h"
+#include "graphics/levels/BspLevelMesh.h"
+#include "graphics/levels/BspMeshLoader.h"
+#include "graphics/levels/LevelMeshes.h"
+#include "graphics/scene/ModelFileCache.h"
 #include "host/app/Application.h"
 #include "support/TempDirectoryTest.h"
 

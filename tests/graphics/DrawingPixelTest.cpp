@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "GraphicsTestSupport.h"
-#include "graphics/ShaderCallbacks.h"
-#include "graphics/TextureLocks.h"
+#include "graphics/drawing/ShaderCallbacks.h"
+#include "graphics/textures/TextureLocks.h"
 
 using namespace GraphicsTest;
 using namespace irr;

@@ -6,7 +6,7 @@
 #include "BspWriter.h"
 #include "FakeTexture.h"
 #include "GraphicsTestSupport.h"
-#include "graphics/TextureLocks.h"
+#include "graphics/textures/TextureLocks.h"
 #include "world/Camera.h"
 
 using namespace GraphicsTest;
@@ -97,41 +97,6 @@ TEST_F(DrawingTest, LocksAreLiveNumbersEndedByUnlockOrByTheirOwner) {
   locks.EndAll(nullptr);
   EXPECT_NE("", ErrorOf([&] { locks.Get(third, "f"); }));
   EXPECT_EQ(1, a.getReferenceCount()) << "a lock's own reference goes with it";
-}
-
-TEST_F(DrawingTest, GeometryOfRotationsAndMatrices) {
-  CVector3f out;
-  struct LookAt {
-    CVector3f target;
-    CVector3f expected;
-  };
-  const LookAt lookAts[] = {
-      {CVector3f(0, 5, 0), CVector3f(270, 0, 0)},  // straight up
-      {CVector3f(0, 0, 0), CVector3f(270, 0, 0)},  // the origin itself
-      {CVector3f(0, -5, 0), CVector3f(90, 0, 0)},
-      {CVector3f(-1, 0, 0), CVector3f(0, 270, 0)},
-  };
-  for (const LookAt& c : lookAts) {
-    engine->GetLookAtRotations(out, c.target, CVector3f());
-    EXPECT_TRUE(Near(out, c.expected));
-  }
-  engine->LineClosestPoint(CVector3f(1, 1, 1), CVector3f(1, 1, 1), CVector3f(5, 5, 5), out);
-  EXPECT_TRUE(Near(out, CVector3f(1, 1, 1))) << "a zero-length segment is its start";
-  EXPECT_TRUE(engine->BoxIntersectsLine(CVector3f(-1, -1, -1), CVector3f(1, 1, 1), CVector3f(), CVector3f()));
-  EXPECT_FALSE(engine->BoxIntersectsLine(CVector3f(-1, -1, -1), CVector3f(1, 1, 1), CVector3f(2, 0, 0),
-                                         CVector3f(2, 0, 0)));
-
-  // Scale first, then rotation, then translation: +x scaled by 2, turned 90
-  // degrees about y, lands on -z, then moves by the position.
-  float m[16];
-  engine->GetTransformationMatrix(CVector3f(10, 20, 30), CVector3f(0, 90, 0), CVector3f(2, 3, 4), m);
-  EXPECT_NEAR(0, m[0], 1e-5);
-  EXPECT_NEAR(-2, m[2], 1e-5);
-  EXPECT_NEAR(3, m[5], 1e-5);
-  EXPECT_NEAR(4, m[8], 1e-5);
-  EXPECT_FLOAT_EQ(10, m[12]);
-  EXPECT_FLOAT_EQ(30, m[14]);
-  EXPECT_FLOAT_EQ(1, m[15]);
 }
 
 TEST_F(DrawingTest, NodeBoxesSpanTwoCornersAndMissingNodesGiveNothing) {

@@ -1,9 +1,9 @@
 // Entity nodes as the software renderer draws them, under an X server.
 #include "GraphicalEntityTestSupport.h"
 #include "GraphicalFixtures.h"
-#include "graphics/GraphicalCamera.h"
-#include "graphics/GraphicalSky.h"
-#include "graphics/GraphicalUnit.h"
+#include "graphics/entities/GraphicalCamera.h"
+#include "graphics/entities/GraphicalSky.h"
+#include "graphics/entities/GraphicalUnit.h"
 
 using namespace GraphicsTest;
 using namespace irr;

@@ -3,7 +3,7 @@
 
 #include "GraphicalEntityTestSupport.h"
 #include "GraphicalFixtures.h"
-#include "graphics/GraphicalCamera.h"
+#include "graphics/entities/GraphicalCamera.h"
 
 using namespace GraphicsTest;
 using namespace irr;

@@ -2,7 +2,7 @@
 // onto its node, queued textures and its record.
 #include "GraphicalEntityTestSupport.h"
 #include "GraphicalFixtures.h"
-#include "graphics/GraphicalUnit.h"
+#include "graphics/entities/GraphicalUnit.h"
 
 using namespace GraphicsTest;
 using namespace irr;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "graphics/GraphicalEntity.h"
-#include "host/values/DataBag.h"
+#include "graphics/entities/GraphicalEntity.h"
+#include "core/DataBag.h"
 
 // A world entity that is only its graphical part G: it keeps the entity's
 // plain state and passes id, moves and scale on to the part as the entity

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "GraphicsTestSupport.h"
-#include "host/archive/Serializable.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/Serializable.h"
+#include "core/archive/TextArchive.h"
 
 namespace GraphicsTest {
 

@@ -2,8 +2,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/EngineClock.h"
 #include "GraphicsTestSupport.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/TextArchive.h"
 #include "support/Wait.h"
 
 using namespace GraphicsTest;
@@ -105,21 +106,21 @@ TEST_F(DeviceTest, WorldBoxAndSceneAfterInitAndClearScene) {
 }
 
 TEST_F(DeviceTest, ClockStandsStillWithoutDeviceAndStartsAtZeroWithOne) {
-  engine->SetTime(1234);
-  engine->SetTimerSpeed(3.0f);
-  EXPECT_EQ(1234u, engine->GetTime());
-  EXPECT_EQ(3.0f, engine->GetTimerSpeed());
+  GetEngineClock().SetTime(1234);
+  GetEngineClock().SetSpeed(3.0f);
+  EXPECT_EQ(1234u, GetEngineClock().GetTime());
+  EXPECT_EQ(3.0f, GetEngineClock().GetSpeed());
   ASSERT_TRUE(InitNull());
-  EXPECT_EQ(1.0f, engine->GetTimerSpeed());
-  EXPECT_LT(engine->GetTime(), 1000u);
-  engine->StopTimer();
-  EXPECT_TRUE(engine->IsTimerStopped());
-  engine->SetTime(500);
+  EXPECT_EQ(1.0f, GetEngineClock().GetSpeed());
+  EXPECT_LT(GetEngineClock().GetTime(), 1000u);
+  GetEngineClock().Stop();
+  EXPECT_TRUE(GetEngineClock().IsStopped());
+  GetEngineClock().SetTime(500);
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   engine->DrawFrame();
-  EXPECT_EQ(500u, engine->GetTime());
-  engine->StartTimer();
-  EXPECT_FALSE(engine->IsTimerStopped());
+  EXPECT_EQ(500u, GetEngineClock().GetTime());
+  GetEngineClock().Start();
+  EXPECT_FALSE(GetEngineClock().IsStopped());
 }
 
 // The phases of one frame step, in order, with the Tick record.
@@ -143,10 +144,10 @@ TEST_F(DeviceTest, OneFramePublishesThePhasesInOrderThenTick) {
     ticks.push_back(e);
     return true;
   });
-  engine->StopTimer();
-  engine->SetTime(100);
+  GetEngineClock().Stop();
+  GetEngineClock().SetTime(100);
   EXPECT_TRUE(engine->DrawFrame());
-  engine->SetTime(250);
+  GetEngineClock().SetTime(250);
   EXPECT_TRUE(engine->DrawFrame());
   EXPECT_EQ((std::vector<std::string>{"update", "prescene", "postscene", "pregui", "postgui", "tick", "update",
                                       "prescene", "postscene", "pregui", "postgui", "tick"}),
@@ -174,7 +175,7 @@ TEST_F(DeviceTest, RunDurationIsEngineTime) {
   std::vector<bool> runs;
   ScopedListener<CRunEvent> run([&](const CRunEvent& e) { return runs.push_back(e.running), false; });
 
-  engine->StopTimer();
+  GetEngineClock().Stop();
   int frames = 0;
   {
     ScopedListener<CTickEvent> tick([&](auto&) {
@@ -185,9 +186,9 @@ TEST_F(DeviceTest, RunDurationIsEngineTime) {
   }
   EXPECT_EQ(30, frames);
   EXPECT_EQ((std::vector<bool>{true, false}), runs);
-  engine->StartTimer();
+  GetEngineClock().Start();
 
-  engine->SetTimerSpeed(2.0f);
+  GetEngineClock().SetSpeed(2.0f);
   uint32_t firstPrevious = 0;
   bool first = true;
   ScopedListener<CTickEvent> tick([&](const CTickEvent& e) {
@@ -195,11 +196,11 @@ TEST_F(DeviceTest, RunDurationIsEngineTime) {
     first = false;
     return false;
   });
-  const uint32_t realStart = engine->GetRealTime();
-  const uint32_t start = engine->GetTime();
+  const uint32_t realStart = GetEngineClock().GetRealTime();
+  const uint32_t start = GetEngineClock().GetTime();
   engine->RunMainLoop(200);
-  const uint32_t engineElapsed = engine->GetTime() - start;
-  const uint32_t realElapsed = engine->GetRealTime() - realStart;
+  const uint32_t engineElapsed = GetEngineClock().GetTime() - start;
+  const uint32_t realElapsed = GetEngineClock().GetRealTime() - realStart;
   EXPECT_GE(engineElapsed, 200u);
   EXPECT_LT(realElapsed, engineElapsed);
   // The first Tick's previous time is the run's start.
@@ -301,7 +302,7 @@ TEST_F(DeviceTest, GraphicsThreadsCallBetweenFramePhases) {
   std::thread other([&] {
     for (int i = 0; i < 200; ++i) {
       engine->SetBackColor(CColor(0.1f * (i % 10), 0, 0, 1));
-      engine->GetTime();
+      GetEngineClock().GetTime();
       engine->CreateRenderTarget("t", CPoint2f(0.5f, 0.5f), "camera");
       engine->RenderTargetExists("t");
       engine->RemoveRenderTarget("t");

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
 #include "support/ScratchFolder.h"
 #include "support/TestFiles.h"
 

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "GraphicsTestSupport.h"
-#include "graphics/Material.h"
-#include "host/Q47Error.h"
-#include "host/archive/TextArchive.h"
+#include "graphics/drawing/Material.h"
+#include "core/Q47Error.h"
+#include "core/archive/TextArchive.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "graphics/MeshBufferReader.h"
+#include "graphics/scene/MeshBufferReader.h"
 
 using namespace irr;
 

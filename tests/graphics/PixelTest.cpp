@@ -1,6 +1,6 @@
 // Exact pixels of the software renderer, under an X server.
 #include "GraphicsTestSupport.h"
-#include "graphics/RenderTarget.h"
+#include "graphics/textures/RenderTarget.h"
 
 using namespace GraphicsTest;
 using namespace irr;

@@ -1,6 +1,6 @@
 #include "GraphicsTestSupport.h"
-#include "graphics/RenderTarget.h"
-#include "graphics/q47graphics.h"
+#include "graphics/textures/RenderTarget.h"
+#include "graphics/script/q47graphics.h"
 #include "world/Camera.h"
 #include "world/WorldManager.h"
 

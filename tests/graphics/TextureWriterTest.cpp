@@ -3,9 +3,9 @@
 #include <string>
 
 #include "FakeTexture.h"
-#include "graphics/TextureWriter.h"
-#include "graphics/VideoStreamReader.h"
-#include "host/Q47Error.h"
+#include "graphics/textures/TextureWriter.h"
+#include "graphics/video/VideoStreamReader.h"
+#include "core/Q47Error.h"
 
 namespace {
 

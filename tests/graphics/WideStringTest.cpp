@@ -3,7 +3,7 @@
 #include <clocale>
 #include <string>
 
-#include "graphics/WideString.h"
+#include "core/WideString.h"
 
 TEST(WideString, NullAndEmptyGiveEmptyText) {
   EXPECT_EQ(L"", CWideString(nullptr));

@@ -1,8 +1,8 @@
 #include <stdexcept>
 
 #include "GuiTestSupport.h"
-#include "gui/EventReceiver.h"
-#include "gui/GuiEventTypes.h"
+#include "gui/input/EventReceiver.h"
+#include "gui/manager/GuiEventTypes.h"
 
 using namespace GuiTest;
 using namespace irr;

@@ -1,11 +1,11 @@
 // ".q47gui" records of buttons, images, texts, edit boxes, menus, tool bars,
 // scroll bars, check boxes and the screen fader.
 #include "GuiFileFixture.h"
-#include "gui/GuiButton.h"
-#include "gui/GuiFader.h"
-#include "gui/GuiMenu.h"
-#include "gui/GuiScrollBar.h"
-#include "gui/GuiStaticText.h"
+#include "gui/controls/GuiButton.h"
+#include "gui/controls/GuiFader.h"
+#include "gui/controls/GuiMenu.h"
+#include "gui/controls/GuiScrollBar.h"
+#include "gui/controls/GuiStaticText.h"
 
 using namespace GuiTest;
 using namespace irr;

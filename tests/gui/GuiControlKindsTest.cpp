@@ -4,12 +4,12 @@
 #include <climits>
 
 #include "GuiTestSupport.h"
-#include "gui/GuiButton.h"
-#include "gui/GuiCheckBox.h"
-#include "gui/GuiFader.h"
-#include "gui/GuiMenu.h"
-#include "gui/GuiScrollBar.h"
-#include "gui/GuiStaticText.h"
+#include "gui/controls/GuiButton.h"
+#include "gui/controls/GuiCheckBox.h"
+#include "gui/controls/GuiFader.h"
+#include "gui/controls/GuiMenu.h"
+#include "gui/controls/GuiScrollBar.h"
+#include "gui/controls/GuiStaticText.h"
 
 using namespace GuiTest;
 using namespace irr;

@@ -3,10 +3,10 @@
 #include <set>
 
 #include "GuiTestSupport.h"
-#include "gui/GuiComboBox.h"
-#include "gui/GuiListBox.h"
-#include "gui/GuiTabControl.h"
-#include "host/values/Color.h"
+#include "gui/controls/GuiComboBox.h"
+#include "gui/controls/GuiListBox.h"
+#include "gui/controls/GuiTabControl.h"
+#include "core/Color.h"
 
 using namespace GuiTest;
 using namespace irr;

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "GuiTestSupport.h"
-#include "gui/GuiWindow.h"
+#include "gui/controls/GuiWindow.h"
 
 using namespace GuiTest;
 using namespace irr;

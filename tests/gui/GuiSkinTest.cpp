@@ -1,7 +1,7 @@
 // The system skin's state on the null driver: activation and what it copies,
 // deactivation, the GUI alpha, images and the "Skin{" record.
 #include "GuiTestSupport.h"
-#include "gui/GuiSkin.h"
+#include "gui/skin/GuiSkin.h"
 
 using namespace GuiTest;
 using namespace irr;

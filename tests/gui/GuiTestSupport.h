@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../graphics/GraphicsTestSupport.h"
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicsEngine.h"
 #include "gui/GuiManager.h"
 #include "support/ScratchFolder.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "events/EventPublisher.h"
-#include "gui/InputKeyMap.h"
-#include "host/Q47Error.h"
+#include "core/EventPublisher.h"
+#include "gui/input/InputKeyMap.h"
+#include "core/Q47Error.h"
 #include "support/TempDirectoryTest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "../graphics/GraphicsTestSupport.h"
 #include "gui/GuiManager.h"
-#include "gui/GuiSkin.h"
+#include "gui/skin/GuiSkin.h"
 
 using namespace GraphicsTest;
 using namespace irr;

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "GuiTestSupport.h"
-#include "gui/GuiButton.h"
-#include "gui/GuiCheckBox.h"
-#include "gui/GuiMenu.h"
-#include "gui/GuiScrollBar.h"
+#include "gui/controls/GuiButton.h"
+#include "gui/controls/GuiCheckBox.h"
+#include "gui/controls/GuiMenu.h"
+#include "gui/controls/GuiScrollBar.h"
 
 using namespace GuiTest;
 using namespace irr;

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "GuiTestSupport.h"
-#include "gui/GuiComboBox.h"
-#include "gui/GuiListBox.h"
-#include "gui/GuiTabControl.h"
+#include "gui/controls/GuiComboBox.h"
+#include "gui/controls/GuiListBox.h"
+#include "gui/controls/GuiTabControl.h"
 
 using namespace GuiTest;
 using namespace irr;

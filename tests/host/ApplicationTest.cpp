@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/app/Application.h"
-#include "host/app/Language.h"
-#include "host/Q47Error.h"
+#include "core/archive/Language.h"
+#include "core/Q47Error.h"
 #include "support/TempDirectoryTest.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveTestSupport.h"
-#include "host/archive/AutoArchive.h"
-#include "host/values/DataBag.h"
+#include "core/archive/AutoArchive.h"
+#include "core/DataBag.h"
 
 using namespace ArchiveTest;
 

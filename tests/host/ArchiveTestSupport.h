@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "support/ScratchFolder.h"
 #include "support/TestFiles.h"
 

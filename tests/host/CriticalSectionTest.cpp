@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "host/app/DirectoryGuard.h"
 #include "platform/FileSystem.h"
 #include "support/Wait.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
-#include "host/Singleton.h"
+#include "core/EventKinds.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
+#include "core/Singleton.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/threads/CriticalSection.h"
-#include "host/threads/LockOrder.h"
-#include "host/threads/NamedLock.h"
+#include "core/threads/CriticalSection.h"
+#include "core/threads/LockOrder.h"
+#include "core/threads/NamedLock.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/LogManager.h"
-#include "host/Singleton.h"
+#include "core/LogManager.h"
+#include "core/Singleton.h"
 
 // Stands in for the process-wide log while it lives and keeps every text
 // written to it, header or not.

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "host/threads/NamedLock.h"
-#include "host/threads/TimerThread.h"
+#include "core/threads/NamedLock.h"
+#include "core/threads/TimerThread.h"
 
 namespace {
 

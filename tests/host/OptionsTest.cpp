@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/archive/AutoArchive.h"
-#include "host/values/DataBag.h"
-#include "host/app/Language.h"
+#include "core/archive/AutoArchive.h"
+#include "core/DataBag.h"
+#include "core/archive/Language.h"
 #include "host/app/Options.h"
-#include "host/Q47Error.h"
-#include "host/app/TranslationHook.h"
+#include "core/Q47Error.h"
+#include "core/archive/TranslationHook.h"
 #include "support/TempDirectoryTest.h"
 #include "support/TestFiles.h"
 

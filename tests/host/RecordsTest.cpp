@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveTestSupport.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/BinaryArchive.h"
-#include "host/values/DataBag.h"
-#include "host/archive/Text.h"
-#include "host/archive/TextArchive.h"
-#include "host/app/TranslationHook.h"
-#include "host/values/Uuid.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/DataBag.h"
+#include "core/archive/Text.h"
+#include "core/archive/TextArchive.h"
+#include "core/archive/TranslationHook.h"
+#include "core/Uuid.h"
 
 using namespace ArchiveTest;
 

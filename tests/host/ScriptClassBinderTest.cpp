@@ -4,7 +4,7 @@
 #include <string>
 
 #include "LogCapture.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/ScriptModule.h"

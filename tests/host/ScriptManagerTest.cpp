@@ -8,8 +8,8 @@
 
 #include "LogCapture.h"
 #include "support/TempDirectoryTest.h"
-#include "events/EventKinds.h"
-#include "host/Q47Error.h"
+#include "core/EventKinds.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "LogCapture.h"
-#include "events/EventKinds.h"
-#include "host/Q47Error.h"
+#include "core/EventKinds.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/ScriptedState.h"
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 
 namespace {
 

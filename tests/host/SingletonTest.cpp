@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 
 namespace {
 

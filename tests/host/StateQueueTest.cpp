@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LogCapture.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/StateQueue.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "ArchiveTestSupport.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/TextArchive.h"
 
 using namespace ArchiveTest;
 

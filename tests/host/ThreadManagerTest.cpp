@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "host/app/Application.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
-#include "host/threads/ThreadManager.h"
+#include "host/script/ThreadManager.h"
 #include "support/TempDirectoryTest.h"
 #include "support/Wait.h"
 

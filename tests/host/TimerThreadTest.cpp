@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/threads/TimerThread.h"
+#include "core/threads/TimerThread.h"
 #include "platform/Clock.h"
 #include "support/Wait.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/Utilities.h"
+#include "core/Utilities.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "ArchiveTestSupport.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/BinaryArchive.h"
-#include "host/values/Color.h"
-#include "host/archive/TextArchive.h"
-#include "host/values/Tokenizer.h"
-#include "host/values/ValueTypes.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/Color.h"
+#include "core/archive/TextArchive.h"
+#include "core/Tokenizer.h"
+#include "core/ValueTypes.h"
 
 using namespace ArchiveTest;
 

@@ -5,7 +5,7 @@
 #include "LogCapture.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/script/ScriptManager.h"
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 
 namespace {
 

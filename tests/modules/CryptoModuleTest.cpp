@@ -132,7 +132,7 @@ TEST_F(CryptoModuleTest, DecompressionStopsPastItsLimit) {
 // Reading a file while writing it would empty it first.
 class CryptoFileTest : public TempDirectoryTest {
  protected:
-  Q47::q47crypto& crypto() { return *manager.GetCryptoModule(); }
+  Q47::q47crypto& crypto() { return *manager.FindModule<Q47::q47crypto>("q47crypto"); }
   CScriptManager manager;
 };
 

@@ -6,7 +6,7 @@
 
 #include "CryptoHexText.h"
 #include "host/LogCapture.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "modules/q47crypto.h"
 #include "script/LuaState.h"
@@ -15,7 +15,7 @@
 // with inputs made in its script state, and keeps the log.
 class CryptoTest : public ::testing::Test {
  protected:
-  Q47::q47crypto& crypto() { return *manager.GetCryptoModule(); }
+  Q47::q47crypto& crypto() { return *manager.FindModule<Q47::q47crypto>("q47crypto"); }
   lua_State* L() { return manager.GetLuaState()->GetCState(); }
 
   // A script string holding the bytes as they are.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "net/BannedAddressList.h"
 #include "net/IPAddress.h"
 #include "net/NetChannel.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "net/NetArchive.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "events/EventKinds.h"
-#include "host/LogManager.h"
-#include "host/Q47Error.h"
+#include "core/EventKinds.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "net/BannedAddressList.h"
 #include "net/NetPacket.h"
 #include "net/NetSocket.h"

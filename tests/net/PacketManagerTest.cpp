@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/LogCapture.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "net/BannedAddressList.h"
 #include "net/ConnectionManager.h"
 #include "net/NetPacketManager.h"

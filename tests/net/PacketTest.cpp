@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/LogCapture.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "net/NetPacket.h"
 #include "net/NetTestSupport.h"
 

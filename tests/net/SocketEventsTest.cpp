@@ -34,13 +34,13 @@ TEST(SocketEvents, ScriptsLearnTheConnectionIdAndTheCode) {
   CScriptManager scripts;
   const char code[] = "log = '' function onNet(id, code) log = log .. id .. ':' .. code .. ' ' end";
   ASSERT_TRUE(scripts.RunScriptBuffer(code, sizeof code - 1, "=test"));
-  scripts.GetEventsModule()->Subscribe<CNetworkEvent>("onNet");
+  scripts.FindModule<Q47::q47events>("q47events")->Subscribe<CNetworkEvent>("onNet");
   {
     LoopbackSocket socket("3f2a-connection");
     socket.Publish(CNetworkEvent::kDataAvailable);
   }  // going away closes it
   EXPECT_EQ(std::string("3f2a-connection:8 3f2a-connection:1 "), scripts.GetLuaState()->GetGlobal("log").GetString());
-  scripts.GetEventsModule()->unsubscribeAll();
+  scripts.FindModule<Q47::q47events>("q47events")->unsubscribeAll();
 }
 
 }  // namespace

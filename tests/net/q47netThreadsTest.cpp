@@ -7,7 +7,7 @@
 #include "host/script/ScriptManager.h"
 #include "net/NetPacketManager.h"
 #include "net/NetSocket.h"
-#include "net/q47net.h"
+#include "net/script/q47net.h"
 #include "platform/Clock.h"
 #include "platform/Sockets.h"
 
@@ -35,7 +35,7 @@ class LockingHandler : public CEventListener<CNetworkEvent> {
   bool OnEvent(const CNetworkEvent& event) override {
     if (event.socket == nullptr) return false;
     CScopedLock lock(m_scripts.GetLock());
-    Q47::q47net& net = *m_scripts.GetNetModule();
+    Q47::q47net& net = *m_scripts.FindModule<Q47::q47net>("q47net");
     std::string id = event.socket->GetName();
     if (event.code == CNetworkEvent::kDataAvailable && net.connectionExists(id.c_str())) {
       try {
@@ -58,7 +58,7 @@ class LockingHandler : public CEventListener<CNetworkEvent> {
 
 TEST(q47netThreads, AWorkerHandlerCallsTheModuleWhileAnotherThreadMakesConnections) {
   CScriptManager scripts;
-  Q47::q47net& net = *scripts.GetNetModule();
+  Q47::q47net& net = *scripts.FindModule<Q47::q47net>("q47net");
   NetPacketManager* manager = GetNetPacketManager();
   LockingHandler handler(scripts);
   ASSERT_TRUE(net.init(1, 50, 3, false));
@@ -97,14 +97,14 @@ TEST(q47netThreads, AWorkerHandlerCallsTheModuleWhileAnotherThreadMakesConnectio
 TEST(q47netThreads, DestroyingAllConnectionsOfOneStateLeavesTheOthers) {
   CScriptManager first, second;
   NetPacketManager* manager = GetNetPacketManager();
-  first.GetNetModule()->createUDPPeer("mine", "127.0.0.1", 0, 576);
-  second.GetNetModule()->createUDPPeer("theirs", "127.0.0.1", 0, 576);
+  first.FindModule<Q47::q47net>("q47net")->createUDPPeer("mine", "127.0.0.1", 0, 576);
+  second.FindModule<Q47::q47net>("q47net")->createUDPPeer("theirs", "127.0.0.1", 0, 576);
   size_t before = manager->GetPolledCount();
-  first.GetNetModule()->destroyAllConnections();
+  first.FindModule<Q47::q47net>("q47net")->destroyAllConnections();
   EXPECT_EQ(before - 1, manager->GetPolledCount());
-  EXPECT_FALSE(first.GetNetModule()->connectionExists("mine"));
-  EXPECT_TRUE(second.GetNetModule()->connectionActive("theirs"));
-  second.GetNetModule()->destroyAllConnections();
+  EXPECT_FALSE(first.FindModule<Q47::q47net>("q47net")->connectionExists("mine"));
+  EXPECT_TRUE(second.FindModule<Q47::q47net>("q47net")->connectionActive("theirs"));
+  second.FindModule<Q47::q47net>("q47net")->destroyAllConnections();
   EXPECT_EQ(before - 2, manager->GetPolledCount());
 }
 

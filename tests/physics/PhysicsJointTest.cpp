@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/archive/AutoArchive.h"
-#include "host/archive/TextArchive.h"
-#include "host/Q47Error.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/TextArchive.h"
+#include "core/Q47Error.h"
 #include "physics/CustomJoints.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"

@@ -7,3 +7,5 @@ foreach(s ${physics_scripts})
     set_tests_properties(physics/${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   endif()
 endforeach()
+# The library layer's own tests reach Bullet beside it.
+target_link_libraries(test_physics PRIVATE PkgConfig::Q47_BULLET)

@@ -9,10 +9,10 @@
 
 #include "SonicEntityTestSupport.h"
 #include "SoundTestSupport.h"
-#include "host/Q47Error.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/BinaryArchive.h"
-#include "host/archive/TextArchive.h"
+#include "core/Q47Error.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/archive/TextArchive.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
 

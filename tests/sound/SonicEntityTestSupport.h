@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 #include "sound/SonicEntity.h"
 
 // A world entity that is only its sound part: it keeps its position,

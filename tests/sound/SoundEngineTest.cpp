@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "SoundTestSupport.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
 #include "support/Wait.h"

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "SoundTestSupport.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/BinaryArchive.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/archive/TextArchive.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SoundTestSupport.h"
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "host/script/ScriptManager.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "sound/SoundEngine.h"

@@ -13,7 +13,7 @@ if(TARGET test_sound)
   # since the library reads its configuration once per process.
   file(GLOB capture_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sound/capture/*.cpp)
   add_executable(test_sound_capture ${capture_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/sound/SoundFixtures.cpp)
-  target_link_libraries(test_sound_capture PRIVATE q47core q47testsupport vorbisenc vorbis ogg GTest::gtest GTest::gtest_main)
+  target_link_libraries(test_sound_capture PRIVATE q47program q47testsupport vorbisenc vorbis ogg GTest::gtest GTest::gtest_main)
   target_include_directories(test_sound_capture PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   gtest_discover_tests(test_sound_capture WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ALSOFT_LOGLEVEL=0"

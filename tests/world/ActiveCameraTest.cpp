@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "events/EventPublisher.h"
+#include "core/EventPublisher.h"
 #include "graphics/GraphicsEngine.h"
-#include "gui/InputKeyMap.h"
+#include "gui/input/InputKeyMap.h"
 #include "sound/SoundEngine.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldManager.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "WorldTestSupport.h"
-#include "events/EventPublisher.h"
+#include "core/EventPublisher.h"
 #include "graphics/GraphicsEngine.h"
 #include "host/ArchiveTestSupport.h"
 #include "world/Camera.h"

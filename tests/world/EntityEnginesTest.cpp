@@ -8,7 +8,7 @@
 
 #include "graphics/GraphicalFixtures.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"

@@ -3,9 +3,9 @@
 #include "EntityKindCases.h"
 #include "WorldTestSupport.h"
 #include "host/ArchiveTestSupport.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/BinaryArchive.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/archive/TextArchive.h"
 #include "world/Sky.h"
 
 using namespace ArchiveTest;

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "host/app/Application.h"
 #include "host/ArchiveTestSupport.h"
 #include "host/LogCapture.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "support/TempDirectoryTest.h"
 #include "world/ScenarioManager.h"
 

@@ -10,7 +10,7 @@
 
 #include "WorldMapTestSupport.h"
 #include "host/ArchiveTestSupport.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "world/WaypointNavigator.h"
 #include "world/WorldManager.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "WorldTestSupport.h"
-#include "events/EventPublisher.h"
+#include "core/EventPublisher.h"
 #include "host/ArchiveTestSupport.h"
 #include "world/Waypoint.h"
 

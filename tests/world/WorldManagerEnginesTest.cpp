@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "graphics/GraphicalFixtures.h"
 #include "graphics/GraphicsEngine.h"
-#include "host/Singleton.h"
+#include "core/Singleton.h"
 #include "support/TempDirectoryTest.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "events/EventKinds.h"
+#include "core/EventKinds.h"
 #include "host/app/Application.h"
 #include "host/ArchiveTestSupport.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "support/TempDirectoryTest.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"

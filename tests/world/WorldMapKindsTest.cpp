@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/ArchiveTestSupport.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/TextArchive.h"
 #include "physics/PhysicalEntity.h"
 #include "world/WorldManager.h"
 

@@ -9,8 +9,8 @@
 
 #include "WorldMapTestSupport.h"
 #include "host/ArchiveTestSupport.h"
-#include "host/Q47Error.h"
-#include "host/archive/TextArchive.h"
+#include "core/Q47Error.h"
+#include "core/archive/TextArchive.h"
 #include "world/UnitNotFoundError.h"
 #include "world/WorldMap.h"
 

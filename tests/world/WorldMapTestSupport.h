@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/GraphicalEntity.h"
-#include "host/archive/Archive.h"
-#include "host/values/DataBag.h"
-#include "host/values/Uuid.h"
+#include "graphics/entities/GraphicalEntity.h"
+#include "core/archive/Archive.h"
+#include "core/DataBag.h"
+#include "core/Uuid.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SonicEntity.h"

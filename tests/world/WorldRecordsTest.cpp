@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "host/ArchiveTestSupport.h"
-#include "host/archive/AutoArchive.h"
-#include "host/archive/BinaryArchive.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/archive/TextArchive.h"
 #include "WorldTestSupport.h"
 #include "world/Fog.h"
 #include "world/WaypointConnection.h"

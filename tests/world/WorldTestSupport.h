@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "host/archive/AutoArchive.h"
-#include "host/archive/BinaryArchive.h"
-#include "host/archive/SerializableFile.h"
-#include "host/archive/TextArchive.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/archive/SerializableFile.h"
+#include "core/archive/TextArchive.h"
 
 // Writes the object into a new file of either form under its own type tag,
 // as single-entity files are saved; or, with a token to follow it (the end of

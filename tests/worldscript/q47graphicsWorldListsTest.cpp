@@ -7,7 +7,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "host/script/ScriptManager.h"
-#include "host/values/DataBag.h"
+#include "core/DataBag.h"
 #include "world/ScenarioManager.h"
 #include "world/WorldManager.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "graphics/GraphicsEngine.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "world/WorldManager.h"

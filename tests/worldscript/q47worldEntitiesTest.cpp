@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "host/ScriptOutputTestSupport.h"
 #include "host/script/ScriptManager.h"
 #include "script/lua.h"
@@ -17,7 +17,7 @@
 #include "support/TestFiles.h"
 #include "support/Wait.h"
 #include "host/app/Application.h"
-#include "host/threads/ThreadManager.h"
+#include "host/script/ThreadManager.h"
 #include "world/EntityKinds.h"
 #include "world/WorldManager.h"
 #include "worldscript/EntityManipulation.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/ArchiveTestSupport.h"
-#include "host/Q47Error.h"
+#include "core/Q47Error.h"
 #include "world/WorldManager.h"
 #include "worldscript/q47world.h"
 

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   // The manager registered its modules while it was built; they register
   // once more, now reporting to the reference.
   ScriptSetModuleCatalog(manager.GetLuaState(), &reference);
-  RegisterScriptModules(&manager);
+  manager.RegisterModules();
   if (!RegisterExtension(library, manager.GetLuaState())) return 2;
   ScriptSetModuleCatalog(manager.GetLuaState(), nullptr);
 

@@ -1,0 +1,98 @@
+#include "core/Utilities.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/FileSystem.h"
+
+bool FileExists(const std::string& path) { return Platform::PathExists(path); }
+
+namespace {
+
+struct SplitPath {
+  std::string drive, directory, fileName, extension;
+
+  explicit SplitPath(const std::string& path) {
+    size_t start = 0;
+    if (path.size() >= 2 && path[1] == ':') {
+      drive = path.substr(0, 2);
+      start = 2;
+    }
+    size_t separator = path.find_last_of("\\/");
+    size_t nameStart = start;
+    if (separator != std::string::npos && separator >= start) {
+      directory = path.substr(start, separator + 1 - start);
+      nameStart = separator + 1;
+    }
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos && dot >= nameStart) {
+      fileName = path.substr(nameStart, dot - nameStart);
+      extension = path.substr(dot);
+    } else {
+      fileName = path.substr(nameStart);
+    }
+  }
+};
+
+}  // namespace
+
+std::string GetDrive(const std::string& path) { return SplitPath(path).drive; }
+std::string GetDirectory(const std::string& path) { return SplitPath(path).directory; }
+std::string GetFileName(const std::string& path) { return SplitPath(path).fileName; }
+std::string GetExtension(const std::string& path) { return SplitPath(path).extension; }
+bool HasExtension(const std::string& name) { return !GetExtension(name).empty(); }
+
+static void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+void NormalisePathSeparators(std::string& path, const std::string& separator) {
+  if (separator.empty()) return;
+  ReplaceAll(path, separator == "\\" ? "/" : "\\", separator);
+  const std::string doubled = separator + separator;
+  for (size_t at = path.find(doubled); at != std::string::npos; at = path.find(doubled, at))
+    path.erase(at, separator.size());
+}
+
+bool WildcardMatch(const std::string& text, const std::string& pattern) {
+  size_t t = 0, p = 0;
+  while (p < pattern.size() && t < text.size()) {
+    char c = pattern[p];
+    if (c == '*') {
+      while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
+      if (p == pattern.size()) return true;
+      t = text.find(pattern[p], t);
+      if (t == std::string::npos) return false;
+    } else if (c != '?' && c != text[t]) {
+      return false;
+    }
+    ++p;
+    ++t;
+  }
+  return p == pattern.size() && t == text.size();
+}
+
+int HexStringToInt(const std::string& text) {
+  if (text.size() <= 2) return 0;
+  uint32_t value = 0, weight = 1;
+  for (size_t i = text.size(); i-- > 2; weight *= 16) {
+    char c = text[i];
+    uint32_t digit = 0;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = static_cast<uint32_t>(c - 'A' + 10);
+    value += digit * weight;
+  }
+  return static_cast<int>(value);
+}
+
+std::string ByteToHexString(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(value));
+  return std::string(text);
+}

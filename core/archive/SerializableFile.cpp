@@ -1,0 +1,52 @@
+#include "core/archive/SerializableFile.h"
+
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
+#include "core/archive/Serializable.h"
+#include "core/archive/TextArchive.h"
+#include "core/LogManager.h"
+#include "core/Q47Error.h"
+#include "core/Utilities.h"
+
+#include <cstdio>
+
+bool LoadSerializableFile(CSerializable& object, std::string name, const char* defaultExtension) {
+  if (!HasExtension(name)) name += defaultExtension;
+  CAutoArchive archive(name, false, object.GetTypeName(), object.GetMinimumVersion(), nullptr);
+  return object.Read(archive);
+}
+
+namespace {
+
+template <typename ArchiveType>
+bool WriteWholeFile(CSerializable& object, const std::string& name) {
+  ArchiveType archive(name, true, object.GetTypeName(), object.GetVersion(), nullptr);
+  bool written = archive.IsOpen() && object.Write(archive);
+  return archive.Finish() && written;
+}
+
+}  // namespace
+
+// A save must never cost the file it replaces: the record is written whole
+// to a file beside it (a rename does not cross folders), which takes the old
+// one's place only once every write succeeded. The record writers answer
+// true whatever their writes did, so a file that could not be created or
+// written is told apart here.
+bool SaveSerializableFile(CSerializable& object, const std::string& name, bool text) {
+  if (name.empty()) return false;
+  const std::string temporary = name + ".saving";
+  bool saved = false;
+  try {
+    saved = text ? WriteWholeFile<CTextArchive>(object, temporary)
+                 : WriteWholeFile<CBinaryArchive>(object, temporary);
+    if (!saved) GetLogManagerInstance()->Write("Error writing:%s", name.c_str());
+  } catch (const CQ47Error& error) {
+    GetLogManagerInstance()->Write("%s", error.what());
+  }
+  if (saved && std::rename(temporary.c_str(), name.c_str()) != 0) {
+    GetLogManagerInstance()->Write("Error writing:%s, cannot replace the old file", name.c_str());
+    saved = false;
+  }
+  if (!saved) std::remove(temporary.c_str());
+  return saved;
+}

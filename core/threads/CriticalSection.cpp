@@ -1,0 +1,72 @@
+#include "core/threads/CriticalSection.h"
+
+#include "core/threads/AfterEngineLocks.h"
+#include "core/threads/LockOrder.h"
+
+CCriticalSection::CCriticalSection(ELockRank rank) : m_rank(rank) {}
+CCriticalSection::~CCriticalSection() = default;
+
+void CCriticalSection::Enter() {
+  CheckOrder();
+  m_section.lock();
+  if (m_depth++ == 0) Taken();
+}
+
+void CCriticalSection::Leave() {
+  const bool last = --m_depth == 0;
+  if (last) {
+    m_owner.store(std::thread::id());
+    if (LockOrder::IsChecking()) LockOrder::Released(this);
+  }
+  m_section.unlock();
+  // After the section is free: what waited for the last engine lock to go
+  // may call scripts, which take any lock.
+  if (last && AfterEngineLocks::IsEngineRank(m_rank)) AfterEngineLocks::Left();
+}
+
+void CCriticalSection::Taken() {
+  m_owner.store(std::this_thread::get_id());
+  if (LockOrder::IsChecking()) LockOrder::Acquired(this, m_rank);
+  if (AfterEngineLocks::IsEngineRank(m_rank)) AfterEngineLocks::Entered();
+}
+
+// A try never waits, so it breaks no order; what is taken after it is checked
+// against it.
+bool CCriticalSection::TryEnter() {
+  if (!m_section.try_lock()) return false;
+  if (m_depth++ == 0) Taken();
+  return true;
+}
+
+void CCriticalSection::CheckOrder() const {
+  if (LockOrder::IsChecking() && m_owner.load() != std::this_thread::get_id()) LockOrder::CheckAcquire(this, m_rank);
+}
+
+int CCriticalSection::LeaveAll() {
+  if (m_owner.load() != std::this_thread::get_id()) return 0;
+  const int times = m_depth;
+  for (int i = 0; i < times; ++i) Leave();
+  return times;
+}
+
+void CCriticalSection::EnterAgain(int times) {
+  for (int i = 0; i < times; ++i) Enter();
+}
+
+CScopedLock::CScopedLock(CCriticalSection& section) : m_section(&section), m_held(false) {
+  Lock();
+}
+
+CScopedLock::~CScopedLock() { Unlock(); }
+
+void CScopedLock::Lock() {
+  if (m_held) return;
+  m_section->Enter();
+  m_held = true;
+}
+
+void CScopedLock::Unlock() {
+  if (!m_held) return;
+  m_section->Leave();
+  m_held = false;
+}

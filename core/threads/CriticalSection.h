@@ -1,0 +1,83 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "core/threads/LockRank.h"
+#include "platform/RecursiveMutex.h"
+
+// The system's one locking primitive: every subsystem's lock and every event
+// kind's lock is one of these. Re-entrant: the holding thread may enter again
+// and must leave as often. Each has its rank in the one lock order
+// (LockRank.h), which checked builds hold threads to.
+class CCriticalSection {
+ public:
+  explicit CCriticalSection(ELockRank rank);
+  virtual ~CCriticalSection();
+  CCriticalSection(const CCriticalSection&) = delete;
+  CCriticalSection& operator=(const CCriticalSection&) = delete;
+
+  void Enter();
+  void Leave();
+  // Enters only when no other thread holds the section.
+  bool TryEnter();
+  // Leaves as often as the calling thread has entered, and tells how often
+  // that was (0 when it does not hold the section).
+  int LeaveAll();
+  // Enters `times` times, as LeaveAll left.
+  void EnterAgain(int times);
+  // For a thread about to wait for the section by other means than Enter
+  // (polling TryEnter): reports the wait when it breaks the lock order.
+  void CheckOrder() const;
+  ELockRank GetRank() const { return m_rank; }
+  bool IsHeldByCurrentThread() const { return m_owner.load() == std::this_thread::get_id(); }
+
+  // So that standard lock helpers and condition variables accept it.
+  void lock() { Enter(); }
+  void unlock() { Leave(); }
+  bool try_lock() { return TryEnter(); }
+
+ private:
+  // The calling thread has just entered for the first time.
+  void Taken();
+
+  Platform::RecursiveMutex m_section;
+  const ELockRank m_rank;
+  std::atomic<std::thread::id> m_owner;
+  int m_depth = 0;  // read and written only by the owner
+};
+
+// Leaves a critical section for its own lifetime, as often as the calling
+// thread had entered it, and enters it again as often at the end. A script
+// that waits for another thread (sleeping, grabbing a named lock, stopping
+// a thread) must not keep its state's lock meanwhile: that thread may need
+// it to finish, as it would get it while the script runs unlocked.
+class CScopedRelease {
+ public:
+  explicit CScopedRelease(CCriticalSection& section) : m_section(section), m_times(section.LeaveAll()) {}
+  ~CScopedRelease() { m_section.EnterAgain(m_times); }
+  CScopedRelease(const CScopedRelease&) = delete;
+  CScopedRelease& operator=(const CScopedRelease&) = delete;
+
+ private:
+  CCriticalSection& m_section;
+  int m_times;
+};
+
+// Holds a critical section for its own lifetime, and may release and retake
+// it in between any number of times; it belongs to the thread that made it.
+class CScopedLock {
+ public:
+  explicit CScopedLock(CCriticalSection& section);
+  ~CScopedLock();
+  CScopedLock(const CScopedLock&) = delete;
+  CScopedLock& operator=(const CScopedLock&) = delete;
+
+  void Lock();
+  void Unlock();
+  bool IsHeld() const { return m_held; }
+
+ private:
+  CCriticalSection* m_section;
+  bool m_held;
+};

@@ -1,5 +1,0 @@
-#include "graphics/GraphicalAgent.h"
-
-CGraphicalAgent::CGraphicalAgent() = default;
-
-CGraphicalAgent::~CGraphicalAgent() = default;

@@ -1,5 +1,0 @@
-#include "graphics/GraphicalBillboard.h"
-
-CGraphicalBillboard::CGraphicalBillboard() = default;
-
-CGraphicalBillboard::~CGraphicalBillboard() = default;

@@ -1,6 +1,0 @@
-#include "graphics/GraphicalCursor.h"
-
-// Markers are drawn as wireframes.
-CGraphicalCursor::CGraphicalCursor() { m_solid = false; }
-
-CGraphicalCursor::~CGraphicalCursor() = default;

@@ -1,6 +1,0 @@
-#include "graphics/GraphicalTrigger.h"
-
-// Markers are drawn as wireframes.
-CGraphicalTrigger::CGraphicalTrigger() { m_solid = false; }
-
-CGraphicalTrigger::~CGraphicalTrigger() = default;

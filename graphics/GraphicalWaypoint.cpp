@@ -1,6 +1,0 @@
-#include "graphics/GraphicalWaypoint.h"
-
-// Markers are drawn as wireframes.
-CGraphicalWaypoint::CGraphicalWaypoint() { m_solid = false; }
-
-CGraphicalWaypoint::~CGraphicalWaypoint() = default;

@@ -1,0 +1,83 @@
+#include "graphics/drawing/Material.h"
+
+#include "core/Q47Error.h"
+#include "core/archive/Archive.h"
+
+namespace {
+
+// The colour's key and four channels; a channel that is not a number is an
+// error rather than a silent 0.
+void ReadColor(CArchive& archive, CColorValue& color) {
+  archive.Expect(color.m_key);
+  float channels[4];
+  for (float& channel : channels)
+    if (!archive.Read(channel))
+      throw CQ47Error("[CMaterial::Read] Invalid colour value after %s", color.m_key.c_str());
+  color.Set(channels[0], channels[1], channels[2], channels[3]);
+}
+
+}  // namespace
+
+CMaterial::CMaterial()
+    : m_textureNames{CText("-Texture0"), CText("-Texture1")},
+      m_ambient(0, 0, 0, 0, "-Ambient"),
+      m_diffuse(1, 1, 1, 0, "-Diffuse"),
+      m_emissive(0, 0, 0, 0, "-Emissive"),
+      m_specular(0, 0, 0, 0, "-Specular") {}
+
+bool CMaterial::Write(CArchive& archive) {
+  bool ok = archive.Write("Material{") && archive.NewLine(1);
+  ok = ok && archive.Write("-Type") && archive.WriteSpaces(1) && archive.Write(m_type) && archive.NewLine(0);
+  for (CText& name : m_textureNames) ok = ok && name.Write(archive);
+  for (CColorValue* color : {&m_ambient, &m_diffuse, &m_emissive, &m_specular}) ok = ok && color->Write(archive);
+  ok = ok && archive.WriteKeyedFloat("-Shininess", m_shininess);
+  ok = ok && archive.WriteKeyedFloat("-Param", m_typeParam);
+  return ok && archive.NewLine(-1) && archive.Write("}") && archive.NewLine(0);
+}
+
+bool CMaterial::Read(CArchive& archive) {
+  if (archive.ReadString() != "Material{") return false;
+  archive.Expect("-Type");
+  if (!archive.Read(m_type)) throw CQ47Error("[CMaterial::Read] Failed to read the material type.");
+  for (CText& name : m_textureNames)
+    if (!name.Read(archive)) throw CQ47Error("[CMaterial::Read] Failed to read a texture name.");
+  for (CColorValue* color : {&m_ambient, &m_diffuse, &m_emissive, &m_specular}) ReadColor(archive, *color);
+  archive.Expect("-Shininess");
+  if (!archive.Read(m_shininess)) throw CQ47Error("[CMaterial::Read] Failed to read the shininess.");
+  if (archive.IsVersionAtLeast(1006)) {
+    archive.Expect("-Param");
+    if (!archive.Read(m_typeParam)) throw CQ47Error("[CMaterial::Read] Failed to read the material parameter.");
+  }
+  archive.Expect("}");
+  return true;
+}
+
+CMaterials::CMaterials() : m_materials(1) {}
+
+CMaterials::~CMaterials() = default;
+
+bool CMaterials::Write(CArchive& archive) {
+  bool ok = archive.NewLine(0) && archive.Write("Materials{") && archive.NewLine(1);
+  for (CMaterial& material : m_materials)
+    if (material.m_type != -1) ok = ok && material.Write(archive);
+  return ok && archive.NewLine(-1) && archive.Write("}") && archive.NewLine(0);
+}
+
+bool CMaterials::Read(CArchive& archive) {
+  archive.Expect("Materials{");
+  std::vector<CMaterial> materials;
+  // One work record, not reset between materials: a field an older record
+  // lacks keeps the previous material's value.
+  CMaterial work;
+  while (work.Read(archive)) materials.push_back(work);
+  if (materials.empty()) materials.emplace_back();
+  m_materials.swap(materials);
+  return true;
+}
+
+CMaterial& CMaterials::operator[](int index) {
+  if (index < 0 || index >= size()) throw CQ47Error("[CMaterials::operator[]]Invalid material index:%i", index);
+  return m_materials[static_cast<size_t>(index)];
+}
+
+void CMaterials::resize(int count) { m_materials.resize(static_cast<size_t>(count < 1 ? 1 : count)); }

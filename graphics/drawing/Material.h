@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "core/archive/Serializable.h"
+#include "core/archive/Text.h"
+#include "core/Color.h"
+
+// What a script or a world file may set for one material of an entity's scene
+// node. A type of -1 marks a material that is not in use: it is neither saved
+// nor applied.
+class CMaterial : public CSerializable {
+ public:
+  CMaterial();
+
+  // The "Material{" record. False when a write of the archive failed.
+  bool Write(CArchive& archive) override;
+  // False, with the token consumed, when the next token is not "Material{".
+  bool Read(CArchive& archive) override;
+  const char* GetTypeName() override { return "Q47MATERIAL"; }
+
+  CText m_textureNames[2];
+  CColorValue m_ambient;
+  CColorValue m_diffuse;
+  CColorValue m_emissive;
+  CColorValue m_specular;
+  float m_shininess = 20.0f;
+  int m_type = -1;
+  float m_typeParam = 0.5f;
+};
+
+// The material records of one graphical part, in node material order; never
+// empty.
+class CMaterials : public CSerializable {
+ public:
+  CMaterials();
+  virtual ~CMaterials();
+
+  // The "Materials{" record holding the materials in use. False when a write
+  // of the archive failed.
+  bool Write(CArchive& archive) override;
+  bool Read(CArchive& archive) override;
+  const char* GetTypeName() override { return "Q47MATERIALS"; }
+
+  // Throws for an index outside the list.
+  CMaterial& operator[](int index);
+  int size() const { return static_cast<int>(m_materials.size()); }
+  // Appends default materials or drops the last ones; one always stays.
+  void resize(int count);
+
+ private:
+  std::vector<CMaterial> m_materials;
+};

@@ -1,0 +1,5 @@
+#include "graphics/entities/GraphicalAgent.h"
+
+CGraphicalAgent::CGraphicalAgent() = default;
+
+CGraphicalAgent::~CGraphicalAgent() = default;

@@ -1,0 +1,5 @@
+#include "graphics/entities/GraphicalBillboard.h"
+
+CGraphicalBillboard::CGraphicalBillboard() = default;
+
+CGraphicalBillboard::~CGraphicalBillboard() = default;

@@ -1,0 +1,269 @@
+#include "gui/input/InputKeyMap.h"
+
+#include <cstdio>
+
+#include "gui/GuiHost.h"
+#include "core/Q47Error.h"
+#include "host/app/Application.h"
+#include "core/Utilities.h"
+#include "core/archive/SerializableFile.h"
+#include "core/DataBag.h"
+
+namespace {
+
+const int32_t kShiftKey = 16;
+const int32_t kControlKey = 17;
+
+CCriticalSection& MapLock() { return GetGuiHostLock(); }
+
+// The first two characters are the "0x" prefix whatever they hold; the rest
+// are hexadecimal digits read from the last, and any other character keeps
+// its digit place but adds nothing. Wraps like the 32-bit value it fills.
+int32_t ReadHexCode(const std::string& text) {
+  uint32_t value = 0;
+  uint32_t weight = 1;
+  for (size_t i = text.size(); i > 2; --i) {
+    char c = text[i - 1];
+    uint32_t digit = 0;
+    if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+    value += digit * weight;
+    weight *= 16;
+  }
+  return static_cast<int32_t>(value);
+}
+
+std::string Trim(const std::string& text) {
+  const char* space = " \t\r\n\f\v";
+  size_t first = text.find_first_not_of(space);
+  if (first == std::string::npos) return std::string();
+  size_t last = text.find_last_not_of(space);
+  return text.substr(first, last - first + 1);
+}
+
+// A binding matches a press of its own key with its own modifiers, any
+// release of its key, and, when bound to shift or control itself, every
+// event that carries that modifier.
+bool Matches(const CInputKeyEntry& entry, const CKeyEvent& event) {
+  if (entry.code == event.keyCode && entry.shift == event.shift && entry.control == event.control) return true;
+  if (entry.code == event.keyCode && !event.pressed) return true;
+  if (entry.code == kShiftKey && event.shift) return true;
+  if (entry.code == kControlKey && event.control) return true;
+  return false;
+}
+
+}  // namespace
+
+CInputKeyMap::CInputKeyMap() : CEventListener<CKeyEvent>(true, INT32_MIN) {}
+
+CInputKeyMap::~CInputKeyMap() {
+  Detach();
+  CScopedLock lock(MapLock());
+  m_actions.clear();
+}
+
+void CInputKeyMap::Clear() {
+  CScopedLock lock(MapLock());
+  m_actions.clear();
+}
+
+void CInputKeyMap::Reset() {
+  CScopedLock lock(MapLock());
+  for (auto& action : m_actions) {
+    for (auto& entry : action.second) {
+      entry.on = false;
+      entry.toggled = false;
+    }
+  }
+}
+
+bool CInputKeyMap::ActionExists(const std::string& action) {
+  CScopedLock lock(MapLock());
+  return m_actions.count(action) != 0;
+}
+
+void CInputKeyMap::AddActionKeyCode(const std::string& action, const std::string& description, int32_t code,
+                                    bool shift, bool control) {
+  CInputKeyEntry entry;
+  entry.description = description;
+  entry.code = code;
+  entry.shift = shift;
+  entry.control = control;
+  AddKeyEntry(action, entry);
+}
+
+void CInputKeyMap::AddKeyEntry(const std::string& action, const CInputKeyEntry& entry) {
+  CScopedLock lock(MapLock());
+  m_actions[action].push_back(entry);
+}
+
+void CInputKeyMap::RemoveAction(const std::string& action) {
+  CScopedLock lock(MapLock());
+  m_actions.erase(action);
+}
+
+int32_t CInputKeyMap::GetOrCreateKeyCount(const std::string& action) {
+  CScopedLock lock(MapLock());
+  return static_cast<int32_t>(m_actions[action].size());
+}
+
+CInputKeyEntry& CInputKeyMap::GetKeyCode(const std::string& action, int32_t index) {
+  CScopedLock lock(MapLock());
+  auto found = m_actions.find(action);
+  if (found == m_actions.end())
+    throw CQ47Error("[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.", true);
+  if (index < 0 || static_cast<size_t>(index) >= found->second.size())
+    throw CQ47Error("[CGuiManager::CInputKeyMap::GetKeyCode] Key code index %i out of range for action %s (%i keys).",
+                    index, action.c_str(), static_cast<int>(found->second.size()));
+  return found->second[static_cast<size_t>(index)];
+}
+
+bool CInputKeyMap::AnyBindingHas(const std::string& action, bool CInputKeyEntry::*flag) {
+  CScopedLock lock(MapLock());
+  auto found = m_actions.find(action);
+  if (found == m_actions.end()) return false;
+  for (const auto& entry : found->second)
+    if (entry.*flag) return true;
+  return false;
+}
+
+void CInputKeyMap::SetEveryBinding(const std::string& action, bool CInputKeyEntry::*flag, bool value) {
+  CScopedLock lock(MapLock());
+  auto found = m_actions.find(action);
+  if (found == m_actions.end()) return;
+  for (auto& entry : found->second) entry.*flag = value;
+}
+
+bool CInputKeyMap::IsActionOn(const std::string& action) { return AnyBindingHas(action, &CInputKeyEntry::on); }
+
+void CInputKeyMap::SetActionOn(const std::string& action, bool on) { SetEveryBinding(action, &CInputKeyEntry::on, on); }
+
+bool CInputKeyMap::IsActionToggled(const std::string& action) {
+  return AnyBindingHas(action, &CInputKeyEntry::toggled);
+}
+
+void CInputKeyMap::SetActionToggled(const std::string& action, bool toggled) {
+  SetEveryBinding(action, &CInputKeyEntry::toggled, toggled);
+}
+
+bool CInputKeyMap::IsActionClicked(const std::string& action, bool reset) {
+  CScopedLock lock(MapLock());
+  bool clicked = IsActionToggled(action);
+  if (reset) SetActionToggled(action, false);
+  return clicked;
+}
+
+int32_t CInputKeyMap::GetActionCount() {
+  CScopedLock lock(MapLock());
+  return static_cast<int32_t>(m_actions.size());
+}
+
+std::vector<std::string> CInputKeyMap::GetActionNames() {
+  CScopedLock lock(MapLock());
+  std::vector<std::string> names;
+  names.reserve(m_actions.size());
+  for (const auto& action : m_actions) names.push_back(action.first);
+  return names;
+}
+
+bool CInputKeyMap::OnEvent(const CKeyEvent& event) {
+  CScopedLock lock(MapLock());
+  for (auto& action : m_actions) {
+    for (auto& entry : action.second) {
+      if (!Matches(entry, event)) continue;
+      bool wasOn = entry.on;
+      entry.on = event.pressed;
+      if (wasOn && !event.pressed) entry.toggled = !entry.toggled;
+    }
+  }
+  return false;
+}
+
+std::string CInputKeyMap::FormatCode(int32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%02X", static_cast<unsigned>(code));
+  return text;
+}
+
+std::string CInputKeyMap::FormatEntry(const CInputKeyEntry& entry) {
+  std::string text = FormatCode(entry.code);
+  if (entry.shift) text += "+" + FormatCode(kShiftKey);
+  if (entry.control) text += "+" + FormatCode(kControlKey);
+  return text + ":" + entry.description;
+}
+
+bool CInputKeyMap::Write(CArchive& archive) {
+  CDataBag bag;
+  {
+    CScopedLock lock(MapLock());
+    for (const auto& action : m_actions) {
+      std::string value;
+      for (const auto& entry : action.second) value += FormatEntry(entry) + "|";
+      bag.Set(action.first, value);
+    }
+  }
+  return bag.Write(archive);
+}
+
+void CInputKeyMap::ParseValue(const std::string& action, const std::string& value) {
+  size_t cursor = 0;
+  while (cursor < value.size()) {
+    size_t bar = value.find('|', cursor);
+    std::string piece = value.substr(cursor, bar == std::string::npos ? std::string::npos : bar - cursor);
+    cursor = bar == std::string::npos ? value.size() : bar + 1;
+
+    CInputKeyEntry entry;
+    size_t colon = piece.find(':');
+    std::string codeText = piece.substr(0, colon);
+    if (colon != std::string::npos) entry.description = piece.substr(colon + 1);
+    if (codeText.find('+') == std::string::npos) {
+      entry.code = ReadHexCode(codeText);
+    } else {
+      size_t start = 0;
+      while (true) {
+        size_t plus = codeText.find('+', start);
+        int32_t part = ReadHexCode(Trim(codeText.substr(start, plus == std::string::npos ? std::string::npos : plus - start)));
+        if (part == kShiftKey) entry.shift = true;
+        else if (part == kControlKey) entry.control = true;
+        else entry.code = part;
+        if (plus == std::string::npos) break;
+        start = plus + 1;
+      }
+    }
+    if (entry.description.empty()) entry.description = action + "[" + codeText + "]";
+    AddKeyEntry(action, entry);
+  }
+}
+
+bool CInputKeyMap::Read(CArchive& archive) {
+  // Entries read before a format error still become bindings.
+  CDataBag bag;
+  bool read = false;
+  try {
+    read = bag.Read(archive);
+  } catch (...) {
+    CScopedLock lock(MapLock());
+    for (const auto& entry : bag.GetEntries()) ParseValue(entry.first, entry.second);
+    throw;
+  }
+  CScopedLock lock(MapLock());
+  for (const auto& entry : bag.GetEntries()) ParseValue(entry.first, entry.second);
+  return read;
+}
+
+int32_t CInputKeyMap::Load(const std::string& fileName) {
+  std::string name = fileName;
+  if (!HasExtension(name)) name += ".q47key";
+  std::string found = GetApplicationInstance()->FindFile(name);
+  LoadSerializableFile(*this, found.empty() ? name : found, ".q47key");
+  return GetActionCount();
+}
+
+int32_t CInputKeyMap::Save(const std::string& fileName, bool text) {
+  std::string name = fileName;
+  if (!HasExtension(name)) name += ".q47key";
+  if (!SaveSerializableFile(*this, name, text))
+    throw CQ47Error("[CGuiManager::CInputKeyMap::Save] Failed to write file:%s", name.c_str());
+  return GetActionCount();
+}

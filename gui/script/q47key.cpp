@@ -1,0 +1,270 @@
+#include "gui/script/q47key.h"
+
+#include "gui/GuiHost.h"
+#include "gui/input/InputKeyMap.h"
+#include "core/LogManager.h"
+#include "host/script/ScriptClassBinder.h"
+#include "host/script/SaveMode.h"
+#include "host/script/ScriptManager.h"
+#include "platform/Console.h"
+#include "world/WorldManager.h"
+
+namespace Q47 {
+
+namespace {
+
+CInputKeyMap& ActionMap() { return GetWorldManagerInstance()->GetActionKeyMap(); }
+CInputKeyMap& CameraMap() { return GetWorldManagerInstance()->GetCameraKeyMap(); }
+
+}  // namespace
+
+CInputKeyMap& q47key::MapOf(const std::string& action) {
+  CInputKeyMap& camera = CameraMap();
+  return camera.ActionExists(action) ? camera : ActionMap();
+}
+
+template <class Use>
+auto q47key::WithBinding(const char* action, int index, Use use) {
+  CScopedLock lock(GetGuiHostInstance()->GetLock());
+  return use(MapOf(action).GetKeyCode(action, index));
+}
+
+int q47key::getch() { return Platform::ReadConsoleKey(); }
+
+void q47key::clear() { ActionMap().Clear(); }
+
+void q47key::reset() {
+  ActionMap().Reset();
+  CameraMap().Reset();
+}
+
+void q47key::addActionKeyCode(const char* action, const char* description, int code, bool shift, bool control) {
+  ActionMap().AddActionKeyCode(action, description, code, shift, control);
+}
+
+void q47key::removeAction(const char* action) { ActionMap().RemoveAction(action); }
+
+bool q47key::actionExists(const char* action) {
+  return CameraMap().ActionExists(action) || ActionMap().ActionExists(action);
+}
+
+int q47key::loadCodes(const char* fileName) {
+  int count = ActionMap().Load(fileName);
+  GetLogManagerInstance()->Write("[q47key::loadCodes] Loaded %i key codes", count);
+  return count;
+}
+
+int q47key::saveCodes(const char* fileName, LuaHandle format) {
+  return ActionMap().Save(fileName, IsTextSaveMode(format));
+}
+
+// The names are copied before the walk, so the called function may change
+// the map; the script manager's lock is held only around each call.
+void q47key::CallForEach(const char* function, CInputKeyMap& map) {
+  for (const std::string& action : map.GetActionNames()) {
+    bool result = false;
+    m_scriptManager->CallFunctionLocked(function, action.c_str(), result);
+  }
+}
+
+void q47key::forEachKeyCode(const char* function) { CallForEach(function, ActionMap()); }
+
+int q47key::getActionKeyCount(const char* action) {
+  CInputKeyMap& camera = CameraMap();
+  if (camera.ActionExists(action)) return camera.GetOrCreateKeyCount(action);
+  return ActionMap().GetOrCreateKeyCount(action);
+}
+
+int q47key::getActionKeyCode(const char* action, int index) {
+  return WithBinding(action, index, [](CInputKeyEntry& entry) { return entry.code; });
+}
+
+void q47key::setActionKeyCode(const char* action, int index, int code) {
+  WithBinding(action, index, [code](CInputKeyEntry& entry) { entry.code = code; });
+}
+
+std::string q47key::getActionKeyCodeHex(const char* action, int index) {
+  return CInputKeyMap::FormatCode(getActionKeyCode(action, index));
+}
+
+std::string q47key::getActionKeyDescription(const char* action, int index) {
+  return WithBinding(action, index, [](CInputKeyEntry& entry) { return entry.description; });
+}
+
+void q47key::setActionKeyDescription(const char* action, int index, const char* description) {
+  std::string text(description);
+  WithBinding(action, index, [&text](CInputKeyEntry& entry) { entry.description = text; });
+}
+
+bool q47key::getActionKeyShiftState(const char* action, int index) {
+  return WithBinding(action, index, [](CInputKeyEntry& entry) { return entry.shift; });
+}
+
+void q47key::setActionKeyShiftState(const char* action, int index, bool state) {
+  WithBinding(action, index, [state](CInputKeyEntry& entry) { entry.shift = state; });
+}
+
+bool q47key::getActionKeyControlState(const char* action, int index) {
+  return WithBinding(action, index, [](CInputKeyEntry& entry) { return entry.control; });
+}
+
+void q47key::setActionKeyControlState(const char* action, int index, bool state) {
+  WithBinding(action, index, [state](CInputKeyEntry& entry) { entry.control = state; });
+}
+
+int q47key::loadCameraCodes(const char* fileName) {
+  int count = CameraMap().Load(fileName);
+  GetLogManagerInstance()->Write("[q47key::loadCameraCodes] Loaded %i key codes", count);
+  return count;
+}
+
+int q47key::saveCameraCodes(const char* fileName, LuaHandle format) {
+  return CameraMap().Save(fileName, IsTextSaveMode(format));
+}
+
+void q47key::forEachCameraKeyCode(const char* function) { CallForEach(function, CameraMap()); }
+
+bool q47key::isActionKeyOn(const char* action, int index) {
+  return WithBinding(action, index, [](CInputKeyEntry& entry) { return entry.on; });
+}
+
+bool q47key::isActionKeyToggled(const char* action, int index) {
+  return WithBinding(action, index, [](CInputKeyEntry& entry) { return entry.toggled; });
+}
+
+bool q47key::isActionClicked(const char* action) { return MapOf(action).IsActionClicked(action, true); }
+
+bool q47key::isActionToggled(const char* action) { return MapOf(action).IsActionToggled(action); }
+
+void q47key::setActionToggled(const char* action, bool toggled) { MapOf(action).SetActionToggled(action, toggled); }
+
+bool q47key::isActionOn(const char* action) { return MapOf(action).IsActionOn(action); }
+
+void q47key::setActionOn(const char* action, bool on) { MapOf(action).SetActionOn(action, on); }
+
+}  // namespace Q47
+
+void RegisterKeyModule(CScriptManager* manager) {
+  using Q47::q47key;
+  static const ScriptFunction<q47key> functions[] = {
+      {"getch", &q47key::getch,
+       " | the byte's value; -1 at the end of input | Waits for one key on the console, unechoed, and returns its "
+       "character code (one byte of standard input when that is no terminal)."},
+      {"clear", &q47key::clear, " | | Removes every action of the action key map."},
+      {"reset", &q47key::reset, " | | Clears the held and toggled state of every binding of both key maps."},
+      {"addActionKeyCode", &q47key::addActionKeyCode,
+       "action: the action's name; description: the binding's text; code: the key code (a Windows virtual-key code: "
+       "87 is W, 32 space, 37 to 40 the arrow keys); shift: whether Shift must be held; control: whether Control "
+       "must be held | | Adds a binding of the key to the action in the action key map, creating the action."},
+      {"removeAction", &q47key::removeAction,
+       "action: the action's name | | Removes the action and its bindings from the action key map."},
+      {"actionExists", &q47key::actionExists,
+       "action: the action's name | true when the camera key map or the action key map has the action | Tells "
+       "whether the action exists."},
+      {"loadCodes", &q47key::loadCodes,
+       "fileName: a key map file, found along the search paths (\".q47key\" added to a name without extension) | "
+       "the number of actions of the action key map afterwards | Adds the file's bindings to the action key map. | "
+       "a file that is missing or not a key map: the archive's \"Error reading:...\""},
+      {"saveCodes", &q47key::saveCodes,
+       "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
+       "anything else (or nothing) for a binary file | the number of actions saved | Saves the action key map. | "
+       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\""},
+      {"forEachKeyCode", &q47key::forEachKeyCode,
+       "functionName: the name of a global function of this script state, called with the action's name | | Calls "
+       "the function once per action of the action key map, in the order of their names. | an error of the called "
+       "function that its NAME_OnError handler does not take"},
+      {"getActionKeyCount", &q47key::getActionKeyCount,
+       "action: the action's name | the number of its bindings; 0 for an action that neither map has, which is then "
+       "created in the action key map | Counts an action's bindings."},
+      {"getActionKeyCode", &q47key::getActionKeyCode,
+       "action: the action's name; index: the binding, counted from 0 | the binding's key code | Returns a "
+       "binding's key code. | an action that neither map has: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code "
+       "action name not set.\"; an index outside its bindings: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code "
+       "index N out of range for action NAME (N keys).\""},
+      {"setActionKeyCode", &q47key::setActionKeyCode,
+       "action: the action's name; index: the binding, counted from 0; code: the key code | | Sets a binding's key "
+       "code. | an action that neither map has: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not "
+       "set.\"; an index outside its bindings: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of "
+       "range for action NAME (N keys).\""},
+      {"getActionKeyCodeHex", &q47key::getActionKeyCodeHex,
+       "action: the action's name; index: the binding, counted from 0 | the key code as \"0x%02X\" text, such as "
+       "\"0x57\" | Returns a binding's key code as hexadecimal text. | an action that neither map has: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.\"; an index outside its bindings: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\""},
+      {"getActionKeyDescription", &q47key::getActionKeyDescription,
+       "action: the action's name; index: the binding, counted from 0 | the binding's text | Returns a binding's "
+       "description. | an action that neither map has: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action "
+       "name not set.\"; an index outside its bindings: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N "
+       "out of range for action NAME (N keys).\""},
+      {"setActionKeyDescription", &q47key::setActionKeyDescription,
+       "action: the action's name; index: the binding, counted from 0; description: the binding's text | | Sets a "
+       "binding's description. | an action that neither map has: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code "
+       "action name not set.\"; an index outside its bindings: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code "
+       "index N out of range for action NAME (N keys).\""},
+      {"getActionKeyShiftState", &q47key::getActionKeyShiftState,
+       "action: the action's name; index: the binding, counted from 0 | true when the binding needs Shift | Tells "
+       "whether a binding needs Shift held. | an action that neither map has: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.\"; an index outside its bindings: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\""},
+      {"setActionKeyShiftState", &q47key::setActionKeyShiftState,
+       "action: the action's name; index: the binding, counted from 0; state: whether Shift must be held | | Sets "
+       "whether a binding needs Shift held. | an action that neither map has: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.\"; an index outside its bindings: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\""},
+      {"getActionKeyControlState", &q47key::getActionKeyControlState,
+       "action: the action's name; index: the binding, counted from 0 | true when the binding needs Control | Tells "
+       "whether a binding needs Control held. | an action that neither map has: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.\"; an index outside its bindings: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\""},
+      {"setActionKeyControlState", &q47key::setActionKeyControlState,
+       "action: the action's name; index: the binding, counted from 0; state: whether Control must be held | | Sets "
+       "whether a binding needs Control held. | an action that neither map has: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.\"; an index outside its bindings: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\""},
+      {"loadCameraCodes", &q47key::loadCameraCodes,
+       "fileName: a key map file, found along the search paths (\".q47key\" added to a name without extension) | "
+       "the number of actions of the camera key map afterwards | Adds the file's bindings to the camera key map, "
+       "after those it has. | a file that is missing or not a key map: the archive's \"Error reading:...\""},
+      {"saveCameraCodes", &q47key::saveCameraCodes,
+       "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
+       "anything else (or nothing) for a binary file | the number of actions saved | Saves the camera key map. | "
+       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\""},
+      {"forEachCameraKeyCode", &q47key::forEachCameraKeyCode,
+       "functionName: the name of a global function of this script state, called with the action's name | | Calls "
+       "the function once per action of the camera key map, in the order of their names. | an error of the called "
+       "function that its NAME_OnError handler does not take"},
+      {"isActionKeyOn", &q47key::isActionKeyOn,
+       "action: the action's name; index: the binding, counted from 0 | true while the binding's key is held down | "
+       "Tells whether one binding is held. | an action that neither map has: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.\"; an index outside its bindings: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\""},
+      {"isActionKeyToggled", &q47key::isActionKeyToggled,
+       "action: the action's name; index: the binding, counted from 0 | the binding's toggle, which flips at each "
+       "release of its key | Tells whether one binding is toggled. | an action that neither map has: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.\"; an index outside its bindings: "
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\""},
+      {"isActionClicked", &q47key::isActionClicked,
+       "action: the action's name | true when a binding of the action was pressed and released since the last ask; "
+       "false for no such action | Tells whether the action was clicked, and clears its toggles."},
+      {"isActionToggled", &q47key::isActionToggled,
+       "action: the action's name | true when any binding of the action is toggled; false for no such action | "
+       "Tells whether the action is toggled."},
+      {"setActionToggled", &q47key::setActionToggled,
+       "action: the action's name; toggled: the new toggle | | Sets the toggle of every binding of the action; "
+       "nothing for no such action."},
+      {"isActionOn", &q47key::isActionOn,
+       "action: the action's name | true while any binding of the action is held down; false for no such action | "
+       "Tells whether the action is on."},
+      {"setActionOn", &q47key::setActionOn,
+       "action: the action's name; on: the new state | | Sets the held state of every binding of the action; "
+       "nothing for no such action."},
+  };
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47key>("q47key"), "Q47::q47key", "q47key", functions,
+                   ScriptModuleText("Action key maps: named actions bound to keys, so that scripts ask whether an "
+                                    "action is on, toggled or clicked and never see key codes. The action key map is "
+                                    "the scripts'; the camera key map holds the camera controllers' default "
+                                    "bindings. A function taking an action from either map uses the camera key map "
+                                    "when the action is there. Key codes are Windows virtual-key codes (65 to 90 the "
+                                    "letters, 48 to 57 the digits, 16 Shift, 17 Control); bindings count from 0; "
+                                    "maps are saved as \".q47key\" files."));
+}

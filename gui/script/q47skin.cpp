@@ -1,0 +1,141 @@
+#include "gui/script/q47skin.h"
+
+#include <cmath>
+
+#include "gui/GuiHost.h"
+#include "gui/GuiManager.h"
+#include "core/Q47Error.h"
+#include "host/script/ScriptClassBinder.h"
+#include "host/script/ScriptManager.h"
+
+namespace Q47 {
+
+namespace {
+
+CGuiManager& Gui() { return GetGuiHostInstance()->GetGuiManager(); }
+
+// The truncated index, or the script error of `function` when it is not
+// below `count`.
+int CheckedIndex(double index, int count, const char* function, const char* what) {
+  const double whole = std::trunc(index);
+  if (!(whole >= 0 && whole < count))
+    throw CQ47Error("[q47skin::%s] %s index %.0f out of range (0 to %i)", function, what, whole, count - 1);
+  return static_cast<int>(whole);
+}
+
+int32_t ControlId(double id) { return static_cast<int32_t>(ScriptNumberToBits(id)); }
+
+}  // namespace
+
+void q47skin::activate() { Gui().ActivateSkin(); }
+
+void q47skin::deactivate() { Gui().DeactivateSkin(); }
+
+std::string q47skin::getDefaultColor(double index) {
+  const int i = CheckedIndex(index, CGuiSkinSettings::kColourCount, "getDefaultColor", "Colour");
+  return Gui().GetSkin().GetDefaultColor(i).ToString();
+}
+
+void q47skin::setDefaultColor(double index, std::string colour) {
+  const int i = CheckedIndex(index, CGuiSkinSettings::kColourCount, "setDefaultColor", "Colour");
+  Gui().GetSkin().SetDefaultColor(i, CColor(colour));
+}
+
+double q47skin::getDefaultSize(double index) {
+  return Gui().GetSkin().GetDefaultSize(CheckedIndex(index, CGuiSkinSettings::kSizeCount, "getDefaultSize", "Size"));
+}
+
+void q47skin::setDefaultSize(double index, double size) {
+  const int i = CheckedIndex(index, CGuiSkinSettings::kSizeCount, "setDefaultSize", "Size");
+  Gui().GetSkin().SetDefaultSize(i, static_cast<int32_t>(ScriptNumberToBits(size)));
+}
+
+const LuaWChar* q47skin::getDefaultText(double index) {
+  const int i = CheckedIndex(index, CGuiSkinSettings::kTextCount, "getDefaultText", "Text");
+  // The engine's wide characters are 32 bits, the scripts' 16: unit by unit.
+  const std::wstring text = Gui().GetSkin().GetDefaultText(i);
+  m_text.assign(text.begin(), text.end());
+  return m_text.c_str();
+}
+
+void q47skin::setDefaultText(double index, const LuaWChar* text) {
+  const int i = CheckedIndex(index, CGuiSkinSettings::kTextCount, "setDefaultText", "Text");
+  std::wstring wide;
+  for (const LuaWChar* unit = text; *unit != 0; ++unit) wide.push_back(static_cast<wchar_t>(*unit));
+  Gui().GetSkin().SetDefaultText(i, wide);
+}
+
+void q47skin::setDefaultTexts(std::string ok, std::string cancel, std::string yes, std::string no) {
+  Gui().SetDefaultTexts(ok, cancel, yes, no);
+}
+
+void q47skin::setImage(double id, std::string fileName) { Gui().GetSkin().SetImage(ControlId(id), fileName); }
+
+void q47skin::clearImage(double id) { Gui().GetSkin().ClearImage(ControlId(id)); }
+
+void q47skin::clearAllImages() { Gui().GetSkin().ClearAllImages(); }
+
+double q47skin::getGuiAlpha() { return Gui().GetGuiAlpha(); }
+
+void q47skin::setGuiAlpha(double alpha) { Gui().SetGuiAlpha(static_cast<float>(alpha)); }
+
+}  // namespace Q47
+
+void RegisterSkinModule(CScriptManager* manager) {
+  using Q47::q47skin;
+  static const ScriptFunction<q47skin> functions[] = {
+      {"activate", &q47skin::activate,
+       " | | Installs a new system skin, starting from the engine's standard look with GUI alpha 1; earlier skin "
+       "settings are lost."},
+      {"deactivate", &q47skin::deactivate, " | | Returns to the engine's standard skin, with GUI alpha 1."},
+      {"getDefaultColor", &q47skin::getDefaultColor,
+       "index: the colour, 0 to 16 (0 3D dark shadow, 1 3D shadow, 2 3D face, 3 3D highlight, 4 3D light, 5 active "
+       "border, 6 active caption, 7 app workspace, 8 button text, 9 grey text, 10 highlight, 11 highlight text, 12 "
+       "inactive border, 13 inactive caption, 14 tooltip, 15 scroll bar, 16 window) | \"r g b a\", each from 0 to 1 "
+       "with two decimals; \"0.00 0.00 0.00 0.00\" while the system skin is off | Returns a colour of the system "
+       "skin. | an index outside the range: \"[q47skin::getDefaultColor] Colour index N out of range (0 to 16)\""},
+      {"setDefaultColor", &q47skin::setDefaultColor,
+       "index: the colour, 0 to 16 (0 3D dark shadow, 1 3D shadow, 2 3D face, 3 3D highlight, 4 3D light, 5 active "
+       "border, 6 active caption, 7 app workspace, 8 button text, 9 grey text, 10 highlight, 11 highlight text, 12 "
+       "inactive border, 13 inactive caption, 14 tooltip, 15 scroll bar, 16 window); colour: \"r g b a\", each from "
+       "0 to 1 (a value above 1 is divided by 255) | | Sets a colour of the system skin; nothing while it is off. | "
+       "an index outside the range: \"[q47skin::setDefaultColor] Colour index N out of range (0 to 16)\""},
+      {"getDefaultSize", &q47skin::getDefaultSize,
+       "index: the size, 0 to 9 (0 scroll bar, 1 menu height, 2 window button width, 3 check box width, 4 message "
+       "box width, 5 message box height, 6 button width, 7 button height) | the size in pixels; 0 while the system "
+       "skin is off | Returns a size of the system skin. | an index outside the range: \"[q47skin::getDefaultSize] "
+       "Size index N out of range (0 to 9)\""},
+      {"setDefaultSize", &q47skin::setDefaultSize,
+       "index: the size, 0 to 9 (0 scroll bar, 1 menu height, 2 window button width, 3 check box width, 4 message "
+       "box width, 5 message box height, 6 button width, 7 button height); size: pixels | | Sets a size of the "
+       "system skin; nothing while it is off. | an index outside the range: \"[q47skin::setDefaultSize] Size index "
+       "N out of range (0 to 9)\""},
+      {"getDefaultText", &q47skin::getDefaultText,
+       "index: the text, 0 to 3 (0 OK, 1 Cancel, 2 Yes, 3 No: the message box buttons) | the label; empty while the "
+       "system skin is off | Returns a label of the system skin. | an index outside the range: "
+       "\"[q47skin::getDefaultText] Text index N out of range (0 to 3)\""},
+      {"setDefaultText", &q47skin::setDefaultText,
+       "index: the text, 0 to 3 (0 OK, 1 Cancel, 2 Yes, 3 No: the message box buttons); text: the label | | Sets a "
+       "label of the system skin; nothing while it is off. | an index outside the range: "
+       "\"[q47skin::setDefaultText] Text index N out of range (0 to 3)\""},
+      {"setDefaultTexts", &q47skin::setDefaultTexts,
+       "ok: the OK label; cancel: the Cancel label; yes: the Yes label; no: the No label | | Sets the four message "
+       "box labels of whichever skin is installed, the system skin or the engine's."},
+      {"setImage", &q47skin::setImage,
+       "id: the control's id; fileName: an image file, found as textures are | | Makes the image the control's "
+       "background, tiled over the area the skin paints for it; nothing while the system skin is off or when no "
+       "texture is found."},
+      {"clearImage", &q47skin::clearImage, "id: the control's id | | Removes the control's background image."},
+      {"clearAllImages", &q47skin::clearAllImages, " | | Removes every background image."},
+      {"getGuiAlpha", &q47skin::getGuiAlpha,
+       " | the GUI's opacity, 0 to 1 | Returns the alpha of the installed skin's colours."},
+      {"setGuiAlpha", &q47skin::setGuiAlpha,
+       "alpha: opacity, 0 transparent to 1 opaque | | Gives every colour of the installed skin that alpha."},
+  };
+  BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47skin>("q47skin"), "Q47::q47skin", "q47skin", functions,
+                   ScriptModuleText("The GUI skin: the system's own skin, drawn in a shaded 3D style, switched on "
+                                    "and off; its colours, sizes and message box labels, addressed by index; "
+                                    "background images tiled over controls, chosen by control id; and the "
+                                    "transparency of the whole GUI. Colours are \"r g b a\" texts of four numbers "
+                                    "from 0 to 1."));
+}

@@ -1,0 +1,319 @@
+#include "host/script/ThreadManager.h"
+
+#include <optional>
+#include <utility>
+
+#include "host/script/ScriptManager.h"
+#include "core/Uuid.h"
+
+// Never destroyed: a worker that ended by itself finishes on its own after
+// leaving the registry (its record, script state and call thread go last),
+// and may still take this lock while the process ends.
+CCriticalSection& CThreadManager::GetRegistryLock() {
+  static CCriticalSection* registryLock = new CCriticalSection(ELockRank::kThreadRegistry);
+  return *registryLock;
+}
+
+CThreadManager::CThreadManager() { GetRegistryLock(); }
+
+CThreadManager::~CThreadManager() {
+  StopAllThreads();
+  std::vector<ThreadRecord> stopping;
+  std::vector<WorkerHandle> ended;
+  std::map<std::string, std::shared_ptr<CNamedLock>> locks;
+  {
+    CScopedLock lock(GetRegistryLock());
+    stopping.swap(m_stopping);
+    ended.swap(m_endedWorkers);
+    locks.swap(m_locks);
+  }
+  for (ThreadRecord& thread : stopping) {
+    bool wait = !thread->IsWorkerThread();
+    FinishStop(std::move(thread), wait);
+  }
+  for (WorkerHandle& worker : ended) worker->Wait(Platform::Thread::kWaitForever);
+  for (auto& entry : locks) entry.second->Destroy();
+  for (LuaState* thread : m_spareCallThreads) LuaState::Destroy(thread);
+}
+
+LuaState* CThreadManager::TakeCallThread(LuaState* state) {
+  {
+    CScopedLock lock(GetRegistryLock());
+    if (!m_spareCallThreads.empty()) {
+      LuaState* thread = m_spareCallThreads.back();
+      m_spareCallThreads.pop_back();
+      return thread;
+    }
+  }
+  return LuaState::CreateThread(state);
+}
+
+void CThreadManager::ReturnCallThread(LuaState* thread) {
+  CScopedLock lock(GetRegistryLock());
+  m_spareCallThreads.push_back(thread);
+}
+
+std::string CThreadManager::CreateThread(CScriptManager* parent, const std::string& name,
+                                         const std::string& scriptFile, int priority,
+                                         const LuaHandle& parameter, const std::string& continueFunction) {
+  return StartThread(parent, name, scriptFile, 0, priority, parameter, continueFunction);
+}
+
+std::string CThreadManager::CreatePeriodicThread(CScriptManager* parent, const std::string& name,
+                                                 const std::string& scriptFile, int periodMs, int priority,
+                                                 const LuaHandle& parameter,
+                                                 const std::string& continueFunction) {
+  return StartThread(parent, name, scriptFile, periodMs, priority, parameter, continueFunction);
+}
+
+std::string CThreadManager::StartThread(CScriptManager* parent, const std::string& name,
+                                        const std::string& scriptFile, int periodMs, int priority,
+                                        const LuaHandle& parameter, const std::string& continueFunction) {
+  // The new thread's script state is built, and its script loaded, outside
+  // the registry lock: that script's top-level code may itself stop threads
+  // and wait for them.
+  ThreadRecord thread = std::make_shared<CScriptThread>();
+  ThreadRecord replaced, parentRecord;
+  bool waitForReplaced = false;
+  std::string threadName = name;
+  Released released;
+  {
+    CScopedLock lock(GetRegistryLock());
+    ReleaseEndedRecords(released);
+    if (threadName.empty()) threadName = CUuid().GetText();
+    auto found = m_threads.find(threadName);
+    if (found != m_threads.end()) {
+      replaced = std::move(found->second);
+      waitForReplaced = BeginStop(replaced);
+    }
+    m_threads[threadName] = thread;
+    // Only the continue function ever calls into the parent's state.
+    if (!continueFunction.empty()) parentRecord = FindRecordOf(parent);
+  }
+  {
+    // The replaced worker may need the calling state's lock to get to its
+    // end (a subscription, a continue function, a load that runs a script
+    // there): the caller does not hold it while it waits, as for a stop.
+    std::optional<CScopedRelease> unlocked;
+    if (replaced && waitForReplaced && parent) unlocked.emplace(parent->GetLock());
+    FinishStop(std::move(replaced), waitForReplaced);
+  }
+
+  thread->Init(parent, std::move(parentRecord), threadName, scriptFile, parameter, continueFunction);
+
+  CScopedLock lock(GetRegistryLock());
+  // Stopped or replaced while its script loaded: it never starts.
+  auto found = m_threads.find(threadName);
+  if (found != m_threads.end() && found->second == thread) thread->Start(0, periodMs, priority, this);
+  return threadName;
+}
+
+CThreadManager::ThreadRecord CThreadManager::FindRecordOf(CScriptManager* manager) {
+  if (manager == nullptr) return nullptr;
+  auto* current = dynamic_cast<CScriptThread*>(CTimerThread::GetCurrent());
+  if (current && current->GetScriptManager() == manager) return current->shared_from_this();
+  for (auto& entry : m_threads)
+    if (entry.second->GetScriptManager() == manager) return entry.second;
+  for (ThreadRecord& thread : m_stopping)
+    if (thread->GetScriptManager() == manager) return thread;
+  return nullptr;
+}
+
+bool CThreadManager::BeginStop(const ThreadRecord& thread) {
+  // Waiting is allowed unless the worker is the caller itself, or the caller
+  // is a worker that is being stopped too: whoever stops it may be waiting
+  // for it, and the stop flags are set under this lock, so no two workers
+  // can end up waiting for each other.
+  CTimerThread* caller = CTimerThread::GetCurrent();
+  bool mayWait = !thread->IsWorkerThread() && !(caller && caller->IsStopping());
+  thread->RequestStop();
+  if (!mayWait) m_stopping.push_back(thread);
+  return mayWait;
+}
+
+void CThreadManager::FinishStop(ThreadRecord thread, bool wait) {
+  if (thread && wait) thread->Stop(CTimerThread::kWaitForever);
+}
+
+void CThreadManager::ReleaseEndedRecords(Released& released) {
+  for (auto it = m_stopping.begin(); it != m_stopping.end();) {
+    if (!(*it)->HasWorker() || (*it)->HasWorkerEnded()) {
+      (*it)->Stop(0);
+      released.records.push_back(std::move(*it));
+      it = m_stopping.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = m_endedWorkers.begin(); it != m_endedWorkers.end();) {
+    if ((*it)->HasEnded()) {
+      released.workers.push_back(std::move(*it));
+      it = m_endedWorkers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool CThreadManager::ThreadExists(const std::string& name) {
+  CScopedLock lock(GetRegistryLock());
+  return m_threads.count(name) != 0;
+}
+
+bool CThreadManager::IsThreadRunning(const std::string& name) {
+  CScopedLock lock(GetRegistryLock());
+  auto found = m_threads.find(name);
+  return found != m_threads.end() && found->second->IsTicking();
+}
+
+int CThreadManager::GetNumberOfThreads() {
+  CScopedLock lock(GetRegistryLock());
+  return static_cast<int>(m_threads.size());
+}
+
+bool CThreadManager::StopThread(const std::string& name) {
+  ThreadRecord thread;
+  bool wait;
+  Released released;
+  {
+    CScopedLock lock(GetRegistryLock());
+    ReleaseEndedRecords(released);
+    auto found = m_threads.find(name);
+    if (found == m_threads.end()) return false;
+    thread = std::move(found->second);
+    m_threads.erase(found);
+    wait = BeginStop(thread);
+  }
+  FinishStop(std::move(thread), wait);
+  return true;
+}
+
+bool CThreadManager::StopAllThreads() {
+  std::vector<std::pair<ThreadRecord, bool>> threads;
+  std::vector<WorkerHandle> ended;
+  Released released;
+  {
+    CScopedLock lock(GetRegistryLock());
+    ReleaseEndedRecords(released);
+    for (auto& entry : m_threads) threads.emplace_back(entry.second, BeginStop(entry.second));
+    m_threads.clear();
+    // Earlier stops that nobody could wait for are waited for now, where the
+    // caller may wait at all.
+    CTimerThread* caller = CTimerThread::GetCurrent();
+    if (!(caller && caller->IsStopping())) {
+      for (auto it = m_stopping.begin(); it != m_stopping.end();) {
+        if ((*it)->IsWorkerThread()) {
+          ++it;
+        } else {
+          threads.emplace_back(std::move(*it), true);
+          it = m_stopping.erase(it);
+        }
+      }
+      ended.swap(m_endedWorkers);
+    }
+  }
+  for (auto& entry : threads) FinishStop(std::move(entry.first), entry.second);
+  for (WorkerHandle& worker : ended) worker->Wait(Platform::Thread::kWaitForever);
+  return true;
+}
+
+void CThreadManager::OnThreadEnd(CTimerThread* ended) {
+  ThreadRecord thread;
+  Released released;
+  {
+    CScopedLock lock(GetRegistryLock());
+    for (auto it = m_threads.begin(); it != m_threads.end(); ++it) {
+      if (it->second.get() == ended) {
+        thread = std::move(it->second);
+        m_threads.erase(it);
+        break;
+      }
+    }
+    ReleaseEndedRecords(released);
+    // Only a worker that is still running could be found here: its handle
+    // stays behind for the shutdown to wait on.
+    if (thread && thread->HasWorker()) m_endedWorkers.push_back(thread->ReleaseWorker());
+  }
+  // Destroyed here, on its own ending worker, with its script state.
+  if (thread) thread->Stop(0);
+}
+
+bool CThreadManager::CreateLock(const std::string& name) {
+  CScopedLock lock(GetRegistryLock());
+  std::shared_ptr<CNamedLock>& entry = m_locks[name];
+  if (entry) {
+    if (entry->IsHeldByOtherThread()) return false;
+    entry->Destroy();
+  }
+  entry = std::make_shared<CNamedLock>();
+  return true;
+}
+
+bool CThreadManager::DestroyLock(const std::string& name) {
+  CScopedLock lock(GetRegistryLock());
+  auto found = m_locks.find(name);
+  if (found == m_locks.end() || found->second->IsHeldByOtherThread()) return false;
+  found->second->Destroy();
+  m_locks.erase(found);
+  return true;
+}
+
+bool CThreadManager::DestroyAllLocks() {
+  CScopedLock lock(GetRegistryLock());
+  bool all = true;
+  for (auto it = m_locks.begin(); it != m_locks.end();) {
+    if (it->second->IsHeldByOtherThread()) {
+      all = false;
+      ++it;
+    } else {
+      it->second->Destroy();
+      it = m_locks.erase(it);
+    }
+  }
+  return all;
+}
+
+bool CThreadManager::LockExists(const std::string& name) {
+  CScopedLock lock(GetRegistryLock());
+  return m_locks.count(name) != 0;
+}
+
+bool CThreadManager::LockGrab(const std::string& name) {
+  for (;;) {
+    std::shared_ptr<CNamedLock> namedLock;
+    {
+      CScopedLock lock(GetRegistryLock());
+      std::shared_ptr<CNamedLock>& entry = m_locks[name];
+      if (!entry) entry = std::make_shared<CNamedLock>();
+      namedLock = entry;
+    }
+    switch (namedLock->Enter()) {
+      case CNamedLock::EnterResult::kEntered:
+        return true;
+      case CNamedLock::EnterResult::kInterrupted:
+        return false;
+      case CNamedLock::EnterResult::kDestroyed:
+        break;  // destroyed or replaced while waiting: take the name's lock now
+    }
+  }
+}
+
+bool CThreadManager::LockRelease(const std::string& name) {
+  CScopedLock lock(GetRegistryLock());
+  auto found = m_locks.find(name);
+  return found != m_locks.end() && found->second->Leave();
+}
+
+std::vector<std::string> CThreadManager::GetThreadNames() {
+  CScopedLock lock(GetRegistryLock());
+  std::vector<std::string> names;
+  for (auto& entry : m_threads) names.push_back(entry.first);
+  return names;
+}
+
+std::vector<std::string> CThreadManager::GetLockNames() {
+  CScopedLock lock(GetRegistryLock());
+  std::vector<std::string> names;
+  for (auto& entry : m_locks) names.push_back(entry.first);
+  return names;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/threads/CriticalSection.h"
+#include "core/threads/NamedLock.h"
+#include "host/script/ScriptThread.h"
+
+// The registry of named script threads and named locks. Every script
+// manager owns one, but scripts always reach the process-wide manager's, so
+// threads and locks are shared by every script state of the process.
+//
+// One process-wide registry lock guards every registry; it is taken before
+// any script manager's lock. It is never held while waiting, neither for a
+// worker to end nor for a named lock: a worker that needs the registry in its
+// last steps (any thread or lock function, or OnThreadEnd) can always finish.
+class CThreadManager : public CTimerThreadListener {
+ public:
+  CThreadManager();
+  // Stops every thread, then destroys every lock.
+  ~CThreadManager() override;
+  CThreadManager(const CThreadManager&) = delete;
+  CThreadManager& operator=(const CThreadManager&) = delete;
+
+  // Stops a thread of the same name (waiting for it with the parent's lock
+  // let go, as q47app's stops do), registers the new one under the name (a
+  // new UUID text when empty), loads its script and starts it; the name is
+  // returned. A script that cannot be loaded throws, leaving the name
+  // registered without a worker. Priority: -2 lowest to 2 highest.
+  std::string CreateThread(CScriptManager* parent, const std::string& name, const std::string& scriptFile,
+                           int priority, const LuaHandle& parameter, const std::string& continueFunction);
+  std::string CreatePeriodicThread(CScriptManager* parent, const std::string& name,
+                                   const std::string& scriptFile, int periodMs, int priority,
+                                   const LuaHandle& parameter, const std::string& continueFunction);
+  bool ThreadExists(const std::string& name);
+  bool IsThreadRunning(const std::string& name);
+  int GetNumberOfThreads();
+  // Waits until the worker has ended, except for a thread that stops itself
+  // or a worker that is being stopped itself: their stop completes later.
+  bool StopThread(const std::string& name);
+  // Also waits for the threads stopped earlier without a wait, and for the
+  // workers that ended by themselves and may still be destroying their
+  // script states.
+  bool StopAllThreads();
+  // A worker that ended by itself removes its thread and destroys it; the
+  // registry keeps the worker's handle, so that the process does not end
+  // under a worker still tearing its script state down.
+  void OnThreadEnd(CTimerThread* thread) override;
+
+  // Refused (false) while another thread holds the lock of that name.
+  bool CreateLock(const std::string& name);
+  bool DestroyLock(const std::string& name);
+  // False when some lock was kept because another thread holds it.
+  bool DestroyAllLocks();
+  bool LockExists(const std::string& name);
+  // Creates the lock when missing and enters it, waiting while another
+  // thread holds it. False only for a script thread's worker whose thread is
+  // stopped while it waits.
+  bool LockGrab(const std::string& name);
+  // False when there is no such lock or the calling thread does not hold it.
+  bool LockRelease(const std::string& name);
+
+  // Names in ascending order, copied under the registry lock, for walks that
+  // call into scripts.
+  std::vector<std::string> GetThreadNames();
+  std::vector<std::string> GetLockNames();
+
+  static CCriticalSection& GetRegistryLock();
+
+  // Script threads (coroutines) of the state whose manager owns this
+  // registry, for calls into it from other host threads. Taken on the
+  // state's own thread (making one pushes on to its stack), handed back from
+  // anywhere, destroyed with the registry.
+  LuaState* TakeCallThread(LuaState* state);
+  void ReturnCallThread(LuaState* thread);
+
+ private:
+  using ThreadRecord = std::shared_ptr<CScriptThread>;
+  using WorkerHandle = std::unique_ptr<Platform::Thread>;
+  // What a registry operation lets go of after the registry lock.
+  struct Released {
+    std::vector<ThreadRecord> records;
+    std::vector<WorkerHandle> workers;
+  };
+
+  std::string StartThread(CScriptManager* parent, const std::string& name, const std::string& scriptFile,
+                          int periodMs, int priority, const LuaHandle& parameter,
+                          const std::string& continueFunction);
+  // With the registry lock held, for a record already out of the map: asks
+  // it to stop and tells whether the caller may wait for its worker; a record
+  // the caller must not wait for is kept until its worker has ended.
+  bool BeginStop(const ThreadRecord& thread);
+  // Without the registry lock: waits for the worker when allowed, then lets
+  // the record go.
+  static void FinishStop(ThreadRecord thread, bool wait);
+  // With the registry lock held: moves the stopped records whose workers
+  // have ended, and the handles of the self-ended workers that are gone, to
+  // `released`, which the caller lets go of after the lock.
+  void ReleaseEndedRecords(Released& released);
+  ThreadRecord FindRecordOf(CScriptManager* manager);
+
+  std::map<std::string, ThreadRecord> m_threads;
+  // Stopped without a wait: out of the map, their workers still finishing.
+  std::vector<ThreadRecord> m_stopping;
+  // Workers that ended by themselves: their records are out of the map, the
+  // workers may still be destroying them.
+  std::vector<WorkerHandle> m_endedWorkers;
+  std::map<std::string, std::shared_ptr<CNamedLock>> m_locks;
+  std::vector<LuaState*> m_spareCallThreads;
+};

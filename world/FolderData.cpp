@@ -1,0 +1,97 @@
+#include "world/FolderData.h"
+
+#include "core/archive/Archive.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/SerializableFile.h"
+#include "core/LogManager.h"
+#include "host/script/ScriptManager.h"
+#include "core/Utilities.h"
+#include "world/DataFolder.h"
+
+CFolderData::CFolderData(const Kind& kind) : m_scriptName(kind.defaultScriptName), m_kind(kind) {}
+
+CFolderData::~CFolderData() = default;
+
+void CFolderData::Clear() {
+  CScopedLock lock(Lock());
+  m_name.clear();
+  m_directory.clear();
+  m_fileName.clear();
+  m_scriptName = m_kind.defaultScriptName;
+  m_data.Clear();
+}
+
+std::string CFolderData::MakePath(const std::string& directory, const std::string& name) {
+  return JoinDataPath(directory, name);
+}
+
+std::string CFolderData::GetPath() {
+  CScopedLock lock(Lock());
+  return MakePath(m_directory, m_name);
+}
+
+void CFolderData::RunScript(const std::string& scriptName) {
+  if (GetScriptManagerInstance()->LoadFile(GetPath() + "/" + scriptName))
+    GetLogManagerInstance()->Write(m_kind.scriptLoadedLog);
+}
+
+void CFolderData::SetScriptName(const std::string& scriptName) {
+  CScopedLock scripts(GetScriptManagerInstance()->GetLock());
+  CScopedLock lock(Lock());
+  m_scriptName = scriptName;
+  if (!scriptName.empty()) RunScript(scriptName);
+}
+
+bool CFolderData::Load(const std::string& directory, const std::string& name, const std::string& fileName) {
+  CScopedLock scripts(GetScriptManagerInstance()->GetLock());
+  CScopedLock lock(Lock());
+  m_name = name;
+  m_directory = directory;
+  m_fileName = fileName;
+  const std::string path = JoinDataPath(JoinDataPath(directory, name), fileName);
+  if (!FileExists(path)) return false;
+  // The header is checked before the script runs: a file of another kind
+  // runs nothing.
+  CAutoArchive archive(path, false, GetTypeName(), GetMinimumVersion(), nullptr);
+  // The script named before the read runs; the file's own script name only
+  // replaces it.
+  RunScript(m_scriptName);
+  return Read(archive);
+}
+
+bool CFolderData::Save(const std::string& directory, const std::string& name, const std::string& fileName,
+                       bool text) {
+  CScopedLock lock(Lock());
+  const bool hadFolder = !m_name.empty() || (m_kind.directoryAloneIsFolder && !m_directory.empty());
+  const std::string previousFolder = GetPath();
+  m_name = name;
+  m_directory = directory;
+  m_fileName = fileName;
+  const std::string folder = JoinDataPath(directory, name);
+  CarryDataFolder(hadFolder, previousFolder, folder);
+  return SaveSerializableFile(*this, JoinDataPath(folder, fileName), text);
+}
+
+void CFolderData::WriteScriptName(CArchive& archive) {
+  if (archive.Write("-Script") && archive.WriteSpaces(1) && archive.Write(m_scriptName)) archive.NewLine(0);
+}
+
+std::string CFolderData::GetName() {
+  CScopedLock lock(Lock());
+  return m_name;
+}
+
+std::string CFolderData::GetDirectory() {
+  CScopedLock lock(Lock());
+  return m_directory;
+}
+
+std::string CFolderData::GetFileName() {
+  CScopedLock lock(Lock());
+  return m_fileName;
+}
+
+std::string CFolderData::GetScriptName() {
+  CScopedLock lock(Lock());
+  return m_scriptName;
+}

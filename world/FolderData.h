@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+
+#include "core/DataBag.h"
+#include "core/archive/Serializable.h"
+#include "core/threads/CriticalSection.h"
+
+// What the world's and the scenario's data files share: the folder they live
+// in (directory "/" name), the data file's name, the script that runs from
+// that folder when the file is loaded or the script named, and the data bag.
+// The kind says which lock guards it, the script name it starts with and
+// what the log says when that script ran; the kind's own records are its
+// Write and Read.
+//
+// Every operation holds the kind's lock. Operations that run the script take
+// the process-wide script manager's lock before it.
+class CFolderData : public CSerializable {
+ public:
+  struct Kind {
+    CCriticalSection& lock;
+    const char* defaultScriptName;
+    // Logged after the script ran.
+    const char* scriptLoadedLog;
+    // Whether a folder named by its directory alone is carried along on a
+    // save (the world's) or only one with a name (the scenario's).
+    bool directoryAloneIsFolder;
+  };
+
+  explicit CFolderData(const Kind& kind);
+  virtual ~CFolderData();
+  CFolderData(const CFolderData&) = delete;
+  CFolderData& operator=(const CFolderData&) = delete;
+
+  // Empty names, the default script name and an empty bag.
+  virtual void Clear();
+
+  // directory "/" name with uniform "/" separators: the folder.
+  static std::string MakePath(const std::string& directory, const std::string& name);
+  std::string GetPath();
+
+  // Stores the name and, unless it is empty, runs the script of that name
+  // from the folder.
+  void SetScriptName(const std::string& scriptName);
+
+  // Stores the three texts, runs the script named before the read and reads
+  // the data file. False when the file does not exist; a malformed one
+  // throws CQ47Error.
+  bool Load(const std::string& directory, const std::string& name, const std::string& fileName);
+  // Makes the given folder and file the data's and writes the data file. A
+  // folder that differs from the previous folder receives a copy of that
+  // folder first; without a previous folder it is only created. False when
+  // the file was not written whole.
+  bool Save(const std::string& directory, const std::string& name, const std::string& fileName, bool text);
+
+  // Copies taken under the lock: script threads read while others write.
+  std::string GetName();
+  std::string GetDirectory();
+  std::string GetFileName();
+  std::string GetScriptName();
+
+ protected:
+  CCriticalSection& Lock() { return m_kind.lock; }
+  // The "-Script" line every data file starts with.
+  void WriteScriptName(CArchive& archive);
+
+  std::string m_scriptName;
+  CDataBag m_data;
+
+ private:
+  void RunScript(const std::string& scriptName);
+
+  const Kind m_kind;
+  std::string m_name;
+  std::string m_directory;
+  std::string m_fileName;
+};
