@@ -10,7 +10,7 @@
 #include "core/archive/AutoArchive.h"
 #include "core/Q47Error.h"
 #include "physics/PhysicsEngine.h"
-#include "host/threads/CriticalSection.h"
+#include "core/threads/CriticalSection.h"
 #include "world/WorldLock.h"
 #include "tests/fuzz/FuzzScratchFile.h"
 
