@@ -2,25 +2,18 @@
 // the table's last number is given.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/HandleTable.h"
+#include "support/ErrorOf.h"
+
+using TestSupport::ErrorOf;
 
 namespace {
 
 CQ47Error UnknownItem(double handle, const char* function, const char* kind) {
   return CQ47Error("[test::%s] No %s %.17g", function, kind, handle);
-}
-
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const CQ47Error& error) {
-    return error.what();
-  }
-  return "";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "core/Q47Error.h"
 #include "core/Singleton.h"
+#include "support/ErrorOf.h"
 #include "support/ScratchFolder.h"
 #include "support/TestFiles.h"
 
@@ -60,16 +61,7 @@ class ScopedListener : public CEventListener<TEvent> {
   std::function<bool(const TEvent&)> m_action;
 };
 
-// The message of the CQ47Error that `action` throws, or "" when none.
-template <class Action>
-std::string ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const CQ47Error& error) {
-    return error.what();
-  }
-  return std::string();
-}
+using TestSupport::ErrorOf;
 
 // Tests that need a real window run only under an X server (xvfb-run).
 inline bool HasDisplay() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/Q47Error.h"
+#include "support/ErrorOf.h"
 #include "support/ScratchFolder.h"
 #include "support/TestFiles.h"
 
@@ -24,16 +25,7 @@ inline std::string TempPath(const std::string& name) { return TestSupport::Scrat
 
 inline std::string Fixture(const std::string& name) { return TestSupport::DataPath("host/fixtures/" + name); }
 
-// The message of the CQ47Error that `action` throws, or "" when it throws none.
-template <typename Action>
-std::string ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const CQ47Error& error) {
-    return error.what();
-  }
-  return std::string();
-}
+using TestSupport::ErrorOf;
 
 // A binary string value: type byte 11, 32-bit length, complemented bytes.
 inline std::string BinaryString(const std::string& text) {

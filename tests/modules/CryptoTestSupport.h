@@ -7,6 +7,7 @@
 #include "CryptoHexText.h"
 #include "host/LogCapture.h"
 #include "core/Q47Error.h"
+#include "support/ErrorOf.h"
 #include "host/script/ScriptManager.h"
 #include "modules/q47crypto.h"
 #include "script/LuaState.h"
@@ -62,12 +63,7 @@ class CryptoTest : public ::testing::Test {
   // The text of the error a call throws, "" when it throws none.
   template <class Call>
   static std::string ErrorOf(Call call) {
-    try {
-      call();
-    } catch (const CQ47Error& error) {
-      return error.what();
-    }
-    return "";
+    return TestSupport::ErrorOf(call);
   }
 
  protected:
