@@ -164,7 +164,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        " | true while the controller of the active camera's type drives it (false at start) | Tells whether the "
        "active camera is auto-processed."},
       {"setActiveCameraAutoProcessed", &q47world::setActiveCameraAutoProcessed,
-       "on: true to let the controller of the active camera's type drive it on every Tick (and, while a sound device "
+       "on: true to let the controller of the active camera's type drive it on every Tick while the window is active "
+       "(has the keyboard focus) (and, while a sound device "
        "is open, opened before or after, the listener follow it), false to stop | | Switches the active camera's processing on or off. | on, with an "
        "active camera that is gone: \"[CWorldMap::GetUnit] Unit not found.\""},
       {"setCameraAutoMoveFactor", &q47world::setCameraAutoMoveFactor,
@@ -293,10 +294,12 @@ void RegisterWorldModule(CScriptManager* manager) {
        "scene node, body and sounds. | " Q47_WORLD_NOT_FOUND},
       {"getEntityEditMode", &q47world::getEntityEditMode,
        "id: an entity's id | true while in edit mode (a camera then draws a line to its look-at point, a waypoint "
-       "its connections) | Returns the entity's edit mode. | " Q47_WORLD_NOT_FOUND},
+       "its connections; waypoints, triggers, cursors, lights and cameras added in edit mode show a wireframe marker) "
+       "| Returns the entity's edit mode, which is not saved with the world. | " Q47_WORLD_NOT_FOUND},
       {"setEntityEditMode", &q47world::setEntityEditMode,
-       "id: an entity's id; editMode: true to edit, false to stop | | Sets the entity's edit mode and refreshes it. "
-       "| " Q47_WORLD_NOT_FOUND},
+       "id: an entity's id; editMode: true to edit, false to stop | | Sets the entity's edit mode and refreshes it: "
+       "a waypoint draws or stops drawing its connections at once, while markers are made or taken away only when "
+       "the entity is next added (set the mode, then add). | " Q47_WORLD_NOT_FOUND},
       {"refreshEntity", &q47world::refreshEntity,
        "id: an entity's id | | Applies the entity's stored state again to its scene node, body and sounds, where it "
        "has them. | " Q47_WORLD_NOT_FOUND},

@@ -300,15 +300,17 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"rayCastFilter", &q47graphics::rayCastFilter,
        "x: fraction of the screen's width from its left edge; y: fraction of the screen's height from its top edge; "
        "filter: the kind bits of the entities that may be picked, added together (16 agent, 32 unit, 64 particle "
-       "system, 256 waypoint, 512 trigger, 1024 billboard, 4096 terrain, 8192 water, 32768 cursor); -1 for every kind, "
-       "0 for none | the picked entity's id, a string; nil when none is picked | Picks as rayCast does, among the "
+       "system, 256 waypoint, 512 trigger, 1024 billboard, 4096 terrain, 8192 water, 32768 cursor: waypoints, triggers "
+       "and cursors only while they show the marker they get when added in edit mode); -1 for every kind, 0 for none "
+       "| the picked entity's id, a string; nil when none is picked | Picks as rayCast does, among the "
        "entities of the given kinds."},
       {"rayCastMousePosition", &q47graphics::rayCastMousePosition,
        " | the picked entity's id, a string; nil when none is picked | Picks as rayCast does at the mouse cursor."},
       {"rayCastMousePositionFilter", &q47graphics::rayCastMousePositionFilter,
        "filter: the kind bits of the entities that may be picked, added together (16 agent, 32 unit, 64 particle "
-       "system, 256 waypoint, 512 trigger, 1024 billboard, 4096 terrain, 8192 water, 32768 cursor); -1 for every kind, "
-       "0 for none | the picked entity's id, a string; nil when none is picked | Picks as rayCastFilter does at the "
+       "system, 256 waypoint, 512 trigger, 1024 billboard, 4096 terrain, 8192 water, 32768 cursor: waypoints, triggers "
+       "and cursors only while they show the marker they get when added in edit mode); -1 for every kind, 0 for none "
+       "| the picked entity's id, a string; nil when none is picked | Picks as rayCastFilter does at the "
        "mouse cursor."},
       {"isInLineOfSight", &q47graphics::isInLineOfSight,
        "from: \"x y z\" in world units; to: \"x y z\" in world units | true when no visible scene node's bounding box "

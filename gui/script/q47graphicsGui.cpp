@@ -312,9 +312,11 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "controlCreated (Gui type 18) for it; Enter in it publishes edit box enter (Gui type 14). | needs an "
        "initialised device"},
       {"createMenu", &q47graphicsGui::createMenu,
-       "id: the menu bar's id | true | Creates a menu bar along the top of the current parent and publishes "
-       "controlCreated (Gui type 18) for it; choosing an item publishes menu item selected (Gui type 16) with the "
-       "item's command id as the event's id. | needs an initialised device"},
+       "id: the menu's id | true | Creates a pop-up menu, a vertical list of its items at the current parent's "
+       "upper-left corner sized to them, takes the focus for it and publishes controlCreated (Gui type 18) for it; "
+       "choosing an item publishes menu item selected (Gui type 16) with the item's command id as the event's id. "
+       "When it loses the focus the menu closes and is removed with its items; setControlPos moves it; GUI files keep "
+       "its items, not its position. | needs an initialised device"},
       {"createContextMenu", &q47graphicsGui::createContextMenu,
        "id: the menu's id; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions of the screen's "
        "width and height, measured from the current parent's upper-left corner | true | Creates a pop-up menu, which "
@@ -322,25 +324,25 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "publishes menu item selected (Gui type 16) with the item's command id as the event's id. | needs an "
        "initialised device"},
       {"createSubMenu", &q47graphicsGui::createSubMenu,
-       "commandId: the item's command id, which is also the new sub-menu's id; menuId: the menu bar, pop-up menu or "
+       "commandId: the item's command id, which is also the new sub-menu's id; menuId: the menu, pop-up menu or "
        "sub-menu to add to; label: the item's text; enabled: false to grey the item out | true | Adds an item that "
        "opens a sub-menu, to which createMenuItem adds items by the command id, and publishes controlCreated (Gui "
        "type 18) for the sub-menu. | needs an initialised device; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
        "\"[CGuiManager::GetMenu] Menu not found:N\""},
       {"createMenuItem", &q47graphicsGui::createMenuItem,
-       "commandId: the id that choosing the item publishes; menuId: the menu bar, pop-up menu or sub-menu to add to; "
+       "commandId: the id that choosing the item publishes; menuId: the menu, pop-up menu or sub-menu to add to; "
        "label: the item's text; enabled: false to grey the item out | true when the item was added | Adds an item to "
        "a menu. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
        "selected element:N\"; a control of another kind: \"[CGuiManager::GetMenu] Menu not found:N\""},
       {"createMenuSeparator", &q47graphicsGui::createMenuSeparator,
-       "menuId: the menu bar, pop-up menu or sub-menu | true | Adds a separator line after the menu's items. | needs "
+       "menuId: the menu, pop-up menu or sub-menu | true | Adds a separator line after the menu's items. | needs "
        "an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
        "element:N\"; a control of another kind: \"[CGuiManager::GetMenu] Menu not found:N\""},
       {"createToolbar", &q47graphicsGui::createToolbar,
-       "id: the tool bar's id | true | Creates a tool bar along the top of the current parent, below the menu bars "
-       "and tool bars already there, and publishes controlCreated (Gui type 18) for it. | needs an initialised "
-       "device"},
+       "id: the tool bar's id | true | Creates a tool bar across the whole width of the current parent, at its top, "
+       "below the tool bars already there (not below menus, which it covers), and publishes controlCreated (Gui type "
+       "18) for it. | needs an initialised device"},
       {"createToolbarButton", &q47graphicsGui::createToolbarButton,
        "id: the button's id; toolbarId: the tool bar's id; label: the button's text; image: the texture it shows, an "
        "image file found along the search paths, or the name of a texture already made (none when not found); "
@@ -547,13 +549,15 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "truncated. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot "
        "find selected element:N\""},
       {"setControlPos", &q47graphicsGui::setControlPos,
-       "id: a control's id; x: a fraction of the screen's width from the parent's left edge; y: a fraction of the "
-       "screen's height from the parent's top edge | | Moves a control's upper-left corner there and keeps its size. "
+       "id: a control's id; x: a number, a fraction of the screen's width from the parent's left edge; y: a number, "
+       "a fraction of the screen's height from the parent's top edge | | Moves a control's upper-left corner there and "
+       "keeps its size; unlike most positions, these are two numbers, not an \"x y\" string. "
        "| needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
        "element:N\""},
       {"setControlSize", &q47graphicsGui::setControlSize,
-       "id: a control's id; width: a fraction of the screen's width; height: a fraction of the screen's height | | "
-       "Resizes a control and keeps its upper-left corner. | needs an initialised device; an id that names no "
+       "id: a control's id; width: a number, a fraction of the screen's width; height: a number, a fraction of the "
+       "screen's height | | Resizes a control and keeps its upper-left corner; unlike most sizes, these are two "
+       "numbers, not a \"width height\" string. | needs an initialised device; an id that names no "
        "control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setImageTexture", &q47graphicsGui::setImageTexture,
        "id: an image control's id; textureName: an image file found along the search paths, or the name of a texture "

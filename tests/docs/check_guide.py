@@ -2,8 +2,11 @@
 """Checks the guide for script writers against what it points at: every
 relative link names a page that exists (and a heading of it, for a link with
 an anchor), every module function written as module:function is one that
-the reference lists for that module, and every function name set in code
-type (`setSkyEnabled`) is one of some module. Usage: check_guide.py DOCS"""
+the reference lists for that module, every function name set in code type
+(`setSkyEnabled`) is one of some module, and every code block marked
+"<!-- checked: SCRIPT -->" is, line for line, a part of that script test
+between a "-- guide: ..." line and a "-- end guide" line, so that the guide
+shows code that runs. Usage: check_guide.py DOCS"""
 import os
 import re
 import sys
@@ -29,6 +32,38 @@ def reference(api_folder):
             with open(os.path.join(api_folder, name), encoding="utf-8") as page:
                 modules[name[:-3]] = set(re.findall(r"^## (\w+)$", page.read(), re.M))
     return modules
+
+
+def guide_parts(script):
+    """The parts of a script test that stand in the guide, each as its lines."""
+    parts, current = [], None
+    with open(script, encoding="utf-8") as source:
+        for line in source.read().splitlines():
+            if current is None:
+                if re.match(r"\s*-- guide:", line):
+                    current = []
+            elif re.match(r"\s*-- end guide", line):
+                parts.append(current)
+                current = None
+            else:
+                current.append(line.rstrip())
+    return parts
+
+
+def checked_block_problems(page, text):
+    """Each checked code block of a page against the script test it names."""
+    problems = []
+    for script, code in re.findall(r"<!-- checked: (\S+) -->\s*```\w*\n(.*?)```", text, flags=re.S):
+        path = os.path.normpath(os.path.join(os.path.dirname(page), script))
+        if not os.path.exists(path):
+            problems.append("%s: checked block names a missing script: %s" % (page, script))
+            continue
+        lines = [line.rstrip() for line in code.rstrip("\n").split("\n")]
+        if lines not in guide_parts(path):
+            problems.append("%s: a checked block is not a guide part of %s" % (page, script))
+    if text.count("<!-- checked:") != len(re.findall(r"<!-- checked: \S+ -->\s*```", text)):
+        problems.append("%s: a checked mark stands before no code block" % page)
+    return problems
 
 
 def main(docs):
@@ -65,6 +100,7 @@ def main(docs):
         for name in re.findall(r"`([a-z]\w*[A-Z]\w*)(?:\([^`]*\))?`", text):
             if not re.search(r"[A-Z]{2,}$", name) and name not in every_function:
                 problems.append("%s: %s is no function of the reference" % (page, name))
+        problems += checked_block_problems(page, text)
     for problem in problems:
         print(problem)
     return 1 if problems else 0
