@@ -278,7 +278,10 @@ bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sc
         PublishDraw<CDrawPostSceneEvent>(driver, sceneManager, gui);
         if (underLock([] {})) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
       }
-      const bool drawn = underLock([&] { gui->drawAll(); });
+      const bool drawn = underLock([&] {
+        CDeviceReceiver::CHandOver handOver;
+        gui->drawAll();
+      });
       DeliverInput(generation, sceneManager, gui);
       m_eventReceiver->RethrowPending();
       if (drawn) {
@@ -342,6 +345,7 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
     bool running;
     {
       CScopedLock lock(m_lock);
+      CDeviceReceiver::CHandOver handOver;
       running = m_device.load() == device && device->run();
     }
     DeliverInput(generation, sceneManager, gui);
@@ -352,6 +356,10 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
     if (duration != 0 && !(m_currentFrameTime < end)) break;
     Draw(driver, sceneManager, gui);
   }
+  // What waits when the loop ends (stopped, or its time up) still reaches
+  // its listeners.
+  DeliverInput(generation, sceneManager, gui);
+  m_eventReceiver->RethrowPending();
   if (publish) CEventPublisher<CRunEvent>::Publish(CRunEvent{false}, false);
 }
 
@@ -370,6 +378,7 @@ void CGraphicsEngine::DeliverInput(uint32_t generation, scene::ISceneManager* sc
       // Input the scripts left unhandled goes on as the device would have
       // passed it on: to the GUI, then to the scene.
       CScopedLock lock(m_lock);
+      CDeviceReceiver::CHandOver handOver;
       if (m_deviceGeneration.load() == generation && !gui->postEventFromUser(next.input))
         sceneManager->postEventFromUser(next.input);
     }

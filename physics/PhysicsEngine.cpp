@@ -78,8 +78,9 @@ bool CPhysicsEngine::Init(int solverModel, int frictionModel, float staticFricti
                           float elasticity, float minimumMass, float maximumMass, bool optimise,
                           unsigned int updateRate, int threadPriority, bool throwOnFailure) {
   // The old world goes before the lock is taken: its thread may be waiting
-  // for the lock to finish a step.
-  Destroy();
+  // for the lock to finish a step. Without one there is nothing to destroy,
+  // and the world box set before stays for the new world.
+  if (GetWorld() != nullptr) Destroy();
   CScopedLock lock(GetPhysicsLock());
   const bool valid = updateRate > 0 && updateRate <= 1000 && std::isfinite(staticFriction) &&
                      std::isfinite(dynamicFriction) && std::isfinite(elasticity) && !std::isnan(minimumMass) &&

@@ -77,6 +77,10 @@ void StopScriptThreads() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Standard output reaches a file or a pipe line by line, as it reaches a
+  // console: what a script printed is there while it runs, and stays there
+  // up to its last whole line when the process dies.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   {
     CDirectoryGuard startup(false);
     GetApplicationInstance()->m_startupDirectory = startup.GetSavedDirectory();

@@ -3,11 +3,34 @@
 #include <cstdio>
 
 #include "gui/input/EventReceiver.h"
+#include "gui/manager/GuiSupport.h"
+
+namespace {
+
+thread_local int t_handingOver = 0;
+
+}  // namespace
+
+CDeviceReceiver::CHandOver::CHandOver() { ++t_handingOver; }
+CDeviceReceiver::CHandOver::~CHandOver() { --t_handingOver; }
 
 bool CDeviceReceiver::OnEvent(const irr::SEvent& event) {
   if (event.EventType == irr::EET_LOG_TEXT_EVENT) {
     std::fprintf(stderr, "%s\n", event.LogEvent.Text ? event.LogEvent.Text : "");
     return true;
+  }
+  if (event.EventType == irr::EET_GUI_EVENT && t_handingOver == 0) {
+    CGuiEvent record;
+    if (!m_input->ToGuiRecord(event, record)) return false;
+    // Published like the system's own Gui events: kept by the calling
+    // operation until it lets the lock go, or at once, and then to script
+    // listeners once this thread holds no engine lock. Nothing unwinds into
+    // the 3D engine that sent it.
+    try {
+      GuiSupport::PublishGui(record);
+    } catch (...) {
+    }
+    return false;
   }
   if (m_runs.load() <= 0) return false;
   CQueued queued;
@@ -24,17 +47,21 @@ bool CDeviceReceiver::OnEvent(const irr::SEvent& event) {
       return false;
   }
   const bool input = queued.kind == CQueued::EKind::kInput;
-  Queue(std::move(queued));
+  PushBack(std::move(queued));
   // A GUI event's answer only matters for a focus change, which stays the
   // engine's own.
   return input;
 }
 
 bool CDeviceReceiver::Queue(CQueued queued) {
-  if (m_runs.load() <= 0) return false;
+  if (m_runs.load() <= 0 || t_handingOver == 0) return false;
+  PushBack(std::move(queued));
+  return true;
+}
+
+void CDeviceReceiver::PushBack(CQueued queued) {
   CScopedLock lock(m_lock);
   m_queue.push_back(std::move(queued));
-  return true;
 }
 
 void CDeviceReceiver::EndRun() {

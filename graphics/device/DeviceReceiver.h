@@ -14,12 +14,27 @@ class CEventReceiver;
 
 // The device's one event receiver for its whole life. The device's log text
 // goes to standard error, never to the script's standard output. Window,
-// mouse, key and GUI events are taken only while a run loop runs, and only
-// queued: the device hands them over inside its own calls, all made under the
-// graphics lock, and listeners must run with no engine lock held. The run
-// loop delivers the queue once it has let the lock go.
+// mouse, key and GUI events that the device hands over inside the run loop's
+// own calls into it (its run, the GUI's drawing, input passed on) are taken
+// only while a run loop runs, and only queued: those calls hold the graphics
+// lock, and listeners must run with no engine lock held. The run loop
+// delivers the queue once it has let the lock go. A GUI event that reaches
+// the receiver outside those calls was caused by a call of the system's own
+// (a script selecting an item or a page, setting the focus): it is published
+// as that call's, in order with the rest of what the call does, whether or
+// not a run loop runs.
 class CDeviceReceiver : public irr::IEventReceiver {
  public:
+  // Marks the calling thread's calls into the device that hand over what
+  // the device makes, for its own lifetime.
+  class CHandOver {
+   public:
+    CHandOver();
+    ~CHandOver();
+    CHandOver(const CHandOver&) = delete;
+    CHandOver& operator=(const CHandOver&) = delete;
+  };
+
   // One queued event: input as the device made it, a GUI event already
   // turned into the record scripts get (its element may not outlive the
   // call), or work that must follow the events queued before it.
@@ -35,13 +50,16 @@ class CDeviceReceiver : public irr::IEventReceiver {
   // only after the scripts have seen it.
   bool OnEvent(const irr::SEvent& event) override;
 
-  // Run loops nest (a listener may run one): events flow while any runs. The
-  // last one to end drops what was not delivered.
+  // Run loops nest (a listener may run one): events flow while any runs. A
+  // run loop delivers what waits before it ends; the last one to end drops
+  // only what was meant for a device that has gone since.
   void BeginRun() { ++m_runs; }
   void EndRun();
 
   // Queues a GUI record or an action the system makes itself while a run
-  // loop runs; false (nothing queued) when none runs.
+  // loop runs and the calling thread hands over what the device makes;
+  // false (nothing queued) otherwise, and the caller publishes or works at
+  // once.
   bool Queue(CQueued queued);
   // The oldest queued event; false when there is none.
   bool TakeNext(CQueued& next);
@@ -51,6 +69,8 @@ class CDeviceReceiver : public irr::IEventReceiver {
   void MoveNewerToFront(size_t olderCount);
 
  private:
+  void PushBack(CQueued queued);
+
   CEventReceiver* m_input;
   std::atomic<int> m_runs{0};
   CCriticalSection m_lock{ELockRank::kInputQueue};

@@ -241,7 +241,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "duration: the milliseconds of engine time after which the loop ends; 0 for no limit | | Runs the frame loop on "
        "the calling thread: publishes Run (true), draws frames until stop is called, the window is closed or the "
        "duration has passed, publishes Run (false) and then draws on until the GUI's fade-out has finished; window, "
-       "key, mouse and GUI input reach their handlers only during run, and before init it returns at once. | an error "
+       "key, mouse and GUI input reach their handlers only during run (the events a script's own calls cause arrive "
+       "inside run or not, before the call returns), and what has come in when run ends is handed out before Run "
+       "(false); before init it returns at once. | an error "
        "of an event handler that its NAME_OnError handler does not take"},
       {"draw", &q47graphics::draw,
        " | | Draws one frame without reading window input: waits for the frame pace set by init, publishes "
@@ -703,7 +705,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
                                     "it. Frames are drawn one by one with draw, or by run, which draws frames on the "
                                     "calling thread until stop is called, the window is closed or its duration has "
                                     "passed, publishing Run when it starts and when it ends; window, key, mouse and "
-                                    "GUI input reach their handlers only during run. In each frame the events "
+                                    "GUI input reach their handlers only during run, while the Gui events a script's "
+                                    "own calls cause reach them before the call returns, inside run or not. In each "
+                                    "frame the events "
                                     "DrawPreScene, DrawPostScene, DrawPreGui and DrawPostGui come in that order (the "
                                     "drawing functions belong in their handlers), and every frame step ends with Tick "
                                     "(see q47events). Screen positions and sizes are fractions of the window's width "

@@ -407,15 +407,20 @@ bool CGuiListBox::OnEvent(const SEvent& event) {
 }
 
 void CGuiListBox::SetSelected(int32_t index) {
-  CScopedLock lock(GuiLock());
-  if (m_items.empty()) return;
-  const s32 count = static_cast<s32>(m_items.size());
-  if (index < 0) index = 0;
-  else if (index >= count) index = count - 1;
-  MakeItemVisible(index);
-  setSelected(index);
-  // As a click would: the change travels up the parent chain.
-  GuiSupport::SendToParent(this, EGET_LISTBOX_CHANGED);
+  GuiSupport::CDeferredGuiEvents changed;
+  {
+    CScopedLock lock(GuiLock());
+    if (m_items.empty()) return;
+    const s32 count = static_cast<s32>(m_items.size());
+    if (index < 0) index = 0;
+    else if (index >= count) index = count - 1;
+    MakeItemVisible(index);
+    setSelected(index);
+    // As a click would: the change travels up the parent chain, and its Gui
+    // event comes once this call has let the lock go.
+    GuiSupport::SendToParent(this, EGET_LISTBOX_CHANGED);
+  }
+  changed.Publish();
 }
 
 void CGuiListBox::MakeItemVisible(int32_t index) {
@@ -539,24 +544,30 @@ std::string CGuiListBoxRef::GetItemText(int32_t index) {
 void CGuiListBoxRef::SetSelected(int32_t index) { m_element->SetSelected(index); }
 
 void CGuiListBoxRef::SetSelectedText(const std::string& text) {
-  CScopedLock lock(GuiLock());
-  const CWideString wide(text.c_str());
-  for (u32 i = 0; i < m_element->getItemCount(); ++i) {
-    if (core::stringw(m_element->getListItem(i)) == wide.c_str()) {
-      m_element->SetSelected(static_cast<int32_t>(i));
-      return;
-    }
+  int32_t found = -1;
+  {
+    CScopedLock lock(GuiLock());
+    const CWideString wide(text.c_str());
+    for (u32 i = 0; i < m_element->getItemCount() && found < 0; ++i)
+      if (core::stringw(m_element->getListItem(i)) == wide.c_str()) found = static_cast<int32_t>(i);
   }
+  // Selected with no hold of this call on the lock, so that the change's
+  // listeners run with none.
+  if (found >= 0) m_element->SetSelected(found);
 }
 
 void CGuiListBoxRef::SetSelectedData(const std::string& data) {
-  CScopedLock lock(GuiLock());
-  for (const auto& entry : m_element->ItemData()) {
-    if (entry.second == data) {
-      m_element->SetSelected(entry.first);
-      return;
+  int32_t found = -1;
+  {
+    CScopedLock lock(GuiLock());
+    for (const auto& entry : m_element->ItemData()) {
+      if (entry.second == data) {
+        found = entry.first;
+        break;
+      }
     }
   }
+  if (found >= 0) m_element->SetSelected(found);
 }
 
 void CGuiListBoxRef::MakeItemVisible(int32_t index) { m_element->MakeItemVisible(index); }

@@ -19,7 +19,19 @@ using namespace GuiSupport;
 
 namespace {
 
-
+// Makes a control whose making moves the focus (a modal box takes it, and
+// hands it to its button): the control is announced first, then the focus
+// losses its making caused. `make` answers whether it made the control.
+template <class Make>
+void MakeAnnounced(int32_t id, Make make) {
+  CDeferredGuiEvents caused;
+  if (!make()) return;
+  CGuiEvent created;
+  created.elementId = id;
+  created.eventType = CGuiManager::kControlCreated;
+  caused.events.insert(caused.events.begin(), created);
+  caused.Publish();
+}
 
 }  // namespace
 
@@ -264,21 +276,22 @@ bool CGuiManager::AddToScroller(IGUIElement* element, IGUIElement* parent) {
 
 void CGuiManager::ShowMessageBox(const std::string& text, const std::string& caption, int32_t flags, int32_t id,
                                  bool unique) {
-  CScopedLock lock(GuiLock());
-  if (unique && ElementExists(id)) return;
-  RequireEnvironment()->addMessageBox(CWideString(caption.c_str()).c_str(), CWideString(text.c_str()).c_str(), true,
-                                      flags, m_parent, id);
-  lock.Unlock();
-  PublishGui(id, kControlCreated);
+  MakeAnnounced(id, [&] {
+    CScopedLock lock(GuiLock());
+    if (unique && ElementExists(id)) return false;
+    RequireEnvironment()->addMessageBox(CWideString(caption.c_str()).c_str(), CWideString(text.c_str()).c_str(),
+                                        true, flags, m_parent, id);
+    return true;
+  });
 }
 
 void CGuiManager::ShowOpenDialog(const std::string& title, bool modal, int32_t id) {
-  {
+  MakeAnnounced(id, [&] {
     CScopedLock lock(GuiLock());
-    if (m_environment == nullptr) return;
+    if (m_environment == nullptr) return false;
     m_environment->addFileOpenDialog(CWideString(title.c_str()).c_str(), modal, GetGuiParent(), id, true);
-  }
-  PublishGui(id, kControlCreated);
+    return true;
+  });
 }
 
 void CGuiManager::SetDefaultTexts(const std::string& ok, const std::string& cancel, const std::string& yes,

@@ -176,8 +176,14 @@ int32_t CGuiManager::GetActiveTab(int32_t id) {
 }
 
 void CGuiManager::SetActiveTab(int32_t id, int32_t index) {
-  CScopedLock lock(GuiLock());
-  AsTabControl(GetElement(id), id)->setActiveTab(index);
+  // The engine sends a change up the parent chain; its Gui event comes once
+  // this call has let the lock go.
+  GuiSupport::CDeferredGuiEvents changed;
+  {
+    CScopedLock lock(GuiLock());
+    AsTabControl(GetElement(id), id)->setActiveTab(index);
+  }
+  changed.Publish();
 }
 
 // --- records ----------------------------------------------------------------------------

@@ -629,7 +629,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "found:N\""},
       {"setActiveTab", &q47graphicsGui::setActiveTab,
        "id: a tab control's id; index: the page, from 0; an index outside the pages changes nothing | | Shows a page "
-       "of a tab control; a change reports tab changed (Gui type 15) while the run loop runs. | needs an initialised "
+       "of a tab control; a change reports tab changed (Gui type 15) before the call returns, inside run or not. | "
+       "needs an initialised "
        "device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control "
        "of another kind: \"[CGuiManager::GetTabControl] Tab control not found:N\""},
       {"setListboxIconFont", &q47graphicsGui::setListboxIconFont,
@@ -655,7 +656,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"setListboxSelection", &q47graphicsGui::setListboxSelection,
        "id: a list box's id; index: the item, from 0, held to the items | | Selects an item, scrolls it into view and "
-       "reports list box changed (Gui type 6) while the run loop runs; nothing on an empty list. | needs an "
+       "reports list box changed (Gui type 6) before the call returns, inside run or not; nothing on an empty list. "
+       "| needs an "
        "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
        "element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"setListboxSelectedText", &q47graphicsGui::setListboxSelectedText,

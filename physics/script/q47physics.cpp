@@ -710,7 +710,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"setBounds", &q47physics::setBounds,
        "minimum: the world box's lowest corner, \"x y z\"; maximum: its highest corner | | Sets the box in which "
        "bodies are simulated (a body that leaves it gets a LeaveWorld event and sleeps); a component that is not a "
-       "number leaves the box as it was."},
+       "number leaves the box as it was. A box set before init stays for the world init makes; an init that makes "
+       "the world anew, and destroy, start from an empty box."},
       {"expandBounds", &q47physics::expandBounds,
        "minimum: \"x y z\"; maximum: \"x y z\" | | Grows the world box to hold the given box, component by component."},
       {"getWorldMin", &q47physics::getWorldMin,

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "GuiTestSupport.h"
 #include "gui/input/EventReceiver.h"
 #include "gui/manager/GuiEventTypes.h"
+#include "gui/controls/GuiListBox.h"
+#include "gui/controls/GuiTabControl.h"
 
 using namespace GuiTest;
 using namespace irr;
@@ -184,4 +187,102 @@ TEST_F(EventReceiverTest, ListenerErrorsWaitForTheEngineToReturn) {
   EXPECT_TRUE(Receiver().OnEvent(KeyInput(KEY_KEY_B, true)));
   EXPECT_THROW(Receiver().RethrowPending(), std::runtime_error);
   EXPECT_NO_THROW(Receiver().RethrowPending());
+}
+
+// A list's selection and a tab control's page, set by a call of the system's
+// own, travel up the engine's parent chain to the device's receiver. Their
+// Gui events reach the listeners before the call returns, after its change
+// and with no engine lock held, whether or not a run loop runs.
+TEST_F(EventReceiverTest, OwnCallsPublishTheChangesTheyCauseWithNoLockHeld) {
+  gui->AddListbox(4, CRect4f(0.1f, 0.1f, 0.3f, 0.3f), true);
+  gui->AddListbox(5, CRect4f(0.3f, 0.1f, 0.5f, 0.3f), true);
+  for (const char* text : {"a", "b", "c"}) gui->GetListBox(4).AddItem(text, "");
+  gui->GetListBox(4).SetItemData(0, "x");
+  CGuiTabControl* tabs = gui->AddTabControl(6, CRect4f(0.1f, 0.5f, 0.9f, 0.9f), true, true);
+  for (int i = 0; i < 2; ++i) gui->AddTabPage(60 + i, tabs, "Page");
+
+  std::vector<std::string> seen;
+  GraphicsTest::ScopedListener<CGuiEvent> listener([&](const CGuiEvent& e) {
+    if (e.eventType != 6 && e.eventType != 15) return false;
+    const int now = e.eventType == 6 ? gui->GetListBox(e.elementId).GetSelected() : gui->GetActiveTab(e.elementId);
+    seen.push_back(std::to_string(e.elementId) + ":" + std::to_string(e.eventType) + " at " + std::to_string(now) +
+                   (engine->GetLock().IsHeldByCurrentThread() ? " locked" : ""));
+    return false;
+  });
+  auto calls = [&](int first, int second) {
+    std::vector<std::string> returned;
+    gui->GetListBox(4).SetSelected(7);
+    returned.push_back(std::to_string(seen.size()));
+    gui->GetListBox(4).SetSelectedText("b");
+    gui->GetListBox(4).SetSelectedData("x");
+    gui->GetListBox(5).SetSelected(0);
+    gui->SetActiveTab(6, first);
+    gui->SetActiveTab(6, first);
+    gui->SetActiveTab(6, 2);
+    gui->SetActiveTab(6, second);
+    returned.push_back(std::to_string(seen.size()));
+    return returned;
+  };
+  const std::vector<std::string> expected = {"4:6 at 2", "4:6 at 1", "4:6 at 0", "6:15 at 1", "6:15 at 0"};
+  EXPECT_EQ((std::vector<std::string>{"1", "5"}), calls(1, 0));
+  EXPECT_EQ(expected, seen);
+
+  seen.clear();
+  std::vector<std::string> returned;
+  GraphicsTest::ScopedListener<CTickEvent> tick([&](const CTickEvent&) {
+    if (returned.empty()) returned = calls(1, 0);
+    // Stopped by the same listener: nothing waits for the loop to deliver it.
+    engine->Stop();
+    return false;
+  });
+  engine->RunMainLoop(0);
+  EXPECT_EQ((std::vector<std::string>{"1", "5"}), returned);
+  EXPECT_EQ(expected, seen);
+}
+
+// Input that the device handed over during the last frame of a run, and the
+// Gui events it causes, reach their listeners before the run reports that it
+// has stopped.
+TEST_F(EventReceiverTest, WhatWaitsWhenTheRunEndsIsDelivered) {
+  Button(7);
+  std::vector<std::string> order;
+  GraphicsTest::ScopedListener<CKeyEvent> keys([&](const CKeyEvent& e) {
+    return order.push_back("key " + std::to_string(e.keyCode)), false;
+  });
+  GraphicsTest::ScopedListener<CGuiEvent> guiEvents([&](const CGuiEvent& e) {
+    if (e.eventType == 3) order.push_back("clicked " + std::to_string(e.elementId));
+    return false;
+  });
+  GraphicsTest::ScopedListener<CRunEvent> runs([&](const CRunEvent& e) {
+    return order.push_back(e.running ? "running" : "stopped"), false;
+  });
+  bool posted = false;
+  GraphicsTest::ScopedListener<CTickEvent> tick([&](const CTickEvent&) {
+    if (!posted) {
+      posted = true;
+      Device()->postEventFromUser(KeyInput(KEY_KEY_A, true));
+      Device()->postEventFromUser(Mouse(EMIE_MOUSE_MOVED, 10, 10));
+      Device()->postEventFromUser(MouseInput(EMIE_LMOUSE_PRESSED_DOWN, 10, 10, 0, EMBSM_LEFT));
+      Device()->postEventFromUser(Mouse(EMIE_LMOUSE_LEFT_UP, 10, 10));
+      engine->Stop();
+    }
+    return false;
+  });
+  engine->RunMainLoop(0);
+  EXPECT_EQ((std::vector<std::string>{"running", "key 65", "clicked 7", "stopped"}), order);
+
+  // A run that ends by its duration: a key handed over in every frame, the
+  // last one's too, arrives.
+  order.clear();
+  int frames = 0;
+  GraphicsTest::ScopedListener<CTickEvent> everyFrame([&](const CTickEvent&) {
+    ++frames;
+    Device()->postEventFromUser(KeyInput(KEY_KEY_B, true));
+    return false;
+  });
+  engine->RunMainLoop(30);
+  ASSERT_GT(frames, 0);
+  EXPECT_EQ(static_cast<size_t>(frames) + 2, order.size());
+  EXPECT_EQ(static_cast<std::ptrdiff_t>(frames), std::count(order.begin(), order.end(), "key 66"));
+  EXPECT_EQ("stopped", order.back());
 }

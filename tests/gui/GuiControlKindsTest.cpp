@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "GuiTestSupport.h"
+#include "graphics/device/DeviceReceiver.h"
 #include "gui/controls/GuiButton.h"
 #include "gui/controls/GuiCheckBox.h"
 #include "gui/controls/GuiFader.h"
@@ -170,7 +171,12 @@ TEST_F(ControlKindsTest, EnterAndSpaceOnButtonsAndCheckBoxesMoveTheFocusAndPubli
     env->setFocus(nullptr);
     const bool checked = box->isChecked();
     Record();
-    for (const SEvent& key : c.keys) c.control->OnEvent(key);
+    {
+      // As the run loop passes keys on: what the engine's elements send up
+      // their parent chain is the device's to hand over.
+      CDeviceReceiver::CHandOver handOver;
+      for (const SEvent& key : c.keys) c.control->OnEvent(key);
+    }
     EXPECT_EQ(c.published, events);
     if (c.control == box) EXPECT_EQ(c.published.empty() ? checked : !checked, box->isChecked());
     if (!c.published.empty() && c.control == button) EXPECT_EQ(button, env->getFocus());
@@ -178,6 +184,9 @@ TEST_F(ControlKindsTest, EnterAndSpaceOnButtonsAndCheckBoxesMoveTheFocusAndPubli
 }
 
 TEST_F(ControlKindsTest, ArrowReleasesFocusTheirScrollBarAndTextsPassEverythingOn) {
+  // Input as the run loop passes it on (outside a run nobody takes what the
+  // engine's elements send up their parent chain).
+  CDeviceReceiver::CHandOver handOver;
   CGuiScrollBar* bar = gui->AddScrollBar(40, false, CRect4f(0.1f, 0.1f, 0.15f, 0.5f), 100, 0);
   gui::IGUIElement* arrow = nullptr;
   for (gui::IGUIElement* child : bar->getChildren()) arrow = child;

@@ -99,7 +99,10 @@ TEST_F(GuiManagerTest, TabWalksByIdWrapsAndSkipsWhatCannotTakeTheFocus) {
     EXPECT_EQ(c.from, env->getFocus()) << "a press moves nothing";
     EXPECT_TRUE(gui->HandleEvent(Key(9, false, c.shift), false));
     EXPECT_EQ(c.to, env->getFocus());
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{20, c.to->getID()}}), events);
+    // The engine's focus loss comes first, then the manager's report.
+    std::vector<std::pair<int, int>> expected = {{20, c.to->getID()}};
+    if (c.from != nullptr) expected.insert(expected.begin(), {0, c.from->getID()});
+    EXPECT_EQ(expected, events);
   }
   EXPECT_FALSE(gui->HandleEvent(Key(10, false), false));
   EXPECT_FALSE(gui->HandleEvent(Key(9, false), true)) << "handled by an earlier listener";
@@ -149,7 +152,7 @@ TEST_F(GuiManagerTest, MouseClicksMoveTheFocusAndRightReleaseShowsTheTooltip) {
   Record();
   EXPECT_TRUE(gui->OnEvent(release));
   EXPECT_EQ(nullptr, env->getFocus());
-  EXPECT_EQ((std::vector<std::pair<int, int>>{{20, 0}}), events);
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 5}, {20, 0}}), events);
   ASSERT_NE(nullptr, gui->GetTooltipWindow());
   EXPECT_TRUE(gui->GetTooltipWindow()->isVisible());
   EXPECT_EQ(5, gui->GetTooltipWindow()->getID());

@@ -49,4 +49,28 @@ check "absolute path" 0 "$work/scripts/entry.q47script${tab}$work/scripts/entry.
 (cd scripts && check "bare file name" 0 "entry.q47script${tab}entry.q47script${tab}nil" "" "$host" entry.q47script) \
   || status=1
 
+# Standard output reaches a pipe line by line: the first line comes while the
+# host still waits for the signal file that the reader makes once it has read
+# that line. Held back until the exit, it would never come (the read's limit
+# only ends such a run).
+cp "$fixtures/output/lines.q47script" "$work/scripts/lines.q47script"
+mkfifo "$work/out"
+"$host" scripts/lines.q47script "$work/go" >"$work/out" 2>/dev/null &
+hostPid=$!
+exec 3<"$work/out"
+if IFS= read -r -t 120 first <&3 && [ "$first" = "waiting for $work/go" ]; then
+  touch "$work/go"
+  IFS= read -r last <&3
+  if [ "$last" != "done" ]; then
+    echo "FAIL output line by line: last line '$last'"
+    status=1
+  fi
+else
+  echo "FAIL output line by line: no first line while the host runs"
+  status=1
+  touch "$work/go"
+fi
+exec 3<&-
+wait "$hostPid" || status=1
+
 exit $status

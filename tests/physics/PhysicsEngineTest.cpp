@@ -33,6 +33,13 @@ CVector3f BodyPosition(CPhysicalEntity& entity) {
   return CVector3f(m[12], m[13], m[14]);
 }
 
+// A box as the text of its two corners.
+std::string Corners(const CVector3f& lo, const CVector3f& hi) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%g %g %g %g %g %g", lo.x, lo.y, lo.z, hi.x, hi.y, hi.z);
+  return text;
+}
+
 }  // namespace
 
 TEST_F(PhysicsEngineTest, InitDerivesItsSettingsFromTheArguments) {
@@ -207,6 +214,26 @@ TEST_F(PhysicsEngineTest, WorldBoxGrowsToHoldEveryBodyAndRefusesNonFiniteCorners
   engine->SetBounds(CVector3f(NAN, 0, 0), CVector3f(1, 1, 1));
   engine->GetBounds(lo, hi);
   EXPECT_FLOAT_EQ(lo.y, -5);
+}
+
+TEST_F(PhysicsEngineTest, InitWithoutAWorldKeepsTheBoxSetBeforeAndTheNewWorldHearsOfIt) {
+  engine->Destroy();
+  engine->SetBounds(CVector3f(-10, -20, -30), CVector3f(10, 20, 30));
+  engine->ExpandBounds(CVector3f(-40, 0, 0), CVector3f(0, 0, 50));
+  ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, false));
+  CVector3f lo, hi;
+  engine->GetBounds(lo, hi);
+  EXPECT_EQ(Corners(lo, hi), "-40 -20 -30 10 20 50");
+  // The first body inside the box tells the library the whole box.
+  CTestEntity a("a");
+  Add(a, 1.0f, CVector3f(0, 0, 0));
+  EXPECT_FLOAT_EQ(engine->GetWorld()->worldMin.x(), -40);
+  EXPECT_FLOAT_EQ(engine->GetWorld()->worldMax.z(), 50);
+
+  // Init over a world starts from an empty box again.
+  ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, false));
+  engine->GetBounds(lo, hi);
+  EXPECT_EQ(Corners(lo, hi), "0 0 0 0 0 0");
 }
 
 TEST_F(PhysicsEngineTest, ForceCallbackAppliesImpulsesOnceAndOverridesVelocities) {
