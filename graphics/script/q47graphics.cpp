@@ -261,7 +261,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"getNumberOfLoadedMeshes", &q47graphics::getNumberOfLoadedMeshes,
        " | the number of meshes in the mesh cache; 0 without a device | Counts the loaded models."},
       {"setAmbientColor", &q47graphics::setAmbientColor,
-       "color: \"r g b a\" | | Sets the ambient light of the scene; without a device the colour is lost."},
+       "color: \"r g b a\" | | Sets the ambient light of the scene, which every lit surface gets from the next frame "
+       "on (a world load sets it to the world's fog colour); without a device the colour is lost."},
       {"getBackColor", &q47graphics::getBackColor,
        " | \"r g b a\" with two decimals; \"0.00 0.00 0.00 0.00\" at start | Returns the colour that the window and "
        "render targets are cleared to before each frame."},
@@ -672,7 +673,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "from its next refresh (q47world:refreshEntity). | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not "
        "found.\""},
       {"getBoundingBox", &q47graphics::getBoundingBox,
-       "id: an entity's id | a table with min and max, two \"x y z\" texts: the entity's box in world units; both "
+       "id: an entity's id | a table with min and max, two \"x y z\" texts: the entity's box in world units (an "
+       "animated model's box is that of its frame last drawn, of its first frame from when it is added); both "
        "\"0.000 0.000 0.000\" for an entity without scene node | Returns an entity's bounding box in the world. | an "
        "id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
       {"getEntityVertices", &q47graphics::getEntityVertices,
