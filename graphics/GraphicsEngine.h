@@ -414,7 +414,9 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   bool m_pacing = true;
   // The device's timer, handed to the engine clock for the engine's lifetime.
   std::unique_ptr<CDeviceClock> m_deviceClock;
+  // The frames this device has drawn, for GetFrameRate.
   CFrameRateCounter m_frameRate;
+  // The sizes of textures before the driver fitted them.
   CTextureFileSizes m_textureFileSizes;
 };
 
