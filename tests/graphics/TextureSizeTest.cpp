@@ -24,6 +24,7 @@ TEST_F(SoftwareTextureTest, OriginalSizeIsTheImageFiles) {
     SCOPED_TRACE(c.Original());
     const std::string path = ScratchPath("image" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
     video::IImage* image = Driver()->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(c.width, c.height));
+    image->fill(video::SColor(255, 40, 80, 120));
     ASSERT_TRUE(Driver()->writeImageToFile(image, path.c_str()));
     image->drop();
     video::ITexture* texture = engine->GetTexture(path);
