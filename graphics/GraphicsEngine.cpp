@@ -12,6 +12,7 @@
 #include "graphics/entities/GraphicalEntity.h"
 #include "graphics/levels/LevelMeshes.h"
 #include "graphics/textures/RenderTarget.h"
+#include "graphics/textures/ScreenShot.h"
 #include "graphics/textures/TextureLocks.h"
 #include "core/WideString.h"
 #include "gui/input/EventReceiver.h"
@@ -153,6 +154,7 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
     GetEngineClock().SetTime(0);
     m_guiManager.Init(device, this);
     ClearScene();
+    m_frameRate.Reset();
     m_frameTimer.Arm(0, m_framePeriod);
   }
   if (device == nullptr && throwOnFailure)
@@ -286,7 +288,10 @@ bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sc
       m_eventReceiver->RethrowPending();
       if (drawn) {
         PublishDraw<CDrawPostGuiEvent>(driver, sceneManager, gui);
-        underLock([&] { driver->endScene(); });
+        underLock([&] {
+          driver->endScene();
+          m_frameRate.RegisterFrame(Platform::MonotonicMilliseconds());
+        });
       }
     }
   }
@@ -511,6 +516,7 @@ void CGraphicsEngine::ClearCache() {
   // removed one would draw freed memory.
   ForgetTexture(nullptr);
   device->getVideoDriver()->removeAllTextures();
+  m_textureFileSizes.Clear();
   RemoveAllRenderTargets();
   scene::IMeshCache* meshes = device->getSceneManager()->getMeshCache();
   for (int i = static_cast<int>(meshes->getMeshCount()) - 1; i >= 0; --i)
@@ -561,9 +567,13 @@ void CGraphicsEngine::SetFog(const CColor& color, float start, float end) {
 
 void CGraphicsEngine::SetAmbientColor(const CColor& color) {
   CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load())
-    device->getVideoDriver()->setAmbientLight(
-        video::SColorf(color.GetR(), color.GetG(), color.GetB(), color.GetA()));
+  IrrlichtDevice* device = m_device.load();
+  if (device == nullptr) return;
+  const video::SColorf ambient(color.GetR(), color.GetG(), color.GetB(), color.GetA());
+  device->getVideoDriver()->setAmbientLight(ambient);
+  // The scene manager gives the driver its own ambient light whenever it
+  // draws the scene: the colour must be its too, or no frame would show it.
+  device->getSceneManager()->setAmbientLight(ambient);
 }
 
 void CGraphicsEngine::SetBackColor(const CColor& color) {
@@ -591,7 +601,7 @@ bool CGraphicsEngine::SaveScreenshot(const std::string& fileName) {
   IrrlichtDevice* device = m_device.load();
   if (device == nullptr) return false;
   video::IVideoDriver* driver = device->getVideoDriver();
-  video::IImage* image = driver->createScreenShot();
+  video::IImage* image = CreateOpaqueScreenShot(driver);
   if (image == nullptr) return false;
   const bool written = driver->writeImageToFile(image, fileName.c_str());
   image->drop();

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/drawing/FrameRateCounter.h"
 #include "graphics/scene/ModelFileCache.h"
+#include "graphics/textures/TextureFileSizes.h"
 #include "gui/GuiHost.h"
 #include "gui/GuiManager.h"
 #include "gui/ScreenUnits.h"
@@ -412,6 +414,10 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   bool m_pacing = true;
   // The device's timer, handed to the engine clock for the engine's lifetime.
   std::unique_ptr<CDeviceClock> m_deviceClock;
+  // The frames this device has drawn, for GetFrameRate.
+  CFrameRateCounter m_frameRate;
+  // The sizes of textures before the driver fitted them.
+  CTextureFileSizes m_textureFileSizes;
 };
 
 // The pixel of a screen fraction: trunc(size · fraction), held within

@@ -6,3 +6,7 @@ find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)
 q47_layer_of(gui q47_irrlicht_user)
 target_include_directories(${q47_irrlicht_user} PUBLIC ${IRRLICHT_INCLUDE_DIR})
 target_link_libraries(${q47_irrlicht_user} PUBLIC ${IRRLICHT_LIBRARY})
+# Screenshots on OpenGL read the frame with OpenGL's own calls.
+find_package(OpenGL REQUIRED)
+q47_layer_of(graphics q47_opengl_user)
+target_link_libraries(${q47_opengl_user} PRIVATE OpenGL::GL)

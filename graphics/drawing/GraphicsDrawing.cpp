@@ -165,8 +165,7 @@ void CGraphicsEngine::GetTextDimensions(const std::string& fontAlias, const std:
 
 int CGraphicsEngine::GetFrameRate() {
   CScopedLock lock(m_lock);
-  video::IVideoDriver* driver = GetDriver();
-  return driver ? driver->getFPS() : 0;
+  return GetDriver() ? m_frameRate.GetRate() : 0;
 }
 
 int CGraphicsEngine::GetNumberOfTris() {

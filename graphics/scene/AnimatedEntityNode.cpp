@@ -22,6 +22,10 @@ scene::IAnimatedMeshSceneNode* CAnimatedEntityNode::Create(scene::ISceneManager*
                                                            const core::vector3df& rotation,
                                                            const core::vector3df& scale) {
   if (sceneManager == nullptr || mesh == nullptr) return nullptr;
+  // The node takes its box from the mesh as it is made. A mesh that builds
+  // its frames on demand (MD3) has no box before its first frame is built,
+  // and the node would keep the placeholder until it is first drawn.
+  mesh->getMesh(0);
   scene::IAnimatedMeshSceneNode* node =
       sceneManager->addAnimatedMeshSceneNode(mesh, nullptr, id, position, rotation, scale);
   if (node == nullptr) return nullptr;

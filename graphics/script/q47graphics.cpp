@@ -252,7 +252,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"screenShot", &q47graphics::screenShot,
        "fileName: the image file, written under exactly that name in the format of its extension (such as \".png\", "
        "\".bmp\", \".jpg\" or \".tga\") | true when written; false without a device, on the null driver or when the "
-       "file cannot be written | Saves what the window shows."},
+       "file cannot be written | Saves what the window shows, opaque (red, green and blue; no alpha, whatever alpha the "
+       "drawing left): the frame last drawn, or inside a draw phase the frame as drawn so far; on OPENGL it is read "
+       "from the buffer the frame is drawn into."},
       {"clearCache", &q47graphics::clearCache,
        " | | Frees every loaded texture and mesh and removes every render target; texture lock handles end, and "
        "entities show no texture until they are refreshed."},
@@ -261,7 +263,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"getNumberOfLoadedMeshes", &q47graphics::getNumberOfLoadedMeshes,
        " | the number of meshes in the mesh cache; 0 without a device | Counts the loaded models."},
       {"setAmbientColor", &q47graphics::setAmbientColor,
-       "color: \"r g b a\" | | Sets the ambient light of the scene; without a device the colour is lost."},
+       "color: \"r g b a\" | | Sets the ambient light of the scene, which every lit surface gets from the next frame "
+       "on (a world load sets it to the world's fog colour); without a device the colour is lost."},
       {"getBackColor", &q47graphics::getBackColor,
        " | \"r g b a\" with two decimals; \"0.00 0.00 0.00 0.00\" at start | Returns the colour that the window and "
        "render targets are cleared to before each frame."},
@@ -395,7 +398,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "and height in fractions of the screen's; both 0 for an alias that is not set, or without a device | Measures a "
        "text in a GUI font."},
       {"getFrameRate", &q47graphics::getFrameRate,
-       " | the frames per second the video driver counts; 0 without a device | Returns the frame rate."},
+       " | frames per second of the frames drawn, rounded up: over the last window of at least 1.5 seconds, and until "
+       "the first window has passed over the frames drawn so far; 0 before two frames have been drawn, and without a "
+       "device | Returns the frame rate."},
       {"getNumberOfTris", &q47graphics::getNumberOfTris,
        " | the primitives drawn in the last frame; 0 without a device | Counts what the last frame drew."},
       {"writeClipboard", &q47graphics::writeClipboard,
@@ -448,11 +453,14 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"getTextureOriginalSize", &q47graphics::getTextureOriginalSize,
        "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
        "on first use (a file not found is named once on standard error) | \"width height\" in pixels of the image "
-       "before the driver fitted it; nil when there is no such texture | Returns a texture's original size."},
+       "before the driver fitted it: the image file's size, or the size the texture was made with (SOFTWARE keeps "
+       "textures at powers of two no larger than that, such as 16 16 for 28 28); nil when there is no such texture | "
+       "Returns a texture's original size."},
       {"getTextureSize", &q47graphics::getTextureSize,
        "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
        "on first use (a file not found is named once on standard error) | \"width height\" in pixels as the driver "
-       "holds it; nil when there is no such texture | Returns a texture's size."},
+       "holds it (SOFTWARE fits textures to powers of two no larger than the image); nil when there is no such texture | "
+       "Returns a texture's size."},
       {"getTexturePitch", &q47graphics::getTexturePitch,
        "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
        "on first use (a file not found is named once on standard error) | the bytes of one row of its locked memory; 0 "
@@ -669,7 +677,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "from its next refresh (q47world:refreshEntity). | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not "
        "found.\""},
       {"getBoundingBox", &q47graphics::getBoundingBox,
-       "id: an entity's id | a table with min and max, two \"x y z\" texts: the entity's box in world units; both "
+       "id: an entity's id | a table with min and max, two \"x y z\" texts: the entity's box in world units (an "
+       "animated model's box is that of its frame last drawn, of its first frame from when it is added); both "
        "\"0.000 0.000 0.000\" for an entity without scene node | Returns an entity's bounding box in the world. | an "
        "id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
       {"getEntityVertices", &q47graphics::getEntityVertices,

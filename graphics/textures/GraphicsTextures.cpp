@@ -12,15 +12,32 @@
 
 using namespace irr;
 
+namespace {
+
+// The device's logger says nothing while one lives: for attempts that are
+// expected to fail.
+class CQuietLogger {
+ public:
+  explicit CQuietLogger(IrrlichtDevice* device) : m_logger(device->getLogger()), m_level(m_logger->getLogLevel()) {
+    m_logger->setLogLevel(ELL_NONE);
+  }
+  ~CQuietLogger() { m_logger->setLogLevel(m_level); }
+  CQuietLogger(const CQuietLogger&) = delete;
+  CQuietLogger& operator=(const CQuietLogger&) = delete;
+
+ private:
+  ILogger* m_logger;
+  ELOG_LEVEL m_level;
+};
+
+}  // namespace
+
 video::ITexture* CGraphicsEngine::GetTexture(const std::string& name) {
   CScopedLock lock(m_lock);
   IrrlichtDevice* device = m_device.load();
   if (device == nullptr) return nullptr;
   video::IVideoDriver* driver = device->getVideoDriver();
-  // Failed attempts are expected here: no log lines for them.
-  ILogger* logger = device->getLogger();
-  const ELOG_LEVEL level = logger->getLogLevel();
-  logger->setLogLevel(ELL_NONE);
+  CQuietLogger quiet(device);
   video::ITexture* texture = driver->getTexture(name.c_str());
   if (texture == nullptr) {
     const std::string path = GetApplicationInstance()->FindFile(name);
@@ -28,7 +45,6 @@ video::ITexture* CGraphicsEngine::GetTexture(const std::string& name) {
     // A render target's id is asked here first and is no file.
     else if (m_renderTargets.count(name) == 0) WarnFileNotFound("Texture", name);
   }
-  logger->setLogLevel(level);
   return texture;
 }
 
@@ -50,13 +66,21 @@ bool CGraphicsEngine::CreateTexture(const std::string& name, const CPoint2f& siz
   float height = size.y < 1 ? size.y * screenHeight : size.y;
   if (!(width > 0) || width > screenWidth) width = screenWidth;
   if (!(height > 0) || height > screenHeight) height = screenHeight;
-  return driver->addTexture(core::dimension2d<u32>(static_cast<u32>(width), static_cast<u32>(height)),
-                            name.c_str(), static_cast<video::ECOLOR_FORMAT>(format)) != nullptr;
+  const core::dimension2d<u32> asked(static_cast<u32>(width), static_cast<u32>(height));
+  video::ITexture* texture = driver->addTexture(asked, name.c_str(), static_cast<video::ECOLOR_FORMAT>(format));
+  if (texture == nullptr) return false;
+  if (CTextureFileSizes::FitsTextures(driver))
+    m_textureFileSizes.RememberMade(texture, CPoint2i(static_cast<int>(asked.Width), static_cast<int>(asked.Height)));
+  return true;
 }
 
 CPoint2i CGraphicsEngine::GetTextureOriginalSize(video::ITexture* texture) {
-  const core::dimension2d<u32>& size = texture->getOriginalSize();
-  return CPoint2i(static_cast<int>(size.Width), static_cast<int>(size.Height));
+  CScopedLock lock(m_lock);
+  IrrlichtDevice* device = m_device.load();
+  if (device == nullptr) return m_textureFileSizes.OriginalSize(nullptr, texture);
+  // A texture without file is no error.
+  CQuietLogger quiet(device);
+  return m_textureFileSizes.OriginalSize(device->getVideoDriver(), texture);
 }
 
 CPoint2i CGraphicsEngine::GetTextureSize(video::ITexture* texture) {

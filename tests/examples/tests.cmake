@@ -9,6 +9,11 @@ foreach(name hello states)
   add_test(NAME examples/${name}
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_script_test.sh $<TARGET_FILE:q47host> ${q47_examples}/${name}.q47script)
 endforeach()
+# The guide runs the examples from the top folder: the output is the same.
+add_test(NAME examples/states_from_top
+         COMMAND sh -c "\"$1\" examples/states.q47script 2>/dev/null | diff -u examples/states.expected -"
+                 states $<TARGET_FILE:q47host>
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 
 add_test(NAME examples/game
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh ${CMAKE_CURRENT_SOURCE_DIR}/run_script_test.sh

@@ -10,6 +10,7 @@
 #include "core/EngineClock.h"
 #include "GraphicsTestSupport.h"
 #include "Md2Writer.h"
+#include "Md3Writer.h"
 #include "GraphicalEntityTestSupport.h"
 #include "graphics/scene/AnimatedEntityNode.h"
 #include "graphics/particles/BoxEmitter.h"
@@ -131,6 +132,27 @@ TEST_F(AnimatedPartsTest, MeshQueriesReadTheScaledMeshInAnOriginBox) {
   EXPECT_EQ(1, agent.GetMeshFaces(points, size, centre, -1.0f, 0));
   EXPECT_EQ(3u, points.size());
   EXPECT_EQ(0, agent.GetMeshFaces(points, size, centre, 1e9f, 0));
+  engine->Remove(&agent);
+}
+
+// An MD3 model builds its frames when first asked for one; the agent's box
+// is its mesh's from the start, not a placeholder until it is first drawn.
+TEST_F(AnimatedPartsTest, AnMd3AgentsBoxIsItsMeshsRightAfterAdding) {
+  // File units are 1/64 and z is up: the loader's corners are (1, 3, 2),
+  // (-10, 0, 0) and (0, -1, 20).
+  const std::string md3 = GraphicsTest::ScratchPath("agent.md3");
+  WriteMd3(md3, {{{64, 128, 192}, {-640, 0, 0}, {0, 1280, -64}}});
+  Agent agent("a");
+  agent.SetPosition(CVector3f(100, 0, 0));
+  agent.SetModelName(md3);
+  engine->Add(&agent);
+  ASSERT_NE(nullptr, agent.GetNode());
+  CVector3f min, max;
+  agent.GetBoundingBox(min, max);
+  EXPECT_EQ("90.000 -1.000 0.000 101.000 3.000 20.000", Text(min) + " " + Text(max));
+  engine->DrawFrame();
+  agent.GetBoundingBox(min, max);
+  EXPECT_EQ("90.000 -1.000 0.000 101.000 3.000 20.000", Text(min) + " " + Text(max));
   engine->Remove(&agent);
 }
 

@@ -108,13 +108,18 @@ TEST_F(DrawingPixelTest, TexturesAreMadeWithinTheScreenInTheFourFormats) {
     CPoint2f size;
     int format;
     const char* madeSize;  // null: refused
+    const char* heldSize;
   };
-  // The software renderer keeps the largest power of two within the size
-  // asked for: 320 x 240 becomes 256 x 128, 640 x 480 512 x 256.
+  // The size asked for is held within the screen; the software renderer
+  // keeps the largest power of two within it: 320 x 240 becomes 256 x 128,
+  // 640 x 480 512 x 256.
   const Case cases[] = {
-      {"half", CPoint2f(0.5f, 0.5f), 3, "256 128"}, {"wide", CPoint2f(2000, 10), 0, "512 8"},
-      {"zero", CPoint2f(0, 0), 1, "512 256"},       {"neg", CPoint2f(-3, 0.25f), 2, "512 64"},
-      {"float", CPoint2f(8, 8), 4, nullptr},        {"below", CPoint2f(8, 8), -1, nullptr},
+      {"half", CPoint2f(0.5f, 0.5f), 3, "320 240", "256 128"},
+      {"wide", CPoint2f(2000, 10), 0, "640 10", "512 8"},
+      {"zero", CPoint2f(0, 0), 1, "640 480", "512 256"},
+      {"neg", CPoint2f(-3, 0.25f), 2, "640 120", "512 64"},
+      {"float", CPoint2f(8, 8), 4, nullptr, nullptr},
+      {"below", CPoint2f(8, 8), -1, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.madeSize != nullptr, engine->CreateTexture(c.name, c.size, c.format)) << c.name;
@@ -122,6 +127,7 @@ TEST_F(DrawingPixelTest, TexturesAreMadeWithinTheScreenInTheFourFormats) {
     ASSERT_EQ(c.madeSize != nullptr, texture != nullptr) << c.name;
     if (texture) {
       EXPECT_EQ(c.madeSize, engine->GetTextureOriginalSize(texture).ToString());
+      EXPECT_EQ(c.heldSize, engine->GetTextureSize(texture).ToString());
     }
   }
 }

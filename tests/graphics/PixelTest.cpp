@@ -96,3 +96,23 @@ TEST_F(PixelTest, ScreenShotFileHoldsTheFrame) {
   shot->drop();
   EXPECT_FALSE(engine->SaveScreenshot("/nonexistent-folder/shot.bmp"));
 }
+
+// The ambient colour lights every lit surface, also once the scene manager
+// has drawn the scene.
+TEST_F(PixelTest, AmbientColourLightsLitSurfaces) {
+  engine->SetBackColor(kBack);
+  scene::IMeshSceneNode* cube = Scene()->addCubeSceneNode(10);
+  video::SMaterial& material = cube->getMaterial(0);
+  material.ColorMaterial = video::ECM_NONE;
+  material.AmbientColor = video::SColor(255, 255, 255, 255);
+  material.DiffuseColor = video::SColor(255, 0, 0, 0);
+  Scene()->addCameraSceneNode(nullptr, core::vector3df(0, 0, -30), core::vector3df(0, 0, 0));
+  engine->SetAmbientColor(CColor(0.5f, 0.25f, 0, 1));
+  engine->DrawFrame();
+  video::IImage* shot = Driver()->createScreenShot();
+  const video::SColor centre = shot->getPixel(320, 240);
+  EXPECT_NEAR(127, static_cast<int>(centre.getRed()), 1);
+  EXPECT_NEAR(63, static_cast<int>(centre.getGreen()), 1);
+  EXPECT_EQ(0u, centre.getBlue());
+  shot->drop();
+}

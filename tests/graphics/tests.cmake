@@ -3,7 +3,7 @@
 if(TARGET test_graphics)
   add_test(NAME graphics/xvfb
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_graphics>
-                   --gtest_filter=PixelTest.*:RenderTargetTest.*:DrawingPixelTest.*:EntityPixelTest.*)
+                   --gtest_filter=PixelTest.*:RenderTargetTest.*:DrawingPixelTest.*:EntityPixelTest.*:SoftwareScreenShotTest.*:SoftwareTextureTest.*)
   set_tests_properties(graphics/xvfb PROPERTIES
                        ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LSAN_OPTIONS=use_unaligned=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
   # OpenGL on Mesa's software rasteriser: its compiled shader code keeps
@@ -11,7 +11,7 @@ if(TARGET test_graphics)
   # for this process alone.
   add_test(NAME graphics/xvfb_opengl
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_graphics>
-                   --gtest_filter=ShaderTest.*)
+                   --gtest_filter=ShaderTest.*:OpenGlScreenShotTest.*)
   set_tests_properties(graphics/xvfb_opengl PROPERTIES
                        ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
 endif()
