@@ -33,12 +33,19 @@ CKeyEvent MakeKeyEvent(int keyCode, bool pressed, bool shift, bool control) {
 
 namespace Q47 {
 
-q47events::~q47events() { m_subscriptions.clear(); }
+q47events::~q47events() { unsubscribeAll(); }
 
-q47events::SubscriptionTable::iterator q47events::AddSubscription(const std::string& functionName) {
+CCriticalSection& q47events::TableLock() { return m_scriptManager->GetLock(); }
+
+std::string q47events::AddSubscription(const std::string& functionName,
+                                       const std::function<void(CScriptEventSubscriber&)>& subscribe) {
+  CScopedLock lock(TableLock());
   CUuid uuid;
   while (m_subscriptions.count(uuid.GetText()) != 0) uuid.Regenerate();
-  return m_subscriptions.try_emplace(uuid.GetText(), m_scriptManager, functionName).first;
+  const auto entry = m_subscriptions.try_emplace(uuid.GetText(), m_scriptManager, functionName).first;
+  // Set up before it is registered: a publisher reads it from then on.
+  subscribe(entry->second);
+  return entry->first;
 }
 
 CScriptEventSubscriber& q47events::FindOrAddInert(const std::string& id) {
@@ -46,45 +53,66 @@ CScriptEventSubscriber& q47events::FindOrAddInert(const std::string& id) {
 }
 
 std::string q47events::subscribeTickPeriodic(const std::string& functionName, int period) {
-  const auto entry = AddSubscription(functionName);
-  entry->second.Subscribe<CTickEvent>(0);
-  entry->second.SetTickPeriod(period, false);
-  return entry->first;
+  return AddSubscription(functionName, [period](CScriptEventSubscriber& entry) {
+    entry.SetTickPeriod(period, false);
+    entry.Subscribe<CTickEvent>(0);
+  });
 }
 
 std::string q47events::subscribeTickSingle(const std::string& functionName, int delay) {
-  const auto entry = AddSubscription(functionName);
-  entry->second.Subscribe<CTickEvent>(0);
-  entry->second.SetTickPeriod(delay, true);
-  return entry->first;
+  return AddSubscription(functionName, [delay](CScriptEventSubscriber& entry) {
+    entry.SetTickPeriod(delay, true);
+    entry.Subscribe<CTickEvent>(0);
+  });
 }
 
 std::string q47events::subscribeUserEvent(const std::string& eventName, const std::string& functionName) {
-  const auto entry = AddSubscription(functionName);
-  entry->second.Subscribe<CUserEvent>(0);
-  entry->second.SetUserEventName(eventName);
-  return entry->first;
+  return AddSubscription(functionName, [&eventName](CScriptEventSubscriber& entry) {
+    entry.SetUserEventName(eventName);
+    entry.Subscribe<CUserEvent>(0);
+  });
 }
 
-void q47events::setUserData(const std::string& id, LuaHandle value) { FindOrAddInert(id).SetUserData(value); }
+void q47events::setUserData(const std::string& id, LuaHandle value) {
+  CScopedLock lock(TableLock());
+  FindOrAddInert(id).SetUserData(value);
+}
 
-void q47events::setPriority(const std::string& id, int priority) { FindOrAddInert(id).SetPriority(priority); }
+void q47events::setPriority(const std::string& id, int priority) {
+  CScopedLock lock(TableLock());
+  FindOrAddInert(id).SetPriority(priority);
+}
 
 bool q47events::publishUserEvent(const std::string& eventName, LuaHandle data) {
   return CEventPublisher<CUserEvent>::Publish(CUserEvent(eventName, &data), false);
 }
 
+// A subscription leaves the table under the lock and is destroyed after this
+// call's own hold on it has gone: its destruction waits for its calls on other
+// threads, and one of them may have let the lock go for a while (a function
+// that sleeps) and need it again to finish.
 bool q47events::unsubscribe(const std::string& id) {
+  SubscriptionTable::node_type gone;
+  CScopedLock lock(TableLock());
   const auto entry = m_subscriptions.find(id);
   if (entry == m_subscriptions.end()) return false;
   entry->second.UnsubscribeAll();
-  m_subscriptions.erase(entry);
+  gone = m_subscriptions.extract(entry);
+  lock.Unlock();
   return true;
 }
 
-void q47events::unsubscribeAll() { m_subscriptions.clear(); }
+void q47events::unsubscribeAll() {
+  SubscriptionTable gone;
+  CScopedLock lock(TableLock());
+  gone.swap(m_subscriptions);
+  lock.Unlock();
+}
 
-int q47events::getNumberOfSubscribers() { return static_cast<int>(m_subscriptions.size()); }
+int q47events::getNumberOfSubscribers() {
+  CScopedLock lock(TableLock());
+  return static_cast<int>(m_subscriptions.size());
+}
 
 void q47events::enableInteractiveMode(bool on) {
   CEventPublisher<CGuiEvent>::SetEnabled(on);

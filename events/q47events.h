@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -14,6 +15,12 @@ namespace Q47 {
 // publish named events of their own, inject GUI, key and mouse input, and
 // switch the input kinds off and on. Subscriptions belong to this module's
 // script manager; the registries and their switches are process-wide.
+//
+// The subscription table is changed by the state's own scripts and by its
+// subscribed functions, which publishers on other threads run under the
+// state's lock: every use of the table holds that lock as well. It is
+// re-entrant, so a subscribed function may subscribe and unsubscribe (its
+// own subscription too), and it is never held while an event is published.
 class q47events : public CScriptModule {
  public:
   // Subscriptions by id, the text of a new UUID. Entries are built in place
@@ -26,7 +33,9 @@ class q47events : public CScriptModule {
 
   // Subscribes the function to kind K at priority 0; returns the id.
   template <class K>
-  std::string Subscribe(const std::string& functionName);
+  std::string Subscribe(const std::string& functionName) {
+    return AddSubscription(functionName, [](CScriptEventSubscriber& entry) { entry.Subscribe<K>(0); });
+  }
 
   std::string subscribeTickPeriodic(const std::string& functionName, int period);
   std::string subscribeTickSingle(const std::string& functionName, int delay);
@@ -59,23 +68,21 @@ class q47events : public CScriptModule {
   // and, for the button types (0 to 5), MouseButton.
   void publishMouseEvent(int eventType, float x, float y, float wheel, bool force);
 
+  // For a caller that knows no other thread uses the table.
   const SubscriptionTable& GetSubscriptions() const { return m_subscriptions; }
 
  private:
-  // Creates the entry under a new id; returns it.
-  SubscriptionTable::iterator AddSubscription(const std::string& functionName);
-  // The entry of the id, an inert one when there is none.
+  CCriticalSection& TableLock();
+  // Creates the entry under a new id and has `subscribe` set it up and
+  // register it, all under the table's lock; returns the id.
+  std::string AddSubscription(const std::string& functionName,
+                              const std::function<void(CScriptEventSubscriber&)>& subscribe);
+  // The entry of the id, an inert one when there is none; the caller holds
+  // the table's lock.
   CScriptEventSubscriber& FindOrAddInert(const std::string& id);
 
   SubscriptionTable m_subscriptions;
 };
-
-template <class K>
-std::string q47events::Subscribe(const std::string& functionName) {
-  const auto entry = AddSubscription(functionName);
-  entry->second.Subscribe<K>(0);
-  return entry->first;
-}
 
 }  // namespace Q47
 

@@ -132,13 +132,10 @@ bool CGuiManager::MoveControlPos(IGUIElement* element, const CPoint2f& offset) {
 // --- removal --------------------------------------------------------------------
 
 void CGuiManager::RemoveControl(int32_t id) {
-  IGUIElement* element;
-  {
-    CScopedLock lock(GuiLock());
-    element = GetElement(id);
-  }
-  // Its controlDestroyed listeners run with no lock of this call held.
-  RemoveElement(element);
+  // Held meanwhile: another thread may remove it first. Its controlDestroyed
+  // listeners run with no lock of this call held.
+  const CHeldElement element([this, id] { return GetElement(id); });
+  RemoveElement(element.element);
 }
 
 bool CGuiManager::IsAncestorOrSelf(IGUIElement* ancestor, IGUIElement* element) {
@@ -150,12 +147,14 @@ bool CGuiManager::IsAncestorOrSelf(IGUIElement* ancestor, IGUIElement* element) 
 // Publishes with no hold of its own on the graphics lock: a listener may
 // take any lock, and the element is held meanwhile.
 void CGuiManager::RemoveElement(IGUIElement* element) {
+  int32_t id;
   {
     CScopedLock lock(GuiLock());
     if (element == nullptr || m_environment == nullptr || element == m_environment->getRootGUIElement() ||
         !m_removing.insert(element).second)
       return;
     element->grab();
+    id = element->getID();
   }
   struct Release {
     CGuiManager* manager;
@@ -166,7 +165,7 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
       element->drop();
     }
   } release{this, element};
-  PublishGui(element->getID(), kControlDestroyed);
+  PublishGui(id, kControlDestroyed);
   RemoveChildren(element);
   CScopedLock lock(GuiLock());
   // A listener that destroyed the device took the element's environment.

@@ -43,11 +43,21 @@ core::rect<s32> PixelRect(const CGuiManager& manager, const CRect4f& rect) {
 template <typename T>
 T* CGuiManager::Created(T* element) {
   // The caller holds one reference; a controlCreated listener may remove the
-  // element again, and then there is nothing left to hand back.
-  const int32_t id = element->getID();
+  // element again, and then there is nothing left to hand back. Another
+  // thread may remove it too, under the lock: the engine's reference count is
+  // a plain integer, so this call reads and lets go of the element under the
+  // lock as well.
+  int32_t id;
+  {
+    CScopedLock lock(GuiLock());
+    id = element->getID();
+  }
   struct Release {
     T* element;
-    ~Release() { element->drop(); }
+    ~Release() {
+      CScopedLock lock(GuiLock());
+      element->drop();
+    }
   } release{element};
   PublishGui(id, kControlCreated);
   CScopedLock lock(GuiLock());

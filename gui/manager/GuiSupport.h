@@ -28,16 +28,19 @@ inline std::vector<irr::gui::IGUIElement*> ChildrenOf(irr::gui::IGUIElement* ele
 }
 
 // An element looked up and held under the graphics lock, and let go under it
-// at the end: for the calls that publish, around which the lock is not held.
+// at the end: for the calls that publish, around which the lock is not held,
+// while another thread may remove the element. Null when the lookup found
+// nothing.
 class CHeldElement {
  public:
   template <class Find>
   explicit CHeldElement(Find find) {
     CScopedLock lock(GuiLock());
     element = find();
-    element->grab();
+    if (element != nullptr) element->grab();
   }
   ~CHeldElement() {
+    if (element == nullptr) return;
     CScopedLock lock(GuiLock());
     element->drop();
   }

@@ -112,12 +112,9 @@ bool q47graphicsGui::createContextMenu(int id, std::string rect) {
 }
 
 bool q47graphicsGui::createSubMenu(int commandId, int menuId, std::string label, bool enabled) {
-  IGUIElement* menu;
-  {
-    CScopedLock lock(GuiLock());
-    menu = Gui().GetMenu(menuId);
-  }
-  Gui().AddSubMenu(menu, label, commandId, enabled);
+  // Held meanwhile: another thread may remove it.
+  const GuiSupport::CHeldElement menu([menuId] { return Gui().GetMenu(menuId); });
+  Gui().AddSubMenu(menu.element, label, commandId, enabled);
   return true;
 }
 
@@ -139,12 +136,8 @@ bool q47graphicsGui::createToolbar(int id) {
 
 bool q47graphicsGui::createToolbarButton(int id, int toolbarId, std::string label, std::string image,
                                       std::string pressedImage, bool pushButton, bool useAlpha) {
-  IGUIElement* toolbar;
-  {
-    CScopedLock lock(GuiLock());
-    toolbar = Gui().GetToolbar(toolbarId);
-  }
-  Gui().AddToolbarButton(toolbar, id, label, image, pressedImage, pushButton, useAlpha);
+  const GuiSupport::CHeldElement toolbar([toolbarId] { return Gui().GetToolbar(toolbarId); });
+  Gui().AddToolbarButton(toolbar.element, id, label, image, pressedImage, pushButton, useAlpha);
   return true;
 }
 
@@ -238,14 +231,11 @@ bool q47graphicsGui::setScrollBarLimit(int id, int max, float stepFraction) {
 }
 
 bool q47graphicsGui::setScrollBarPos(int id, int pos) {
-  CGuiScrollBar* bar;
-  {
-    CScopedLock lock(GuiLock());
-    bar = FindScrollBar(id);
-    if (bar == nullptr) return false;
-  }
-  // Published without the lock held here.
-  Gui().SetScrollBarPos(bar, pos);
+  // Held meanwhile, as another thread may remove it; published without the
+  // lock held here.
+  const GuiSupport::CHeldElement bar([id] { return FindScrollBar(id); });
+  if (bar.element == nullptr) return false;
+  Gui().SetScrollBarPos(static_cast<CGuiScrollBar*>(bar.element), pos);
   return true;
 }
 

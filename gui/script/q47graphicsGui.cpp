@@ -23,13 +23,9 @@ bool SameEvent(int eventId, int id, int eventType, int type) { return eventId ==
 
 bool q47graphicsGui::createWindow(int id, int parentId, std::string caption, std::string rect, bool modal,
                                bool closeButton, bool minimizeButton, bool maximizeButton) {
-  CGuiManager& gui = Gui();
-  irr::gui::IGUIElement* parent;
-  {
-    CScopedLock lock(GuiLock());
-    parent = gui.GetElement(parentId);
-  }
-  gui.AddWindow(id, parent, caption, CRect4f(rect), modal, closeButton, minimizeButton, maximizeButton);
+  // Held meanwhile: another thread may remove it.
+  const GuiSupport::CHeldElement parent([parentId] { return Gui().GetElement(parentId); });
+  Gui().AddWindow(id, parent.element, caption, CRect4f(rect), modal, closeButton, minimizeButton, maximizeButton);
   return true;
 }
 
@@ -61,12 +57,8 @@ int q47graphicsGui::getControlAtPoint(int parentId, float x, float y) {
 }
 
 void q47graphicsGui::setControlFocus(int id) {
-  irr::gui::IGUIElement* element;
-  {
-    CScopedLock lock(GuiLock());
-    element = Gui().GetElement(id);
-  }
-  Gui().SetFocus(element, false, nullptr, true);
+  const GuiSupport::CHeldElement element([id] { return Gui().GetElement(id); });
+  Gui().SetFocus(element.element, false, nullptr, true);
 }
 
 bool q47graphicsGui::createScroller(int parentId, float speedX, float speedY, int interval) {

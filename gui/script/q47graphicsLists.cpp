@@ -42,12 +42,9 @@ bool q47graphicsGui::createTabControl(int id, std::string rect, bool fillBackgro
 }
 
 bool q47graphicsGui::createTabPage(int id, int tabControlId, std::string label) {
-  irr::gui::IGUIElement* tabControl;
-  {
-    CScopedLock lock(GuiSupport::GuiLock());
-    tabControl = Manager().GetElement(tabControlId);
-  }
-  Manager().AddTabPage(id, tabControl, label);
+  // Held meanwhile: another thread may remove it.
+  const GuiSupport::CHeldElement tabControl([tabControlId] { return Manager().GetElement(tabControlId); });
+  Manager().AddTabPage(id, tabControl.element, label);
   return true;
 }
 

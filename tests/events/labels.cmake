@@ -6,3 +6,6 @@ q47_label_cases(thread test_events
                 "^EventListener\\.DestructionWaitsForACallOnAnotherThread$"
                 "^ScriptEventSubscriberTest\\.WorkerBeingStoppedGivesUp"
                 "^ScriptEventSubscriberTest\\.PublicationsFromOtherThreads")
+# A state's subscription table changed by its own thread and by its functions
+# that another thread's publications run, both ways round.
+q47_label_tests(thread q47host "^host/events_table_threads$")
