@@ -62,7 +62,13 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
     return *this;
   }
 
-  ~CManagedEntity() override = default;
+  // The physics thread and the frames reach an entity through its handlers
+  // and its body, and call its whole interface, which ends with this layer:
+  // the entity leaves them before any part of it is destroyed.
+  ~CManagedEntity() override {
+    CPhysicalEntity::DetachFromSteps();
+    G::DetachFromFrames();
+  }
 
   // --- the entity interface ---
   std::string GetId() const override { return m_id.GetText(); }
