@@ -62,10 +62,15 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
     return *this;
   }
 
-  // The physics thread and the frames reach an entity through its handlers
-  // and its body, and call its whole interface, which ends with this layer:
-  // the entity leaves them before any part of it is destroyed.
-  ~CManagedEntity() override {
+  // Again for an entity dropped without Withdraw (already done, it is quick).
+  ~CManagedEntity() override { CManagedEntity::Withdraw(); }
+
+  // Leaves every publisher (the physics steps, the frames) and releases the
+  // body, waiting for handlers running on other threads: they reach the
+  // entity through these and call its whole interface. Whoever destroys an
+  // entity that may be registered calls this first, before any destructor
+  // of it runs, holding no lock the handlers take (physics, graphics).
+  virtual void Withdraw() {
     CPhysicalEntity::DetachFromSteps();
     G::DetachFromFrames();
   }
