@@ -51,13 +51,18 @@ void CPhysicalEntity::CopyValues(const CPhysicalEntity& other) {
 }
 
 CPhysicalEntity::~CPhysicalEntity() {
+  DetachFromSteps();
+  SetCollidable(true);
+}
+
+void CPhysicalEntity::DetachFromSteps() {
   CEventListener<CPrePhysicsUpdateEvent>::Detach();
   CEventListener<CPostPhysicsUpdateEvent>::Detach();
   CScopedLock lock(GetPhysicsLock());
   if (m_engine && m_body) m_engine.load()->DestroyBody(this);
+  if (CPhysicsEngine* engine = FindPhysicsEngineInstance()) engine->DropQueuedEvents(this);
   m_contacts.clear();
   SetMonitoring(false);
-  SetCollidable(true);
 }
 
 std::atomic<int> CPhysicalEntity::s_monitoring{0};
@@ -348,50 +353,36 @@ void CPhysicalEntity::OnAutoActivate(const NewtonBody*, unsigned state) {
 }
 
 bool CPhysicalEntity::OnEvent(const CPrePhysicsUpdateEvent&) {
-  std::vector<std::string> entered;
-  {
-    CScopedLock lock(GetPhysicsLock());
-    for (Contact& contact : m_contacts) {
-      if (contact.state == kNew) entered.push_back(contact.otherId);
-      contact.state = kUntouched;
-    }
+  CScopedLock lock(GetPhysicsLock());
+  for (Contact& contact : m_contacts) {
+    if (contact.state == kNew) PublishCollisionEnter(contact.otherId);
+    contact.state = kUntouched;
   }
-  for (const std::string& id : entered) PublishCollisionEnter(id);
   return true;
 }
 
 bool CPhysicalEntity::OnEvent(const CPostPhysicsUpdateEvent&) {
-  std::vector<std::string> ended;
-  {
-    CScopedLock lock(GetPhysicsLock());
-    for (auto it = m_contacts.begin(); it != m_contacts.end();) {
-      if (it->state == kUntouched) {
-        ended.push_back(it->otherId);
-        it = m_contacts.erase(it);
-      } else {
-        ++it;
-      }
+  CScopedLock lock(GetPhysicsLock());
+  for (auto it = m_contacts.begin(); it != m_contacts.end();) {
+    if (it->state == kUntouched) {
+      PublishCollisionExit(it->otherId);
+      it = m_contacts.erase(it);
+    } else {
+      ++it;
     }
   }
-  for (const std::string& id : ended) PublishCollisionExit(id);
   return true;
 }
 
+// The step that runs the handlers publishes the event once they have
+// returned, with no lock held (the engine of the process: an entity whose
+// body is gone still ends its contacts).
 void CPhysicalEntity::PublishCollisionEnter(const std::string& otherId) {
-  CEventPublisher<CCollisionEnterEvent>::Publish(CCollisionEnterEvent(GetId(), otherId), false);
+  if (CPhysicsEngine* engine = FindPhysicsEngineInstance()) engine->QueueCollision(this, true, GetId(), otherId);
 }
 
 void CPhysicalEntity::PublishCollisionExit(const std::string& otherId) {
-  {
-    // Inside the library's update the step holds the physics lock: the
-    // event waits in the engine's queue until the update has returned.
-    CScopedLock lock(GetPhysicsLock());
-    if (m_engine && m_engine.load()->IsInUpdate()) {
-      m_engine.load()->QueueCollisionExit(this, GetId(), otherId);
-      return;
-    }
-  }
-  CEventPublisher<CCollisionExitEvent>::Publish(CCollisionExitEvent(GetId(), otherId), false);
+  if (CPhysicsEngine* engine = FindPhysicsEngineInstance()) engine->QueueCollision(this, false, GetId(), otherId);
 }
 
 // --- record ---------------------------------------------------------------------

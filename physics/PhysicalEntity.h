@@ -29,6 +29,12 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   // dropped without its world's unload pass must not leave a body behind
   // whose user data points at it.
   ~CPhysicalEntity() override;
+  // Leaves the step events, waiting for a handler running on another thread,
+  // and releases the body and the events still queued for the entity: the
+  // physics thread reaches the entity through both. An entity does this
+  // first when it is destroyed, while all of it still stands; the caller
+  // holds no lock the handlers take (the physics lock).
+  void DetachFromSteps();
 
   // Called by the physics engine's transform callback when a step moved the
   // body, on the stepping thread with the physics lock held by the step: the
@@ -173,4 +179,6 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   // followed them, while the entity is in it (0: none), and its place there.
   uint64_t m_movedList = 0;
   size_t m_movedSlot = 0;
+  // The events of the entity in the engine's queue.
+  uint32_t m_queuedEvents = 0;
 };

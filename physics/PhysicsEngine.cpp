@@ -123,6 +123,8 @@ void CPhysicsEngine::Destroy() {
     NewtonDestroy(m_world);
     m_world = nullptr;
   }
+  for (const QueuedEvent& event : m_queue)
+    if (event.entity != nullptr) --event.entity->m_queuedEvents;
   m_queue.clear();
   m_moved.clear();
   ++m_movedList;
@@ -152,22 +154,17 @@ void CPhysicsEngine::DetachAllEntities() {
 
 void CPhysicsEngine::Step(unsigned int milliseconds) {
   try {
+    // The handlers queue the CollisionEnter and CollisionExit events of the
+    // monitored entities; each publication's events follow it.
     CEventPublisher<CPrePhysicsUpdateEvent>::Publish(CPrePhysicsUpdateEvent(), false);
+    PublishQueuedEvents();
     {
       CScopedLock lock(GetPhysicsLock());
-      if (m_world) {
-        m_inUpdate = true;
-        try {
-          NewtonUpdate(m_world, static_cast<float>(milliseconds) * 0.001f);
-        } catch (...) {
-          m_inUpdate = false;
-          throw;
-        }
-        m_inUpdate = false;
-      }
+      if (m_world) NewtonUpdate(m_world, static_cast<float>(milliseconds) * 0.001f);
     }
     PublishQueuedEvents();
     CEventPublisher<CPostPhysicsUpdateEvent>::Publish(CPostPhysicsUpdateEvent(), false);
+    PublishQueuedEvents();
   } catch (const CQ47Error& error) {
     EndProcess(error.what());
   } catch (...) {
@@ -188,17 +185,24 @@ bool CPhysicsEngine::OnTick() {
 
 // --- queued step events ------------------------------------------------------
 
-void CPhysicsEngine::Queue(const QueuedEvent& event) { m_queue.push_back(event); }
+void CPhysicsEngine::Queue(const QueuedEvent& event) {
+  m_queue.push_back(event);
+  if (event.entity != nullptr) ++event.entity->m_queuedEvents;
+}
 
-void CPhysicsEngine::QueueCollisionExit(CPhysicalEntity* entity, const std::string& entityId,
-                                        const std::string& otherId) {
+void CPhysicsEngine::QueueCollision(CPhysicalEntity* entity, bool enter, const std::string& entityId,
+                                    const std::string& otherId) {
   CScopedLock lock(GetPhysicsLock());
-  Queue(QueuedEvent{QueuedEvent::kCollisionExit, entity, false, entityId, otherId});
+  Queue(QueuedEvent{enter ? QueuedEvent::kCollisionEnter : QueuedEvent::kCollisionExit, entity, false, entityId,
+                    otherId});
 }
 
 void CPhysicsEngine::DropQueuedEvents(CPhysicalEntity* entity) {
+  CScopedLock lock(GetPhysicsLock());
+  if (entity->m_queuedEvents == 0) return;
   for (auto it = m_queue.begin(); it != m_queue.end();)
     it = it->entity == entity ? m_queue.erase(it) : it + 1;
+  entity->m_queuedEvents = 0;
 }
 
 void CPhysicsEngine::PublishQueuedEvents() {
@@ -209,6 +213,7 @@ void CPhysicsEngine::PublishQueuedEvents() {
       if (m_queue.empty()) return;
       event = m_queue.front();
       m_queue.pop_front();
+      if (event.entity != nullptr) --event.entity->m_queuedEvents;
     }
     switch (event.kind) {
       case QueuedEvent::kActivated: {
@@ -226,6 +231,9 @@ void CPhysicsEngine::PublishQueuedEvents() {
         CEventPublisher<CLeaveWorldEvent>::Publish(record, false);
         break;
       }
+      case QueuedEvent::kCollisionEnter:
+        CEventPublisher<CCollisionEnterEvent>::Publish(CCollisionEnterEvent(event.entityId, event.otherId), false);
+        break;
       case QueuedEvent::kCollisionExit:
         CEventPublisher<CCollisionExitEvent>::Publish(CCollisionExitEvent(event.entityId, event.otherId), false);
         break;

@@ -39,6 +39,11 @@ CCriticalSection& GetPhysicsLock();
 // CollisionExit of bodies falling asleep) are queued and published after the
 // library's update has returned, in order, with the physics lock released:
 // their listeners may take other locks, call scripts and delete entities.
+// The monitored entities' step handlers queue their CollisionEnter and
+// CollisionExit the same way, and the step publishes them once the handlers
+// have returned: a thread that destroys an entity waits only for a handler
+// that takes nothing but the physics lock, never for a script listener that
+// may need a lock the destroying thread holds.
 class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
                        public CEventListener<CRunEvent>,
                        public CTimerThread,
@@ -147,10 +152,10 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   float GetJointForce(CJoint* joint, unsigned int dof);
   std::vector<std::string> GetJointIds();
 
-  // --- events raised inside a step
-  // Whether the calling code runs inside the library's update (lock held).
-  bool IsInUpdate() { return m_inUpdate; }
-  void QueueCollisionExit(CPhysicalEntity* entity, const std::string& entityId, const std::string& otherId);
+  // --- events raised inside a step or by its handlers
+  void QueueCollision(CPhysicalEntity* entity, bool enter, const std::string& entityId, const std::string& otherId);
+  // The entity's events still queued go (its body goes, or the entity).
+  void DropQueuedEvents(CPhysicalEntity* entity);
 
   bool Write(CArchive& archive) override;
   bool Read(CArchive& archive) override;
@@ -171,7 +176,7 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
 
  private:
   struct QueuedEvent {
-    enum Kind { kActivated, kLeaveWorld, kCollisionExit } kind;
+    enum Kind { kActivated, kLeaveWorld, kCollisionEnter, kCollisionExit } kind;
     CPhysicalEntity* entity;
     bool active;
     std::string entityId, otherId;
@@ -201,7 +206,6 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   // Deletes the joint and only its own map entry.
   void DestroyJointObject(CJoint* joint);
   void Queue(const QueuedEvent& event);
-  void DropQueuedEvents(CPhysicalEntity* entity);
   void PublishQueuedEvents();
   void DetachAllEntities();
   void StopThreadByRequest();
@@ -220,7 +224,6 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   CVector3f m_boundsMin;
   CVector3f m_boundsMax;
   bool m_worldSizeTold = false;
-  bool m_inUpdate = false;
   std::deque<QueuedEvent> m_queue;
   std::vector<CPhysicalEntity*> m_moved;
   uint64_t m_movedList = 1;

@@ -8,6 +8,11 @@
 // progress cannot deadlock with a destroyer that holds it.
 CCamera::~CCamera() { CEventListener<CDrawPostSceneEvent>::Detach(); }
 
+void CCamera::Withdraw() {
+  CEventListener<CDrawPostSceneEvent>::Detach();
+  CEntityKind::Withdraw();
+}
+
 void CCamera::SetEditMode(bool editMode) {
   CManagedEntity::SetEditMode(editMode);
   CEventPublisher<CDrawPostSceneEvent>::Remove(this);

@@ -17,6 +17,8 @@ class CCamera : public CEntityKind<CGraphicalCamera, kCameraKind>, public CEvent
   CCamera(const CCamera& other) = default;
   CCamera& operator=(const CCamera& other) = default;
   ~CCamera() override;
+  // Also leaves the drawing.
+  void Withdraw() override;
 
   void SetEditMode(bool editMode) override;
   void SetVisible(bool visible) override;

@@ -62,7 +62,18 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
     return *this;
   }
 
-  ~CManagedEntity() override = default;
+  // Again for an entity dropped without Withdraw (already done, it is quick).
+  ~CManagedEntity() override { CManagedEntity::Withdraw(); }
+
+  // Leaves every publisher (the physics steps, the frames) and releases the
+  // body, waiting for handlers running on other threads: they reach the
+  // entity through these and call its whole interface. Whoever destroys an
+  // entity that may be registered calls this first, before any destructor
+  // of it runs, holding no lock the handlers take (physics, graphics).
+  virtual void Withdraw() {
+    CPhysicalEntity::DetachFromSteps();
+    G::DetachFromFrames();
+  }
 
   // --- the entity interface ---
   std::string GetId() const override { return m_id.GetText(); }

@@ -25,6 +25,11 @@ CWaypoint& CWaypoint::operator=(const CWaypoint& other) {
 // the world lock, so this may run with it held.
 CWaypoint::~CWaypoint() { CEventListener<CDrawPostSceneEvent>::Detach(); }
 
+void CWaypoint::Withdraw() {
+  CEventListener<CDrawPostSceneEvent>::Detach();
+  CEntityKind::Withdraw();
+}
+
 void CWaypoint::AddConnection(const CWaypointConnection& connection) {
   CScopedLock lock(GetWorldLock());
   const std::string id = connection.m_id.GetText();

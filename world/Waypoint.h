@@ -23,6 +23,8 @@ class CWaypoint : public CEntityKind<CGraphicalWaypoint, kWaypointKind>,
   CWaypoint(const CWaypoint& other);
   CWaypoint& operator=(const CWaypoint& other);
   ~CWaypoint() override;
+  // Also leaves the drawing.
+  void Withdraw() override;
 
   // Adds a copy; one with the same id is replaced and the copy goes to the end.
   void AddConnection(const CWaypointConnection& connection);

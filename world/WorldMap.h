@@ -22,14 +22,17 @@
 //
 // Apart from the visible flag and Insert over an entity still in the
 // engines, the map leaves the engines alone: whoever adds an entity's parts
-// to them removes them before the entity is destroyed.
+// to them removes them before the entity is destroyed. Every entity the map
+// destroys withdraws from the engines' events first (T::Withdraw).
 template <class T>
 class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSerializable {
  public:
   using Entities = std::map<std::string, T>;
 
   explicit CWorldMap(const std::string& name) : m_name(name) {}
-  ~CWorldMap() override = default;
+  ~CWorldMap() override {
+    for (auto& entry : m_entities) entry.second.Withdraw();
+  }
   CWorldMap(const CWorldMap&) = delete;
   CWorldMap& operator=(const CWorldMap&) = delete;
 
@@ -39,6 +42,7 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
   void Clear() override {
     if (IsIndexed())
       for (auto& entry : m_entities) IndexDropped(entry.first);
+    for (auto& entry : m_entities) entry.second.Withdraw();
     m_entities.clear();
     DeselectAll();
   }
@@ -57,6 +61,7 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     if (found == m_entities.end()) return;
     Unselect(id);
     IndexDropped(id);
+    found->second.Withdraw();
     m_entities.erase(found);
   }
 

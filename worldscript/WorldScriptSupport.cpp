@@ -52,7 +52,15 @@ void CallForEachEntityId(CScriptManager* manager, const std::string& functionNam
 void AddEntityToEngines(CEntity& entity) {
   GetGraphicsEngineInstance()->Add(entity.GetGraphicalEntity());
   GetPhysicsEngineInstance()->CreateBody(entity.GetPhysicalEntity());
-  GetSoundEngineInstance()->AttachSonicEntity(entity.GetSonicEntity());
+  // Only a sound engine with a device takes the sonic part; the world's sound
+  // pass attaches every entity when sound starts.
+  CSoundEngine* sound = GetSoundEngineInstance();
+  bool initialised;
+  {
+    CScopedLock lock(GetSoundLock());
+    initialised = sound->IsInitialised();
+  }
+  if (initialised) sound->AttachSonicEntity(entity.GetSonicEntity());
 }
 
 void RemoveEntityFromEngines(CEntity& entity) {

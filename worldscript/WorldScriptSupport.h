@@ -62,7 +62,7 @@ void CallForEachEntityId(CScriptManager* manager, const std::string& functionNam
 std::vector<std::string> EntityIdsForWalk(CWorldMapBase& map);
 
 // Registers an entity's three parts with the graphics, physics and sound
-// engines, in that order.
+// engines, in that order; the sonic part only while sound is initialised.
 void AddEntityToEngines(CEntity& entity);
 // Takes an entity's parts out of the engines: sound, physics, then graphics.
 void RemoveEntityFromEngines(CEntity& entity);

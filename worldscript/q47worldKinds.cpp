@@ -10,7 +10,6 @@
 #include "host/script/ScriptManager.h"
 #include "physics/PhysicsEngine.h"
 #include "platform/Uuid.h"
-#include "sound/SoundEngine.h"
 #include "world/EntityParts.h"
 #include "worldscript/WorldKinds.h"
 #include "worldscript/q47world.h"
@@ -32,9 +31,7 @@ void q47world::addKind(std::string id) {
   T& entity = GetKindForScript<T>(id);
   CGraphicsEngine* graphics = GetGraphicsEngineInstance();
   CPhysicsEngine* physics = GetPhysicsEngineInstance();
-  graphics->Add(entity.GetGraphicalEntity());
-  physics->CreateBody(entity.GetPhysicalEntity());
-  GetSoundEngineInstance()->AttachSonicEntity(entity.GetSonicEntity());
+  AddEntityToEngines(entity);
   const CVector3f minimum = graphics->GetWorldMin();
   const CVector3f maximum = graphics->GetWorldMax();
   physics->ExpandBounds(minimum, maximum);

@@ -38,11 +38,15 @@ CGraphicalEntity& CGraphicalEntity::operator=(const CGraphicalEntity& other) {
 }
 
 CGraphicalEntity::~CGraphicalEntity() {
+  DetachFromFrames();
+  m_animationEnd->drop();
+}
+
+void CGraphicalEntity::DetachFromFrames() {
   // Both lists first: a frame on another thread may be about to call us.
   CEventListener<CGraphicsUpdateEvent>::Detach();
   CEventListener<CRunEvent>::Detach();
   ForgetNode();
-  m_animationEnd->drop();
 }
 
 void CGraphicalEntity::ForgetNode() {

@@ -48,6 +48,11 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
   CGraphicalEntity& operator=(const CGraphicalEntity& other);
   // Leaves the node alone: the graphics engine removes it first.
   ~CGraphicalEntity() override;
+  // Leaves the Run and GraphicsUpdate lists, waiting for a call running on
+  // another thread, and the engine's table of nodes. An entity does this
+  // first when it is destroyed, while all of it still stands; the caller
+  // holds no lock the handlers take (the graphics lock).
+  void DetachFromFrames();
 
   // Run: refreshes the facing direction when a loop starts.
   bool OnEvent(const CRunEvent& event) override;

@@ -99,8 +99,7 @@ void CGraphicsEngine::Update(CGraphicalEntity* part) {
   } else if (kind == CEntityType::Terrain) {
     UpdateTerrain(part);
   } else {
-    CEntity& entity = *part;
-    entity.Refresh();
+    part->UpdateNode();
   }
 }
 
@@ -147,8 +146,9 @@ void CGraphicsEngine::AttachNode(CGraphicalEntity* part, scene::ISceneNode* node
   part->SetNode(node);
   part->SetGraphicsEngine(this);
   m_entityNodes[node] = part;
-  CEntity& entity = *part;
-  entity.Refresh();
+  // The graphical part only: the entity's body and sounds already follow its
+  // every change, and their locks rank before this one.
+  part->UpdateNode();
 }
 
 void CGraphicsEngine::RemoveNode(CGraphicalEntity* part) {

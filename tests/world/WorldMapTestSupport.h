@@ -73,6 +73,11 @@ class CTestThing : public CGraphicalEntity, public CPhysicalEntity, public CSoni
   CPhysicalEntity* GetPhysicalEntity() override { return this; }
   CGraphicalEntity* GetGraphicalEntity() override { return this; }
   CSonicEntity* GetSonicEntity() override { return this; }
+  // What a world entity does before its map destroys it.
+  void Withdraw() {
+    CPhysicalEntity::DetachFromSteps();
+    CGraphicalEntity::DetachFromFrames();
+  }
   int GetMeshFaces(std::vector<CVector3f>&, CVector3f&, CVector3f&, float, int) override { return 0; }
   int GetMeshVertices(std::vector<CVector3f>& vertices, CVector3f& size, CVector3f& centre) override {
     for (int i = 0; i < 8; ++i) vertices.emplace_back(i & 4 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 1 ? 0.5f : -0.5f);

@@ -2,3 +2,7 @@
 # it, and a script thread seeing the main state's entities.
 q47_label_cases(thread test_worldscript "^q47worldEntitiesTest\\.AScriptThreadSeesTheSameEntities$")
 q47_label_tests(thread q47host "^worldscript/world_threads$")
+# Every engine on while script threads load the world and add its entities
+# again (the locks' order), and entities that monitor collisions destroyed
+# while the physics thread steps them.
+q47_label_tests(thread q47host "^worldscript/every_engine_threads$" "^worldscript/collisions_under_threads$")
