@@ -38,7 +38,8 @@ NetPacketManager::~NetPacketManager() {
   }
   for (NetSocket* socket : disposals) delete socket;
   CScopedLock lock(m_lock);
-  m_polled.clear();
+  m_polledSerials.clear();
+  m_pollingOrder.clear();
   m_pending.clear();
   m_deferredCloses.clear();
 }
@@ -202,36 +203,40 @@ bool NetPacketManager::AddSocket(NetSocket* socket) {
   if (socket == nullptr || socket->GetHandle() == INVALID_SOCKET)
     throw CQ47Error("[NetSocketSet::AddSocket] Socket is not valid.");
   CScopedLock lock(m_lock);
-  m_polled.erase(std::remove_if(m_polled.begin(), m_polled.end(),
-                                [socket](const PolledSocket& entry) { return entry.socket == socket; }),
-                 m_polled.end());
-  m_polled.push_back(PolledSocket{socket, m_nextSerial++});
+  RemovePolledLocked(socket);
+  uint64_t serial = m_nextSerial++;
+  m_polledSerials[socket] = serial;
+  m_pollingOrder[serial] = socket;
+  return true;
+}
+
+bool NetPacketManager::RemovePolledLocked(NetSocket* socket) {
+  auto it = m_polledSerials.find(socket);
+  if (it == m_polledSerials.end()) return false;
+  m_pollingOrder.erase(it->second);
+  m_polledSerials.erase(it);
   return true;
 }
 
 bool NetPacketManager::RemoveSocket(NetSocket* socket) {
   CScopedLock lock(m_lock);
-  auto it = std::find_if(m_polled.begin(), m_polled.end(),
-                         [socket](const PolledSocket& entry) { return entry.socket == socket; });
-  if (it == m_polled.end()) return false;
-  m_polled.erase(it);
-  return true;
+  return RemovePolledLocked(socket);
 }
 
 void NetPacketManager::RemoveAllSockets() {
   CScopedLock lock(m_lock);
-  m_polled.clear();
+  m_polledSerials.clear();
+  m_pollingOrder.clear();
 }
 
 bool NetPacketManager::HasSocket(NetSocket* socket) {
   CScopedLock lock(m_lock);
-  return std::any_of(m_polled.begin(), m_polled.end(),
-                     [socket](const PolledSocket& entry) { return entry.socket == socket; });
+  return m_polledSerials.count(socket) != 0;
 }
 
 size_t NetPacketManager::GetPolledCount() {
   CScopedLock lock(m_lock);
-  return m_polled.size();
+  return m_polledSerials.size();
 }
 
 bool NetPacketManager::OnEvent(const CNetworkEvent& event) {
@@ -240,9 +245,8 @@ bool NetPacketManager::OnEvent(const CNetworkEvent& event) {
 }
 
 bool NetPacketManager::IsPolledLocked(NetSocket* socket, uint64_t serial) const {
-  return std::any_of(m_polled.begin(), m_polled.end(), [socket, serial](const PolledSocket& entry) {
-    return entry.socket == socket && entry.serial == serial;
-  });
+  auto it = m_polledSerials.find(socket);
+  return it != m_polledSerials.end() && it->second == serial;
 }
 
 NetSocket* NetPacketManager::EndUseLocked(NetSocket* socket) {
@@ -263,9 +267,7 @@ void NetPacketManager::Dispose(NetSocket* socket) {
   if (socket == nullptr) return;
   {
     CScopedLock lock(m_lock);
-    m_polled.erase(std::remove_if(m_polled.begin(), m_polled.end(),
-                                  [socket](const PolledSocket& entry) { return entry.socket == socket; }),
-                   m_polled.end());
+    RemovePolledLocked(socket);
     std::thread::id me = std::this_thread::get_id();
     if (std::any_of(m_inUse.begin(), m_inUse.end(),
                     [&](const SocketUse& use) { return use.socket == socket && use.thread != me; })) {
@@ -283,10 +285,10 @@ int NetPacketManager::PollSockets(uint32_t timeoutMs) {
   std::vector<SOCKET> handles;
   {
     CScopedLock lock(m_lock);
-    for (const PolledSocket& entry : m_polled) {
-      SOCKET handle = entry.socket->GetHandle();
+    for (const auto& [serial, socket] : m_pollingOrder) {
+      SOCKET handle = socket->GetHandle();
       if (handle == INVALID_SOCKET) continue;
-      snapshot.push_back(entry);
+      snapshot.push_back(PolledSocket{socket, serial});
       handles.push_back(handle);
     }
   }
@@ -330,9 +332,7 @@ bool NetPacketManager::OnTick() {
 
 void NetPacketManager::Forget(NetSocket* socket) {
   std::unique_lock<CCriticalSection> lock(m_lock);
-  m_polled.erase(std::remove_if(m_polled.begin(), m_polled.end(),
-                                [socket](const PolledSocket& entry) { return entry.socket == socket; }),
-                 m_polled.end());
+  RemovePolledLocked(socket);
   m_pending.remove_if([socket](const NetPendingPacket& entry) { return entry.socket == socket; });
   m_deferredCloses.erase(std::remove_if(m_deferredCloses.begin(), m_deferredCloses.end(),
                                         [socket](const SocketUse& entry) { return entry.socket == socket; }),

@@ -4,7 +4,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "core/EventKinds.h"
@@ -115,6 +117,7 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
   void sendAcknowledgement(const NetPacket& packet, NetSocket& socket, const IPAddress& sender);
   void processAcknowledgement(const NetPacket& acknowledgement, NetSocket& socket, const IPAddress& sender);
   bool IsPolledLocked(NetSocket* socket, uint64_t serial) const;
+  bool RemovePolledLocked(NetSocket* socket);
   // Ends this thread's use; answers the socket when it is now to be deleted.
   NetSocket* EndUseLocked(NetSocket* socket);
   void RunDeferredClosesOfThisThread();
@@ -123,7 +126,10 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
   std::atomic<uint32_t> m_retryLimit{10};
   CCriticalSection m_lock{ELockRank::kNetPacketManager};
   std::list<NetPendingPacket> m_pending;
-  std::vector<PolledSocket> m_polled;
+  // The polled set: each socket's serial, and the sockets in polling order
+  // (a socket added again gets a new serial and goes to the end).
+  std::unordered_map<NetSocket*, uint64_t> m_polledSerials;
+  std::map<uint64_t, NetSocket*> m_pollingOrder;
   uint64_t m_nextSerial = 1;
   std::vector<SocketUse> m_inUse;  // handlers and deferred closes running
   std::vector<SocketUse> m_deferredCloses;

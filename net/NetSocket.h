@@ -66,6 +66,12 @@ class NetSocket {
 
   // Publishes a Network event about this socket.
   void Publish(int code, NetSocket* other = nullptr);
+  // Claims the poll's handlers of this socket for the calling thread: false
+  // while a handler of it runs already, here or on another thread, so that
+  // two pollers never serve one socket at once. A poll that finds it claimed
+  // leaves it to the next one.
+  bool BeginHandler() { return !m_inHandler.exchange(true); }
+  void EndHandler() { m_inHandler.store(false); }
   // Sets the handle to INVALID_SOCKET and answers the one it held, so that
   // only one of two racing closes does the work.
   virtual SOCKET TakeHandle();
@@ -79,6 +85,7 @@ class NetSocket {
   CCriticalSection m_lock{ELockRank::kNetSocket};
 
  private:
+  std::atomic<bool> m_inHandler{false};
   friend class NetPacketManager;
   // The close itself, with no deferral.
   bool CloseNow();

@@ -55,6 +55,11 @@ int NetSocketSet::CheckSockets(uint32_t timeoutMs) {
 }
 
 void NetSocketSet::RunHandler(NetSocket& socket, const Platform::SocketReadiness& readiness) {
+  if (!socket.BeginHandler()) return;
+  struct EndHandler {
+    NetSocket& socket;
+    ~EndHandler() { socket.EndHandler(); }
+  } end{socket};
   try {
     if (readiness.readable)
       socket.OnReadable();

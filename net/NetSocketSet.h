@@ -28,7 +28,8 @@ class NetSocketSet {
                   std::vector<Platform::SocketReadiness>& readiness);
   // One handler per poll: OnReadable, else OnWritable, else OnException. A
   // handler's failure is logged and goes no further, so one socket cannot
-  // keep the others from being served.
+  // keep the others from being served. A socket whose handler runs already
+  // (on another thread, or further out on this one) is left alone.
   static void RunHandler(NetSocket& socket, const Platform::SocketReadiness& readiness);
 
  private:

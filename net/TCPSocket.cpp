@@ -135,29 +135,38 @@ uint32_t TCPListeningSocket::GetAcceptedCount() {
   return static_cast<uint32_t>(m_accepted.size());
 }
 
-bool TCPListeningSocket::Accept(TCPPeerSocket& peer) {
-  CScopedLock lock(m_lock);
+bool TCPListeningSocket::Accept(TCPPeerSocket& peer, const std::function<void()>& callerTaken) {
   uint32_t address = 0;
   uint16_t port = 0;
-  SOCKET handle = Platform::Accept(GetHandle(), address, port);
-  bool accepted = false;
-  if (handle == INVALID_SOCKET) {
+  // The caller's handle until the peer takes it.
+  struct Caller {
+    SOCKET handle = INVALID_SOCKET;
+    ~Caller() {
+      if (handle != INVALID_SOCKET) Platform::CloseSocket(handle);
+    }
+  } caller;
+  {
+    CScopedLock lock(m_lock);
+    caller.handle = Platform::Accept(GetHandle(), address, port);
+  }
+  if (caller.handle == INVALID_SOCKET) {
     int error = Platform::LastSocketError();
     if (error != Platform::kWsaEAcces && error != Platform::kWsaEWouldBlock && error != Platform::kWsaEConnRefused)
       throw CQ47Error("[TCPListeningSocket::Accept] Can't accept incoming connection:%s",
                       GetSocketErrorText(error).c_str());
-  } else if (acceptTest(IPAddress(address, port), GetLocalAddress())) {
-    // Refused after the fact: the caller sees a connection that ends at once.
-    Platform::CloseSocket(handle);
-  } else {
-    peer.SetHandle(handle);
-    accepted = true;
-  }
-  lock.Unlock();
-  if (!accepted) {
     peer.Publish(CNetworkEvent::kAcceptDenied);
     return false;
   }
+  if (callerTaken) callerTaken();
+  // Refused after the fact: the caller sees a connection that ends at once.
+  if (acceptTest(IPAddress(address, port), GetLocalAddress())) {
+    Platform::CloseSocket(caller.handle);
+    caller.handle = INVALID_SOCKET;
+    peer.Publish(CNetworkEvent::kAcceptDenied);
+    return false;
+  }
+  peer.SetHandle(caller.handle);
+  caller.handle = INVALID_SOCKET;
   peer.Publish(CNetworkEvent::kOpen);
   peer.Publish(CNetworkEvent::kAcceptPassed, this);
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@ class TCPListeningSocket : public TCPSocket, public CEventListener<CNetworkEvent
   bool Listen(const std::string& address, uint16_t port);
   // Takes one waiting caller into `peer`. A refused caller (limit, ban) is
   // closed at once: this platform cannot refuse before accepting.
-  bool Accept(TCPPeerSocket& peer);
+  // `callerTaken` runs, with no lock held, once a caller has been taken and
+  // before it is tested: what the accept replaces goes only then, so an
+  // accept that finds nobody waiting changes nothing.
+  bool Accept(TCPPeerSocket& peer, const std::function<void()>& callerTaken = nullptr);
   // True refuses the caller.
   virtual bool acceptTest(const IPAddress& caller, const IPAddress& own);
   bool OnEvent(const CNetworkEvent& event) override;

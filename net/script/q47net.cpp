@@ -320,9 +320,10 @@ LuaHandle q47net::acceptTCPConnectionRequest(const char* listenerId, const char*
   auto* listener = dynamic_cast<TCPListeningSocket*>(listening.socket.get());
   if (listener == nullptr) return Nil();
   std::string name = ConnectionName(id);
-  Remove(name);
   std::unique_ptr<TCPPeerSocket> peer(new TCPPeerSocket(name));
-  if (!listener->Accept(*peer)) return Nil();
+  // The connection of that id goes once a caller is taken: an accept that
+  // finds nobody waiting (a ConnectRequest answered twice) leaves it alone.
+  if (!listener->Accept(*peer, [&] { Remove(name); })) return Nil();
   auto* packetiser = new NetPacketiser(peer.release(), 576);
   return Store(name, Own(packetiser), packetiser);
 }
@@ -503,7 +504,8 @@ void RegisterNetModule(CScriptManager* manager) {
       {"checkConnection", &q47net::checkConnection,
        "id: a connection's id; timeout: milliseconds to wait at most, 0 not to wait, -1 without limit | true when the "
        "connection was ready (data or a caller waiting, or, for a peer, room to write) and its handler has run on this "
-       "thread, publishing its event; false when the time ran out, and for an unknown id | Polls one connection. | a "
+       "thread, publishing its event, unless one of its handlers was running already (on the worker, say), which then "
+       "serves it; false when the time ran out, and for an unknown id | Polls one connection. | a "
        "closed connection: \"[NetSocketSet::AddSocket] Socket is not valid.\"; a failed poll: "
        "\"[NetSocketSet::CheckSockets] Failed to check openened sockets:...\""},
       {"checkAllConnections", &q47net::checkAllConnections,
@@ -573,7 +575,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "Couldn't bind to local port:...\"; \"[TCPSocket::Open] Couldn't listen on local port:...\""},
       {"acceptTCPConnectionRequest", &q47net::acceptTCPConnectionRequest,
        "listenerId: a listener's id; id: the new connection's id, \"\" for a new UUID text; a connection of that id of "
-       "this script state is destroyed first | the new TCP peer's id; nil when no caller waits, the caller is refused "
+       "this script state is destroyed once a caller is taken, and left alone when none waits | the new TCP peer's id; "
+       "nil when no caller waits, the caller is refused "
        "(banned, or the listener at its maximum: the caller sees its connection closed at once) or listenerId names no "
        "listener | Accepts a waiting caller as a new connection, publishing Open and AcceptPassed for it, or "
        "AcceptDenied when none is accepted. | \"[TCPListeningSocket::Accept] Can't accept incoming connection:...\""},
@@ -709,7 +712,10 @@ void RegisterNetModule(CScriptManager* manager) {
        "connection was bound to a port."},
       {"eventConnectRequest", &q47net::eventConnectRequest,
        "code: a Network event's code | true for 3 | Tells whether the code is ConnectRequest: a TCP peer's connection "
-       "was made, or on a listener a caller waits to be accepted (published on each poll until then)."},
+       "was made, or on a listener a caller waits to be accepted: published by every poll that finds one waiting, the "
+       "worker's, checkAllConnections' and checkConnection's alike, until it is accepted. Two polls never serve one "
+       "listener at once, yet one waiting caller may give several, so an accept that answers one may find nobody "
+       "(nil)."},
       {"eventConnected", &q47net::eventConnected,
        "code: a Network event's code | true for 4 | Tells whether the code is Connected: published on every poll for "
        "each open peer connection that has room to write and nothing to read."},

@@ -49,8 +49,11 @@ TEST(WaitableTimer, WaitZeroWaitsWithoutLimitUntilFiredOrClosed) {
   for (bool close : {false, true}) {
     CWaitableTimer timer;
     ASSERT_TRUE(timer.Arm(10 * 60 * 1000, 0));
+    // The waiter holds the timer before the close, wherever its thread has
+    // got to by then: the close's wake-up then reaches it either way.
+    CWaitableTimer held(timer);
     std::atomic<bool> woke{false};
-    std::thread waiter([&] { woke = timer.Wait(0); });
+    std::thread waiter([&] { woke = held.Wait(0); });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(woke);
     if (close)

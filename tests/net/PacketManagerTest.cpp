@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/LogCapture.h"
@@ -12,6 +15,7 @@
 #include "net/ConnectionManager.h"
 #include "net/NetPacketManager.h"
 #include "net/NetPacketiser.h"
+#include "net/NetSocketSet.h"
 #include "net/NetTestSupport.h"
 #include "platform/Clock.h"
 
@@ -335,6 +339,67 @@ TEST_F(PacketManagerTest, AddingRequiresAHandleAndMovesToTheEnd) {
   EXPECT_TRUE(manager->HasSocket(&a));
   EXPECT_TRUE(manager->RemoveSocket(&a));
   EXPECT_FALSE(manager->RemoveSocket(&a));
+}
+
+// A readable socket whose handler, the first time, waits inside until it is
+// let go, and which counts the handlers running at once.
+class HeldSocket : public LoopbackSocket {
+ public:
+  HeldSocket() : m_released(m_release.get_future().share()) {}
+  ~HeldSocket() override { Retire(); }
+  void OnReadable() override {
+    int inside = ++m_inside;
+    int most = m_most.load();
+    while (inside > most && !m_most.compare_exchange_weak(most, inside)) {
+    }
+    if (++m_runs == 1) {
+      m_entered.set_value();
+      m_released.wait();
+    } else if (pollInside) {
+      GetNetPacketManager()->PollSockets(0);
+    }
+    --m_inside;
+  }
+  void WaitUntilInside() { m_entered.get_future().wait(); }
+  void Release() { m_release.set_value(); }
+  int Runs() const { return m_runs.load(); }
+  int Most() const { return m_most.load(); }
+  bool pollInside = false;
+
+ private:
+  std::promise<void> m_entered;
+  std::promise<void> m_release;
+  std::shared_future<void> m_released;
+  std::atomic<int> m_inside{0};
+  std::atomic<int> m_most{0};
+  std::atomic<int> m_runs{0};
+};
+
+// Two pollers find the same socket ready: the one that comes second leaves
+// it to the handler already running, whichever way it polls, and a handler
+// that polls again inside itself is not run again within.
+TEST(NetWorker, OneSocketIsServedByOneThreadAtATime) {
+  NetPacketManager* manager = GetNetPacketManager();
+  HeldSocket socket;
+  LoopbackSocket sender("sender");
+  sender.SendRaw({1}, socket.GetAddress());
+  manager->AddSocket(&socket);
+  std::thread worker([&] { manager->PollSockets(0); });
+  socket.WaitUntilInside();
+  EXPECT_EQ(1, manager->PollSockets(0));
+  NetSocketSet one;
+  one.AddSocket(&socket);
+  EXPECT_EQ(1, one.CheckSockets(0));
+  EXPECT_EQ(1, socket.Runs());
+  socket.Release();
+  worker.join();
+  socket.pollInside = true;
+  EXPECT_EQ(1, manager->PollSockets(0));
+  EXPECT_EQ(2, socket.Runs());
+  EXPECT_EQ(1, one.CheckSockets(0));
+  EXPECT_EQ(3, socket.Runs());
+  EXPECT_EQ(1, socket.Most());
+  manager->RemoveSocket(&socket);
 }
 
 TEST(ConnectionManager, InitStartsTheWorkerWithTheLatestValues) {
