@@ -86,8 +86,8 @@ class CEngineRestWorld : public CRestWorld {
   std::vector<std::unique_ptr<CBenchEntity>> m_floors, m_boxes;
 };
 
-// Bullet's own sleeping, gravity and friction (the product of the two
-// bodies' values: the floor's 1 times the box's).
+// Bullet's own sleeping and gravity; each body's friction is the square root
+// of the engine's, since Bullet takes the product of the two.
 class CBulletRestWorld : public CRestWorld {
  public:
   CBulletRestWorld()
@@ -176,9 +176,9 @@ const std::vector<CVector3f> kDropped = {CVector3f(-6, 3, -3), CVector3f(-3, 3, 
 // A box whose footprint lies across the diagonal off its centre.
 const std::vector<CVector3f> kAcross = {CVector3f(3, 3, 3.4f)};
 
-CRest Drop(CRestWorld& world, const std::vector<CVector3f>& floor, unsigned milliseconds) {
+CRest Drop(CRestWorld& world, const std::vector<CVector3f>& floor, unsigned milliseconds,
+          const std::vector<CVector3f>& dropped = kDropped) {
   world.AddFloor(floor);
-  std::vector<CVector3f> dropped = kDropped;
   for (const CVector3f& p : dropped) world.AddBox(p);
   Run(world, milliseconds, 4.0f);
   return Measure(world, dropped, kBoxHalf);
@@ -218,6 +218,7 @@ void Pile(CRestWorld& world, unsigned milliseconds, float& settled, int& off) {
     world.Matrix(i, m);
     if (m[13] < 0 || std::fabs(m[12]) > kFloorHalf || std::fabs(m[14]) > kFloorHalf) ++off;
 
+
   }
 }
 
@@ -243,6 +244,15 @@ void PrintRestFigures() {
       PrintRest(Drop(bullet, triangles, row.milliseconds));
       std::printf("\n");
     }
+  }
+  std::printf("\na box across the two triangles' shared edge, off its centre\n");
+  for (const Row& row : rows) {
+    CEngineRestWorld ours(row.rate);
+    CBulletRestWorld bullet;
+    std::printf("%-6s %6u %6u ", "mesh", row.rate, row.milliseconds);
+    PrintRest(Drop(ours, TwoTriangleFloor(), row.milliseconds, kAcross));
+    PrintRest(Drop(bullet, TwoTriangleFloor(), row.milliseconds, kAcross));
+    std::printf("\n");
   }
   std::printf("\nfall from 100 m at rate 10: height error / slide / turn\n");
   for (int floor = 0; floor < 2; ++floor) {
