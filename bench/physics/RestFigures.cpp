@@ -90,8 +90,10 @@ class CEngineRestWorld : public CRestWorld {
 // of the engine's, since Bullet takes the product of the two.
 class CBulletRestWorld : public CRestWorld {
  public:
-  CBulletRestWorld()
-      : m_dispatcher(&UseMultipointContacts(m_configuration)),
+  // `sleeps`: Bullet's own sleeping; without it, every box is kept awake.
+  explicit CBulletRestWorld(bool sleeps = true)
+      : m_sleeps(sleeps),
+        m_dispatcher(&UseMultipointContacts(m_configuration)),
         m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
         m_box(btVector3(kBoxHalf, kBoxHalf, kBoxHalf)) {
     m_world.setGravity(btVector3(0, -9.8f, 0));
@@ -118,6 +120,7 @@ class CBulletRestWorld : public CRestWorld {
     info.m_startWorldTransform.setOrigin(Vec(position));
     info.m_friction = std::sqrt(kFriction);
     UseContinuousCollision(Add(info), kBoxHalf);
+    if (!m_sleeps) m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
     m_boxes.push_back(m_bodies.back().get());
   }
   void Step(unsigned milliseconds) override { StepLikeTheLibrary(m_world, static_cast<float>(milliseconds) * 0.001f); }
@@ -133,6 +136,7 @@ class CBulletRestWorld : public CRestWorld {
     return *m_bodies.back();
   }
 
+  bool m_sleeps;
   btDefaultCollisionConfiguration m_configuration;
   btCollisionDispatcher m_dispatcher;
   btDbvtBroadphase m_broadphase;
@@ -275,5 +279,14 @@ void PrintRestFigures() {
     CBulletRestWorld bullet;
     Pile(bullet, 16, settled[1], off[1]);
   }
-  std::printf("engine %.3f s, %d off; bullet %.3f s, %d off\n", settled[0], off[0], settled[1], off[1]);
+  // Bullet again with its boxes kept awake: whether the pile stands without
+  // being put to sleep.
+  float awakeSettled;
+  int awakeOff;
+  {
+    CBulletRestWorld bullet(false);
+    Pile(bullet, 16, awakeSettled, awakeOff);
+  }
+  std::printf("engine %.3f s, %d off; bullet %.3f s, %d off; bullet never sleeping: %d off\n", settled[0], off[0],
+              settled[1], off[1], awakeOff);
 }
