@@ -38,10 +38,11 @@
 //   A point counts as touching within kContactDistance.
 // - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a body may
 //   sleep after `frames` consecutive substeps below both squared speed
-//   thresholds (its velocity and how far the substep moved it) (defaults kDefaultFreezeSpeed2, kDefaultFreezeOmega2,
-//   kDefaultFreezeFrames) with a squared acceleration below the squared
-//   speed threshold times kFreezeAcceleration2 (per second squared); an island of touching bodies sleeps when all of
-//   its bodies may. A sleeping body touched by an awake one wakes. Each change
+//   thresholds (its velocity and how far the substep moved it); the
+//   defaults kDefaultFreezeSpeed2, kDefaultFreezeOmega2 and
+//   kDefaultFreezeFrames are Bullet's own (0.8 m/s, 1 rad/s, 2 s of 1/60 s
+//   substeps). An island of touching bodies sleeps when all of its bodies
+//   may. A sleeping body touched by an awake one wakes. Each change
 //   is reported through the auto-activation callback, only from inside
 //   NewtonUpdate (a change made outside it is reported by the next update).
 //   NewtonWorldUnfreezeBody and NewtonBodySetMatrix wake a body;
@@ -111,10 +112,9 @@ constexpr float kContinuousMotionShare = 1.0f;
 constexpr float kContinuousSphereShare = 0.8f;
 constexpr float kStaticFrictionSpeed = 0.1f;
 constexpr float kContactDistance = 0.01f;
-constexpr float kDefaultFreezeSpeed2 = 0.01f;
-constexpr float kDefaultFreezeOmega2 = 0.01f;
-constexpr int kDefaultFreezeFrames = 10;
-constexpr float kFreezeAcceleration2 = 100.0f;
+constexpr float kDefaultFreezeSpeed2 = 0.64f;
+constexpr float kDefaultFreezeOmega2 = 1.0f;
+constexpr int kDefaultFreezeFrames = 120;
 constexpr float kDefaultRowStiffness = 0.9f;
 
 extern "C" {

@@ -89,8 +89,7 @@ struct NewtonBody {
   btVector3 torque{0, 0, 0};
   btVector3 lastForce{0, 0, 0};
   btVector3 lastTorque{0, 0, 0};
-  btVector3 velocityBefore{0, 0, 0};  // at the start of the current substep
-  btVector3 positionBefore{0, 0, 0};  // of the centre of mass, likewise
+  btVector3 positionBefore{0, 0, 0};  // of the centre of mass, at the start of the current substep
   bool awake = true;
   int reportedState = 1;
   int calmFrames = 0;

@@ -283,7 +283,6 @@ void ApplyForces(NewtonWorld* world) {
     rigid->clearForces();
     if (Finite(body->force)) rigid->applyCentralForce(body->force);
     if (Finite(body->torque)) rigid->applyTorque(body->torque);
-    body->velocityBefore = rigid->getLinearVelocity();
     body->positionBefore = rigid->getCenterOfMassPosition();
     body->lastForce = body->force;
     body->lastTorque = body->torque;
@@ -345,15 +344,13 @@ void AfterStep(NewtonWorld* world, float step) {
       if (world->leaveWorld) world->leaveWorld(body);
       continue;
     }
-    // A body at the top of its flight is slow but not at rest; nor is one
-    // that the solver is still pushing out of what it overlaps (which moves
-    // it without giving it speed).
-    const btVector3 acceleration = (rigid->getLinearVelocity() - body->velocityBefore) / step;
+    // A body that the solver is still pushing out of what it overlaps is not
+    // at rest: that moves it without giving it speed. A body at the top of
+    // its flight is slower than the defaults for far less than their time.
     const btVector3 moved = (rigid->getCenterOfMassPosition() - body->positionBefore) / step;
     const bool calm = rigid->getLinearVelocity().length2() < body->freezeSpeed2 &&
                       moved.length2() < body->freezeSpeed2 &&
-                      rigid->getAngularVelocity().length2() < body->freezeOmega2 &&
-                      acceleration.length2() < body->freezeSpeed2 * kFreezeAcceleration2;
+                      rigid->getAngularVelocity().length2() < body->freezeOmega2;
     body->calmFrames = calm ? body->calmFrames + 1 : 0;
     const bool maySleep = body->calmFrames >= body->freezeFrames;
     // A body without an island of its own sleeps by itself.

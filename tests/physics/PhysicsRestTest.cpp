@@ -135,3 +135,34 @@ TEST(PhysicsRestTest, BoxFallingFrom100MetresAtTenUpdatesASecondRestsOnTheFloor)
     EXPECT_FALSE(box.IsActive());
   }
 }
+
+// 64 crates in eight columns of eight on a 4 x 2 grid with gaps between the
+// columns, every second layer shifted a little: every crate sleeps within
+// 3 s of simulated time, and each rests on the floor.
+TEST(PhysicsRestTest, PileOf64CratesFallsAsleepWithin3SecondsOnTheFloor) {
+  struct Case {
+    unsigned rate, milliseconds;
+  };
+  for (const Case& c : {Case{30, 33}, Case{60, 16}, Case{100, 10}}) {
+    SCOPED_TRACE("rate " + std::to_string(c.rate) + ", update " + std::to_string(c.milliseconds) + " ms");
+    CRestScene scene(EFloor::kTriangles, c.rate);
+    for (int layer = 0; layer < 8; ++layer)
+      for (int column = 0; column < 8; ++column)
+        scene.Drop(CVector3f(1.2f * (column % 4) - 1.8f + (layer % 2) * 0.1f, 1.0f + 1.2f * layer,
+                             1.2f * (column / 4) - 0.6f));
+    auto allAsleep = [&] {
+      return std::none_of(scene.Boxes().begin(), scene.Boxes().end(), [](const auto& box) { return box->IsActive(); });
+    };
+    unsigned elapsed = 0;
+    while (!allAsleep() && elapsed < 3000) {
+      scene.Run(c.milliseconds, 0.001f);
+      elapsed += c.milliseconds;
+    }
+    EXPECT_TRUE(allAsleep()) << elapsed << " ms";
+    for (const auto& box : scene.Boxes()) {
+      const CPose pose = PoseOf(*box);
+      EXPECT_GT(pose.position.y, 0.0f) << box->GetId();
+      EXPECT_LE(std::max(std::fabs(pose.position.x), std::fabs(pose.position.z)), kFloorHalf) << box->GetId();
+    }
+  }
+}
