@@ -4,7 +4,9 @@
 // scenes in turns. Prints the median cost per step of each and their ratio
 // for 100, 1,000 and 5,000 bodies; then the cost of making and of destroying N
 // bodies at two sizes, against Bullet adding and removing as many, to show
-// that both grow linearly.
+// that both grow linearly; last, how bodies come to rest in both
+// (RestFigures.h). Bullet gets the settings the engine's library uses
+// (BulletSettings.h).
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -15,65 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "core/DataBag.h"
-#include "physics/PhysicalEntity.h"
+#include "bench/physics/BenchEntity.h"
+#include "bench/physics/BulletSettings.h"
+#include "bench/physics/RestFigures.h"
 #include "physics/PhysicsEngine.h"
 
 namespace {
-
-// An entity whose mesh is a unit box.
-class CBenchEntity : public CPhysicalEntity {
- public:
-  explicit CBenchEntity(const CVector3f& size) : m_size(size) {}
-  ~CBenchEntity() override {
-    if (GetEngine()) GetEngine()->DestroyBody(this);
-  }
-  uint32_t GetTypeId() const override { return CEntityType::Unit; }
-  std::string GetId() const override { return "bench"; }
-  void SetId(const std::string&) override {}
-  void NewId() override {}
-  std::string& GetName() override { return m_text; }
-  void SetName(const std::string&) override {}
-  CVector3f GetPosition() const override { return m_position; }
-  void SetPosition(const CVector3f& p) override { m_position = p; }
-  CVector3f GetRotation() const override { return m_rotation; }
-  void SetRotation(const CVector3f& r) override { m_rotation = r; }
-  CVector3f GetScale() const override { return CVector3f(1, 1, 1); }
-  void SetScale(const CVector3f&) override {}
-  std::string& GetScript() override { return m_text; }
-  void SetScript(const std::string&) override {}
-  void SetEditMode(bool) override {}
-  bool GetEditMode() const override { return false; }
-  CDataBag& GetData() override { return m_data; }
-  void Clear() override {}
-  bool Refresh() override { return GetEngine() ? CPhysicalEntity::Refresh() : true; }
-  CPhysicalEntity* GetPhysicalEntity() override { return this; }
-  CGraphicalEntity* GetGraphicalEntity() override { return nullptr; }
-  CSonicEntity* GetSonicEntity() override { return nullptr; }
-  int GetMeshFaces(std::vector<CVector3f>&, CVector3f& size, CVector3f& centre, float, int) override {
-    size = m_size;
-    centre = CVector3f();
-    return 0;
-  }
-  int GetMeshVertices(std::vector<CVector3f>&, CVector3f& size, CVector3f& centre) override {
-    size = m_size;
-    centre = CVector3f();
-    return 0;
-  }
-  void GetBoundingBox(CVector3f&, CVector3f&) override {}
-  // As a world entity keeps a moved body's place: the rotation's angles only
-  // when read.
-  void OnBodyTransform(const NewtonBody*, const CBodyTransform& transform) override {
-    m_position = transform.GetPosition();
-    m_transform = transform;
-  }
-
- private:
-  CVector3f m_size, m_position, m_rotation;
-  CBodyTransform m_transform;
-  std::string m_text;
-  CDataBag m_data;
-};
 
 CVector3f Place(int i, int count) {
   const int side = 1 + static_cast<int>(std::sqrt(count / 4.0));
@@ -124,11 +73,14 @@ class CEngineScene {
 class CPlainScene {
  public:
   explicit CPlainScene(int count)
-      : m_dispatcher(&m_configuration),
+      : m_dispatcher(&UseMultipointContacts(m_configuration)),
         m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
         m_floorShape(btVector3(200, 0.5f, 200)),
         m_boxShape(btVector3(0.5f, 0.5f, 0.5f)) {
     m_world.setGravity(btVector3(0, -9.8f, 0));
+    UseLibrarySettings(m_world);
+    m_floorShape.initializePolyhedralFeatures();
+    m_boxShape.initializePolyhedralFeatures();
     btRigidBody::btRigidBodyConstructionInfo floor(0, nullptr, &m_floorShape);
     floor.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
     m_bodies.emplace_back(new btRigidBody(floor));
@@ -141,13 +93,14 @@ class CPlainScene {
       info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
       m_bodies.emplace_back(new btRigidBody(info));
       m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+      UseContinuousCollision(*m_bodies.back(), 0.5f);
       m_world.addRigidBody(m_bodies.back().get());
     }
   }
   ~CPlainScene() {
     for (auto& body : m_bodies) m_world.removeRigidBody(body.get());
   }
-  void Step() { m_world.stepSimulation(0.01f, 0, 0.01f); }
+  void Step() { StepLikeTheLibrary(m_world, 0.01f); }
 
  private:
   btDefaultCollisionConfiguration m_configuration;
@@ -239,7 +192,12 @@ LifeCost PlainLife(int count) {
 
 }  // namespace
 
-int main() {
+// With the argument "rest", only the figures of bodies at rest.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "rest") {
+    PrintRestFigures();
+    return 0;
+  }
   std::printf("%8s %14s %14s %8s\n", "bodies", "engine ms", "bullet ms", "ratio");
   double firstEngine = 0, firstPlain = 0;
   for (int count : {100, 1000, 5000}) {
@@ -275,5 +233,6 @@ int main() {
                   larger / smaller, larger / smaller, ours.create / firstOurs.create, bullet.create / firstBullet.create,
                   ours.destroy / firstOurs.destroy, bullet.destroy / firstBullet.destroy);
   }
+  PrintRestFigures();
   return 0;
 }

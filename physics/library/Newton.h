@@ -11,11 +11,19 @@
 //   (the same memory layout as Bullet's setFromOpenGLMatrix). Body matrices
 //   must be rigid: rotation and translation only.
 // - The world box is (-100, -100, -100)..(100, 100, 100) until set.
-// - NewtonUpdate (seconds): one step; when the time exceeds 1 / minimum frame
-//   rate it is split into equal substeps, at most kMaxSubsteps. A time that
-//   is not finite or not positive does nothing. Integration is semi-implicit
-//   Euler (velocity first, then position), without damping; Bullet's own
-//   gravity is 0, so bodies fall only by the forces their callbacks add.
+// - NewtonUpdate (seconds): one step in equal substeps, each no longer than
+//   kMaxSubstepTime nor 1 / minimum frame rate, at most kMaxSubsteps. A time
+//   that is not finite or not positive does nothing. Integration is
+//   semi-implicit Euler (velocity first, then position), without damping;
+//   Bullet's own gravity is 0, so bodies fall only by the forces their
+//   callbacks add.
+// - Contacts: boxes and hulls meet other polyhedra and triangles by
+//   separating axes and clipped faces; round shapes get several points at
+//   once (kMultipointIterations). Overlaps are undone by moving the bodies
+//   apart, never by giving them speed. A body that would move further in a
+//   substep than kContinuousMotionShare of the sphere inside its shape (about
+//   its centre of mass) sweeps kContinuousSphereShare of that sphere and
+//   stops at what it would pass through.
 // - Per substep: the force callbacks of awake bodies; collision; the material
 //   callbacks of every touching pair with an awake body (begin answering 0
 //   drops the pair for the substep, process answering 0 drops the point);
@@ -30,10 +38,11 @@
 //   A point counts as touching within kContactDistance.
 // - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a body may
 //   sleep after `frames` consecutive substeps below both squared speed
-//   thresholds (defaults kDefaultFreezeSpeed2, kDefaultFreezeOmega2,
-//   kDefaultFreezeFrames) with a squared acceleration below the squared
-//   speed threshold times kFreezeAcceleration2 (per second squared); an island of touching bodies sleeps when all of
-//   its bodies may. A sleeping body touched by an awake one wakes. Each change
+//   thresholds (its velocity and how far the substep moved it); the
+//   defaults kDefaultFreezeSpeed2, kDefaultFreezeOmega2 and
+//   kDefaultFreezeFrames are Bullet's own (0.8 m/s, 1 rad/s, 2 s of 1/60 s
+//   substeps). An island of touching bodies sleeps when all of its bodies
+//   may. A sleeping body touched by an awake one wakes. Each change
 //   is reported through the auto-activation callback, only from inside
 //   NewtonUpdate (a change made outside it is reported by the next update).
 //   NewtonWorldUnfreezeBody and NewtonBodySetMatrix wake a body;
@@ -95,13 +104,17 @@ struct NewtonMaterial;
 struct NewtonContact;
 struct NewtonJoint;
 
-constexpr int kMaxSubsteps = 8;
+constexpr int kMaxSubsteps = 600;
+constexpr float kMaxSubstepTime = 1.0f / 60.0f;
+constexpr int kMultipointIterations = 3;
+constexpr int kMultipointThreshold = 3;
+constexpr float kContinuousMotionShare = 1.0f;
+constexpr float kContinuousSphereShare = 0.8f;
 constexpr float kStaticFrictionSpeed = 0.1f;
 constexpr float kContactDistance = 0.01f;
-constexpr float kDefaultFreezeSpeed2 = 0.01f;
-constexpr float kDefaultFreezeOmega2 = 0.01f;
-constexpr int kDefaultFreezeFrames = 10;
-constexpr float kFreezeAcceleration2 = 100.0f;
+constexpr float kDefaultFreezeSpeed2 = 0.64f;
+constexpr float kDefaultFreezeOmega2 = 1.0f;
+constexpr int kDefaultFreezeFrames = 120;
 constexpr float kDefaultRowStiffness = 0.9f;
 
 extern "C" {

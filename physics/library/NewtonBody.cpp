@@ -142,6 +142,11 @@ void NewtonBodySetMassMatrix(NewtonBody* body, float mass, float Ixx, float Iyy,
   body->mass = mass;
   rigid->setMassProps(mass, mass > 0 ? btVector3(std::fabs(Ixx), std::fabs(Iyy), std::fabs(Izz)) : btVector3(0, 0, 0));
   rigid->updateInertiaTensor();
+  // A body that would move further in a substep than its inner sphere
+  // reaches sweeps that sphere: it stops at what it would pass through.
+  const float inner = mass > 0 ? body->collision->innerRadius : 0.0f;
+  rigid->setCcdMotionThreshold(inner * kContinuousMotionShare);
+  rigid->setCcdSweptSphereRadius(inner * kContinuousSphereShare);
   if (mass == 0) {
     rigid->setLinearVelocity(btVector3(0, 0, 0));
     rigid->setAngularVelocity(btVector3(0, 0, 0));

@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
 #include <LinearMath/btConvexHullComputer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -58,6 +59,19 @@ void SolidProperties(const std::vector<std::vector<btVector3>>& faces, float& vo
   const double ix2 = xx / v - cx * cx, iy2 = yy / v - cy * cy, iz2 = zz / v - cz * cz;
   centroid = btVector3(float(cx), float(cy), float(cz));
   inertia = btVector3(float(iy2 + iz2), float(ix2 + iz2), float(ix2 + iy2));
+}
+
+// The distance from a point inside a closed surface to its nearest face plane.
+float InnerRadius(const std::vector<std::vector<btVector3>>& faces, const btVector3& inside) {
+  float nearest = SIMD_INFINITY;
+  for (const std::vector<btVector3>& face : faces) {
+    if (face.size() < 3) continue;
+    btVector3 normal(0, 0, 0);
+    for (size_t k = 1; k + 1 < face.size(); ++k) normal += (face[k] - face[0]).cross(face[k + 1] - face[0]);
+    if (normal.length2() <= 0) continue;
+    nearest = std::min(nearest, std::fabs(normal.normalized().dot(face[0] - inside)));
+  }
+  return nearest == SIMD_INFINITY ? 0.0f : nearest;
 }
 
 void BoxFaces(const btVector3& h, std::vector<std::vector<btVector3>>& faces) {
@@ -153,9 +167,12 @@ NewtonCollision* MakeBox(float dx, float dy, float dz, const float* offsetMatrix
   // Bullet keeps the margin inside the half extents; a box thinner than its
   // margin would get a surface beyond its size.
   box->setMargin(std::min(box->getMargin(), std::min(half.x(), std::min(half.y(), half.z()))));
+  // Its faces and edges, for the separating-axis contacts.
+  box->initializePolyhedralFeatures();
   collision->shape.reset(box);
   BoxFaces(half, collision->faces);
   collision->volume = 8 * half.x() * half.y() * half.z();
+  collision->innerRadius = half[half.minAxis()];
   const btVector3 size = half * 2;
   collision->inertia = btVector3(size.y() * size.y() + size.z() * size.z(), size.x() * size.x() + size.z() * size.z(),
                                  size.x() * size.x() + size.y() * size.y()) /
@@ -178,6 +195,7 @@ NewtonCollision* MakeEllipsoid(float radiusX, float radiusY, float radiusZ, cons
   }
   EllipsoidFaces(r, collision->faces);
   collision->volume = float(4.0 / 3.0 * M_PI * r.x() * r.y() * r.z());
+  collision->innerRadius = r[r.minAxis()];
   collision->inertia = btVector3(r.y() * r.y() + r.z() * r.z(), r.x() * r.x() + r.z() * r.z(),
                                  r.x() * r.x() + r.y() * r.y()) /
                        5.0f;
@@ -218,10 +236,12 @@ NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* ve
   collision->kind = CollisionKind::Hull;
   btConvexHullShape* shape = new btConvexHullShape(&hull.vertices[0].x(), hull.vertices.size(), sizeof(btVector3));
   shape->setMargin(0);
+  shape->initializePolyhedralFeatures();
   collision->shape.reset(shape);
   collision->faces = std::move(faces);
   collision->volume = volume;
   collision->centreOfMass = centroid;
+  collision->innerRadius = InnerRadius(collision->faces, centroid);
   collision->inertia = inertia;
   return Finish(collision, OffsetOf(offsetMatrix));
 }

@@ -34,6 +34,9 @@ struct NewtonCollision {
   btVector3 inertia{0, 0, 0};
   btVector3 centreOfMass{0, 0, 0};  // in the collision's space (offset applied)
   float volume = 0.0f;
+  // The largest sphere about the centre of mass that stays inside the shape:
+  // what a fast body sweeps to find what it would pass through.
+  float innerRadius = 0.0f;
   // Trees: the triangles as added, nine floats each, and what Bullet needs.
   std::vector<float> triangles;
   std::unique_ptr<btTriangleMesh> mesh;
@@ -86,7 +89,7 @@ struct NewtonBody {
   btVector3 torque{0, 0, 0};
   btVector3 lastForce{0, 0, 0};
   btVector3 lastTorque{0, 0, 0};
-  btVector3 velocityBefore{0, 0, 0};  // at the start of the current substep
+  btVector3 positionBefore{0, 0, 0};  // of the centre of mass, at the start of the current substep
   bool awake = true;
   int reportedState = 1;
   int calmFrames = 0;

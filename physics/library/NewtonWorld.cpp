@@ -9,11 +9,20 @@
 #include "physics/library/NewtonInternal.h"
 
 NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
+  // Round shapes that meet a face get several points at once, not one a step.
+  configuration.setConvexConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
+  configuration.setPlaneConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
   dynamics.reset(new NewtonDynamicsWorld(this));
   // Forces come only from the body callbacks.
   dynamics->setGravity(btVector3(0, 0, 0));
+  // Boxes and hulls meet triangles face to face: by separating axes and the
+  // clipped face, not by one deepest point.
+  dynamics->getDispatchInfo().m_enableSatConvex = true;
   btContactSolverInfo& info = dynamics->getSolverInfo();
   info.m_numIterations = 10;
+  // Overlaps are undone by moving bodies apart, never by giving them speed:
+  // a body that lands does not bounce off its own penetration.
+  info.m_splitImpulsePenetrationThreshold = 0;
 }
 
 NewtonWorld::~NewtonWorld() = default;
@@ -274,7 +283,7 @@ void ApplyForces(NewtonWorld* world) {
     rigid->clearForces();
     if (Finite(body->force)) rigid->applyCentralForce(body->force);
     if (Finite(body->torque)) rigid->applyTorque(body->torque);
-    body->velocityBefore = rigid->getLinearVelocity();
+    body->positionBefore = rigid->getCenterOfMassPosition();
     body->lastForce = body->force;
     body->lastTorque = body->torque;
   }
@@ -335,11 +344,13 @@ void AfterStep(NewtonWorld* world, float step) {
       if (world->leaveWorld) world->leaveWorld(body);
       continue;
     }
-    // A body at the top of its flight is slow but not at rest.
-    const btVector3 acceleration = (rigid->getLinearVelocity() - body->velocityBefore) / step;
+    // A body that the solver is still pushing out of what it overlaps is not
+    // at rest: that moves it without giving it speed. A body at the top of
+    // its flight is slower than the defaults for far less than their time.
+    const btVector3 moved = (rigid->getCenterOfMassPosition() - body->positionBefore) / step;
     const bool calm = rigid->getLinearVelocity().length2() < body->freezeSpeed2 &&
-                      rigid->getAngularVelocity().length2() < body->freezeOmega2 &&
-                      acceleration.length2() < body->freezeSpeed2 * kFreezeAcceleration2;
+                      moved.length2() < body->freezeSpeed2 &&
+                      rigid->getAngularVelocity().length2() < body->freezeOmega2;
     body->calmFrames = calm ? body->calmFrames + 1 : 0;
     const bool maySleep = body->calmFrames >= body->freezeFrames;
     // A body without an island of its own sleeps by itself.
@@ -406,9 +417,9 @@ float NewtonGetTimeStep(const NewtonWorld* world) { return world->lastTimeStep; 
 
 void NewtonUpdate(NewtonWorld* world, float timestep) {
   if (!std::isfinite(timestep) || timestep <= 0.0f) return;
-  int substeps = 1;
-  const float frames = timestep * world->minimumFrameRate;
-  if (frames > 1.0f) substeps = std::min(kMaxSubsteps, static_cast<int>(std::ceil(frames)));
+  // Within a hair of a whole number of substeps counts as that number.
+  const float frames = std::max(timestep * world->minimumFrameRate, timestep / kMaxSubstepTime) - 1e-4f;
+  const int substeps = frames > 1.0f ? std::min(kMaxSubsteps, static_cast<int>(std::ceil(frames))) : 1;
   const float step = timestep / static_cast<float>(substeps);
   world->lastTimeStep = step;
   world->CompactBodies();

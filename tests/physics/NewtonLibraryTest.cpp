@@ -126,8 +126,11 @@ TEST_F(NewtonLibraryTest, UpdateIgnoresTimesThatAreNotPositiveAndFiniteAndSplits
   NewtonSetMinimumFrameRate(world, 30.0f);
   NewtonUpdate(world, 0.016f);
   EXPECT_FLOAT_EQ(NewtonGetTimeStep(world), 0.016f);
-  NewtonUpdate(world, 0.1f);  // 3 frames of 1/30 s
-  EXPECT_FLOAT_EQ(NewtonGetTimeStep(world), 0.1f / 3);
+  NewtonUpdate(world, 0.1f);  // substeps of at most 1/60 s
+  EXPECT_FLOAT_EQ(NewtonGetTimeStep(world), 0.1f / 6);
+  NewtonSetMinimumFrameRate(world, 100.0f);  // asks for shorter ones
+  NewtonUpdate(world, 0.1f);
+  EXPECT_FLOAT_EQ(NewtonGetTimeStep(world), 0.01f);
   NewtonUpdate(world, 10.0f);  // capped
   EXPECT_FLOAT_EQ(NewtonGetTimeStep(world), 10.0f / kMaxSubsteps);
 }

@@ -49,9 +49,9 @@ TEST_F(PhysicsEngineTest, InitDerivesItsSettingsFromTheArguments) {
   EXPECT_FLOAT_EQ(engine->GetDefaultDynamicFriction(), 0.4f);  // never above the static value
   EXPECT_FLOAT_EQ(engine->GetMinimumMass(), 0.0f);
   EXPECT_FLOAT_EQ(engine->GetMaximumMass(), 3.0f);
-  // Minimum frame rate 30: a 100 ms step runs as three substeps.
+  // A 100 ms step runs as substeps of at most 1/60 s.
   engine->Step(100);
-  EXPECT_FLOAT_EQ(NewtonGetTimeStep(engine->GetWorld()), 0.1f / 3);
+  EXPECT_FLOAT_EQ(NewtonGetTimeStep(engine->GetWorld()), 0.1f / 6);
 
   ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 10.0f, 2.0f, false, 100, 0, false));
   EXPECT_EQ(engine->GetStepPeriod(), 10u);

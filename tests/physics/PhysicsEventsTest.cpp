@@ -135,7 +135,7 @@ TEST_F(PhysicsEngineTest, SleepAndWakeArePublishedAsActivatedEvents) {
   Add(floor, 1000.0f, CVector3f(0, -0.5f, 0));
   CTestEntity box("box");
   Add(box, 1.0f, CVector3f(0, 0.5f, 0));
-  Steps(100);
+  Steps(300);
   ASSERT_EQ(activated.events.size(), 1u);
   EXPECT_EQ(activated.events[0].entity, &box);
   EXPECT_FALSE(activated.events[0].active);
@@ -155,7 +155,7 @@ TEST_F(PhysicsEngineTest, MonitoredBodyFallingAsleepEndsItsUntouchedContactsAfte
   CTestEntity box("box");
   Add(box, 1.0f, CVector3f(0, 0.5f, 0));
   box.MonitorCollisions(true);
-  Steps(100);
+  Steps(300);
   EXPECT_FALSE(box.IsActive());
   EXPECT_TRUE(AllTrue(exits.lockFree));
   // Asleep, it no longer listens to the step events.

@@ -1,0 +1,292 @@
+#include "bench/physics/RestFigures.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "bench/physics/BenchEntity.h"
+#include "bench/physics/BulletSettings.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/library/Newton.h"
+
+namespace {
+
+const float kFriction = 0.5f;
+const float kBoxHalf = 0.5f;
+const float kFloorHalf = 10.0f;
+
+// A 20 x 20 square at height 0 as two triangles; its diagonal runs from
+// (-10, -10) to (10, 10).
+std::vector<CVector3f> TwoTriangleFloor() {
+  const float h = kFloorHalf;
+  return {CVector3f(-h, 0, -h), CVector3f(-h, 0, h), CVector3f(h, 0, h),
+          CVector3f(-h, 0, -h), CVector3f(h, 0, h),  CVector3f(h, 0, -h)};
+}
+
+// A 20 x 1 x 20 box whose top is at height 0, as twelve triangles.
+std::vector<CVector3f> BoxFloor() {
+  const float h = kFloorHalf;
+  auto corner = [&](int i) { return CVector3f((i & 4) ? h : -h, (i & 2) ? 0.0f : -1.0f, (i & 1) ? h : -h); };
+  static const int kTriangles[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                                        {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+  std::vector<CVector3f> triangles;
+  for (const auto& t : kTriangles)
+    for (int k = 0; k < 3; ++k) triangles.push_back(corner(t[k]));
+  return triangles;
+}
+
+// One side of the comparison: a floor of triangles and unit boxes of mass 1.
+class CRestWorld {
+ public:
+  virtual ~CRestWorld() = default;
+  virtual void AddFloor(const std::vector<CVector3f>& triangles) = 0;
+  virtual void AddBox(const CVector3f& position) = 0;
+  virtual void Step(unsigned milliseconds) = 0;
+  // Row vectors, translation last.
+  virtual void Matrix(size_t box, float* matrix) = 0;
+  virtual bool Asleep(size_t box) = 0;
+};
+
+class CEngineRestWorld : public CRestWorld {
+ public:
+  explicit CEngineRestWorld(unsigned rate) : m_engine(GetPhysicsEngineInstance()) {
+    CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+    m_engine->Init(0, 0, kFriction, kFriction, 0.0f, 0.0f, 1000.0f, false, rate, 0, true);
+    m_engine->SetBounds(CVector3f(-1000, -1000, -1000), CVector3f(1000, 1000, 1000));
+  }
+  ~CEngineRestWorld() override {
+    m_floors.clear();
+    m_boxes.clear();
+    m_engine->Destroy();
+  }
+  void AddFloor(const std::vector<CVector3f>& triangles) override {
+    m_floors.emplace_back(new CBenchEntity(CVector3f(2 * kFloorHalf, 1, 2 * kFloorHalf), triangles));
+    m_floors.back()->SetMass(1000.0f);
+    m_engine->CreateBody(m_floors.back().get());
+  }
+  void AddBox(const CVector3f& position) override {
+    m_boxes.emplace_back(new CBenchEntity(CVector3f(2 * kBoxHalf, 2 * kBoxHalf, 2 * kBoxHalf)));
+    m_boxes.back()->SetPosition(position);
+    m_boxes.back()->SetMass(1.0f);
+    m_engine->CreateBody(m_boxes.back().get());
+  }
+  void Step(unsigned milliseconds) override {
+    m_engine->Step(milliseconds);
+    m_engine->TakeMovedEntities();
+  }
+  void Matrix(size_t box, float* matrix) override { NewtonBodyGetMatrix(m_boxes[box]->GetBody(), matrix); }
+  bool Asleep(size_t box) override { return !m_boxes[box]->IsActive(); }
+
+ private:
+  CPhysicsEngine* m_engine;
+  std::vector<std::unique_ptr<CBenchEntity>> m_floors, m_boxes;
+};
+
+// Bullet's own sleeping and gravity; each body's friction is the square root
+// of the engine's, since Bullet takes the product of the two.
+class CBulletRestWorld : public CRestWorld {
+ public:
+  // `sleeps`: Bullet's own sleeping; without it, every box is kept awake.
+  explicit CBulletRestWorld(bool sleeps = true)
+      : m_sleeps(sleeps),
+        m_dispatcher(&UseMultipointContacts(m_configuration)),
+        m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
+        m_box(btVector3(kBoxHalf, kBoxHalf, kBoxHalf)) {
+    m_world.setGravity(btVector3(0, -9.8f, 0));
+    UseLibrarySettings(m_world);
+    m_box.initializePolyhedralFeatures();
+  }
+  ~CBulletRestWorld() override {
+    for (auto& body : m_bodies) m_world.removeRigidBody(body.get());
+  }
+  void AddFloor(const std::vector<CVector3f>& triangles) override {
+    m_meshes.emplace_back(new btTriangleMesh);
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+      m_meshes.back()->addTriangle(Vec(triangles[i]), Vec(triangles[i + 1]), Vec(triangles[i + 2]));
+    btBvhTriangleMeshShape* shape = new btBvhTriangleMeshShape(m_meshes.back().get(), true, true);
+    m_shapes.emplace_back(shape);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+    info.m_friction = std::sqrt(kFriction);
+    Add(info);
+  }
+  void AddBox(const CVector3f& position) override {
+    btVector3 inertia;
+    m_box.calculateLocalInertia(1.0f, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &m_box, inertia);
+    info.m_startWorldTransform.setOrigin(Vec(position));
+    info.m_friction = std::sqrt(kFriction);
+    UseContinuousCollision(Add(info), kBoxHalf);
+    if (!m_sleeps) m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+    m_boxes.push_back(m_bodies.back().get());
+  }
+  void Step(unsigned milliseconds) override { StepLikeTheLibrary(m_world, static_cast<float>(milliseconds) * 0.001f); }
+  void Matrix(size_t box, float* matrix) override { m_boxes[box]->getWorldTransform().getOpenGLMatrix(matrix); }
+  bool Asleep(size_t box) override { return m_boxes[box]->getActivationState() == ISLAND_SLEEPING; }
+
+ private:
+  static btVector3 Vec(const CVector3f& v) { return btVector3(v.x, v.y, v.z); }
+  btRigidBody& Add(btRigidBody::btRigidBodyConstructionInfo& info) {
+    info.m_restitution = 0.0f;
+    m_bodies.emplace_back(new btRigidBody(info));
+    m_world.addRigidBody(m_bodies.back().get());
+    return *m_bodies.back();
+  }
+
+  bool m_sleeps;
+  btDefaultCollisionConfiguration m_configuration;
+  btCollisionDispatcher m_dispatcher;
+  btDbvtBroadphase m_broadphase;
+  btSequentialImpulseConstraintSolver m_solver;
+  btDiscreteDynamicsWorld m_world;
+  btBoxShape m_box;
+  std::vector<std::unique_ptr<btTriangleMesh>> m_meshes;
+  std::vector<std::unique_ptr<btCollisionShape>> m_shapes;
+  std::vector<std::unique_ptr<btRigidBody>> m_bodies;
+  std::vector<btRigidBody*> m_boxes;
+};
+
+// The worst box: how far its centre rests from its true height, how far it
+// slid from where it was dropped, and the angle it turned by, in degrees.
+struct CRest {
+  float height = 0, slide = 0, turn = 0;
+};
+
+CRest Measure(CRestWorld& world, const std::vector<CVector3f>& dropped, float restHeight) {
+  CRest worst;
+  for (size_t i = 0; i < dropped.size(); ++i) {
+    float m[16];
+    world.Matrix(i, m);
+    const float cosine = std::max(-1.0f, std::min(1.0f, (m[0] + m[5] + m[10] - 1.0f) * 0.5f));
+    worst.height = std::max(worst.height, std::fabs(m[13] - restHeight));
+    worst.slide = std::max(worst.slide, std::hypot(m[12] - dropped[i].x, m[14] - dropped[i].z));
+    worst.turn = std::max(worst.turn, std::acos(cosine) * 57.29578f);
+  }
+  return worst;
+}
+
+void Run(CRestWorld& world, unsigned milliseconds, float seconds) {
+  const int steps = static_cast<int>(std::ceil(seconds * 1000.0f / static_cast<float>(milliseconds)));
+  for (int s = 0; s < steps; ++s) world.Step(milliseconds);
+}
+
+// Five boxes dropped flat from a height of about 3, one centred on the
+// floor's diagonal, four off it; 4 s of simulated time.
+const std::vector<CVector3f> kDropped = {CVector3f(-6, 3, -3), CVector3f(-3, 3, -1.5f), CVector3f(0, 3, 0),
+                                         CVector3f(3, 3.2f, -4), CVector3f(6, 3.4f, 2)};
+// A box whose footprint lies across the diagonal off its centre.
+const std::vector<CVector3f> kAcross = {CVector3f(3, 3, 3.4f)};
+
+CRest Drop(CRestWorld& world, const std::vector<CVector3f>& floor, unsigned milliseconds,
+          const std::vector<CVector3f>& dropped = kDropped) {
+  world.AddFloor(floor);
+  for (const CVector3f& p : dropped) world.AddBox(p);
+  Run(world, milliseconds, 4.0f);
+  return Measure(world, dropped, kBoxHalf);
+}
+
+// From 100 m at 10 updates a second: 8 s of simulated time.
+CRest Fall(CRestWorld& world, const std::vector<CVector3f>& floor) {
+  const std::vector<CVector3f> dropped = {CVector3f(1, 100, 2)};
+  world.AddFloor(floor);
+  world.AddBox(dropped[0]);
+  Run(world, 100, 8.0f);
+  return Measure(world, dropped, kBoxHalf);
+}
+
+// 64 crates, eight columns of eight on a 4 x 2 grid with gaps between them,
+// every second layer shifted a little: the simulated seconds until every
+// crate sleeps (at most 10), and how many rest off the floor.
+void Pile(CRestWorld& world, unsigned milliseconds, float& settled, int& off) {
+  world.AddFloor(TwoTriangleFloor());
+  for (int layer = 0; layer < 8; ++layer)
+    for (int column = 0; column < 8; ++column)
+      world.AddBox(CVector3f(1.2f * (column % 4) - 1.8f + (layer % 2) * 0.1f, 1.0f + 1.2f * layer,
+                             1.2f * (column / 4) - 0.6f));
+  settled = -1;
+  for (int step = 1; step * milliseconds <= 10000; ++step) {
+    world.Step(milliseconds);
+    bool all = true;
+    for (size_t i = 0; i < 64 && all; ++i) all = world.Asleep(i);
+    if (all) {
+      settled = static_cast<float>(step * milliseconds) * 0.001f;
+      break;
+    }
+  }
+  off = 0;
+  for (size_t i = 0; i < 64; ++i) {
+    float m[16];
+    world.Matrix(i, m);
+    if (m[13] < 0 || std::fabs(m[12]) > kFloorHalf || std::fabs(m[14]) > kFloorHalf) ++off;
+
+
+  }
+}
+
+void PrintRest(const CRest& rest) { std::printf("  %7.4f / %6.3f / %6.2f", rest.height, rest.slide, rest.turn); }
+
+}  // namespace
+
+void PrintRestFigures() {
+  std::printf("\nrest after a drop: height error / slide / turn in degrees, the worst of five boxes\n");
+  std::printf("%-6s %6s %6s   %-28s %-28s\n", "floor", "rate", "ms", "engine", "bullet");
+  struct Row {
+    unsigned rate, milliseconds;
+  };
+  // The four rates' own periods, then updates a script may ask for.
+  const Row rows[] = {{10, 100}, {30, 33}, {60, 16}, {100, 10}, {60, 7}, {60, 45}, {60, 250}};
+  for (int floor = 0; floor < 2; ++floor) {
+    const std::vector<CVector3f> triangles = floor == 0 ? TwoTriangleFloor() : BoxFloor();
+    for (const Row& row : rows) {
+      CEngineRestWorld ours(row.rate);
+      CBulletRestWorld bullet;
+      std::printf("%-6s %6u %6u ", floor == 0 ? "mesh" : "box", row.rate, row.milliseconds);
+      PrintRest(Drop(ours, triangles, row.milliseconds));
+      PrintRest(Drop(bullet, triangles, row.milliseconds));
+      std::printf("\n");
+    }
+  }
+  std::printf("\na box across the two triangles' shared edge, off its centre\n");
+  for (const Row& row : rows) {
+    CEngineRestWorld ours(row.rate);
+    CBulletRestWorld bullet;
+    std::printf("%-6s %6u %6u ", "mesh", row.rate, row.milliseconds);
+    PrintRest(Drop(ours, TwoTriangleFloor(), row.milliseconds, kAcross));
+    PrintRest(Drop(bullet, TwoTriangleFloor(), row.milliseconds, kAcross));
+    std::printf("\n");
+  }
+  std::printf("\nfall from 100 m at rate 10: height error / slide / turn\n");
+  for (int floor = 0; floor < 2; ++floor) {
+    const std::vector<CVector3f> triangles = floor == 0 ? TwoTriangleFloor() : BoxFloor();
+    CEngineRestWorld ours(10);
+    CBulletRestWorld bullet;
+    std::printf("%-6s %13s", floor == 0 ? "mesh" : "box", "");
+    PrintRest(Fall(ours, triangles));
+    PrintRest(Fall(bullet, triangles));
+    std::printf("\n");
+  }
+  std::printf("\npile of 64 crates at rate 60: seconds until all sleep (-1: not in 10 s), crates off the floor\n");
+  float settled[2];
+  int off[2];
+  {
+    CEngineRestWorld ours(60);
+    Pile(ours, 16, settled[0], off[0]);
+  }
+  {
+    CBulletRestWorld bullet;
+    Pile(bullet, 16, settled[1], off[1]);
+  }
+  // Bullet again with its boxes kept awake: whether the pile stands without
+  // being put to sleep.
+  float awakeSettled;
+  int awakeOff;
+  {
+    CBulletRestWorld bullet(false);
+    Pile(bullet, 16, awakeSettled, awakeOff);
+  }
+  std::printf("engine %.3f s, %d off; bullet %.3f s, %d off; bullet never sleeping: %d off\n", settled[0], off[0],
+              settled[1], off[1], awakeOff);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// How bodies come to rest, in the engine and in Bullet called directly with
+// the same settings, side by side: boxes dropped flat on a floor of two
+// triangles and on a box-shaped floor at several update rates, a box that
+// falls from 100 m at 10 updates a second, and a pile of 64 crates.
+void PrintRestFigures();
