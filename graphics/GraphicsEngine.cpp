@@ -235,39 +235,50 @@ void CGraphicsEngine::SetScreenSize(int32_t width, int32_t height) {
 
 // --- frames -------------------------------------------------------------------
 
-bool CGraphicsEngine::DrawFrame() {
-  video::IVideoDriver* driver;
-  scene::ISceneManager* sceneManager;
-  gui::IGUIEnvironment* gui;
-  {
-    CScopedLock lock(m_lock);
-    IrrlichtDevice* device = m_device.load();
-    if (device == nullptr) return false;
-    driver = device->getVideoDriver();
-    sceneManager = device->getSceneManager();
-    gui = device->getGUIEnvironment();
-  }
-  return Draw(driver, sceneManager, gui);
+bool CGraphicsEngine::TakeFrameDevice(CFrameDevice& frame) const {
+  IrrlichtDevice* device = m_device.load();
+  if (device == nullptr) return false;
+  frame.device = device;
+  frame.driver = device->getVideoDriver();
+  frame.sceneManager = device->getSceneManager();
+  frame.gui = device->getGUIEnvironment();
+  frame.generation = m_deviceGeneration.load();
+  return true;
 }
 
-bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sceneManager,
-                           gui::IGUIEnvironment* gui) {
+bool CGraphicsEngine::IsCurrent(const CFrameDevice& frame) const {
+  return frame.device != nullptr && m_deviceGeneration.load() == frame.generation && m_device.load() == frame.device;
+}
+
+bool CGraphicsEngine::DrawFrame() {
+  CFrameDevice frame;
+  {
+    CScopedLock lock(m_lock);
+    if (!TakeFrameDevice(frame)) return false;
+  }
+  return Draw(frame);
+}
+
+bool CGraphicsEngine::Draw(const CFrameDevice& frame) {
   ReapRenderTargets();
-  const uint32_t generation = m_deviceGeneration.load();
+  video::IVideoDriver* driver = frame.driver;
+  scene::ISceneManager* sceneManager = frame.sceneManager;
+  gui::IGUIEnvironment* gui = frame.gui;
   // Runs one call into the 3D engine under the lock, unless a listener or
-  // another thread has destroyed or replaced the device: its driver, scene
-  // manager and GUI went with it. False when the device has gone.
+  // another thread has destroyed or replaced the frame's device: its driver,
+  // scene manager and GUI went with it. False when the device has gone.
   auto underLock = [&](auto call) {
     CScopedLock lock(m_lock);
-    if (m_deviceGeneration.load() != generation || m_device.load() == nullptr) return false;
+    if (!IsCurrent(frame)) return false;
     call();
     return true;
   };
+  auto current = [&] { return underLock([] {}); };
   bool inactiveFullscreen = false;
-  underLock([&] { inactiveFullscreen = m_fullscreen && !m_device.load()->isWindowActive(); });
+  underLock([&] { inactiveFullscreen = m_fullscreen && !frame.device->isWindowActive(); });
   if (inactiveFullscreen) {
     Platform::Sleep(500);
-  } else if (driver != nullptr && underLock([] {})) {
+  } else if (driver != nullptr && current()) {
     if (m_pacing) m_frameTimer.Wait(0);
     CEventPublisher<CGraphicsUpdateEvent>::Publish(CGraphicsUpdateEvent(), false);
     bool began = false;
@@ -276,17 +287,17 @@ bool CGraphicsEngine::Draw(video::IVideoDriver* driver, scene::ISceneManager* sc
       PublishDraw<CDrawPreSceneEvent>(driver, sceneManager, gui);
       const bool sceneDrawn = underLock([&] { sceneManager->drawAll(); });
       PublishDrawingEvents();
-      if (sceneDrawn) {
+      if (sceneDrawn && current()) {
         PublishDraw<CDrawPostSceneEvent>(driver, sceneManager, gui);
-        if (underLock([] {})) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
+        if (current()) PublishDraw<CDrawPreGuiEvent>(driver, sceneManager, gui);
       }
       const bool drawn = underLock([&] {
         CDeviceReceiver::CHandOver handOver;
         gui->drawAll();
       });
-      DeliverInput(generation, sceneManager, gui);
+      DeliverInput(frame);
       m_eventReceiver->RethrowPending();
-      if (drawn) {
+      if (drawn && current()) {
         PublishDraw<CDrawPostGuiEvent>(driver, sceneManager, gui);
         underLock([&] {
           driver->endScene();
@@ -321,20 +332,11 @@ void CGraphicsEngine::RunMainLoop(uint32_t duration) {
 }
 
 void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t duration) {
-  IrrlichtDevice* device;
-  video::IVideoDriver* driver;
-  scene::ISceneManager* sceneManager;
-  gui::IGUIEnvironment* gui;
-  uint32_t generation;
+  CFrameDevice frame;
   {
     CScopedLock lock(m_lock);
-    device = m_device.load();
-    if (device == nullptr) return;
-    generation = m_deviceGeneration.load();
-    driver = device->getVideoDriver();
-    sceneManager = device->getSceneManager();
-    gui = device->getGUIEnvironment();
-    device->getTimer()->tick();
+    if (!TakeFrameDevice(frame)) return;
+    frame.device->getTimer()->tick();
     m_currentFrameTime = GetEngineClock().GetTime();
   }
   const uint32_t end = m_currentFrameTime + duration;
@@ -346,34 +348,36 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
   if (publish) CEventPublisher<CRunEvent>::Publish(CRunEvent{true}, false);
   for (;;) {
     if (stop.load()) break;
-    if (m_deviceGeneration.load() != generation) break;
     bool running;
     {
       CScopedLock lock(m_lock);
       CDeviceReceiver::CHandOver handOver;
-      running = m_device.load() == device && device->run();
+      // Every listener run since the last pass (input, Gui, Tick, any event)
+      // may have destroyed the device or replaced it by a new one: the loop
+      // goes on with the device there is now, and ends when there is none.
+      if (!TakeFrameDevice(frame)) break;
+      running = frame.device->run();
     }
-    DeliverInput(generation, sceneManager, gui);
+    DeliverInput(frame);
     // Errors of input listeners wait in the receiver until the queue is
     // delivered.
     m_eventReceiver->RethrowPending();
-    if (!running || driver == nullptr) break;
+    if (!running || frame.driver == nullptr) break;
     if (duration != 0 && !(m_currentFrameTime < end)) break;
-    Draw(driver, sceneManager, gui);
+    Draw(frame);
   }
   // What waits when the loop ends (stopped, or its time up) still reaches
   // its listeners.
-  DeliverInput(generation, sceneManager, gui);
+  DeliverInput(frame);
   m_eventReceiver->RethrowPending();
   if (publish) CEventPublisher<CRunEvent>::Publish(CRunEvent{false}, false);
 }
 
-void CGraphicsEngine::DeliverInput(uint32_t generation, scene::ISceneManager* sceneManager,
-                                   gui::IGUIEnvironment* gui) {
+void CGraphicsEngine::DeliverInput(const CFrameDevice& frame) {
   CDeviceReceiver::CQueued next;
-  // A listener that destroyed or replaced the device ends the delivery: the
-  // rest was meant for the device that has gone.
-  while (m_deviceGeneration.load() == generation && m_deviceReceiver->TakeNext(next)) {
+  // A listener that destroyed or replaced the device ends this delivery; what
+  // still waits goes to the device the run loop finds next.
+  while (m_deviceGeneration.load() == frame.generation && m_deviceReceiver->TakeNext(next)) {
     const size_t waiting = m_deviceReceiver->GetQueuedCount();
     if (next.kind == CDeviceReceiver::CQueued::EKind::kAction) {
       next.action();
@@ -384,8 +388,8 @@ void CGraphicsEngine::DeliverInput(uint32_t generation, scene::ISceneManager* sc
       // passed it on: to the GUI, then to the scene.
       CScopedLock lock(m_lock);
       CDeviceReceiver::CHandOver handOver;
-      if (m_deviceGeneration.load() == generation && !gui->postEventFromUser(next.input))
-        sceneManager->postEventFromUser(next.input);
+      if (IsCurrent(frame) && !frame.gui->postEventFromUser(next.input))
+        frame.sceneManager->postEventFromUser(next.input);
     }
     // What this event caused comes before what waited behind it.
     m_deviceReceiver->MoveNewerToFront(waiting);

@@ -97,11 +97,9 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   int GetFramePeriod() const { return m_framePeriod; }
 
   // --- frames ---
-  // One frame step on the device's own driver, scene manager and GUI.
+  // One frame step on the device's own driver, scene manager and GUI; the
+  // result is whether a Tick listener handled the Tick.
   bool DrawFrame();
-  // One frame step; the result is whether a Tick listener handled the Tick.
-  bool Draw(irr::video::IVideoDriver* driver, irr::scene::ISceneManager* sceneManager,
-            irr::gui::IGUIEnvironment* guiEnvironment);
   // The script's run: frames until stopped, the device closes or `duration`
   // milliseconds of engine time have passed (0: no limit), then the GUI's
   // fade-out.
@@ -361,10 +359,26 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   void ReapRenderTargets();
   // Makes the publications the scene's drawing gave rise to; lock not held.
   void PublishDrawingEvents();
+  // The device a frame step works on, taken under the lock. Any listener may
+  // destroy or replace the device: its driver, scene manager and GUI are used
+  // only while the generation they were taken in is the present one.
+  struct CFrameDevice {
+    irr::IrrlichtDevice* device = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    irr::scene::ISceneManager* sceneManager = nullptr;
+    irr::gui::IGUIEnvironment* gui = nullptr;
+    uint32_t generation = 0;
+  };
+  // The present device's; false when there is none. Lock held.
+  bool TakeFrameDevice(CFrameDevice& frame) const;
+  // Whether the frame's device is still the present one. Lock held.
+  bool IsCurrent(const CFrameDevice& frame) const;
+  // One frame step on the frame's device; ends the frame, with its Tick, once
+  // a listener has destroyed or replaced that device.
+  bool Draw(const CFrameDevice& frame);
   // Publishes the device's queued input with no lock held, and hands input
   // that no listener handled to the GUI and the scene under the lock.
-  void DeliverInput(uint32_t generation, irr::scene::ISceneManager* sceneManager,
-                    irr::gui::IGUIEnvironment* gui);
+  void DeliverInput(const CFrameDevice& frame);
   // The device, made as a null-driver one when none exists; lock held.
   irr::IrrlichtDevice* GetQueryDevice();
 

@@ -148,6 +148,10 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   bool DestroyJoint(const std::string& id);
   bool DestroyAllJoints();
   bool RecreateAllJoints();
+  // Every joint goes back to the record it was made from, as a world file's
+  // joints wait before RecreateAllJoints: the bodies may go and the joints
+  // come back with the next re-creation.
+  void ReturnJointsToRecords();
   unsigned int GetJointMaxDof(CJoint* joint);
   float GetJointForce(CJoint* joint, unsigned int dof);
   std::vector<std::string> GetJointIds();

@@ -135,6 +135,16 @@ bool CPhysicsEngine::RecreateAllJoints() {
   return true;
 }
 
+void CPhysicsEngine::ReturnJointsToRecords() {
+  CScopedLock lock(GetPhysicsLock());
+  for (auto& entry : m_joints) {
+    if (!entry.second) continue;
+    // The copy holds what is saved, without the library joint.
+    std::unique_ptr<CJoint> joint(entry.second);
+    entry.second = new CJoint(*joint);
+  }
+}
+
 void CPhysicsEngine::TakeJointsOff(CPhysicalEntity* entity, std::vector<CJoint*>& joints) {
   NewtonBody* body = entity->GetBody();
   std::vector<NewtonJoint*> attached;

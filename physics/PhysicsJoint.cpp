@@ -158,6 +158,9 @@ float CJoint::GetForce(unsigned int dof) {
 namespace {
 CPhysicalEntity* EntityOf(const std::string& id) { return id.empty() ? nullptr : FindPhysicalEntity(id); }
 const float kToDegrees = 57.29578f;
+// The kind numbers of the records: the hinge, corkscrew and slider check
+// their limits, the gear is the last kind.
+enum { kHinge = 0, kCorkscrew = 1, kSlider = 2, kGear = 6 };
 }  // namespace
 
 CJoint* CJoint::Recreate() {
@@ -216,6 +219,10 @@ bool CJoint::Write(CArchive& archive) {
          archive.Write(m_angularDamping) && archive.NewLine(-1) && archive.Write("}") && archive.NewLine(0);
 }
 
+// A record that could never become a joint is refused as it is read, so that
+// the file it stands in fails to load before anything of it is used: a kind
+// number no joint has, and limits a hinge, corkscrew or slider would refuse
+// (the minimum below 0 and the maximum above it, as the joint takes them).
 bool CJoint::Read(CArchive& archive) {
   CScopedLock lock(GetPhysicsLock());
   if (!archive.TryExpect("Joint{")) return false;
@@ -224,6 +231,9 @@ bool CJoint::Read(CArchive& archive) {
   archive.Read(m_id);
   archive.Expect("-Type");
   archive.Read(type);
+  if (type < kHinge || type > kGear)
+    throw CQ47Error("Error reading:%s, Line: %i, Expected:a joint type from %d to %d, Received:%ld",
+                    archive.GetFileName().c_str(), archive.GetLine(), kHinge, kGear, type);
   m_type = static_cast<int>(type);
   for (CVectorValue* v : {&m_pivot, &m_childPin, &m_parentPin}) {
     archive.Expect(v->m_key);
@@ -239,6 +249,11 @@ bool CJoint::Read(CArchive& archive) {
   archive.Read(m_minLimit);
   archive.Expect("-MaxLimit");
   archive.Read(m_maxLimit);
+  const bool checkedLimits = m_type == kHinge || m_type == kCorkscrew || m_type == kSlider;
+  if (checkedLimits && m_limitsEnabled && !(m_minLimit < 0 && m_maxLimit > 0))
+    throw CQ47Error("Error reading:%s, Line: %i, Expected:a minimum limit below 0 and a maximum limit above 0, "
+                    "Received:%g %g",
+                    archive.GetFileName().c_str(), archive.GetLine(), m_minLimit, m_maxLimit);
   archive.Expect("-Dir");
   m_direction.ReadValue(archive);
   archive.Expect("-GearRatio");

@@ -21,6 +21,13 @@ void CFolderData::Clear() {
   m_data.Clear();
 }
 
+void CFolderData::SetPlace(const std::string& directory, const std::string& name, const std::string& fileName) {
+  CScopedLock lock(Lock());
+  m_directory = directory;
+  m_name = name;
+  m_fileName = fileName;
+}
+
 std::string CFolderData::MakePath(const std::string& directory, const std::string& name) {
   return JoinDataPath(directory, name);
 }

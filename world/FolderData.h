@@ -53,6 +53,10 @@ class CFolderData : public CSerializable {
   // the file was not written whole.
   bool Save(const std::string& directory, const std::string& name, const std::string& fileName, bool text);
 
+  // Names the folder and the file without reading or writing anything, as a
+  // load that finds no file leaves them.
+  void SetPlace(const std::string& directory, const std::string& name, const std::string& fileName);
+
   // Copies taken under the lock: script threads read while others write.
   std::string GetName();
   std::string GetDirectory();

@@ -62,6 +62,36 @@ CWorldManager::~CWorldManager() { SetPhysicalEntityFinder(nullptr); }
 CCriticalSection& CWorldManager::GetLock() { return GetWorldLock(); }
 
 bool CWorldManager::Load(const std::string& directory, const std::string& name, const std::string& fileName) {
+  bool published = false;
+  try {
+    return LoadWhole(directory, name, fileName, published);
+  } catch (...) {
+    // Listeners that have heard of the world hear it go.
+    if (published)
+      Unload();
+    else
+      DiscardLoad();
+    throw;
+  }
+}
+
+// Nothing is published: no listener has heard of the world as loaded. The
+// world is left as a load that finds no file leaves it: empty, under the
+// names it was asked for.
+void CWorldManager::DiscardLoad() {
+  CScopedLock lock(GetLock());
+  UnloadSound();
+  UnloadPhysics();
+  UnloadGraphics();
+  // Joints read while no physics world exists wait as records; they go too.
+  GetPhysicsEngineInstance()->DestroyAllJoints();
+  const std::string directory = m_data.GetDirectory(), name = m_data.GetName(), fileName = m_data.GetFileName();
+  m_data.Clear();
+  m_data.SetPlace(directory, name, fileName);
+}
+
+bool CWorldManager::LoadWhole(const std::string& directory, const std::string& name, const std::string& fileName,
+                              bool& published) {
   {
     CScopedLock scripts(GetScriptManagerInstance()->GetLock());
     CScopedLock lock(GetLock());
@@ -74,6 +104,7 @@ bool CWorldManager::Load(const std::string& directory, const std::string& name, 
     GetApplicationInstance()->AddSearchPath(CWorldData::MakePath(directory, name), true, kSearchPathKey);
     if (!m_data.Load(directory, name, fileName)) return false;
   }
+  published = true;
   CEventPublisher<CWorldDataLoadEvent>::Publish(CWorldDataLoadEvent(name), false);
   LoadGraphics(name);
   LoadPhysics(name);

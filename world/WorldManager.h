@@ -45,7 +45,10 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   // Takes a loaded world out of the engines, clears it, puts the new world's
   // folder tree on the search paths, reads the world and hands it to the
   // initialised engines. False, with nothing published, when the world file
-  // does not exist; a malformed file throws CQ47Error.
+  // does not exist; a malformed file throws CQ47Error. A load that throws
+  // (a damaged file, a failing world script, pass or listener) leaves no
+  // world: what it had read or handed to the engines goes again, unloaded
+  // with WorldUnload once WorldDataLoad has been published.
   bool Load(const std::string& directory, const std::string& name, const std::string& fileName);
   // Tells the WorldSave listeners, then writes the world file. False when
   // it was not written whole.
@@ -96,6 +99,12 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
  private:
   // Each pass takes the world lock; a pass whose engine is not initialised
   // does nothing and publishes nothing.
+  // The load; `published` turns true as the first world event goes out.
+  bool LoadWhole(const std::string& directory, const std::string& name, const std::string& fileName,
+                 bool& published);
+  // Takes what a load that threw before any world event had made out of the
+  // engines and the world.
+  void DiscardLoad();
   void LoadGraphics(const std::string& name);
   void LoadPhysics(const std::string& name);
   void LoadSound(const std::string& name);

@@ -41,8 +41,10 @@ void RegisterWorldModule(CScriptManager* manager) {
        "empty, under these names) | Clears the world, puts its folder and sub-folders on the search paths, runs the "
        "script \"world\" from that folder, reads the world file (text or binary) and gives its entities to the "
        "running graphics, physics and sound engines, publishing WorldDataLoad, WorldGraphicsLoad, WorldPhysicsLoad, "
-       "WorldSoundLoad and WorldLoad. | a file of another type or a malformed one: the archive's \"Error "
-       "reading:...\"; an error of the world script; " Q47_WORLD_SUBSCRIBER_ERROR},
+       "WorldSoundLoad and WorldLoad; a load that raises leaves no world (it is left empty under these names, or, "
+       "once told with WorldDataLoad, unloaded with WorldUnload). | a file of another type or a malformed one, a joint record of an unknown "
+       "kind or with limits its kind refuses included: the archive's \"Error reading:...\"; an error of the world "
+       "script; " Q47_WORLD_SUBSCRIBER_ERROR},
       {"save", &q47world::save, ScriptOwnLocking(),
        "directory: the folder to hold the world's folder; name: the world's folder name; fileName: the world file in "
        "that folder; " Q47_WORLD_SAVE_MODE " | true when the file was written whole; false when it was not (an old "

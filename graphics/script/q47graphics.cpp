@@ -239,11 +239,12 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "since run clears it when it starts."},
       {"run", &q47graphics::run,
        "duration: the milliseconds of engine time after which the loop ends; 0 for no limit | | Runs the frame loop on "
-       "the calling thread: publishes Run (true), draws frames until stop is called, the window is closed or the "
-       "duration has passed, publishes Run (false) and then draws on until the GUI's fade-out has finished; window, "
-       "key, mouse and GUI input reach their handlers only during run (the events a script's own calls cause arrive "
-       "inside run or not, before the call returns), and what has come in when run ends is handed out before Run "
-       "(false); before init it returns at once. | an error "
+       "the calling thread: publishes Run (true), draws frames until stop is called, the window is closed, a handler "
+       "destroys the device or the duration has passed, publishes Run (false) and then draws on until the GUI's "
+       "fade-out has finished; a handler that destroys the device and inits a new one carries the run on with the new "
+       "device; window, key, mouse and GUI input reach their handlers only during run (the events a script's own "
+       "calls cause arrive inside run or not, before the call returns), and what has come in when run ends is handed "
+       "out before Run (false); before init it returns at once. | an error "
        "of an event handler that its NAME_OnError handler does not take"},
       {"draw", &q47graphics::draw,
        " | | Draws one frame without reading window input: waits for the frame pace set by init, publishes "

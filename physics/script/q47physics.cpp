@@ -67,6 +67,8 @@ void q47physics::ForEach(const char* function, const std::vector<std::string>& f
 // Physics that starts after a world was loaded or built gives its entities
 // their bodies, as a load would have. That happens after the module lock is
 // let go: a world script may call init while its load holds the world lock.
+// An init that raises there starts nothing: the world it made goes again,
+// with the bodies it gave, and the world's joints wait as records again.
 bool q47physics::init(int solverModel, int frictionModel, float staticFriction, float dynamicFriction,
                       float elasticity, float minimumMass, float maximumMass, bool optimise, int updateRate,
                       int threadPriority, bool silent) {
@@ -83,7 +85,13 @@ bool q47physics::init(int solverModel, int frictionModel, float staticFriction, 
     }
     if (!started) return m_initCount != 0;
   }
-  GetWorldManagerInstance()->AttachPhysics();
+  try {
+    GetWorldManagerInstance()->AttachPhysics();
+  } catch (...) {
+    GetPhysicsEngineInstance()->ReturnJointsToRecords();
+    destroy();
+    throw;
+  }
   return true;
 }
 
@@ -631,7 +639,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "be made, false to raise an error | true when this script state has started physics (a second call does "
        "nothing and answers true); false when starting failed silently | Creates the physics world with the "
        "\"default\" physics type and gives the entities of a world already loaded their bodies; the first call of "
-       "another script state makes the world anew. | not silent, with an update rate outside 1 to 1000, a friction "
+       "another script state makes the world anew. An error while the loaded world gets its bodies (a WorldPhysicsLoad "
+       "handler's) leaves physics uninitialised. | not silent, with an update rate outside 1 to 1000, a friction "
        "that is not finite or a mass that is not a number: \"[CPhysicsEngine::Init] Failed to create the physics "
        "device.\""},
       {"isInitialised", &q47physics::isInitialised,
