@@ -222,14 +222,19 @@ TEST_F(DeviceTest, StopBeforeRunHasNoEffect) {
 
 // A listener that destroys or replaces the device inside a frame: the step
 // lets go of the old driver and the loop ends.
-TEST_F(DeviceTest, DestroyOrInitFromAListenerEndsTheLoop) {
+// A listener that destroys the device ends the frame and the loop; one that
+// replaces it ends the frame, and the loop goes on with the new device.
+TEST_F(DeviceTest, DestroyFromAListenerEndsTheLoopAndInitCarriesItOn) {
   for (bool replace : {false, true}) {
     SCOPED_TRACE(replace);
     ASSERT_TRUE(InitNull());
     std::vector<std::string> order;
+    int frames = 0;
     ScopedListener<CDrawPreSceneEvent> pre([&](auto&) {
       order.push_back("prescene");
-      if (replace)
+      if (frames++ > 0)
+        engine->Stop();
+      else if (replace)
         InitNull();
       else
         engine->Destroy();
@@ -238,7 +243,10 @@ TEST_F(DeviceTest, DestroyOrInitFromAListenerEndsTheLoop) {
     ScopedListener<CDrawPostGuiEvent> postGui([&](auto&) { return order.push_back("postgui"), false; });
     ScopedListener<CTickEvent> tick([&](auto&) { return order.push_back("tick"), false; });
     engine->RunMainLoop(0);
-    EXPECT_EQ((std::vector<std::string>{"prescene", "tick"}), order);
+    if (replace)
+      EXPECT_EQ((std::vector<std::string>{"prescene", "tick", "prescene", "postgui", "tick"}), order);
+    else
+      EXPECT_EQ((std::vector<std::string>{"prescene", "tick"}), order);
     EXPECT_EQ(replace, engine->HasDevice());
   }
 }
