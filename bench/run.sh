@@ -4,13 +4,17 @@
 # too, and prints the same output under all three). Prints the median of
 # three runs for each (processor time, user plus system, so that other work
 # on a shared machine disturbs the figures less), the ratios ours / lua5.1
-# and ours / lua5.4, our peak resident memory, and the geometric means of
-# the ratios. An interpreter that is not installed shows "-" (Debian's
-# packages lua5.1 and lua5.4 provide them).
-#   bash bench/run.sh [path/to/q47lua]
+# and ours / lua5.4, our peak resident memory beside lua5.1's, and the
+# geometric means of the ratios. Each program's output is compared with
+# lua5.1's; a program whose output differs is marked "DIFFERS" and the
+# script exits with status 1. An interpreter that is not installed shows "-"
+# (Debian's packages lua5.1 and lua5.4 provide them).
+#   bash bench/run.sh [path/to/q47lua] [program.lua ...]
 set -uo pipefail
 cd "$(dirname "$0")"
 ours=${1:-../build/q47lua}
+shift || true
+ours=$(cd "$(dirname "$ours")" 2>/dev/null && pwd)/$(basename "$ours")
 lua51=/usr/bin/lua5.1
 lua54=/usr/bin/lua5.4
 if [ ! -x "$ours" ]; then echo "no runner at $ours (build first)" >&2; exit 1; fi
@@ -18,7 +22,9 @@ if [ ! -x "$ours" ]; then echo "no runner at $ours (build first)" >&2; exit 1; f
 # One run: prints "seconds peak-kilobytes". The time is the shell's, to the
 # millisecond; GNU time, when installed, adds the peak ("-" without it).
 peak=$(mktemp)
-trap 'rm -f "$peak"' EXIT
+out_ours=$(mktemp)
+out_ref=$(mktemp)
+trap 'rm -f "$peak" "$out_ours" "$out_ref"' EXIT
 run_once() {
   local t
   : >"$peak"
@@ -41,19 +47,28 @@ median3() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b != "-" && b > 0) printf "%.2f", a / b; else print "-" }'; }
 
-printf '%-20s %9s %9s %9s %8s %8s %10s\n' program q47lua lua5.1 lua5.4 '/5.1' '/5.4' 'peak KB'
-log51=0; n51=0; log54=0; n54=0
-for f in *.lua; do
+printf '%-20s %9s %9s %9s %8s %8s %10s %10s %8s\n' program q47lua lua5.1 lua5.4 '/5.1' '/5.4' 'peak KB' '5.1 KB' 'output'
+log51=0; n51=0; log54=0; n54=0; differs=0
+programs=("$@")
+[ ${#programs[@]} -gt 0 ] || programs=(*.lua)
+for f in "${programs[@]}"; do
+  same=-
+  if [ -x "$lua51" ]; then
+    "$ours" "$f" >"$out_ours" 2>&1
+    "$lua51" "$f" >"$out_ref" 2>&1
+    if cmp -s "$out_ours" "$out_ref"; then same=same; else same=DIFFERS; differs=1; fi
+  fi
   read -r a mem < <(median3 "$ours" "$f")
-  b=-; c=-
-  if [ -x "$lua51" ]; then read -r b _ < <(median3 "$lua51" "$f"); fi
+  b=-; c=-; mem51=-
+  if [ -x "$lua51" ]; then read -r b mem51 < <(median3 "$lua51" "$f"); fi
   if [ -x "$lua54" ]; then read -r c _ < <(median3 "$lua54" "$f"); fi
   r51=$(ratio "$a" "$b"); r54=$(ratio "$a" "$c")
   # The means are taken over the unrounded ratios.
   if [ "$r51" != - ]; then log51=$(awk -v s="$log51" -v a="$a" -v b="$b" 'BEGIN { print s + log(a / b) }'); n51=$((n51 + 1)); fi
   if [ "$r54" != - ]; then log54=$(awk -v s="$log54" -v a="$a" -v c="$c" 'BEGIN { print s + log(a / c) }'); n54=$((n54 + 1)); fi
-  printf '%-20s %9s %9s %9s %8s %8s %10s\n' "$f" "$a" "$b" "$c" "$r51" "$r54" "$mem"
+  printf '%-20s %9s %9s %9s %8s %8s %10s %10s %8s\n' "$f" "$a" "$b" "$c" "$r51" "$r54" "$mem" "$mem51" "$same"
 done
 g51=$(awk -v s="$log51" -v n="$n51" 'BEGIN { if (n) printf "%.2f", exp(s / n); else print "-" }')
 g54=$(awk -v s="$log54" -v n="$n54" 'BEGIN { if (n) printf "%.2f", exp(s / n); else print "-" }')
 printf '%-20s %9s %9s %9s %8s %8s\n' 'geometric mean' '' '' '' "$g51" "$g54"
+exit $differs
