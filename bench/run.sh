@@ -11,10 +11,12 @@
 # (Debian's packages lua5.1 and lua5.4 provide them).
 #   bash bench/run.sh [path/to/q47lua] [program.lua ...]
 set -uo pipefail
-cd "$(dirname "$0")"
-ours=${1:-../build/q47lua}
+here=$(cd "$(dirname "$0")" && pwd)
+ours=${1:-$here/../build/q47lua}
 shift || true
+# the runner's path may be given relative to where the script was started
 ours=$(cd "$(dirname "$ours")" 2>/dev/null && pwd)/$(basename "$ours")
+cd "$here"
 lua51=/usr/bin/lua5.1
 lua54=/usr/bin/lua5.4
 if [ ! -x "$ours" ]; then echo "no runner at $ours (build first)" >&2; exit 1; fi
