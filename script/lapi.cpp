@@ -117,9 +117,9 @@ LUA_API void lua_xmove(lua_State *from, lua_State *to, int n) {
   int i;
   LuaLockGuard lock(to);
   api_checknelems(from, n);
+  luaD_checkstack(to, n);
   from->top -= n;
   for (i = 0; i < n; i++) {
-    api_checkpush(to);
     setobj2s(to->top, from->top + i);
     to->top++;
   }
