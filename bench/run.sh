@@ -2,8 +2,9 @@
 # Times build/q47lua on each benchmark and, side by side, Debian's lua5.1 and
 # lua5.4 on the same program (every program here is valid Lua 5.1 and 5.4
 # too, and prints the same output under all three). Prints the median of
-# three runs for each (processor time, user plus system, so that other work
-# on a shared machine disturbs the figures less), the ratios ours / lua5.1
+# three runs (ROUNDS sets how many) for each (processor time, user plus
+# system, so that other work on a shared machine disturbs the figures less;
+# the interpreters take turns within each round), the ratios ours / lua5.1
 # and ours / lua5.4, our peak resident memory beside lua5.1's, and the
 # geometric means of the ratios. Each program's output is compared with
 # lua5.1's; a program whose output differs is marked "DIFFERS" and the
@@ -39,12 +40,27 @@ run_once() {
   printf '%s %s\n' "$(awk '{ printf "%.3f", $1 + $2 }' <<<"$t")" "$m"
 }
 
-# Three runs: prints the median time and the largest peak.
-median3() {
-  local out=()
-  for _ in 1 2 3; do out+=("$(run_once "$@")"); done
-  printf '%s\n' "${out[@]}" | sort -n |
-    awk 'NR == 2 { t = $1 } { if ($2 != "-" && $2 > m) m = $2 } END { printf "%s %s\n", t, (m ? m : "-") }'
+# ROUNDS rounds (3 by default), the interpreters taking turns within each so
+# that a change in the machine's load falls on all of them alike: prints,
+# for each interpreter in the order given, the median time and the largest
+# peak ("- -" for one that is not installed).
+rounds=${ROUNDS:-3}
+measure() {
+  local prog=$1; shift
+  local runs; runs=$(mktemp)
+  for ((r = 0; r < rounds; r++)); do
+    local n=0
+    for interp in "$@"; do
+      if [ -x "$interp" ]; then echo "$n $(run_once "$interp" "$prog")" >>"$runs"; fi
+      n=$((n + 1))
+    done
+  done
+  for ((n = 0; n < $#; n++)); do
+    awk -v n="$n" '$1 == n { print $2, $3 }' "$runs" | sort -n |
+      awk '{ t[NR] = $1; if ($2 != "-" && $2 > m) m = $2 }
+           END { if (NR == 0) print "- -"; else printf "%s %s\n", t[int((NR + 1) / 2)], (m ? m : "-") }'
+  done
+  rm -f "$runs"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b != "-" && b > 0) printf "%.2f", a / b; else print "-" }'; }
@@ -60,10 +76,7 @@ for f in "${programs[@]}"; do
     "$lua51" "$f" >"$out_ref" 2>&1
     if cmp -s "$out_ours" "$out_ref"; then same=same; else same=DIFFERS; differs=1; fi
   fi
-  read -r a mem < <(median3 "$ours" "$f")
-  b=-; c=-; mem51=-
-  if [ -x "$lua51" ]; then read -r b mem51 < <(median3 "$lua51" "$f"); fi
-  if [ -x "$lua54" ]; then read -r c _ < <(median3 "$lua54" "$f"); fi
+  { read -r a mem; read -r b mem51; read -r c _; } < <(measure "$f" "$ours" "$lua51" "$lua54")
   r51=$(ratio "$a" "$b"); r54=$(ratio "$a" "$c")
   # The means are taken over the unrounded ratios.
   if [ "$r51" != - ]; then log51=$(awk -v s="$log51" -v a="$a" -v b="$b" 'BEGIN { print s + log(a / b) }'); n51=$((n51 + 1)); fi
