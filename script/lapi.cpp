@@ -318,6 +318,19 @@ LUA_API const LuaWChar *lua_towstring(lua_State *L, int idx) {
   }
 }
 
+const char *luaA_tolstring(lua_State *L, int idx, size_t *len) {
+  StkId o = luaA_indexAcceptable(L, idx);
+  if (o == NULL) return NULL;
+  if (!ttisstring(o)) {
+    if (!ttisnumber(o)) return NULL;
+    LuaLockGuard lock(L); /* `luaV_tostring' creates a new string */
+    luaV_tostring(L, o);
+    luaC_checkGC(L);
+  }
+  *len = tsvalue(o)->tsv.len;
+  return svalue(o);
+}
+
 LUA_API size_t lua_strlen(lua_State *L, int idx) {
   StkId o = luaA_indexAcceptable(L, idx);
   if (o == NULL)

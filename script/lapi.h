@@ -12,4 +12,9 @@ void luaA_pushobject(lua_State *L, const TObject *o);
    there is none); for the auxiliary library's metafield lookups */
 int luaA_emptymetatable(lua_State *L, int idx);
 
+/* the text and length of the narrow string at `idx' in one look (a number
+   there becomes its string, as lua_tostring makes it), or NULL for any
+   other value */
+const char *luaA_tolstring(lua_State *L, int idx, size_t *len);
+
 #endif
