@@ -99,6 +99,19 @@ int luaA_emptymetatable(lua_State *L, int idx) {
   return 1;
 }
 
+int luaA_callorder(lua_State *L, int f, int a, int b) {
+  LuaLockGuard lock(L);
+  luaD_checkstack(L, 3);
+  StkId func = L->top;
+  setobj2s(func, luaA_index(L, f));
+  setobj2s(func + 1, luaA_index(L, a));
+  setobj2s(func + 2, luaA_index(L, b));
+  L->top = func + 3;
+  luaD_call(L, func, 1);
+  L->top--;
+  return !l_isfalse(L->top);
+}
+
 LUA_API int lua_checkstack(lua_State *L, int size) {
   int res;
   LuaLockGuard lock(L);

@@ -17,4 +17,9 @@ int luaA_emptymetatable(lua_State *L, int idx);
    other value */
 const char *luaA_tolstring(lua_State *L, int idx, size_t *len);
 
+/* calls the function at `f' with the values at `a' and `b' and gives its
+   first result as a boolean; the stack is as before afterwards (for order
+   functions called from C, as the table sort does) */
+int luaA_callorder(lua_State *L, int f, int a, int b);
+
 #endif
