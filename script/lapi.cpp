@@ -138,6 +138,20 @@ LUA_API void lua_xmove(lua_State *from, lua_State *to, int n) {
   }
 }
 
+int luaA_checkxmove(lua_State *from, lua_State *to, int n) {
+  LuaLockGuard lock(to);
+  if ((to->top - to->base + n) > LUA_MAXCSTACK) return 0;
+  luaD_checkstack(to, n);
+  if (to->ci->top < to->top + n) to->ci->top = to->top + n;
+  api_checknelems(from, n);
+  from->top -= n;
+  for (int i = 0; i < n; i++) {
+    setobj2s(to->top, from->top + i);
+    to->top++;
+  }
+  return 1;
+}
+
 LUA_API lua_CFunction lua_atpanic(lua_State *L, lua_CFunction panicf) {
   lua_CFunction old;
   LuaLockGuard lock(L);

@@ -22,4 +22,8 @@ const char *luaA_tolstring(lua_State *L, int idx, size_t *len);
    functions called from C, as the table sort does) */
 int luaA_callorder(lua_State *L, int f, int a, int b);
 
+/* lua_checkstack(to, n) and then lua_xmove(from, to, n) in one step: 0,
+   with nothing moved, when `to' cannot take `n' more values */
+int luaA_checkxmove(lua_State *from, lua_State *to, int n);
+
 #endif
