@@ -99,6 +99,19 @@ int luaA_emptymetatable(lua_State *L, int idx) {
   return 1;
 }
 
+int luaA_callorder(lua_State *L, int f, int a, int b) {
+  LuaLockGuard lock(L);
+  luaD_checkstack(L, 3);
+  StkId func = L->top;
+  setobj2s(func, luaA_index(L, f));
+  setobj2s(func + 1, luaA_index(L, a));
+  setobj2s(func + 2, luaA_index(L, b));
+  L->top = func + 3;
+  luaD_call(L, func, 1);
+  L->top--;
+  return !l_isfalse(L->top);
+}
+
 LUA_API int lua_checkstack(lua_State *L, int size) {
   int res;
   LuaLockGuard lock(L);
@@ -117,12 +130,26 @@ LUA_API void lua_xmove(lua_State *from, lua_State *to, int n) {
   int i;
   LuaLockGuard lock(to);
   api_checknelems(from, n);
+  luaD_checkstack(to, n);
   from->top -= n;
   for (i = 0; i < n; i++) {
-    api_checkpush(to);
     setobj2s(to->top, from->top + i);
     to->top++;
   }
+}
+
+int luaA_checkxmove(lua_State *from, lua_State *to, int n) {
+  LuaLockGuard lock(to);
+  if ((to->top - to->base + n) > LUA_MAXCSTACK) return 0;
+  luaD_checkstack(to, n);
+  if (to->ci->top < to->top + n) to->ci->top = to->top + n;
+  api_checknelems(from, n);
+  from->top -= n;
+  for (int i = 0; i < n; i++) {
+    setobj2s(to->top, from->top + i);
+    to->top++;
+  }
+  return 1;
 }
 
 LUA_API lua_CFunction lua_atpanic(lua_State *L, lua_CFunction panicf) {
@@ -316,6 +343,19 @@ LUA_API const LuaWChar *lua_towstring(lua_State *L, int idx) {
     LuaLockGuard lock(L); /* `luaV_towstring' creates a new string */
     return luaV_towstring(L, o) ? wsvalue(o) : NULL;
   }
+}
+
+const char *luaA_tolstring(lua_State *L, int idx, size_t *len) {
+  StkId o = luaA_indexAcceptable(L, idx);
+  if (o == NULL) return NULL;
+  if (!ttisstring(o)) {
+    if (!ttisnumber(o)) return NULL;
+    LuaLockGuard lock(L); /* `luaV_tostring' creates a new string */
+    luaV_tostring(L, o);
+    luaC_checkGC(L);
+  }
+  *len = tsvalue(o)->tsv.len;
+  return svalue(o);
 }
 
 LUA_API size_t lua_strlen(lua_State *L, int idx) {

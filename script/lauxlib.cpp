@@ -126,9 +126,10 @@ LUALIB_API void luaL_checkany(lua_State *L, int narg) {
 }
 
 LUALIB_API const char *luaL_checklstring(lua_State *L, int narg, size_t *len) {
-  const char *s = lua_tostring(L, narg);
+  size_t l;
+  const char *s = luaA_tolstring(L, narg, &l);
   if (!s) tag_error(L, narg, LUA_TSTRING);
-  if (len) *len = lua_strlen(L, narg);
+  if (len) *len = l;
   return s;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "lapi.h"
 #include "lauxlib.h"
 #include "lualib.h"
 #include "lwideconv.h"
@@ -590,13 +591,13 @@ static const luaL_reg base_funcs[] = {
 
 /* moves narg arguments to co and resumes it; results or -1 with the error on L */
 static int auxresume(lua_State *L, lua_State *co, int narg) {
-  if (!lua_checkstack(co, narg)) luaL_error(L, "too many arguments to resume");
-  lua_xmove(L, co, narg);
+  if (!luaA_checkxmove(L, co, narg))
+    luaL_error(L, "too many arguments to resume");
   int status = lua_resume(co, narg);
   if (status == 0) {
     int nres = lua_gettop(co);
-    if (!lua_checkstack(L, nres)) luaL_error(L, "too many results to resume");
-    lua_xmove(co, L, nres);
+    if (!luaA_checkxmove(co, L, nres))
+      luaL_error(L, "too many results to resume");
     return nres;
   }
   lua_xmove(co, L, 1); /* the error value */

@@ -4,6 +4,7 @@
 #include "lmem.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "ldebug.h"
 #include "ldo.h"
@@ -56,6 +57,12 @@ void luaM_defaultfree(void *block, size_t oldsize, void *allocData) {
 ** a block from malloc, so an allocator installed later may free one that
 ** was handed out again. Only the universe's own functions use it: with any
 ** other allocator every request reaches that allocator.
+** The cache never holds more than the collector's threshold leaves room for
+** (live bytes plus cached bytes stay under it), so a program that frees
+** many blocks of one size and then asks for another never keeps more
+** memory than one collection cycle would. Resizing a small block goes
+** through the cache too: otherwise blocks only ever grown by resizing
+** would pile up in it without being asked for again.
 */
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -69,16 +76,29 @@ void luaM_defaultfree(void *block, size_t oldsize, void *allocData) {
 
 struct BlockCache {
   void *free[BLOCKCACHE_MAX + 1]; /* by exact size; linked through the first word */
+  size_t bytes;                   /* bytes of all cached blocks */
 };
 
 static inline bool cacheable(size_t size) {
   return size >= sizeof(void *) && size <= BLOCKCACHE_MAX;
 }
 
-static inline void cachepush(BlockCache *c, void *block, size_t size) {
+/* false when the cache is full: the caller gives the block back itself */
+static inline bool cachepush(global_State *g, BlockCache *c, void *block, size_t size) {
+  if (g->nblocks + c->bytes + size > g->GCthreshold) return false;
   *static_cast<void **>(block) = c->free[size];
   c->free[size] = block;
+  c->bytes += size;
   cacheputaway(block, size);
+  return true;
+}
+
+static inline void *cachepop(BlockCache *c, size_t size) {
+  void *block = c->free[size];
+  cachehandout(block, size);
+  c->free[size] = *static_cast<void **>(block);
+  c->bytes -= size;
+  return block;
 }
 
 static void cacheput(global_State *g, void *block, size_t size) {
@@ -93,7 +113,7 @@ static void cacheput(global_State *g, void *block, size_t size) {
     }
     g->blockcache = c;
   }
-  cachepush(c, block, size);
+  if (!cachepush(g, c, block, size)) g->freefunc(block, size, g->allocdata);
 }
 
 void luaM_freecache(global_State *g) {
@@ -110,6 +130,26 @@ void luaM_freecache(global_State *g) {
   }
   free(c);
   g->blockcache = NULL;
+}
+
+/* a small block resized: the new block from the cache when one waits there,
+   the old one into it */
+static void *resizecached(lua_State *L, void *block, size_t oldsize, size_t size) {
+  global_State *g = G(L);
+  BlockCache *c = g->blockcache;
+  void *nb;
+  if (c != NULL && cacheable(size) && c->free[size] != NULL)
+    nb = cachepop(c, size);
+  else {
+    nb = g->reallocfunc(NULL, 0, size, g->allocdata, NULL, L->allocflags);
+    if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
+  }
+  memcpy(nb, block, oldsize < size ? oldsize : size);
+  if (cacheable(oldsize))
+    cacheput(g, block, oldsize);
+  else
+    g->freefunc(block, oldsize, g->allocdata);
+  return nb;
 }
 
 /* everything but the two cases the cache serves */
@@ -129,6 +169,9 @@ __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, s
   }
   else if (size >= MAX_SIZET)
     luaG_runerror(L, "memory allocation error: block too big");
+  else if (block != NULL && (cacheable(oldsize) || cacheable(size)) &&
+           g->reallocfunc == luaM_defaultrealloc && g->freefunc == luaM_defaultfree)
+    block = resizecached(L, block, oldsize, size);
   else {
     block = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags);
     if (block == NULL)
@@ -148,17 +191,15 @@ void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
   BlockCache *c = g->blockcache;
   if (c != NULL) {
     if (size == 0) {
-      if (block != NULL && cacheable(oldsize) && g->freefunc == luaM_defaultfree) {
-        cachepush(c, block, oldsize);
+      if (block != NULL && cacheable(oldsize) && g->freefunc == luaM_defaultfree &&
+          cachepush(g, c, block, oldsize)) {
         g->nblocks -= cast(lu_mem, oldsize);
         return NULL;
       }
     }
     else if (block == NULL && cacheable(size) && c->free[size] != NULL &&
              g->reallocfunc == luaM_defaultrealloc) {
-      block = c->free[size];
-      cachehandout(block, size);
-      c->free[size] = *static_cast<void **>(block);
+      block = cachepop(c, size);
       g->nblocks += cast(lu_mem, size);
       return block;
     }

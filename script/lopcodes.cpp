@@ -61,8 +61,7 @@ const unsigned char luaP_opmodes[NUM_OPCODES] = {
   opmode(0, 0, 0, 0, 1, 0, iABx)   /* OP_CLOSURE */
 };
 
-/* identity for the instruction set and for numbers beyond the variants
-   (which the verifier refuses); a variant reads as its instruction */
+/* identity for the instruction set; a variant reads as its instruction */
 #define ID8(n) (n), (n) + 1, (n) + 2, (n) + 3, (n) + 4, (n) + 5, (n) + 6, (n) + 7
 const unsigned char luaP_baseops[1 << SIZE_OP] = {
   ID8(0), ID8(8), ID8(16), ID8(24), 32, 33, 34, 35, 36, 37, 38,
@@ -74,7 +73,7 @@ const unsigned char luaP_baseops[1 << SIZE_OP] = {
   OP_EQ, OP_LT, OP_LE,            /* OPQ_EQRK .. OPQ_LERK */
   OP_ADD, OP_SUB, OP_MUL, OP_DIV, /* OPQ_ADDKR .. OPQ_DIVKR */
   OP_SETTABLE,                    /* OPQ_SETINDEX */
-  62, 63
+  OP_LT, OP_LE                    /* OPQ_LTKR, OPQ_LEKR */
 };
 #undef ID8
-static_assert(OPQ_LAST == 62, "the table above lists every variant");
+static_assert(OPQ_LAST == 64, "the table above lists every variant");

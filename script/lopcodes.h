@@ -176,6 +176,8 @@ enum QuickOpCode {
   OPQ_MULKR,
   OPQ_DIVKR,
   OPQ_SETINDEX, /* OP_SETTABLE with a register key */
+  OPQ_LTKR,     /* OP_LT of a number constant and a register */
+  OPQ_LEKR,
   OPQ_LAST
 };
 

@@ -133,11 +133,12 @@ const typename T::Ch *classend(MatchState<T> *ms, const typename T::Ch *p) {
   return p;
 }
 
+/* the class letters are ASCII: setting the case bit turns their capitals
+   into the small letters and no other unit into one */
 template <class T> int match_class(unsigned c, unsigned cl) {
-  unsigned lcl = lowerunit<T>(cl);
   int res;
   bool ct = T::hasctype(c);
-  switch (lcl) {
+  switch (cl | 0x20) {
     case 'a': res = ct && isalpha((int)c); break;
     case 'c': res = ct && iscntrl((int)c); break;
     case 'd': res = ct && isdigit((int)c); break;
@@ -151,8 +152,7 @@ template <class T> int match_class(unsigned c, unsigned cl) {
     default: return (cl == c);
   }
   /* an upper-case class letter stands for the complement */
-  if (T::hasctype(cl) && islower((int)cl)) return res;
-  return !res;
+  return (cl & 0x20) ? res : !res;
 }
 
 /* p points at the `[', ec at the closing `]' */

@@ -2,6 +2,7 @@
 ** Table library: element counts through `luaL_getn'/`luaL_setn', so tables
 ** that carry a field "n" keep it up to date.
 */
+#include "lapi.h"
 #include "lauxlib.h"
 #include "lualib.h"
 
@@ -124,13 +125,7 @@ static void set2(lua_State *L, int i, int j) {
 
 static int sort_comp(lua_State *L, int a, int b) {
   if (lua_isnil(L, 2)) return lua_lessthan(L, a, b);
-  lua_pushvalue(L, 2);
-  lua_pushvalue(L, a - 1); /* each push moves the relative indices by one */
-  lua_pushvalue(L, b - 2);
-  lua_call(L, 2, 1);
-  int res = lua_toboolean(L, -1);
-  lua_pop(L, 1);
-  return res;
+  return luaA_callorder(L, 2, a, b);
 }
 
 static void auxsort(lua_State *L, int lo, int up) {

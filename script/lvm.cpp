@@ -532,7 +532,12 @@ void luaV_quicken(Proto *p) {
         if (kc != NULL && ttisstring(kc)) SET_OPCODE(*ip, OPQ_SELFK);
         break;
       case OP_EQ: case OP_LT: case OP_LE:
-        if (b >= MAXSTACK) break;
+        if (b >= MAXSTACK) { /* `k < r' and `k <= r', as `r > k' and `r >= k' compile */
+          if (op != OP_EQ && c < MAXSTACK && b - MAXSTACK < p->sizek &&
+              ttisnumber(&p->k[b - MAXSTACK]))
+            SET_OPCODE(*ip, OPQ_LTKR + (op - OP_LT));
+          break;
+        }
         if (c < MAXSTACK) SET_OPCODE(*ip, OPQ_EQRR + (op - OP_EQ));
         else if (kc != NULL && ttisnumber(kc)) SET_OPCODE(*ip, OPQ_EQRK + (op - OP_EQ));
         break;
@@ -683,6 +688,17 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     vmbreak; \
   }
 
+#define compare_kr(op, slow) { \
+    TObject *kb = KB(i); \
+    TObject *rc = RC(i); \
+    int res; \
+    if (ttisnumber(rc)) res = (nvalue(kb) op nvalue(rc)); \
+    else Protect(res = slow(L, kb, rc)); \
+    if (res != GETARG_A(i)) pc++; \
+    else dojump(pc, GETARG_sBx(*pc) + 1); \
+    vmbreak; \
+  }
+
 /* two numbers computed here; anything else through conversions and handlers */
 #define arith_op(op, tm) { \
     StkId ra = RA(i); \
@@ -784,9 +800,9 @@ StkId luaV_execute(lua_State *L) {
     &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX, &&L_OPQ_SETFIELD, &&L_OPQ_SELFK,
     &&L_OPQ_EQRR, &&L_OPQ_LTRR, &&L_OPQ_LERR, &&L_OPQ_EQRK, &&L_OPQ_LTRK, &&L_OPQ_LERK,
     &&L_OPQ_ADDKR, &&L_OPQ_SUBKR, &&L_OPQ_MULKR, &&L_OPQ_DIVKR, &&L_OPQ_SETINDEX,
-    &&L_BAD, &&L_BAD
+    &&L_OPQ_LTKR, &&L_OPQ_LEKR
   };
-  static_assert(OPQ_LAST == 62, "the dispatch table lists every variant");
+  static_assert(OPQ_LAST == 64, "the dispatch table lists every variant");
 #define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
               &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
   static const void *const hooktab[1 << SIZE_OP] = {
@@ -1154,6 +1170,8 @@ hookcheck:
   }
   vmcase(OPQ_LTRK) compare_rk(<, luaV_lessthan)
   vmcase(OPQ_LERK) compare_rk(<=, luaV_lessequal)
+  vmcase(OPQ_LTKR) compare_kr(<, luaV_lessthan)
+  vmcase(OPQ_LEKR) compare_kr(<=, luaV_lessequal)
   vmcase(OP_TEST) {
     StkId ra = RA(i);
     TObject *rb = RB(i);
@@ -1457,7 +1475,6 @@ hookcheck:
     Protect(luaC_checkGC(L));
     vmbreak;
   }
-L_BAD:
-  savepc();
-  luaG_runerror(L, "bad code");
+  /* every instruction ends in the jump to the next one */
+  __builtin_unreachable();
 }
