@@ -109,7 +109,9 @@ void CGuiManager::Clear() {
     CScopedLock lock(GuiLock());
     if (m_environment == nullptr) return;
     ShowTooltips(false);
-    parent = m_parent;
+    // The current parent, the screen when none is set: a clear that follows
+    // another finds the screen even when other threads filled it since.
+    parent = GetGuiParent();
     if (parent != nullptr) parent->grab();
   }
   // The controlDestroyed listeners run with no hold of this call on the lock.
