@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -69,9 +70,10 @@ class NetSocket {
   // Claims the poll's handlers of this socket for the calling thread: false
   // while a handler of it runs already, here or on another thread, so that
   // two pollers never serve one socket at once. A poll that finds it claimed
-  // leaves it to the next one.
-  bool BeginHandler() { return !m_inHandler.exchange(true); }
-  void EndHandler() { m_inHandler.store(false); }
+  // leaves it to the next one. The claim answered (null when refused) is
+  // let go through itself, not through the socket: a listener the handler
+  // runs may destroy the connection, and with it the socket.
+  std::shared_ptr<std::atomic<bool>> BeginHandler() { return m_inHandler->exchange(true) ? nullptr : m_inHandler; }
   // Sets the handle to INVALID_SOCKET and answers the one it held, so that
   // only one of two racing closes does the work.
   virtual SOCKET TakeHandle();
@@ -85,7 +87,7 @@ class NetSocket {
   CCriticalSection m_lock{ELockRank::kNetSocket};
 
  private:
-  std::atomic<bool> m_inHandler{false};
+  std::shared_ptr<std::atomic<bool>> m_inHandler = std::make_shared<std::atomic<bool>>(false);
   friend class NetPacketManager;
   // The close itself, with no deferral.
   bool CloseNow();

@@ -55,11 +55,12 @@ int NetSocketSet::CheckSockets(uint32_t timeoutMs) {
 }
 
 void NetSocketSet::RunHandler(NetSocket& socket, const Platform::SocketReadiness& readiness) {
-  if (!socket.BeginHandler()) return;
+  std::shared_ptr<std::atomic<bool>> claim = socket.BeginHandler();
+  if (!claim) return;
   struct EndHandler {
-    NetSocket& socket;
-    ~EndHandler() { socket.EndHandler(); }
-  } end{socket};
+    std::atomic<bool>& claim;
+    ~EndHandler() { claim.store(false); }
+  } end{*claim};
   try {
     if (readiness.readable)
       socket.OnReadable();
