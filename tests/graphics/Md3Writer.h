@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ByteWriter.h"
 #include "support/TestFiles.h"
 
 // Writes a tiny Quake-3 model (MD3): one surface of one triangle in one
@@ -21,42 +22,30 @@ inline void WriteMd3(const std::string& path, const std::array<std::array<int16_
   const int32_t surfaceSize = ofsVertices + vertices * 8;
   const int32_t ofsSurfaces = headerSize + frameSize;
 
-  std::vector<char> bytes;
-  auto put = [&](const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    bytes.insert(bytes.end(), p, p + size);
-  };
-  auto i32 = [&](int32_t v) { put(&v, 4); };
-  auto f32 = [&](float v) { put(&v, 4); };
-  auto name = [&](const char* text) {
-    char field[64] = {};
-    std::strncpy(field, text, sizeof(field) - 1);
-    put(field, sizeof(field));
-  };
+  TestSupport::ByteWriter out;
 
   // Header: frames, tags, surfaces, skins, then the offsets of the frames,
   // the tags, the surfaces and the end.
-  put("IDP3", 4);
-  i32(15);
-  name("model");
-  i32(0);
-  for (int32_t v : {1, 0, 1, 0, headerSize, ofsSurfaces, ofsSurfaces, ofsSurfaces + surfaceSize}) i32(v);
+  out.Put("IDP3", 4);
+  out.I32(15);
+  out.Text("model", 64);
+  out.I32(0);
+  for (int32_t v : {1, 0, 1, 0, headerSize, ofsSurfaces, ofsSurfaces, ofsSurfaces + surfaceSize}) out.I32(v);
   // The one frame: its box, origin, radius and name.
-  for (int i = 0; i < 10; ++i) f32(0.0f);
-  char frameName[16] = "frame";
-  put(frameName, sizeof(frameName));
+  for (int i = 0; i < 10; ++i) out.F32(0.0f);
+  out.Text("frame", 16);
   // The surface.
-  put("IDP3", 4);
-  name("surface");
-  i32(0);
+  out.Put("IDP3", 4);
+  out.Text("surface", 64);
+  out.I32(0);
   for (int32_t v : {1, 0, vertices, triangles, ofsTriangles, ofsShaders, ofsTexCoords, ofsVertices, surfaceSize})
-    i32(v);
-  for (int32_t index : {0, 1, 2}) i32(index);
-  for (float st : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f}) f32(st);
+    out.I32(v);
+  for (int32_t index : {0, 1, 2}) out.I32(index);
+  for (float st : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f}) out.F32(st);
   for (const auto& corner : corners) {
-    put(corner.data(), 6);
+    out.Put(corner.data(), 6);
     const uint8_t normal[2] = {0, 0};
-    put(normal, 2);
+    out.Put(normal, 2);
   }
-  TestSupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  TestSupport::WriteFile(path, out.Bytes());
 }
