@@ -46,8 +46,14 @@
 //   is reported through the auto-activation callback, only from inside
 //   NewtonUpdate (a change made outside it is reported by the next update).
 //   NewtonWorldUnfreezeBody and NewtonBodySetMatrix wake a body;
-//   NewtonWorldFreezeBody puts it to sleep at once. Bodies without mass are
-//   immovable, always report state 0 and get no body callbacks.
+//   NewtonWorldFreezeBody puts it to sleep at once. Destroying a body, or
+//   setting its matrix, also wakes the sleeping bodies whose boxes meet its
+//   box (what rests on it), at its old place and its new one. Bodies without
+//   mass are immovable, always report state 0 and get no body callbacks.
+//   Sleeping bodies get no callbacks and cost an update nothing beyond
+//   Bullet's own work on them: it visits the awake bodies, the islands
+//   Bullet solves and the pairs that hold an awake body. Callbacks run in
+//   the order the bodies were made.
 // - Leaving the world: a body whose box no longer overlaps the world box gets
 //   the leave-world callback once, then sleeps unsimulated until it is moved
 //   or the world box overlaps it again.

@@ -6,6 +6,7 @@
 #include <irrlicht/matrix4.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -472,6 +473,51 @@ TEST_F(NewtonLibraryTest, StackStaysFallsAsleepAndWakesWhenHit) {
   EXPECT_GT(log.states.size(), before);
   EXPECT_EQ(log.states[before], 1u);
   g_sleepLog = nullptr;
+}
+
+// Which bodies the callbacks of one update ran for, in order; a body's user
+// data is its number.
+struct CallbackLog {
+  std::vector<int> forces, transforms;
+};
+CallbackLog g_callbacks;
+
+TEST_F(NewtonLibraryTest, SleepingBodiesGetNoCallbacksAndWokenOnesRunInCreationOrder) {
+  Floor();
+  std::vector<NewtonBody*> boxes;
+  for (int i = 0; i < 6; ++i) {
+    float m[16];
+    Translation(m, 3.0f * i, 0.5f, 0);
+    NewtonBody* body = Dynamic(NewtonCreateBox(world, 1, 1, 1, nullptr), 1.0f, m);
+    NewtonBodySetUserData(body, reinterpret_cast<void*>(intptr_t(i)));
+    NewtonBodySetForceAndTorqueCallback(body, [](const NewtonBody* b) {
+      g_callbacks.forces.push_back(int(intptr_t(NewtonBodyGetUserData(b))));
+      Gravity(b);
+    });
+    NewtonBodySetTransformCallback(body, [](const NewtonBody* b, const float*) {
+      g_callbacks.transforms.push_back(int(intptr_t(NewtonBodyGetUserData(b))));
+    });
+    boxes.push_back(body);
+  }
+  Update(300, 0.01f);
+  for (NewtonBody* body : boxes) ASSERT_EQ(NewtonBodyGetSleepingState(body), 0);
+  g_callbacks = CallbackLog();
+  Update(50, 0.01f);
+  EXPECT_TRUE(g_callbacks.forces.empty());
+  EXPECT_TRUE(g_callbacks.transforms.empty());
+
+  // Woken in another order, some between updates, one put back to sleep:
+  // the callbacks still follow the order the bodies were made in.
+  NewtonWorldUnfreezeBody(world, boxes[5]);
+  NewtonWorldUnfreezeBody(world, boxes[2]);
+  NewtonUpdate(world, 0.01f);
+  NewtonWorldUnfreezeBody(world, boxes[4]);
+  NewtonWorldUnfreezeBody(world, boxes[0]);
+  NewtonWorldFreezeBody(world, boxes[2]);
+  g_callbacks = CallbackLog();
+  NewtonUpdate(world, 0.01f);
+  EXPECT_EQ(g_callbacks.forces, std::vector<int>({0, 4, 5}));
+  EXPECT_EQ(g_callbacks.transforms, std::vector<int>({0, 4, 5}));
 }
 
 TEST_F(NewtonLibraryTest, BodyLeavingTheWorldIsToldOnceThenSleepsUntilMoved) {
