@@ -288,9 +288,10 @@ namespace {
 void ListAwake(NewtonWorld* world, NewtonBody* body, bool simulated) {
   if (simulated == (body->awakeSlot != kNotListed)) return;
   if (simulated) {
-    // Still in creation order when it comes after every listed body.
+    // Still in creation order when it comes after every listed body (a
+    // hole at the end hides what came before it).
     const bool ordered = world->awakeOrdered == world->awake.size() &&
-                         (world->awake.empty() || !world->awake.back() || world->awake.back()->serial < body->serial);
+                         (world->awake.empty() || (world->awake.back() && world->awake.back()->serial < body->serial));
     body->awakeSlot = world->awake.size();
     world->awake.push_back(body);
     if (ordered) world->awakeOrdered = world->awake.size();

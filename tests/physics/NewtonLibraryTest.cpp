@@ -511,13 +511,13 @@ TEST_F(NewtonLibraryTest, SleepingBodiesGetNoCallbacksAndWokenOnesRunInCreationO
   NewtonWorldUnfreezeBody(world, boxes[5]);
   NewtonWorldUnfreezeBody(world, boxes[2]);
   NewtonUpdate(world, 0.01f);
-  NewtonWorldUnfreezeBody(world, boxes[4]);
+  NewtonWorldFreezeBody(world, boxes[5]);
   NewtonWorldUnfreezeBody(world, boxes[0]);
-  NewtonWorldFreezeBody(world, boxes[2]);
+  NewtonWorldUnfreezeBody(world, boxes[4]);
   g_callbacks = CallbackLog();
   NewtonUpdate(world, 0.01f);
-  EXPECT_EQ(g_callbacks.forces, std::vector<int>({0, 4, 5}));
-  EXPECT_EQ(g_callbacks.transforms, std::vector<int>({0, 4, 5}));
+  EXPECT_EQ(g_callbacks.forces, std::vector<int>({0, 2, 4}));
+  EXPECT_EQ(g_callbacks.transforms, std::vector<int>({0, 2, 4}));
 }
 
 TEST_F(NewtonLibraryTest, BodyLeavingTheWorldIsToldOnceThenSleepsUntilMoved) {
