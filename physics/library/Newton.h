@@ -88,7 +88,7 @@
 //   solver asks how many rows the joint has; the rows it adds are kept for
 //   the solver. A joint's two bodies never collide with each other. A null
 //   parent is Bullet's fixed body; a null child, or a child that is its own
-//   parent, gives no joint. Destroying a body destroys its joints (their
+//   parent, gives no joint. Making or destroying a joint wakes its bodies. Destroying a body destroys its joints (their
 //   destructor callbacks run); destroying the world destroys every joint.
 //   Rows (a point a on the child, b on the parent, d a direction, e an angle):
 //   - a linear row (a, b, d) drives (b - a) . d to 0; a positive force pushes

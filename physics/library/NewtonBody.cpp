@@ -51,12 +51,6 @@ void SetTransform(NewtonBody* body, const btTransform& matrix) {
   if (body->inDynamics) body->world->dynamics->updateSingleAabb(body->rigid.get());
 }
 
-void Wake(NewtonBody* body) {
-  if (!body->IsDynamic()) return;
-  body->awake = true;
-  body->calmFrames = 0;
-  NewtonApplySleepState(body);
-}
 
 // Wakes the sleeping bodies whose boxes meet the body's box in Bullet's
 // broadphase (those that may rest on it), except the body itself.
@@ -66,7 +60,7 @@ class CNeighbourWaker : public btBroadphaseAabbCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     NewtonBody* other = object ? static_cast<NewtonBody*>(object->getUserPointer()) : nullptr;
-    if (other && other != m_body && !other->awake && !other->leftWorld) Wake(other);
+    if (other && other != m_body && !other->awake && !other->leftWorld) NewtonWake(other);
     return true;
   }
 
@@ -86,6 +80,13 @@ void WakeNeighbours(NewtonBody* body) {
 }
 
 }  // namespace
+
+void NewtonWake(NewtonBody* body) {
+  if (!body->IsDynamic()) return;
+  body->awake = true;
+  body->calmFrames = 0;
+  NewtonApplySleepState(body);
+}
 
 btTransform NewtonMatrixToTransform(const float* matrix) {
   btTransform transform;
@@ -213,7 +214,7 @@ void NewtonBodySetMatrix(NewtonBody* body, const float* matrix) {
   WakeNeighbours(body);
   if (body->IsDynamic()) {
     NewtonSetLeftWorld(body, false);
-    Wake(body);
+    NewtonWake(body);
   }
 }
 
@@ -273,7 +274,7 @@ void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const 
   const btVector3 impulse = std::fabs(k.determinant()) > 1e-12f ? k.inverse() * Vec(pointDeltaVeloc)
                                                                  : Vec(pointDeltaVeloc) * body->mass;
   rigid->applyImpulse(impulse, r);
-  Wake(body);
+  NewtonWake(body);
 }
 
 void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float freezeOmegaMag2, int framesCount) {
@@ -293,7 +294,7 @@ void NewtonWorldFreezeBody(NewtonWorld*, NewtonBody* body) {
 }
 
 void NewtonWorldUnfreezeBody(NewtonWorld*, NewtonBody* body) {
-  if (!body->leftWorld) Wake(body);
+  if (!body->leftWorld) NewtonWake(body);
 }
 
 void NewtonBodyForEachPolygonDo(const NewtonBody* body, NewtonCollisionIterator callback) {

@@ -270,6 +270,8 @@ btTransform NewtonBodyTransform(const NewtonBody* body);
 // world's lists as it now is. Every change of a body's mass, sleep or place
 // inside the world box goes through here.
 void NewtonApplySleepState(NewtonBody* body);
+// Wakes a body with mass (a body outside the world box stays unsimulated).
+void NewtonWake(NewtonBody* body);
 // Takes a body that goes out of the world's lists of simulated and changed
 // bodies.
 void NewtonUnlistBody(NewtonBody* body);

@@ -120,3 +120,18 @@ TEST_F(PhysicsSleepTest, RemovingOrMovingTheBottomBoxDropsTheBoxesAboveIt) {
     EXPECT_NEAR(stack[2]->GetPosition().y, 1.5f, 0.05f);
   }
 }
+
+// A box hanging asleep from a joint to the world falls once the joint goes.
+TEST_F(PhysicsSleepTest, DestroyingTheJointThatHoldsASleepingBoxDropsIt) {
+  others.emplace_back(new CTestEntity("hanging"));
+  CTestEntity& box = *others.back();
+  Add(box, 1.0f, CVector3f(5, 3, 0));
+  ASSERT_TRUE(engine->CreateJointBallAndSocket("hook", CVector3f(5, 3.5f, 0), &box, nullptr));
+  for (int s = 0; s < 1000 && box.IsActive(); ++s) Steps(1);
+  ASSERT_FALSE(box.IsActive());
+  const float hanging = box.GetPosition().y;
+  EXPECT_TRUE(engine->DestroyJoint("hook"));
+  Steps(100);
+  EXPECT_NEAR(box.GetPosition().y, 0.5f, 0.05f);
+  EXPECT_NEAR(hanging, 3.0f, 0.05f);
+}
