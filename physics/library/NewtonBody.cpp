@@ -51,7 +51,6 @@ void SetTransform(NewtonBody* body, const btTransform& matrix) {
   if (body->inDynamics) body->world->dynamics->updateSingleAabb(body->rigid.get());
 }
 
-
 // Wakes the sleeping bodies whose boxes meet the body's box in Bullet's
 // broadphase (those that may rest on it), except the body itself.
 class CNeighbourWaker : public btBroadphaseAabbCallback {
