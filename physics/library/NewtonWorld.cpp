@@ -288,6 +288,9 @@ namespace {
 void ListAwake(NewtonWorld* world, NewtonBody* body, bool simulated) {
   if (simulated == (body->awakeSlot != kNotListed)) return;
   if (simulated) {
+    // Bodies woken and put to sleep again and again between updates leave
+    // no more holes than listed bodies.
+    if (world->awakeHoles > world->awake.size() / 2 + 16) world->TidyAwake();
     // Still in creation order when it comes after every listed body (a
     // hole at the end hides what came before it).
     const bool ordered = world->awakeOrdered == world->awake.size() &&

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "physics/library/Newton.h"
+#include "physics/library/NewtonInternal.h"
 
 namespace {
 
@@ -518,6 +519,14 @@ TEST_F(NewtonLibraryTest, SleepingBodiesGetNoCallbacksAndWokenOnesRunInCreationO
   NewtonUpdate(world, 0.01f);
   EXPECT_EQ(g_callbacks.forces, std::vector<int>({0, 2, 4}));
   EXPECT_EQ(g_callbacks.transforms, std::vector<int>({0, 2, 4}));
+
+  // Put to sleep and woken again and again between updates, a body leaves
+  // no trail in the list of awake bodies.
+  for (int i = 0; i < 10000; ++i) {
+    NewtonWorldFreezeBody(world, boxes[1]);
+    NewtonWorldUnfreezeBody(world, boxes[1]);
+  }
+  EXPECT_LT(world->awake.size(), 100u);
 }
 
 TEST_F(NewtonLibraryTest, BodyLeavingTheWorldIsToldOnceThenSleepsUntilMoved) {
