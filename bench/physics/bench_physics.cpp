@@ -1,12 +1,17 @@
 // Step cost of the physics engine (entities, callbacks, the library layer)
-// against Bullet called directly on the same scene in the same run: N boxes
-// in columns above a floor, all kept awake, stepped 10 ms at a time, the two
-// scenes in turns. Prints the median cost per step of each and their ratio
-// for 100, 1,000 and 5,000 bodies; then the cost of making and of destroying N
-// bodies at two sizes, against Bullet adding and removing as many, to show
-// that both grow linearly; last, how bodies come to rest in both
-// (RestFigures.h). Bullet gets the settings the engine's library uses
-// (BulletSettings.h).
+// against Bullet called directly on the same scene in the same run, the two
+// scenes stepped 10 ms at a time in turns. Prints, with the ratio of each:
+// - moving: N boxes in columns above a floor, all kept awake (100, 1,000,
+//   5,000), the median cost per step;
+// - resting: N boxes in columns standing on the floor, every one asleep
+//   (500, 2,000, 8,000), the median cost per step;
+// - settling: a pile of 2,000 boxes dropped in leaning columns, from the drop
+//   until it has gone to sleep, the sum of each step's best of three runs;
+// then the cost of making and of destroying N bodies at two sizes, against
+// Bullet adding and removing as many, to show that both grow linearly; last,
+// how bodies come to rest in both (RestFigures.h). Bullet gets the settings
+// the engine's library uses (BulletSettings.h), its own sleeping with the
+// library's thresholds and time.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -24,20 +29,53 @@
 
 namespace {
 
+// Columns of boxes on a square grid, four boxes high at most.
 CVector3f Place(int i, int count) {
   const int side = 1 + static_cast<int>(std::sqrt(count / 4.0));
   const int column = i % (side * side), layer = i / (side * side);
   return CVector3f(1.5f * (column % side - side / 2), 2.0f + 1.2f * layer, 1.5f * (column / side - side / 2));
 }
 
+// The same columns standing on the floor, each box on the one below.
+CVector3f PlaceResting(int i, int count) {
+  const int side = 1 + static_cast<int>(std::sqrt(count / 4.0));
+  const int column = i % (side * side), layer = i / (side * side);
+  return CVector3f(1.5f * (column % side - side / 2), 0.5f + 1.0f * layer, 1.5f * (column / side - side / 2));
+}
+
+// Columns of eight 0.2 apart, every second layer shifted by 0.1: they lean,
+// some topple, and the pile settles over a few seconds.
+CVector3f PlacePile(int i, int count) {
+  const int columns = (count + 7) / 8;
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(columns))));
+  const int column = i % columns, layer = i / columns;
+  return CVector3f(1.2f * (column % side - side / 2) + (layer % 2) * 0.1f, 1.0f + 1.2f * layer,
+                   1.2f * (column / side - side / 2));
+}
+
+enum class EScene { kMoving, kResting, kPile };
+
+CVector3f PlaceIn(EScene scene, int i, int count) {
+  switch (scene) {
+    case EScene::kMoving:
+      return Place(i, count);
+    case EScene::kResting:
+      return PlaceResting(i, count);
+    case EScene::kPile:
+      break;
+  }
+  return PlacePile(i, count);
+}
+
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The engine's scene: the floor and N boxes as entities with bodies.
+// The engine's scene: the floor and N boxes as entities with bodies. Moving
+// boxes are kept awake; the others sleep by the library's rule.
 class CEngineScene {
  public:
-  explicit CEngineScene(int count) : m_engine(GetPhysicsEngineInstance()) {
+  CEngineScene(int count, EScene scene) : m_engine(GetPhysicsEngineInstance()) {
     m_engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, true);
     m_engine->SetBounds(CVector3f(-1000, -1000, -1000), CVector3f(1000, 1000, 1000));
     // The floor is a static box, as in the plain scene (a tree would be
@@ -48,10 +86,10 @@ class CEngineScene {
     m_engine->CreateBody(m_entities.back().get());
     for (int i = 0; i < count; ++i) {
       m_entities.emplace_back(new CBenchEntity(CVector3f(1, 1, 1)));
-      m_entities.back()->SetPosition(Place(i, count));
+      m_entities.back()->SetPosition(PlaceIn(scene, i, count));
       m_entities.back()->SetMass(1.0f);
       m_engine->CreateBody(m_entities.back().get());
-      m_entities.back()->SetThresholds(0, 0, 1);
+      if (scene == EScene::kMoving) m_entities.back()->SetThresholds(0, 0, 1);
     }
   }
   ~CEngineScene() {
@@ -63,6 +101,11 @@ class CEngineScene {
     m_engine->Step(10);
     m_engine->TakeMovedEntities();
   }
+  int Awake() {
+    int awake = 0;
+    for (size_t i = 1; i < m_entities.size(); ++i) awake += m_entities[i]->IsActive() ? 1 : 0;
+    return awake;
+  }
 
  private:
   CPhysicsEngine* m_engine;
@@ -72,7 +115,7 @@ class CEngineScene {
 // The same scene made with Bullet alone.
 class CPlainScene {
  public:
-  explicit CPlainScene(int count)
+  CPlainScene(int count, EScene scene)
       : m_dispatcher(&UseMultipointContacts(m_configuration)),
         m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
         m_floorShape(btVector3(200, 0.5f, 200)),
@@ -89,10 +132,10 @@ class CPlainScene {
     m_boxShape.calculateLocalInertia(1.0f, inertia);
     for (int i = 0; i < count; ++i) {
       btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &m_boxShape, inertia);
-      const CVector3f p = Place(i, count);
+      const CVector3f p = PlaceIn(scene, i, count);
       info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
       m_bodies.emplace_back(new btRigidBody(info));
-      m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+      if (scene == EScene::kMoving) m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
       UseContinuousCollision(*m_bodies.back(), 0.5f);
       m_world.addRigidBody(m_bodies.back().get());
     }
@@ -101,6 +144,11 @@ class CPlainScene {
     for (auto& body : m_bodies) m_world.removeRigidBody(body.get());
   }
   void Step() { StepLikeTheLibrary(m_world, 0.01f); }
+  int Awake() {
+    int awake = 0;
+    for (size_t i = 1; i < m_bodies.size(); ++i) awake += m_bodies[i]->isActive() ? 1 : 0;
+    return awake;
+  }
 
  private:
   btDefaultCollisionConfiguration m_configuration;
@@ -117,12 +165,34 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Bullet's bodies sleep after as long calm as the library's do at 10 ms
+// substeps (its thresholds are the library's already); set for the rows of
+// bodies that may sleep.
+class CLibrarySleepTime {
+ public:
+  CLibrarySleepTime() : m_saved(gDeactivationTime) { gDeactivationTime = kDefaultFreezeFrames * 0.01f; }
+  ~CLibrarySleepTime() { gDeactivationTime = m_saved; }
+
+ private:
+  btScalar m_saved;
+};
+
 // Both scenes live at once and are stepped in turns, one step each, so that
 // the load of a shared machine falls on both alike; each side's cost is the
-// median of its steps.
-void StepCosts(int count, int steps, double& engine, double& plain) {
-  CEngineScene ours(count);
-  CPlainScene bullet(count);
+// median of its steps. Resting scenes are first stepped until every box of
+// both sleeps.
+void StepCosts(int count, EScene scene, int steps, double& engine, double& plain) {
+  const CLibrarySleepTime sleepTime;
+  CEngineScene ours(count, scene);
+  CPlainScene bullet(count, scene);
+  if (scene == EScene::kResting) {
+    for (int s = 0; s < 1000 && (ours.Awake() > 0 || bullet.Awake() > 0); ++s) {
+      ours.Step();
+      bullet.Step();
+    }
+    if (ours.Awake() > 0 || bullet.Awake() > 0)
+      std::printf("(not all asleep: engine %d, bullet %d awake)\n", ours.Awake(), bullet.Awake());
+  }
   std::vector<double> engineSteps, plainSteps;
   for (int s = 0; s < steps; ++s) {
     auto start = std::chrono::steady_clock::now();
@@ -134,6 +204,42 @@ void StepCosts(int count, int steps, double& engine, double& plain) {
   }
   engine = Median(engineSteps);
   plain = Median(plainSteps);
+}
+
+// A settling pile: the cost of every step from the drop on, the best of
+// `runs` runs of each step, summed; and how many boxes were awake in an
+// average step.
+struct PileCost {
+  double engine = 0, plain = 0, engineAwake = 0, plainAwake = 0;
+};
+
+PileCost SettlingCost(int count, int steps, int runs) {
+  const CLibrarySleepTime sleepTime;
+  std::vector<double> engineBest(steps, 1e9), plainBest(steps, 1e9);
+  PileCost cost;
+  for (int run = 0; run < runs; ++run) {
+    CEngineScene ours(count, EScene::kPile);
+    CPlainScene bullet(count, EScene::kPile);
+    for (int s = 0; s < steps; ++s) {
+      auto start = std::chrono::steady_clock::now();
+      ours.Step();
+      engineBest[s] = std::min(engineBest[s], Seconds(start));
+      start = std::chrono::steady_clock::now();
+      bullet.Step();
+      plainBest[s] = std::min(plainBest[s], Seconds(start));
+      if (run == 0) {
+        cost.engineAwake += ours.Awake();
+        cost.plainAwake += bullet.Awake();
+      }
+    }
+  }
+  for (int s = 0; s < steps; ++s) {
+    cost.engine += engineBest[s];
+    cost.plain += plainBest[s];
+  }
+  cost.engineAwake /= steps;
+  cost.plainAwake /= steps;
+  return cost;
 }
 
 struct LifeCost {
@@ -190,19 +296,13 @@ LifeCost PlainLife(int count) {
   return cost;
 }
 
-}  // namespace
-
-// With the argument "rest", only the figures of bodies at rest.
-int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "rest") {
-    PrintRestFigures();
-    return 0;
-  }
+void PrintStepCosts() {
+  std::printf("moving boxes, all awake: median ms per step\n");
   std::printf("%8s %14s %14s %8s\n", "bodies", "engine ms", "bullet ms", "ratio");
   double firstEngine = 0, firstPlain = 0;
   for (int count : {100, 1000, 5000}) {
     double engine = 0, plain = 0;
-    StepCosts(count, count >= 5000 ? 300 : 600, engine, plain);
+    StepCosts(count, EScene::kMoving, count >= 5000 ? 300 : 600, engine, plain);
     if (firstEngine == 0) {
       firstEngine = engine;
       firstPlain = plain;
@@ -210,7 +310,33 @@ int main(int argc, char** argv) {
     std::printf("%8d %14.4f %14.4f %8.2f   growth from 100: engine %.1fx, bullet %.1fx\n", count, engine * 1e3,
                 plain * 1e3, engine / plain, engine / firstEngine, plain / firstPlain);
   }
+  std::printf("\nresting boxes, all asleep: median ms per step\n");
+  std::printf("%8s %14s %14s %8s\n", "bodies", "engine ms", "bullet ms", "ratio");
+  for (int count : {500, 2000, 8000}) {
+    double engine = 0, plain = 0;
+    StepCosts(count, EScene::kResting, 600, engine, plain);
+    std::printf("%8d %14.4f %14.4f %8.2f\n", count, engine * 1e3, plain * 1e3, engine / plain);
+  }
+  const int pile = 2000, steps = 400;
+  std::printf("\nsettling pile of %d boxes: ms for the %d steps from the drop (best of 3 each step)\n", pile, steps);
+  std::printf("%8s %14s %14s %8s %22s\n", "bodies", "engine ms", "bullet ms", "ratio", "awake per step e / b");
+  const PileCost cost = SettlingCost(pile, steps, 3);
+  std::printf("%8d %14.2f %14.2f %8.2f %12.0f / %.0f\n", pile, cost.engine * 1e3, cost.plain * 1e3,
+              cost.engine / cost.plain, cost.engineAwake, cost.plainAwake);
+}
 
+}  // namespace
+
+// With the argument "rest", only the figures of bodies at rest; with
+// "steps", only the step costs.
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (only == "rest") {
+    PrintRestFigures();
+    return 0;
+  }
+  PrintStepCosts();
+  if (only == "steps") return 0;
   std::printf("\n%8s %14s %14s %8s %14s %14s %8s\n", "bodies", "create ms", "bullet ms", "ratio", "destroy ms",
               "bullet ms", "ratio");
   LifeCost firstOurs{0, 0}, firstBullet{0, 0};

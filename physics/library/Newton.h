@@ -46,8 +46,14 @@
 //   is reported through the auto-activation callback, only from inside
 //   NewtonUpdate (a change made outside it is reported by the next update).
 //   NewtonWorldUnfreezeBody and NewtonBodySetMatrix wake a body;
-//   NewtonWorldFreezeBody puts it to sleep at once. Bodies without mass are
-//   immovable, always report state 0 and get no body callbacks.
+//   NewtonWorldFreezeBody puts it to sleep at once. Destroying a body, or
+//   setting its matrix, also wakes the sleeping bodies whose boxes meet its
+//   box (what rests on it), at its old place and its new one. Bodies without
+//   mass are immovable, always report state 0 and get no body callbacks.
+//   Sleeping bodies get no callbacks and cost an update nothing beyond
+//   Bullet's own work on them: it visits the awake bodies, the islands
+//   Bullet solves and the pairs that hold an awake body. Callbacks run in
+//   the order the bodies were made.
 // - Leaving the world: a body whose box no longer overlaps the world box gets
 //   the leave-world callback once, then sleeps unsimulated until it is moved
 //   or the world box overlaps it again.
@@ -82,7 +88,7 @@
 //   solver asks how many rows the joint has; the rows it adds are kept for
 //   the solver. A joint's two bodies never collide with each other. A null
 //   parent is Bullet's fixed body; a null child, or a child that is its own
-//   parent, gives no joint. Destroying a body destroys its joints (their
+//   parent, gives no joint. Making or destroying a joint wakes its bodies. Destroying a body destroys its joints (their
 //   destructor callbacks run); destroying the world destroys every joint.
 //   Rows (a point a on the child, b on the parent, d a direction, e an angle):
 //   - a linear row (a, b, d) drives (b - a) . d to 0; a positive force pushes

@@ -51,14 +51,41 @@ void SetTransform(NewtonBody* body, const btTransform& matrix) {
   if (body->inDynamics) body->world->dynamics->updateSingleAabb(body->rigid.get());
 }
 
-void Wake(NewtonBody* body) {
+// Wakes the sleeping bodies whose boxes meet the body's box in Bullet's
+// broadphase (those that may rest on it), except the body itself.
+class CNeighbourWaker : public btBroadphaseAabbCallback {
+ public:
+  explicit CNeighbourWaker(const NewtonBody* body) : m_body(body) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    NewtonBody* other = object ? static_cast<NewtonBody*>(object->getUserPointer()) : nullptr;
+    if (other && other != m_body && !other->awake && !other->leftWorld) NewtonWake(other);
+    return true;
+  }
+
+ private:
+  const NewtonBody* m_body;
+};
+
+// Bullet wakes nothing when a body goes or jumps: what rested on it would
+// hang in the air asleep.
+void WakeNeighbours(NewtonBody* body) {
+  NewtonWorld* world = body->world;
+  if (!body->inDynamics || world->destroying) return;
+  const btBroadphaseProxy* proxy = body->rigid->getBroadphaseHandle();
+  if (!proxy) return;
+  CNeighbourWaker waker(body);
+  world->broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, waker);
+}
+
+}  // namespace
+
+void NewtonWake(NewtonBody* body) {
   if (!body->IsDynamic()) return;
   body->awake = true;
   body->calmFrames = 0;
   NewtonApplySleepState(body);
 }
-
-}  // namespace
 
 btTransform NewtonMatrixToTransform(const float* matrix) {
   btTransform transform;
@@ -91,6 +118,7 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   if (!world || !collision) return nullptr;
   NewtonBody* body = new NewtonBody;
   body->world = world;
+  body->serial = ++world->nextSerial;
   body->collision = collision;
   ++collision->refCount;
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collision->shape.get(), btVector3(0, 0, 0));
@@ -117,6 +145,8 @@ void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body) {
     --world->bodyCount;
   }
   NewtonSetLeftWorld(body, false);
+  NewtonUnlistBody(body);
+  WakeNeighbours(body);
   if (body->inDynamics)
     world->dynamics->removeRigidBody(body->rigid.get());
   else if (body->pendingSlot < world->pending.size() && world->pending[body->pendingSlot] == body)
@@ -177,10 +207,13 @@ void NewtonBodySetCentreOfMass(NewtonBody* body, const float* com) {
 void NewtonBodySetMatrix(NewtonBody* body, const float* matrix) {
   for (int k = 0; k < 16; ++k)
     if (!std::isfinite(matrix[k])) return;
+  // What rests on it where it was, and what it now meets.
+  WakeNeighbours(body);
   SetTransform(body, NewtonMatrixToTransform(matrix));
+  WakeNeighbours(body);
   if (body->IsDynamic()) {
     NewtonSetLeftWorld(body, false);
-    Wake(body);
+    NewtonWake(body);
   }
 }
 
@@ -240,7 +273,7 @@ void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const 
   const btVector3 impulse = std::fabs(k.determinant()) > 1e-12f ? k.inverse() * Vec(pointDeltaVeloc)
                                                                  : Vec(pointDeltaVeloc) * body->mass;
   rigid->applyImpulse(impulse, r);
-  Wake(body);
+  NewtonWake(body);
 }
 
 void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float freezeOmegaMag2, int framesCount) {
@@ -260,7 +293,7 @@ void NewtonWorldFreezeBody(NewtonWorld*, NewtonBody* body) {
 }
 
 void NewtonWorldUnfreezeBody(NewtonWorld*, NewtonBody* body) {
-  if (!body->leftWorld) Wake(body);
+  if (!body->leftWorld) NewtonWake(body);
 }
 
 void NewtonBodyForEachPolygonDo(const NewtonBody* body, NewtonCollisionIterator callback) {

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "physics/library/Newton.h"
 
 enum class CollisionKind { Box, Ellipsoid, Hull, Tree };
+
+constexpr size_t kNotListed = SIZE_MAX;
 
 // What makes two boxes or two ellipsoids the same shape: their kind, sizes
 // and offset matrix, compared bit for bit.
@@ -91,6 +94,12 @@ struct NewtonBody {
   btVector3 lastTorque{0, 0, 0};
   btVector3 positionBefore{0, 0, 0};  // of the centre of mass, at the start of the current substep
   bool awake = true;
+  // Its place in creation order, and in the world's lists of simulated
+  // bodies and of bodies whose activation changed (kNotListed when not).
+  uint64_t serial = 0;
+  size_t awakeSlot = kNotListed;
+  size_t changedSlot = kNotListed;
+  bool countedAsleep = false;
   int reportedState = 1;
   int calmFrames = 0;
   float freezeSpeed2 = kDefaultFreezeSpeed2;
@@ -160,9 +169,25 @@ struct NewtonWorld {
   std::vector<NewtonJoint*> joints;
   size_t leftCount = 0;  // bodies outside the world box
   int walks = 0;         // walks of `bodies` under way: no compaction then
-  // Some body went to sleep, woke or left the world since the last report of
-  // activation changes.
-  bool activityChanged = true;
+  bool destroying = false;
+  uint64_t nextSerial = 0;
+  // The simulated bodies (awake, with mass, inside the world box): a step
+  // visits these and no other. Leaving makes a hole, waking appends; both
+  // are constant in time, and the list is put back in creation order before
+  // a walk when it changed. `awakeOrdered` entries lead in creation order.
+  std::vector<NewtonBody*> awake;
+  size_t awakeOrdered = 0;
+  size_t awakeHoles = 0;
+  int awakeWalks = 0;
+  size_t asleepCount = 0;  // bodies with mass asleep inside the world box
+  // Bodies whose activation changed since the last report, each once.
+  std::vector<NewtonBody*> activationChanges;
+  // Per island tag of the current substep: whether it was visited and
+  // whether every simulated body in it may sleep. A stamp per substep makes
+  // clearing them unnecessary.
+  std::vector<uint32_t> islandVisited, islandCalmStamp;
+  std::vector<char> islandCalm;
+  uint32_t islandStamp = 0;
   btVector3 worldMin{-100, -100, -100};
   btVector3 worldMax{100, 100, 100};
   float minimumFrameRate = 60.0f;
@@ -175,7 +200,6 @@ struct NewtonWorld {
   // An exception thrown by a callback that Bullet called: held until control
   // is back in the library's own frames, then rethrown.
   std::exception_ptr pendingError;
-  std::vector<char> islandsMaySleep;  // scratch of the sleeping pass
   // Boxes and ellipsoids in use, so that equal ones are made once: bodies
   // that share a shape step faster than bodies with a copy each.
   std::map<NewtonShapeKey, NewtonCollision*> shapes;
@@ -186,6 +210,9 @@ struct NewtonWorld {
   void EnterPendingBodies();
   // Closes the holes that leaving bodies left in `bodies`.
   void CompactBodies();
+  // Closes the holes in `awake` and puts it back in creation order; not
+  // while it is walked.
+  void TidyAwake();
 };
 
 // Bullet's world with the material callbacks run between collision and solver.
@@ -203,17 +230,18 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
   NewtonWorld* m_owner;
 };
 
-// Holds `bodies` in place (no compaction) while it is walked: callbacks may
-// make and destroy bodies meanwhile.
-class NewtonBodyWalk {
+// Holds one of the world's lists in place (no compaction) while it is
+// walked: callbacks may make, destroy, wake and put to sleep bodies
+// meanwhile. `walks` is the list's count of walks under way.
+class NewtonWalkHold {
  public:
-  explicit NewtonBodyWalk(NewtonWorld* world) : m_world(world) { ++m_world->walks; }
-  ~NewtonBodyWalk() { --m_world->walks; }
-  NewtonBodyWalk(const NewtonBodyWalk&) = delete;
-  NewtonBodyWalk& operator=(const NewtonBodyWalk&) = delete;
+  explicit NewtonWalkHold(int& walks) : m_walks(walks) { ++m_walks; }
+  ~NewtonWalkHold() { --m_walks; }
+  NewtonWalkHold(const NewtonWalkHold&) = delete;
+  NewtonWalkHold& operator=(const NewtonWalkHold&) = delete;
 
  private:
-  NewtonWorld* m_world;
+  int& m_walks;
 };
 
 // Destroys the joints of a body (null: every joint), running their destructors.
@@ -238,8 +266,15 @@ void NewtonTransformToMatrix(const btTransform& transform, float* matrix);
 
 // The body's matrix as the caller sees it (its origin, not its centre of mass).
 btTransform NewtonBodyTransform(const NewtonBody* body);
-// Puts a sleeping or woken body into the state Bullet needs.
+// Puts a sleeping or woken body into the state Bullet needs, and into the
+// world's lists as it now is. Every change of a body's mass, sleep or place
+// inside the world box goes through here.
 void NewtonApplySleepState(NewtonBody* body);
+// Wakes a body with mass (a body outside the world box stays unsimulated).
+void NewtonWake(NewtonBody* body);
+// Takes a body that goes out of the world's lists of simulated and changed
+// bodies.
+void NewtonUnlistBody(NewtonBody* body);
 // Marks a body as outside the world box or back inside, keeping the world's
 // count of such bodies.
 void NewtonSetLeftWorld(NewtonBody* body, bool left);

@@ -85,6 +85,18 @@ btScalar NewtonSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies,
   return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, infoGlobal);
 }
 
+namespace {
+
+// A joint made or gone changes what holds its bodies: both wake (Bullet wakes
+// neither), unless the world goes with them.
+void WakeJoined(const NewtonJoint* joint) {
+  if (joint->world->destroying) return;
+  NewtonWake(joint->child);
+  if (joint->parent) NewtonWake(joint->parent);
+}
+
+}  // namespace
+
 NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld* world, int maxDOF, NewtonUserBilateralCallBack submit,
                                              NewtonBody* childBody, NewtonBody* parentBody) {
   if (!world || !childBody || childBody == parentBody || maxDOF <= 0) return nullptr;
@@ -100,6 +112,7 @@ NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld* world, int maxDOF, New
   world->joints.push_back(joint);
   childBody->joints.push_back(joint);
   if (parentBody) parentBody->joints.push_back(joint);
+  WakeJoined(joint);
   return joint;
 }
 
@@ -129,6 +142,7 @@ void NewtonDestroyJoint(NewtonWorld* world, NewtonJoint* joint) {
   world->joints.pop_back();
   Unlist(joint->child->joints, joint);
   if (joint->parent) Unlist(joint->parent->joints, joint);
+  WakeJoined(joint);
   world->dynamics->removeConstraint(joint->constraint.get());
   if (joint->destructor) joint->destructor(joint);
   delete joint;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "physics/library/NewtonInternal.h"
 
 NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
@@ -102,6 +104,33 @@ void NewtonWorld::CompactBodies() {
   bodies.resize(to);
 }
 
+namespace {
+
+bool ByCreation(const NewtonBody* a, const NewtonBody* b) { return a->serial < b->serial; }
+
+}  // namespace
+
+// Bodies woken since the last tidying follow the ordered ones: they are
+// sorted among themselves and merged in, in time linear in the list.
+void NewtonWorld::TidyAwake() {
+  if (awakeWalks > 0 || (awakeHoles == 0 && awakeOrdered == awake.size())) return;
+  size_t to = 0, ordered = 0;
+  for (size_t i = 0; i < awake.size(); ++i) {
+    NewtonBody* body = awake[i];
+    if (!body) continue;
+    awake[to++] = body;
+    if (i < awakeOrdered) ordered = to;
+  }
+  awake.resize(to);
+  if (ordered < to) {
+    std::sort(awake.begin() + ordered, awake.end(), ByCreation);
+    std::inplace_merge(awake.begin(), awake.begin() + ordered, awake.end(), ByCreation);
+  }
+  for (size_t i = 0; i < to; ++i) awake[i]->awakeSlot = i;
+  awakeOrdered = to;
+  awakeHoles = 0;
+}
+
 void NewtonSetLeftWorld(NewtonBody* body, bool left) {
   if (body->leftWorld == left) return;
   body->leftWorld = left;
@@ -153,6 +182,19 @@ const ptrdiff_t kUserPointerOffset = [] {
   return ptrdiff_t(0);
 }();
 
+// Where it keeps the activation state, a member its subclasses reach.
+class CActivationStatePlace : public btCollisionObject {
+ public:
+  static ptrdiff_t Offset() {
+    const btCollisionObject probe;
+    const int btCollisionObject::*member = &CActivationStatePlace::m_activationState1;
+    return reinterpret_cast<const char*>(&(probe.*member)) - reinterpret_cast<const char*>(&probe);
+  }
+};
+const ptrdiff_t kActivationStateOffset = CActivationStatePlace::Offset();
+
+bool Simulated(const btCollisionObject* object) { return object->getActivationState() == DISABLE_DEACTIVATION; }
+
 }  // namespace
 
 // Between collision and solver: every touching pair with an awake body goes
@@ -162,30 +204,43 @@ void NewtonWorld::ProcessContacts() {
   for (int i = 0; i < count && !pendingError; ++i) {
     // The manifolds, Bullet's bodies and ours lie apart in memory: what the
     // next manifolds need is fetched, link by link, while this one is worked
-    // on: their points' distances and their bodies, then the bodies' user
-    // pointers, then our bodies.
+    // on: their bodies, then the bodies' states, then, for a pair with a
+    // simulated body, its points' distances and our bodies.
     if (i + 12 < count) {
       const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 12);
-      const btManifoldPoint* points = &ahead->getContactPoint(0);
-      for (int j = 0; j < MANIFOLD_CACHE_SIZE; ++j) __builtin_prefetch(&points[j].m_distance1);
       // The two bodies follow the points.
-      __builtin_prefetch(points + MANIFOLD_CACHE_SIZE);
+      __builtin_prefetch(&ahead->getContactPoint(0) + MANIFOLD_CACHE_SIZE);
     }
     if (i + 8 < count) {
       const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 8);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody0()) + kUserPointerOffset);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody1()) + kUserPointerOffset);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody0()) + kActivationStateOffset);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody1()) + kActivationStateOffset);
     }
     if (i + 4 < count) {
       const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 4);
-      __builtin_prefetch(ahead->getBody0()->getUserPointer());
-      __builtin_prefetch(ahead->getBody1()->getUserPointer());
+      if (Simulated(ahead->getBody0()) || Simulated(ahead->getBody1())) {
+        const btManifoldPoint* points = &ahead->getContactPoint(0);
+        for (int j = 0; j < MANIFOLD_CACHE_SIZE; ++j) __builtin_prefetch(&points[j].m_distance1);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody0()) + kUserPointerOffset);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody1()) + kUserPointerOffset);
+      }
+    }
+    if (i + 2 < count) {
+      const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 2);
+      if (Simulated(ahead->getBody0()) || Simulated(ahead->getBody1())) {
+        __builtin_prefetch(ahead->getBody0()->getUserPointer());
+        __builtin_prefetch(ahead->getBody1()->getUserPointer());
+      }
     }
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-    NewtonBody* body0 = BodyOf(manifold->getBody0());
-    NewtonBody* body1 = BodyOf(manifold->getBody1());
+    // Bullet's own state tells a simulated body (NewtonApplySleepState): a
+    // pair of sleeping or static bodies costs no look at ours.
+    const btCollisionObject* object0 = manifold->getBody0();
+    const btCollisionObject* object1 = manifold->getBody1();
+    if (!Simulated(object0) && !Simulated(object1)) continue;
+    NewtonBody* body0 = BodyOf(object0);
+    NewtonBody* body1 = BodyOf(object1);
     if (!body0 || !body1) continue;
-    if (!body0->IsSimulated() && !body1->IsSimulated()) continue;
     bool touching = false;
     for (int j = 0; j < manifold->getNumContacts(); ++j)
       if (manifold->getContactPoint(j).getDistance() <= kContactDistance) touching = true;
@@ -227,10 +282,55 @@ void NewtonWorld::ProcessContacts() {
   }
 }
 
+namespace {
+
+// A simulated body is in `awake`, and only then.
+void ListAwake(NewtonWorld* world, NewtonBody* body, bool simulated) {
+  if (simulated == (body->awakeSlot != kNotListed)) return;
+  if (simulated) {
+    // Bodies woken and put to sleep again and again between updates leave
+    // no more holes than listed bodies.
+    if (world->awakeHoles > world->awake.size() / 2 + 16) world->TidyAwake();
+    // Still in creation order when it comes after every listed body (a
+    // hole at the end hides what came before it).
+    const bool ordered = world->awakeOrdered == world->awake.size() &&
+                         (world->awake.empty() || (world->awake.back() && world->awake.back()->serial < body->serial));
+    body->awakeSlot = world->awake.size();
+    world->awake.push_back(body);
+    if (ordered) world->awakeOrdered = world->awake.size();
+  } else {
+    world->awake[body->awakeSlot] = nullptr;
+    body->awakeSlot = kNotListed;
+    ++world->awakeHoles;
+  }
+}
+
+void CountAsleep(NewtonWorld* world, NewtonBody* body, bool asleep) {
+  if (asleep == body->countedAsleep) return;
+  body->countedAsleep = asleep;
+  if (asleep)
+    ++world->asleepCount;
+  else
+    --world->asleepCount;
+}
+
+}  // namespace
+
 void NewtonApplySleepState(NewtonBody* body) {
+  NewtonWorld* world = body->world;
   btRigidBody* rigid = body->rigid.get();
-  if (!body->IsDynamic()) return;
-  body->world->activityChanged = true;
+  ListAwake(world, body, body->IsSimulated());
+  CountAsleep(world, body, body->IsDynamic() && !body->awake && !body->leftWorld);
+  if (!body->IsDynamic()) {
+    // As Bullet files a body without mass: asleep, so that what rests on it
+    // may sleep too.
+    rigid->forceActivationState(ISLAND_SLEEPING);
+    return;
+  }
+  if (body->changedSlot == kNotListed) {
+    body->changedSlot = world->activationChanges.size();
+    world->activationChanges.push_back(body);
+  }
   if (body->leftWorld) {
     rigid->forceActivationState(DISABLE_SIMULATION);
   } else if (body->awake) {
@@ -242,22 +342,44 @@ void NewtonApplySleepState(NewtonBody* body) {
   }
 }
 
+void NewtonUnlistBody(NewtonBody* body) {
+  NewtonWorld* world = body->world;
+  ListAwake(world, body, false);
+  CountAsleep(world, body, false);
+  if (body->changedSlot != kNotListed) {
+    world->activationChanges[body->changedSlot] = nullptr;
+    body->changedSlot = kNotListed;
+  }
+}
+
 namespace {
 
-// Only after some body went to sleep, woke or left the world since the last
-// report.
+// The bodies whose activation changed since the last report, in creation
+// order; a change that the callbacks make waits for the next report.
 void ReportActivations(NewtonWorld* world) {
-  if (!world->activityChanged) return;
-  world->activityChanged = false;
-  const size_t count = world->bodies.size();
+  std::vector<NewtonBody*>& changes = world->activationChanges;
+  const size_t count = changes.size();
+  if (count == 0) return;
+  if (count > 1) {
+    std::sort(changes.begin(), changes.end(), [](const NewtonBody* a, const NewtonBody* b) {
+      return a && b ? a->serial < b->serial : a != nullptr && b == nullptr;
+    });
+    for (size_t i = 0; i < count && changes[i]; ++i) changes[i]->changedSlot = i;
+  }
   for (size_t i = 0; i < count; ++i) {
-    NewtonBody* body = world->bodies[i];
-    if (!body || !body->IsDynamic()) continue;
+    NewtonBody* body = changes[i];
+    if (!body) continue;
+    changes[i] = nullptr;
+    body->changedSlot = kNotListed;
+    if (!body->IsDynamic()) continue;
     const int state = body->IsSimulated() ? 1 : 0;
     if (state == body->reportedState) continue;
     body->reportedState = state;
     if (body->activationCallback) body->activationCallback(body, static_cast<unsigned>(state));
   }
+  changes.erase(changes.begin(), changes.begin() + static_cast<ptrdiff_t>(count));
+  for (size_t i = 0; i < changes.size(); ++i)
+    if (changes[i]) changes[i]->changedSlot = i;
 }
 
 // The bodies of a world lie apart in memory: walks fetch the next ones, ours
@@ -271,10 +393,13 @@ void FetchAhead(const std::vector<NewtonBody*>& bodies, size_t i, size_t count) 
 }
 
 void ApplyForces(NewtonWorld* world) {
-  const size_t count = world->bodies.size();
+  world->TidyAwake();
+  const NewtonWalkHold walk(world->awakeWalks);
+  const std::vector<NewtonBody*>& awake = world->awake;
+  const size_t count = awake.size();
   for (size_t i = 0; i < count; ++i) {
-    FetchAhead(world->bodies, i, count);
-    NewtonBody* body = world->bodies[i];
+    FetchAhead(awake, i, count);
+    NewtonBody* body = awake[i];
     if (!body || !body->IsSimulated()) continue;
     body->force.setZero();
     body->torque.setZero();
@@ -303,37 +428,103 @@ void Sleep(NewtonBody* body) {
   NewtonApplySleepState(body);
 }
 
-// After Bullet's step, one walk over the bodies does, body by body, what
-// concerns each alone: a sleeping body that Bullet woke (its island holds an
-// awake one) wakes; a simulated body gets its transform callback, leaves
-// the world when its box no longer overlaps the world box, and counts its
-// calm substeps. Only when some body may sleep does a second walk put to
-// sleep the islands whose every body may.
-void AfterStep(NewtonWorld* world, float step) {
-  // Island tags are indices below the number of collision objects: whether
-  // every body of each island may sleep.
-  std::vector<char>& islands = world->islandsMaySleep;
-  islands.assign(static_cast<size_t>(world->dynamics->getNumCollisionObjects()), 1);
+// Marks of one island tag in the current substep: set the first time.
+bool FirstVisit(NewtonWorld* world, int tag) {
+  std::vector<uint32_t>& visited = world->islandVisited;
+  if (size_t(tag) >= visited.size()) visited.resize(size_t(tag) + 1, 0);
+  if (visited[tag] == world->islandStamp) return false;
+  visited[tag] = world->islandStamp;
+  return true;
+}
+
+char& IslandCalm(NewtonWorld* world, int tag) {
+  if (size_t(tag) >= world->islandCalm.size()) {
+    world->islandCalm.resize(size_t(tag) + 1, 1);
+    world->islandCalmStamp.resize(size_t(tag) + 1, 0);
+  }
+  if (world->islandCalmStamp[tag] != world->islandStamp) {
+    world->islandCalmStamp[tag] = world->islandStamp;
+    world->islandCalm[tag] = 1;
+  }
+  return world->islandCalm[tag];
+}
+
+void NextIslandStamp(NewtonWorld* world) {
+  if (++world->islandStamp != 0) return;
+  std::fill(world->islandVisited.begin(), world->islandVisited.end(), 0);
+  std::fill(world->islandCalmStamp.begin(), world->islandCalmStamp.end(), 0);
+  world->islandStamp = 1;
+}
+
+// Bullet wakes a sleeping body whose island holds a body it may not put to
+// sleep (one of ours that is simulated): the island's pass marks it as
+// wanting to sleep again. Those islands are found from the simulated
+// bodies; their members lie together in Bullet's union-find, sorted by
+// island as its own island pass left them. Only the islands Bullet solved
+// are looked into.
+void WakeWhatBulletWoke(NewtonWorld* world) {
+  btUnionFind& islands = world->dynamics->getSimulationIslandManager()->getUnionFind();
+  const int elements = islands.getNumElements();
+  btCollisionObjectArray& objects = world->dynamics->getCollisionObjectArray();
+  const std::vector<NewtonBody*>& awake = world->awake;
+  const size_t count = awake.size();  // those woken here come after
+  for (size_t i = 0; i < count; ++i) {
+    const NewtonBody* body = awake[i];
+    if (!body) continue;
+    const int tag = body->rigid->getIslandTag();
+    if (tag < 0 || tag >= elements || !FirstVisit(world, tag)) continue;
+    int first = 0, end = elements;
+    while (first < end) {
+      const int middle = first + (end - first) / 2;
+      if (islands.getElement(middle).m_id < tag)
+        first = middle + 1;
+      else
+        end = middle;
+    }
+    for (int k = first; k < elements && islands.getElement(k).m_id == tag; ++k) {
+      const int index = islands.getElement(k).m_sz;
+      if (index < 0 || index >= objects.size()) continue;
+      btCollisionObject* object = objects[index];
+      NewtonBody* other = BodyOf(object);
+      if (!other || other->awake || other->leftWorld || !other->IsDynamic()) continue;
+      const int state = object->getActivationState();
+      if (state != ACTIVE_TAG && state != WANTS_DEACTIVATION) continue;
+      other->awake = true;
+      other->calmFrames = 0;
+      NewtonApplySleepState(other);
+    }
+  }
+}
+
+// After Bullet's step (`stepped`: it did step), the sleeping bodies that
+// Bullet woke wake; then one walk over the simulated bodies does, body by
+// body, what concerns each alone: the transform callback, leaving the world
+// when its box no longer overlaps the world box, and counting its calm
+// substeps. Only when some body may sleep does a second walk put to sleep
+// the islands whose every simulated body may. Sleeping bodies cost nothing.
+void AfterStep(NewtonWorld* world, float step, bool stepped) {
+  NextIslandStamp(world);
+  if (stepped && world->asleepCount > 0) {
+    const NewtonWalkHold walk(world->awakeWalks);
+    WakeWhatBulletWoke(world);
+  }
+  world->TidyAwake();
+  const NewtonWalkHold walk(world->awakeWalks);
+  const std::vector<NewtonBody*>& awake = world->awake;
+  // Island tags are indices below the number of collision objects.
+  const int tags = world->dynamics->getNumCollisionObjects();
   auto inIsland = [&](const btRigidBody* rigid) {
     const int tag = rigid->getIslandTag();
-    return tag >= 0 && size_t(tag) < islands.size();
+    return tag >= 0 && tag < tags;
   };
   bool any = false;
   float matrix[16];
-  const size_t count = world->bodies.size();
+  const size_t count = awake.size();
   for (size_t i = 0; i < count; ++i) {
-    FetchAhead(world->bodies, i, count);
-    NewtonBody* body = world->bodies[i];
-    if (!body || !body->IsDynamic()) continue;
+    FetchAhead(awake, i, count);
+    NewtonBody* body = awake[i];
+    if (!body || !body->IsSimulated()) continue;
     btRigidBody* rigid = body->rigid.get();
-    if (!body->awake && !body->leftWorld) {
-      const int state = rigid->getActivationState();
-      if (state != ACTIVE_TAG && state != WANTS_DEACTIVATION) continue;
-      body->awake = true;
-      body->calmFrames = 0;
-      NewtonApplySleepState(body);
-    }
-    if (!body->IsSimulated()) continue;
     if (body->transformCallback) {
       NewtonTransformToMatrix(NewtonBodyTransform(body), matrix);
       body->transformCallback(body, matrix);
@@ -358,14 +549,15 @@ void AfterStep(NewtonWorld* world, float step) {
       if (maySleep) Sleep(body);
       continue;
     }
-    char& all = islands[rigid->getIslandTag()];
+    char& all = IslandCalm(world, rigid->getIslandTag());
     all = all && maySleep;
     any = any || maySleep;
   }
   if (!any) return;
   for (size_t i = 0; i < count; ++i) {
-    NewtonBody* body = world->bodies[i];
-    if (!body || !body->IsSimulated() || !inIsland(body->rigid.get()) || !islands[body->rigid->getIslandTag()])
+    NewtonBody* body = awake[i];
+    if (!body || !body->IsSimulated() || !inIsland(body->rigid.get()) ||
+        !IslandCalm(world, body->rigid->getIslandTag()))
       continue;
     Sleep(body);
   }
@@ -377,6 +569,7 @@ NewtonWorld* NewtonCreate(void*, void*) { return new NewtonWorld; }
 
 void NewtonDestroy(NewtonWorld* world) {
   if (!world) return;
+  world->destroying = true;
   NewtonDestroyJointsOf(world, nullptr);
   for (size_t i = world->bodies.size(); i-- > 0;)
     if (NewtonBody* body = world->bodies[i]) NewtonDestroyBody(world, body);
@@ -424,13 +617,13 @@ void NewtonUpdate(NewtonWorld* world, float timestep) {
   world->lastTimeStep = step;
   world->CompactBodies();
   world->EnterPendingBodies();
-  const NewtonBodyWalk walk(world);
+  const NewtonWalkHold walk(world->walks);
   ReportActivations(world);
   for (int s = 0; s < substeps; ++s) {
     ApplyForces(world);
-    world->dynamics->stepSimulation(step, 0, step);
+    const bool stepped = world->dynamics->stepSimulation(step, 0, step) > 0;
     NewtonRethrowPending(world);
-    AfterStep(world, step);
+    AfterStep(world, step, stepped);
     ReportActivations(world);
   }
 }
@@ -439,7 +632,7 @@ void NewtonUpdate(NewtonWorld* world, float timestep) {
 // walk, a body that has left by its turn is skipped and new ones are not
 // visited.
 void NewtonWorldForEachBodyDo(NewtonWorld* world, NewtonBodyIterator callback) {
-  const NewtonBodyWalk walk(world);
+  const NewtonWalkHold walk(world->walks);
   const size_t count = world->bodies.size();
   for (size_t i = 0; i < count; ++i)
     if (NewtonBody* body = world->bodies[i]) callback(body);

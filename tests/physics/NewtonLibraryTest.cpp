@@ -6,11 +6,13 @@
 #include <irrlicht/matrix4.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "physics/library/Newton.h"
+#include "physics/library/NewtonInternal.h"
 
 namespace {
 
@@ -472,6 +474,59 @@ TEST_F(NewtonLibraryTest, StackStaysFallsAsleepAndWakesWhenHit) {
   EXPECT_GT(log.states.size(), before);
   EXPECT_EQ(log.states[before], 1u);
   g_sleepLog = nullptr;
+}
+
+// Which bodies the callbacks of one update ran for, in order; a body's user
+// data is its number.
+struct CallbackLog {
+  std::vector<int> forces, transforms;
+};
+CallbackLog g_callbacks;
+
+TEST_F(NewtonLibraryTest, SleepingBodiesGetNoCallbacksAndWokenOnesRunInCreationOrder) {
+  Floor();
+  std::vector<NewtonBody*> boxes;
+  for (int i = 0; i < 6; ++i) {
+    float m[16];
+    Translation(m, 3.0f * i, 0.5f, 0);
+    NewtonBody* body = Dynamic(NewtonCreateBox(world, 1, 1, 1, nullptr), 1.0f, m);
+    NewtonBodySetUserData(body, reinterpret_cast<void*>(intptr_t(i)));
+    NewtonBodySetForceAndTorqueCallback(body, [](const NewtonBody* b) {
+      g_callbacks.forces.push_back(int(intptr_t(NewtonBodyGetUserData(b))));
+      Gravity(b);
+    });
+    NewtonBodySetTransformCallback(body, [](const NewtonBody* b, const float*) {
+      g_callbacks.transforms.push_back(int(intptr_t(NewtonBodyGetUserData(b))));
+    });
+    boxes.push_back(body);
+  }
+  Update(300, 0.01f);
+  for (NewtonBody* body : boxes) ASSERT_EQ(NewtonBodyGetSleepingState(body), 0);
+  g_callbacks = CallbackLog();
+  Update(50, 0.01f);
+  EXPECT_TRUE(g_callbacks.forces.empty());
+  EXPECT_TRUE(g_callbacks.transforms.empty());
+
+  // Woken in another order, some between updates, one put back to sleep:
+  // the callbacks still follow the order the bodies were made in.
+  NewtonWorldUnfreezeBody(world, boxes[5]);
+  NewtonWorldUnfreezeBody(world, boxes[2]);
+  NewtonUpdate(world, 0.01f);
+  NewtonWorldFreezeBody(world, boxes[5]);
+  NewtonWorldUnfreezeBody(world, boxes[0]);
+  NewtonWorldUnfreezeBody(world, boxes[4]);
+  g_callbacks = CallbackLog();
+  NewtonUpdate(world, 0.01f);
+  EXPECT_EQ(g_callbacks.forces, std::vector<int>({0, 2, 4}));
+  EXPECT_EQ(g_callbacks.transforms, std::vector<int>({0, 2, 4}));
+
+  // Put to sleep and woken again and again between updates, a body leaves
+  // no trail in the list of awake bodies.
+  for (int i = 0; i < 10000; ++i) {
+    NewtonWorldFreezeBody(world, boxes[1]);
+    NewtonWorldUnfreezeBody(world, boxes[1]);
+  }
+  EXPECT_LT(world->awake.size(), 100u);
 }
 
 TEST_F(NewtonLibraryTest, BodyLeavingTheWorldIsToldOnceThenSleepsUntilMoved) {
