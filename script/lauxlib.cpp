@@ -402,19 +402,41 @@ LUALIB_API char *luaL_prepbuffer(luaL_Buffer *B) {
   return B->buffer;
 }
 
+/* as many putchar steps: the area is flushed only when full, before the
+** next byte */
 LUALIB_API void luaL_addlstring(luaL_Buffer *B, const char *s, size_t l) {
-  while (l--) luaL_putchar(B, *s++);
+  while (l > 0) {
+    size_t room = bufffree(B);
+    if (room == 0) {
+      luaL_prepbuffer(B);
+      room = bufffree(B);
+    }
+    size_t n = (l < room) ? l : room;
+    memcpy(B->p, s, n);
+    B->p += n;
+    s += n;
+    l -= n;
+  }
 }
 
 LUALIB_API void luaL_addstring(luaL_Buffer *B, const char *s) {
   luaL_addlstring(B, s, strlen(s));
 }
 
+/* as many single units: the area is flushed only when fewer than two
+** bytes are free, before the next unit */
 LUALIB_API void luaL_addlwstring(luaL_Buffer *B, const LuaWChar *s, size_t l) {
-  for (size_t i = 0; i < l; i++) {
-    if (bufffree(B) < sizeof(LuaWChar)) luaL_prepbuffer(B);
-    memcpy(B->p, &s[i], sizeof(LuaWChar));
-    B->p += sizeof(LuaWChar);
+  while (l > 0) {
+    size_t room = bufffree(B) / sizeof(LuaWChar);
+    if (room == 0) {
+      luaL_prepbuffer(B);
+      room = bufffree(B) / sizeof(LuaWChar);
+    }
+    size_t n = (l < room) ? l : room;
+    memcpy(B->p, s, n * sizeof(LuaWChar));
+    B->p += n * sizeof(LuaWChar);
+    s += n;
+    l -= n;
   }
 }
 

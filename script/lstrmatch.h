@@ -30,6 +30,7 @@
 #include <string>
 
 #include "lauxlib.h"
+#include "lstrclass.h"
 #include "lua.h"
 
 namespace strlib {
@@ -86,19 +87,12 @@ template <class T> struct MatchState {
   lua_State *L;
   int level; /* total number of captures (finished or unfinished) */
   int depth; /* nesting of match calls */
+  CharClasses classes; /* the C runtime's classes, read once per call */
   struct {
     const Ch *init;
     ptrdiff_t len;
   } capture[MAXCAPTURES];
 };
-
-template <class T> inline unsigned lowerunit(unsigned u) {
-  return T::hasctype(u) ? (unsigned)tolower((int)u) : u;
-}
-
-template <class T> inline unsigned upperunit(unsigned u) {
-  return T::hasctype(u) ? (unsigned)toupper((int)u) : u;
-}
 
 template <class T> int check_capture(MatchState<T> *ms, unsigned l) {
   int i = (int)l - '1';
@@ -114,42 +108,52 @@ template <class T> int capture_to_close(MatchState<T> *ms) {
   return luaL_error(ms->L, "invalid pattern capture");
 }
 
+/* the end of the single-unit item at p, or NULL when the pattern ends
+** inside it: `msg' then tells why */
 template <class T>
-const typename T::Ch *classend(MatchState<T> *ms, const typename T::Ch *p) {
+const typename T::Ch *itemend(const typename T::Ch *p, const typename T::Ch *p_end,
+                              const char **msg) {
   unsigned c = T::code(*p++);
   if (c == L_ESC) {
-    if (p >= ms->p_end) luaL_error(ms->L, "malformed pattern (ends with `%%')");
+    if (p >= p_end) {
+      *msg = "malformed pattern (ends with `%%')";
+      return NULL;
+    }
     return p + 1;
   }
   if (c == '[') {
-    if (p < ms->p_end && T::code(*p) == '^') p++;
+    if (p < p_end && T::code(*p) == '^') p++;
     do { /* look for a `]' */
-      if (p >= ms->p_end) luaL_error(ms->L, "malformed pattern (missing `]')");
-      if (T::code(*(p++)) == L_ESC && p < ms->p_end)
-        p++; /* skip escapes (e.g. `%]') */
-    } while (p == ms->p_end || T::code(*p) != ']');
+      if (p >= p_end) {
+        *msg = "malformed pattern (missing `]')";
+        return NULL;
+      }
+      if (T::code(*(p++)) == L_ESC && p < p_end) p++; /* skip escapes (e.g. `%]') */
+    } while (p == p_end || T::code(*p) != ']');
     return p + 1;
   }
   return p;
 }
 
+template <class T>
+const typename T::Ch *classend(MatchState<T> *ms, const typename T::Ch *p) {
+  const char *msg;
+  const typename T::Ch *ep = itemend<T>(p, ms->p_end, &msg);
+  if (ep == NULL) luaL_error(ms->L, msg);
+  return ep;
+}
+
 /* the class letters are ASCII: setting the case bit turns their capitals
    into the small letters and no other unit into one */
-template <class T> int match_class(unsigned c, unsigned cl) {
-  int res;
-  bool ct = T::hasctype(c);
-  switch (cl | 0x20) {
-    case 'a': res = ct && isalpha((int)c); break;
-    case 'c': res = ct && iscntrl((int)c); break;
-    case 'd': res = ct && isdigit((int)c); break;
-    case 'l': res = ct && islower((int)c); break;
-    case 'p': res = ct && ispunct((int)c); break;
-    case 's': res = ct && isspace((int)c); break;
-    case 'u': res = ct && isupper((int)c); break;
-    case 'w': res = ct && isalnum((int)c); break;
-    case 'x': res = ct && isxdigit((int)c); break;
-    case 'z': res = (c == 0); break;
-    default: return (cl == c);
+template <class T> bool match_class(const MatchState<T> *ms, unsigned c, unsigned cl) {
+  unsigned letter = cl | 0x20;
+  bool res;
+  if (letter == 'z')
+    res = (c == 0);
+  else {
+    unsigned mask = CharClasses::mask(letter);
+    if (mask == 0) return cl == c; /* an escaped unit stands for itself */
+    res = T::hasctype(c) && ms->classes.in(c, mask);
   }
   /* an upper-case class letter stands for the complement */
   return (cl & 0x20) ? res : !res;
@@ -157,16 +161,17 @@ template <class T> int match_class(unsigned c, unsigned cl) {
 
 /* p points at the `[', ec at the closing `]' */
 template <class T>
-int matchbracketclass(unsigned c, const typename T::Ch *p, const typename T::Ch *ec) {
-  int sig = 1;
+bool matchbracketclass(const MatchState<T> *ms, unsigned c, const typename T::Ch *p,
+                       const typename T::Ch *ec) {
+  bool sig = true;
   if (T::code(*(p + 1)) == '^') {
-    sig = 0;
+    sig = false;
     p++; /* skip the `^' */
   }
   while (++p < ec) {
     if (T::code(*p) == L_ESC) {
       p++;
-      if (match_class<T>(c, T::code(*p))) return sig;
+      if (match_class(ms, c, T::code(*p))) return sig;
     } else if (T::code(*(p + 1)) == '-' && (p + 2 < ec)) {
       p += 2;
       if (T::code(*(p - 2)) <= c && c <= T::code(*p)) return sig;
@@ -177,13 +182,161 @@ int matchbracketclass(unsigned c, const typename T::Ch *p, const typename T::Ch 
 }
 
 template <class T>
-int singlematch(unsigned c, const typename T::Ch *p, const typename T::Ch *ep) {
+bool singlematch(const MatchState<T> *ms, unsigned c, const typename T::Ch *p,
+                 const typename T::Ch *ep) {
   switch (T::code(*p)) {
-    case '.': return 1; /* matches any char */
-    case L_ESC: return match_class<T>(c, T::code(*(p + 1)));
-    case '[': return matchbracketclass<T>(c, p, ep - 1);
+    case '.': return true; /* matches any char */
+    case L_ESC: return match_class(ms, c, T::code(*(p + 1)));
+    case '[': return matchbracketclass(ms, c, p, ep - 1);
     default: return (T::code(*p) == c);
   }
+}
+
+/*
+** A single-unit item decoded once, for the loops that test it against many
+** units: repetitions, and the search for where a match can start.
+*/
+template <class T> struct Item {
+  typedef typename T::Ch Ch;
+  enum Kind { ANY, UNIT, CLASS, NOTCLASS, ZERO, NOTZERO, SET };
+  Kind kind;
+  unsigned arg;      /* UNIT: the unit; CLASS, NOTCLASS: the class mask */
+  const Ch *p, *ec;  /* SET: the `[' and the closing `]' */
+
+  void decode(const typename T::Ch *ip, const typename T::Ch *ep) {
+    unsigned c = T::code(*ip);
+    arg = 0;
+    p = ec = NULL;
+    if (c == '.')
+      kind = ANY;
+    else if (c == '[') {
+      kind = SET;
+      p = ip;
+      ec = ep - 1;
+    } else if (c != L_ESC) {
+      kind = UNIT;
+      arg = c;
+    } else {
+      unsigned cl = T::code(*(ip + 1));
+      unsigned letter = cl | 0x20;
+      bool small = (cl & 0x20) != 0;
+      arg = (letter == 'z') ? 0 : CharClasses::mask(letter);
+      if (letter == 'z')
+        kind = small ? ZERO : NOTZERO;
+      else if (arg != 0)
+        kind = small ? CLASS : NOTCLASS;
+      else {
+        kind = UNIT;
+        arg = cl;
+      }
+    }
+  }
+
+  bool matches(const MatchState<T> *ms, unsigned c) const {
+    switch (kind) {
+      case ANY: return true;
+      case UNIT: return c == arg;
+      case CLASS: return T::hasctype(c) && ms->classes.in(c, arg);
+      case NOTCLASS: return !(T::hasctype(c) && ms->classes.in(c, arg));
+      case ZERO: return c == 0;
+      case NOTZERO: return c != 0;
+      default: return matchbracketclass(ms, c, p, ec);
+    }
+  }
+
+  /* the end of the run of units from s that match the item */
+  const Ch *span(const MatchState<T> *ms, const Ch *s) const {
+    const Ch *e = ms->src_end;
+    switch (kind) {
+      case ANY: return e;
+      case UNIT:
+        while (s < e && T::code(*s) == arg) s++;
+        return s;
+      case CLASS:
+        while (s < e && T::hasctype(T::code(*s)) && ms->classes.in(T::code(*s), arg)) s++;
+        return s;
+      default:
+        while (s < e && matches(ms, T::code(*s))) s++;
+        return s;
+    }
+  }
+
+  /* the first unit from s on that matches the item, or the subject's end */
+  const Ch *seek(const MatchState<T> *ms, const Ch *s) const {
+    const Ch *e = ms->src_end;
+    switch (kind) {
+      case ANY: return s;
+      case UNIT: {
+        if (s >= e) return e;
+        const Ch *f = std::char_traits<Ch>::find(s, (size_t)(e - s), (Ch)arg);
+        return f ? f : e;
+      }
+      case CLASS:
+        while (s < e && !(T::hasctype(T::code(*s)) && ms->classes.in(T::code(*s), arg))) s++;
+        return s;
+      default:
+        while (s < e && !matches(ms, T::code(*s))) s++;
+        return s;
+    }
+  }
+};
+
+/*
+** Whether, in the present state of ms, a match of the pattern from p fails
+** without raising anything unless the unit where it starts matches a
+** single-unit item: the item that the pattern must match first, reached
+** through nothing but the opening and closing of captures, neither
+** optional nor repeated from zero. Then *it is that item, and a search may
+** pass over the units it does not match instead of trying them.
+*/
+template <class T>
+bool leadingitem(const MatchState<T> *ms, const typename T::Ch *p, Item<T> *it) {
+  int depth = ms->depth;
+  int level = ms->level;
+  int open = 0; /* unfinished captures */
+  for (int i = 0; i < level; i++)
+    if (ms->capture[i].len == CAP_UNFINISHED) open++;
+  for (;;) {
+    /* each step is one more nested match call, which checks the depth */
+    if (depth >= MAXMATCHDEPTH) return false;
+    depth++;
+    if (p >= ms->p_end) return false;
+    unsigned c = T::code(*p);
+    if (c == '(') {
+      if (level >= MAXCAPTURES) return false;
+      if (p + 1 < ms->p_end && T::code(*(p + 1)) == ')') { /* a position */
+        p += 2;
+      } else {
+        open++;
+        p++;
+      }
+      level++;
+      continue;
+    }
+    if (c == ')') {
+      if (open == 0) return false;
+      open--;
+      p++;
+      continue;
+    }
+    break;
+  }
+  unsigned c = T::code(*p);
+  if (c == L_ESC) {
+    if (p + 1 >= ms->p_end) return false;
+    unsigned next = T::code(*(p + 1));
+    if (next == 'b' || (next == 'f' && T::FRONTIER) || isdigitu(next)) return false;
+  } else if (c == '$' && p + 1 == ms->p_end)
+    return false;
+  const char *msg;
+  const typename T::Ch *ep = itemend<T>(p, ms->p_end, &msg);
+  if (ep == NULL) return false;
+  if (ep < ms->p_end) {
+    unsigned q = T::code(*ep);
+    if (q == '?' || q == '*' || q == '-') return false;
+  }
+  it->decode(p, ep);
+  return true;
 }
 
 template <class T>
@@ -210,11 +363,24 @@ const typename T::Ch *matchbalance(MatchState<T> *ms, const typename T::Ch *s,
 template <class T>
 const typename T::Ch *max_expand(MatchState<T> *ms, const typename T::Ch *s,
                                  const typename T::Ch *p, const typename T::Ch *ep) {
-  ptrdiff_t i = 0; /* counts maximum expand for item */
-  while ((s + i) < ms->src_end && singlematch<T>(T::code(*(s + i)), p, ep)) i++;
+  Item<T> item;
+  item.decode(p, ep);
+  ptrdiff_t i = item.span(ms, s) - s; /* counts maximum expand for item */
+  Item<T> next;
+  if (i > 0 && leadingitem(ms, ep + 1, &next)) {
+    /* try only where the rest can start */
+    for (; i >= 0; i--) {
+      const typename T::Ch *t = s + i;
+      if (t < ms->src_end && next.matches(ms, T::code(*t))) {
+        const typename T::Ch *res = match(ms, t, ep + 1);
+        if (res) return res;
+      }
+    }
+    return NULL;
+  }
   /* keeps trying to match with the maximum repetitions */
   while (i >= 0) {
-    const typename T::Ch *res = match<T>(ms, (s + i), ep + 1);
+    const typename T::Ch *res = match(ms, (s + i), ep + 1);
     if (res) return res;
     i--; /* else didn't match; reduce 1 repetition to try again */
   }
@@ -224,11 +390,15 @@ const typename T::Ch *max_expand(MatchState<T> *ms, const typename T::Ch *s,
 template <class T>
 const typename T::Ch *min_expand(MatchState<T> *ms, const typename T::Ch *s,
                                  const typename T::Ch *p, const typename T::Ch *ep) {
+  Item<T> item, next;
+  item.decode(p, ep);
+  bool lead = leadingitem(ms, ep + 1, &next);
   for (;;) {
-    const typename T::Ch *res = match<T>(ms, s, ep + 1);
-    if (res != NULL)
-      return res;
-    else if (s < ms->src_end && singlematch<T>(T::code(*s), p, ep))
+    if (!lead || (s < ms->src_end && next.matches(ms, T::code(*s)))) {
+      const typename T::Ch *res = match(ms, s, ep + 1);
+      if (res != NULL) return res;
+    }
+    if (s < ms->src_end && item.matches(ms, T::code(*s)))
       s++; /* try with one more repetition */
     else
       return NULL;
@@ -298,8 +468,8 @@ init: /* using goto's to optimize tail recursion */
         const Ch *ep = classend(ms, p); /* points to what is next */
         unsigned previous = (s == ms->src_init) ? 0 : T::code(*(s - 1));
         unsigned current = (s < ms->src_end) ? T::code(*s) : 0;
-        if (matchbracketclass<T>(previous, p, ep - 1) ||
-            !matchbracketclass<T>(current, p, ep - 1))
+        if (matchbracketclass(ms, previous, p, ep - 1) ||
+            !matchbracketclass(ms, current, p, ep - 1))
           return NULL;
         p = ep;
         goto init;
@@ -320,7 +490,7 @@ init: /* using goto's to optimize tail recursion */
     default:
     dflt: { /* it is a pattern item */
       const Ch *ep = classend(ms, p); /* points to what is next */
-      int m = s < ms->src_end && singlematch<T>(T::code(*s), p, ep);
+      bool m = s < ms->src_end && singlematch(ms, T::code(*s), p, ep);
       unsigned q = (ep < ms->p_end) ? T::code(*ep) : 0;
       switch (q) {
         case '?': { /* optional */
@@ -346,8 +516,8 @@ init: /* using goto's to optimize tail recursion */
 }
 
 template <class T>
-const typename T::Ch *match(MatchState<T> *ms, const typename T::Ch *s,
-                            const typename T::Ch *p) {
+inline const typename T::Ch *match(MatchState<T> *ms, const typename T::Ch *s,
+                                   const typename T::Ch *p) {
   if (ms->depth >= MAXMATCHDEPTH) luaL_error(ms->L, "pattern too complex");
   ms->depth++;
   const typename T::Ch *res = do_match(ms, s, p);
@@ -399,11 +569,16 @@ const Ch *lmemfind(const Ch *s1, size_t l1, const Ch *s2, size_t l2) {
   return NULL;
 }
 
+/* whether a pattern holds one of the units that make it more than plain
+** text: ^ $ * + ? . ( [ % - */
 template <class T> bool hasspecials(const typename T::Ch *p, size_t l) {
-  static const char SPECIALS[] = "^$*+?.([%-";
   for (size_t i = 0; i < l; i++) {
-    unsigned c = T::code(p[i]);
-    if (c != 0 && c < 0x80 && strchr(SPECIALS, (int)c)) return true;
+    switch (T::code(p[i])) {
+      case '^': case '$': case '*': case '+': case '?':
+      case '.': case '(': case '[': case '%': case '-':
+        return true;
+      default: break;
+    }
   }
   return false;
 }
@@ -438,9 +613,11 @@ template <class T, bool UPPER> int str_case(lua_State *L) {
   const typename T::Ch *s = T::check(L, 1, &l);
   luaL_Buffer b;
   T::buffinit(L, &b);
+  CharClasses classes;
   for (size_t i = 0; i < l; i++) {
     unsigned c = T::code(s[i]);
-    T::addunit(&b, UPPER ? upperunit<T>(c) : lowerunit<T>(c));
+    if (T::hasctype(c)) c = UPPER ? classes.toupper(c) : classes.tolower(c);
+    T::addunit(&b, c);
   }
   luaL_pushresult(&b);
   return 1;
@@ -512,8 +689,14 @@ template <class T> int str_find(lua_State *L) {
     int anchor = (T::code(*p) == '^') ? (p++, 1) : 0;
     const Ch *s1 = s + init;
     matchinit(&ms, L, s, l1, p_end);
+    Item<T> first;
+    bool lead = !anchor && leadingitem(&ms, p, &first);
     do {
       const Ch *res;
+      if (lead) { /* go to the next unit where a match can start */
+        s1 = first.seek(&ms, s1);
+        if (s1 == ms.src_end) break;
+      }
       ms.level = 0;
       ms.depth = 0;
       if ((res = match(&ms, s1, p)) != NULL) {
@@ -534,7 +717,13 @@ template <class T> int gfind_aux(lua_State *L) {
   const Ch *p = T::get(L, lua_upvalueindex(2), &lp);
   MatchState<T> ms;
   matchinit(&ms, L, s, ls, p + lp);
+  Item<T> first;
+  bool lead = leadingitem(&ms, p, &first);
   for (size_t i = (size_t)lua_tonumber(L, lua_upvalueindex(3)); i <= ls; i++) {
+    if (lead) { /* go to the next unit where a match can start */
+      i = (size_t)(first.seek(&ms, s + i) - s);
+      if (i == ls) break;
+    }
     const Ch *src = s + i;
     const Ch *e;
     ms.level = 0;
@@ -569,20 +758,25 @@ void add_value(MatchState<T> *ms, luaL_Buffer *b, const typename T::Ch *s,
   if (lua_type(L, 3) != LUA_TFUNCTION) {
     size_t l;
     const typename T::Ch *news = T::get(L, 3, &l);
-    for (size_t i = 0; i < l; i++) {
-      unsigned c = T::code(news[i]);
-      if (c != L_ESC) {
-        T::addunit(b, c);
-        continue;
-      }
-      if (++i >= l) luaL_error(L, "malformed replacement (ends with `%%')");
-      c = T::code(news[i]);
+    size_t i = 0;
+    while (i < l) {
+      size_t run = i; /* copy the plain units up to the next `%' at once */
+      while (run < l && T::code(news[run]) != L_ESC) run++;
+      T::addunits(b, news + i, run - i);
+      if (run == l) break;
+      i = run + 1;
+      if (i >= l) luaL_error(L, "malformed replacement (ends with `%%')");
+      unsigned c = T::code(news[i++]);
       if (!isdigitu(c))
         T::addunit(b, c);
       else {
         int level = check_capture(ms, c);
-        push_onecapture(ms, level);
-        luaL_addvalue(b); /* add capture to accumulated result */
+        if (ms->capture[level].len >= 0) /* the captured units themselves */
+          T::addunits(b, ms->capture[level].init, (size_t)ms->capture[level].len);
+        else {
+          push_onecapture(ms, level);
+          luaL_addvalue(b); /* add capture to accumulated result */
+        }
       }
     }
   } else {
@@ -617,8 +811,16 @@ template <class T> int str_gsub(lua_State *L) {
   luaL_Buffer b;
   T::buffinit(L, &b);
   matchinit(&ms, L, src, srcl, p_end);
+  Item<T> first;
+  bool lead = !anchor && leadingitem(&ms, p, &first);
   while (n < max_s) {
     const Ch *e;
+    if (lead) { /* copy the units where no match can start */
+      const Ch *next = first.seek(&ms, src);
+      T::addunits(&b, src, (size_t)(next - src));
+      src = next;
+      if (src == ms.src_end) break;
+    }
     ms.level = 0;
     ms.depth = 0;
     e = match(&ms, src, p);
