@@ -166,6 +166,8 @@ LUALIB_API lua_Number luaL_checknumber(lua_State *L, int narg) {
 }
 
 LUALIB_API lua_Number luaL_optnumber(lua_State *L, int narg, lua_Number def) {
+  lua_Number d = lua_tonumber(L, narg);
+  if (d != 0) return d; /* a number (or numeric string) other than 0 */
   if (lua_isnoneornil(L, narg)) return def;
   return luaL_checknumber(L, narg);
 }
@@ -405,6 +407,10 @@ LUALIB_API char *luaL_prepbuffer(luaL_Buffer *B) {
 /* as many putchar steps: the area is flushed only when full, before the
 ** next byte */
 LUALIB_API void luaL_addlstring(luaL_Buffer *B, const char *s, size_t l) {
+  if (l <= 8) { /* a few bytes: no call to copy them */
+    while (l--) luaL_putchar(B, *s++);
+    return;
+  }
   while (l > 0) {
     size_t room = bufffree(B);
     if (room == 0) {
@@ -448,7 +454,7 @@ LUALIB_API void luaL_pushresult(luaL_Buffer *B) {
   emptybuffer(B);
   if (B->lvl == 0 && B->wide)
     lua_pushlwstring(B->L, u"", 0); /* an empty wide result stays wide */
-  else
+  else if (B->lvl != 1) /* one piece is the result itself */
     lua_concat(B->L, B->lvl);
   B->lvl = 1;
 }
@@ -478,9 +484,13 @@ LUALIB_API void luaL_addvalue(luaL_Buffer *B) {
   lua_State *L = B->L;
   matchkind(B);
   /* convert a number to the buffer's kind before its length is taken */
-  const void *src = B->wide ? (const void *)lua_towstring(L, -1)
-                            : (const void *)lua_tostring(L, -1);
-  size_t vl = lua_strlen(L, -1);
+  size_t vl = 0;
+  const void *src;
+  if (B->wide) {
+    src = lua_towstring(L, -1);
+    vl = lua_strlen(L, -1);
+  } else
+    src = luaA_tolstring(L, -1, &vl);
   size_t bytes = B->wide ? vl * sizeof(LuaWChar) : vl;
   if (bytes <= bufffree(B)) { /* fits into the area? */
     memcpy(B->p, src, bytes);

@@ -79,20 +79,8 @@ inline long long posrelat(long long pos, size_t len) {
   return (pos >= 0) ? pos : (long long)len + pos + 1;
 }
 
-template <class T> struct MatchState {
-  typedef typename T::Ch Ch;
-  const Ch *src_init; /* init of source string */
-  const Ch *src_end;  /* end (`\0') of source string */
-  const Ch *p_end;    /* end of the pattern */
-  lua_State *L;
-  int level; /* total number of captures (finished or unfinished) */
-  int depth; /* nesting of match calls */
-  CharClasses classes; /* the C runtime's classes, read once per call */
-  struct {
-    const Ch *init;
-    ptrdiff_t len;
-  } capture[MAXCAPTURES];
-};
+template <class T> struct MatchState;
+
 
 template <class T> int check_capture(MatchState<T> *ms, unsigned l) {
   int i = (int)l - '1';
@@ -282,60 +270,114 @@ template <class T> struct Item {
 };
 
 /*
+** What leads the pattern from one position: the single-unit item that a
+** match from there must match first, reached through nothing but the
+** opening and closing of captures, and neither optional nor repeated from
+** zero. Each capture step on the way is one more nested match call.
+*/
+template <class T> struct Lead {
+  bool found;    /* false: no such item */
+  int steps;     /* captures opened or closed before the item */
+  int opens;     /* captures (positions included) opened on the way */
+  int closes;    /* captures closed on the way that were open before it */
+  Item<T> item;
+
+  void find(const typename T::Ch *p, const typename T::Ch *p_end) {
+    found = false;
+    steps = opens = closes = 0;
+    int opened = 0; /* unfinished captures opened on the way */
+    for (;; steps++) {
+      if (p >= p_end || steps >= MAXMATCHDEPTH) return;
+      unsigned c = T::code(*p);
+      if (c == '(') {
+        if (p + 1 < p_end && T::code(*(p + 1)) == ')') /* a position */
+          p += 2;
+        else {
+          opened++;
+          p++;
+        }
+        opens++;
+      } else if (c == ')') {
+        if (opened > 0)
+          opened--;
+        else
+          closes++;
+        p++;
+      } else
+        break;
+    }
+    unsigned c = T::code(*p);
+    if (c == L_ESC) {
+      if (p + 1 >= p_end) return;
+      unsigned next = T::code(*(p + 1));
+      if (next == 'b' || (next == 'f' && T::FRONTIER) || isdigitu(next)) return;
+    } else if (c == '$' && p + 1 == p_end)
+      return;
+    const char *msg;
+    const typename T::Ch *ep = itemend<T>(p, p_end, &msg);
+    if (ep == NULL) return;
+    if (ep < p_end) {
+      unsigned q = T::code(*ep);
+      if (q == '?' || q == '*' || q == '-') return;
+    }
+    item.decode(p, ep);
+    found = true;
+  }
+};
+
+/* the number of pattern positions whose leads a match remembers */
+const int LEADCACHE = 64;
+
+template <class T> struct MatchState {
+  typedef typename T::Ch Ch;
+  const Ch *src_init; /* init of source string */
+  const Ch *src_end;  /* end (`\0') of source string */
+  const Ch *p_end;    /* end of the pattern */
+  lua_State *L;
+  int level; /* total number of captures (finished or unfinished) */
+  int depth; /* nesting of match calls */
+  CharClasses classes; /* the C runtime's classes, read once per call */
+  const Ch *p_init; /* start of the pattern */
+  /* what leads the pattern from its first LEADCACHE positions, each
+  ** worked out when first needed (its bit in `leadknown') */
+  unsigned long long leadknown;
+  Lead<T> leads[LEADCACHE];
+  struct {
+    const Ch *init;
+    ptrdiff_t len;
+  } capture[MAXCAPTURES];
+};
+
+/*
 ** Whether, in the present state of ms, a match of the pattern from p fails
-** without raising anything unless the unit where it starts matches a
-** single-unit item: the item that the pattern must match first, reached
-** through nothing but the opening and closing of captures, neither
-** optional nor repeated from zero. Then *it is that item, and a search may
-** pass over the units it does not match instead of trying them.
+** without raising anything unless the unit where it starts matches the
+** item that leads the pattern there. Then *it is that item, and a search
+** may pass over the units it does not match instead of trying them.
 */
 template <class T>
-bool leadingitem(const MatchState<T> *ms, const typename T::Ch *p, Item<T> *it) {
-  int depth = ms->depth;
-  int level = ms->level;
-  int open = 0; /* unfinished captures */
-  for (int i = 0; i < level; i++)
-    if (ms->capture[i].len == CAP_UNFINISHED) open++;
-  for (;;) {
-    /* each step is one more nested match call, which checks the depth */
-    if (depth >= MAXMATCHDEPTH) return false;
-    depth++;
-    if (p >= ms->p_end) return false;
-    unsigned c = T::code(*p);
-    if (c == '(') {
-      if (level >= MAXCAPTURES) return false;
-      if (p + 1 < ms->p_end && T::code(*(p + 1)) == ')') { /* a position */
-        p += 2;
-      } else {
-        open++;
-        p++;
-      }
-      level++;
-      continue;
+bool leadingitem(MatchState<T> *ms, const typename T::Ch *p, Item<T> *it) {
+  Lead<T> local;
+  const Lead<T> *lead = &local;
+  ptrdiff_t at = p - ms->p_init;
+  if (at >= 0 && at < LEADCACHE) {
+    lead = &ms->leads[at];
+    if (!(ms->leadknown & (1ull << at))) {
+      ms->leads[at].find(p, ms->p_end);
+      ms->leadknown |= (1ull << at);
     }
-    if (c == ')') {
-      if (open == 0) return false;
-      open--;
-      p++;
-      continue;
-    }
-    break;
+  } else
+    local.find(p, ms->p_end);
+  if (!lead->found) return false;
+  /* every nested call checks the depth, every opening the number of captures */
+  if (ms->depth + lead->steps >= MAXMATCHDEPTH) return false;
+  if (ms->level + lead->opens > MAXCAPTURES) return false;
+  if (lead->closes > 0) {
+    int open = 0;
+    for (int i = 0; i < ms->level; i++)
+      if (ms->capture[i].len == CAP_UNFINISHED) open++;
+    if (open < lead->closes) return false;
   }
-  unsigned c = T::code(*p);
-  if (c == L_ESC) {
-    if (p + 1 >= ms->p_end) return false;
-    unsigned next = T::code(*(p + 1));
-    if (next == 'b' || (next == 'f' && T::FRONTIER) || isdigitu(next)) return false;
-  } else if (c == '$' && p + 1 == ms->p_end)
-    return false;
-  const char *msg;
-  const typename T::Ch *ep = itemend<T>(p, ms->p_end, &msg);
-  if (ep == NULL) return false;
-  if (ep < ms->p_end) {
-    unsigned q = T::code(*ep);
-    if (q == '?' || q == '*' || q == '-') return false;
-  }
-  it->decode(p, ep);
+  *it = lead->item;
   return true;
 }
 
@@ -527,8 +569,10 @@ inline const typename T::Ch *match(MatchState<T> *ms, const typename T::Ch *s,
 
 template <class T>
 void matchinit(MatchState<T> *ms, lua_State *L, const typename T::Ch *s, size_t ls,
-               const typename T::Ch *p_end) {
+               const typename T::Ch *p, const typename T::Ch *p_end) {
   ms->L = L;
+  ms->p_init = p;
+  ms->leadknown = 0;
   ms->src_init = s;
   ms->src_end = s + ls;
   ms->p_end = p_end;
@@ -547,11 +591,12 @@ template <class T> void push_onecapture(MatchState<T> *ms, int i) {
 
 template <class T>
 int push_captures(MatchState<T> *ms, const typename T::Ch *s, const typename T::Ch *e) {
-  luaL_checkstack(ms->L, ms->level, "too many captures");
-  if (ms->level == 0 && s) { /* no explicit captures: the whole match */
+  if (ms->level == 0) { /* no explicit captures: nothing, or the whole match */
+    if (!s) return 0;
     T::push(ms->L, s, (size_t)(e - s));
     return 1;
   }
+  luaL_checkstack(ms->L, ms->level, "too many captures");
   for (int i = 0; i < ms->level; i++) push_onecapture(ms, i);
   return ms->level;
 }
@@ -688,7 +733,7 @@ template <class T> int str_find(lua_State *L) {
     const Ch *p_end = p + l2;
     int anchor = (T::code(*p) == '^') ? (p++, 1) : 0;
     const Ch *s1 = s + init;
-    matchinit(&ms, L, s, l1, p_end);
+    matchinit(&ms, L, s, l1, p, p_end);
     Item<T> first;
     bool lead = !anchor && leadingitem(&ms, p, &first);
     do {
@@ -716,7 +761,7 @@ template <class T> int gfind_aux(lua_State *L) {
   const Ch *s = T::get(L, lua_upvalueindex(1), &ls);
   const Ch *p = T::get(L, lua_upvalueindex(2), &lp);
   MatchState<T> ms;
-  matchinit(&ms, L, s, ls, p + lp);
+  matchinit(&ms, L, s, ls, p, p + lp);
   Item<T> first;
   bool lead = leadingitem(&ms, p, &first);
   for (size_t i = (size_t)lua_tonumber(L, lua_upvalueindex(3)); i <= ls; i++) {
@@ -810,7 +855,7 @@ template <class T> int str_gsub(lua_State *L) {
   MatchState<T> ms;
   luaL_Buffer b;
   T::buffinit(L, &b);
-  matchinit(&ms, L, src, srcl, p_end);
+  matchinit(&ms, L, src, srcl, p, p_end);
   Item<T> first;
   bool lead = !anchor && leadingitem(&ms, p, &first);
   while (n < max_s) {
