@@ -50,7 +50,9 @@ LUALIB_API int luaL_typerror(lua_State *L, int narg, const char *tname) {
   return luaL_argerror(L, narg, msg);
 }
 
-static void tag_error(lua_State *L, int narg, int tag) {
+/* kept out of line, so that the argument checks stay small on their way
+** to success */
+[[gnu::noinline, gnu::cold]] static void tag_error(lua_State *L, int narg, int tag) {
   luaL_typerror(L, narg, lua_typename(L, tag));
 }
 
@@ -127,9 +129,8 @@ LUALIB_API void luaL_checkany(lua_State *L, int narg) {
 
 LUALIB_API const char *luaL_checklstring(lua_State *L, int narg, size_t *len) {
   size_t l;
-  const char *s = luaA_tolstring(L, narg, &l);
+  const char *s = luaA_tolstring(L, narg, len ? len : &l);
   if (!s) tag_error(L, narg, LUA_TSTRING);
-  if (len) *len = l;
   return s;
 }
 

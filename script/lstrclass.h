@@ -2,9 +2,9 @@
 ** The character classes of patterns (%a, %d, ...) and case conversion, as
 ** the C runtime defines them in its current locale, for the string
 ** libraries' inner loops. Where the C library publishes its own
-** classification and case tables (glibc), a `CharClasses' reads them once
-** per library call and answers each test with one lookup; elsewhere it
-** asks the ctype functions.
+** classification and case tables (glibc), a `CharClasses' or a `CaseMap'
+** reads them once per library call and answers each test with one lookup;
+** elsewhere they ask the ctype functions.
 */
 #ifndef lstrclass_h
 #define lstrclass_h
@@ -17,9 +17,7 @@ namespace strlib {
 
 class CharClasses {
  public:
-  CharClasses()
-      : bits_(*__ctype_b_loc()), upper_(*__ctype_toupper_loc()),
-        lower_(*__ctype_tolower_loc()) {}
+  CharClasses() : bits_(*__ctype_b_loc()) {}
 
   /* the set of a class letter in small case; 0 for a letter that names no
   ** set of the C runtime */
@@ -39,11 +37,19 @@ class CharClasses {
   }
   /* whether byte c (0 to 255) is in the set `mask' */
   bool in(unsigned c, unsigned mask) const { return (bits_[c] & mask) != 0; }
+
+ private:
+  const unsigned short *bits_;
+};
+
+class CaseMap {
+ public:
+  CaseMap() : upper_(*__ctype_toupper_loc()), lower_(*__ctype_tolower_loc()) {}
+  /* byte c (0 to 255) in the other case */
   unsigned toupper(unsigned c) const { return (unsigned)upper_[c]; }
   unsigned tolower(unsigned c) const { return (unsigned)lower_[c]; }
 
  private:
-  const unsigned short *bits_;
   const int *upper_;
   const int *lower_;
 };
@@ -81,6 +87,10 @@ class CharClasses {
       default: return false;
     }
   }
+};
+
+class CaseMap {
+ public:
   unsigned toupper(unsigned c) const { return (unsigned)::toupper((int)c); }
   unsigned tolower(unsigned c) const { return (unsigned)::tolower((int)c); }
 };

@@ -658,10 +658,10 @@ template <class T, bool UPPER> int str_case(lua_State *L) {
   const typename T::Ch *s = T::check(L, 1, &l);
   luaL_Buffer b;
   T::buffinit(L, &b);
-  CharClasses classes;
+  CaseMap cases;
   for (size_t i = 0; i < l; i++) {
     unsigned c = T::code(s[i]);
-    if (T::hasctype(c)) c = UPPER ? classes.toupper(c) : classes.tolower(c);
+    if (T::hasctype(c)) c = UPPER ? cases.toupper(c) : cases.tolower(c);
     T::addunit(&b, c);
   }
   luaL_pushresult(&b);
