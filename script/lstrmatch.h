@@ -658,11 +658,20 @@ template <class T, bool UPPER> int str_case(lua_State *L) {
   const typename T::Ch *s = T::check(L, 1, &l);
   luaL_Buffer b;
   T::buffinit(L, &b);
-  CaseMap cases;
-  for (size_t i = 0; i < l; i++) {
-    unsigned c = T::code(s[i]);
-    if (T::hasctype(c)) c = UPPER ? cases.toupper(c) : cases.tolower(c);
-    T::addunit(&b, c);
+  typename T::Ch piece[LUAL_BUFFERSIZE / sizeof(typename T::Ch)];
+  const size_t room = sizeof(piece) / sizeof(piece[0]);
+  for (size_t i = 0; i < l;) {
+    /* the tables are read again for each piece: a collection while the
+    ** result grows may run a finalizer that changes the locale */
+    CaseMap cases;
+    size_t n = (l - i < room) ? l - i : room;
+    for (size_t k = 0; k < n; k++) {
+      unsigned c = T::code(s[i + k]);
+      if (T::hasctype(c)) c = UPPER ? cases.toupper(c) : cases.tolower(c);
+      piece[k] = (typename T::Ch)c;
+    }
+    T::addunits(&b, piece, n);
+    i += n;
   }
   luaL_pushresult(&b);
   return 1;
@@ -860,6 +869,9 @@ template <class T> int str_gsub(lua_State *L) {
   bool lead = !anchor && leadingitem(&ms, p, &first);
   while (n < max_s) {
     const Ch *e;
+    /* the replacement, or a collection while the result grows, may have
+    ** run script code that changed the locale */
+    ms.classes = CharClasses();
     if (lead) { /* copy the units where no match can start */
       const Ch *next = first.seek(&ms, src);
       T::addunits(&b, src, (size_t)(next - src));
