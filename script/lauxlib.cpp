@@ -255,12 +255,37 @@ LUALIB_API void luaL_openlib(lua_State *L, const char *libname,
 ** =======================================================
 */
 
-/* the number on top when it is one (else -1); pops `topop' values */
-static int checkint(lua_State *L, int topop) {
+/* the number on top when it is one (else -1) */
+static int topint(lua_State *L) {
+  if (lua_isnil(L, -1)) return -1; /* the usual answer needs no conversion */
   int n = (int)lua_tonumber(L, -1);
   if (n == 0 && !lua_isnumber(L, -1)) n = -1;
+  return n;
+}
+
+/* topint, then pops `topop' values */
+static int checkint(lua_State *L, int topop) {
+  int n = topint(L);
   lua_pop(L, topop);
   return n;
+}
+
+/* the number of slots of table t before its first nil, from 1 on; looks
+** at a few slots before each pop */
+static int countslots(lua_State *L, int t) {
+  const int STEP = 16;
+  for (int n = 0;;) {
+    int k = 0;
+    bool end = false;
+    while (k < STEP && !end) {
+      lua_rawgeti(L, t, n + k + 1);
+      k++;
+      end = lua_isnil(L, -1);
+    }
+    lua_pop(L, k);
+    if (end) return n + k - 1;
+    n += k;
+  }
 }
 
 static void getsizes(lua_State *L) {
@@ -296,22 +321,20 @@ LUALIB_API void luaL_setn(lua_State *L, int t, int n) {
 }
 
 LUALIB_API int luaL_getn(lua_State *L, int t) {
-  int n;
   t = abs_index(L, t);
+  int base = lua_gettop(L);
   lua_pushliteral(L, "n");
   lua_rawget(L, t);
-  if ((n = checkint(L, 1)) >= 0) return n;
-  getsizes(L);
-  lua_pushvalue(L, t);
-  lua_rawget(L, -2);
-  if ((n = checkint(L, 2)) >= 0) return n;
-  for (n = 1;; n++) { /* count up to the first nil */
-    lua_rawgeti(L, t, n);
-    bool end = lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (end) break;
+  int n = topint(L);
+  if (n < 0) {
+    getsizes(L);
+    lua_pushvalue(L, t);
+    lua_rawget(L, -2);
+    n = topint(L);
+    if (n < 0) n = countslots(L, t);
   }
-  return n - 1;
+  lua_settop(L, base);
+  return n;
 }
 
 /* }====================================================== */
