@@ -50,7 +50,9 @@ LUALIB_API int luaL_typerror(lua_State *L, int narg, const char *tname) {
   return luaL_argerror(L, narg, msg);
 }
 
-static void tag_error(lua_State *L, int narg, int tag) {
+/* kept out of line, so that the argument checks stay small on their way
+** to success */
+[[gnu::noinline, gnu::cold]] static void tag_error(lua_State *L, int narg, int tag) {
   luaL_typerror(L, narg, lua_typename(L, tag));
 }
 
@@ -127,9 +129,8 @@ LUALIB_API void luaL_checkany(lua_State *L, int narg) {
 
 LUALIB_API const char *luaL_checklstring(lua_State *L, int narg, size_t *len) {
   size_t l;
-  const char *s = luaA_tolstring(L, narg, &l);
+  const char *s = luaA_tolstring(L, narg, len ? len : &l);
   if (!s) tag_error(L, narg, LUA_TSTRING);
-  if (len) *len = l;
   return s;
 }
 
@@ -166,6 +167,8 @@ LUALIB_API lua_Number luaL_checknumber(lua_State *L, int narg) {
 }
 
 LUALIB_API lua_Number luaL_optnumber(lua_State *L, int narg, lua_Number def) {
+  lua_Number d = lua_tonumber(L, narg);
+  if (d != 0) return d; /* a number (or numeric string) other than 0 */
   if (lua_isnoneornil(L, narg)) return def;
   return luaL_checknumber(L, narg);
 }
@@ -252,12 +255,37 @@ LUALIB_API void luaL_openlib(lua_State *L, const char *libname,
 ** =======================================================
 */
 
-/* the number on top when it is one (else -1); pops `topop' values */
-static int checkint(lua_State *L, int topop) {
+/* the number on top when it is one (else -1) */
+static int topint(lua_State *L) {
+  if (lua_isnil(L, -1)) return -1; /* the usual answer needs no conversion */
   int n = (int)lua_tonumber(L, -1);
   if (n == 0 && !lua_isnumber(L, -1)) n = -1;
+  return n;
+}
+
+/* topint, then pops `topop' values */
+static int checkint(lua_State *L, int topop) {
+  int n = topint(L);
   lua_pop(L, topop);
   return n;
+}
+
+/* the number of slots of table t before its first nil, from 1 on; looks
+** at a few slots before each pop */
+static int countslots(lua_State *L, int t) {
+  const int STEP = 16;
+  for (int n = 0;;) {
+    int k = 0;
+    bool end = false;
+    while (k < STEP && !end) {
+      lua_rawgeti(L, t, n + k + 1);
+      k++;
+      end = lua_isnil(L, -1);
+    }
+    lua_pop(L, k);
+    if (end) return n + k - 1;
+    n += k;
+  }
 }
 
 static void getsizes(lua_State *L) {
@@ -293,22 +321,20 @@ LUALIB_API void luaL_setn(lua_State *L, int t, int n) {
 }
 
 LUALIB_API int luaL_getn(lua_State *L, int t) {
-  int n;
   t = abs_index(L, t);
+  int base = lua_gettop(L);
   lua_pushliteral(L, "n");
   lua_rawget(L, t);
-  if ((n = checkint(L, 1)) >= 0) return n;
-  getsizes(L);
-  lua_pushvalue(L, t);
-  lua_rawget(L, -2);
-  if ((n = checkint(L, 2)) >= 0) return n;
-  for (n = 1;; n++) { /* count up to the first nil */
-    lua_rawgeti(L, t, n);
-    bool end = lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (end) break;
+  int n = topint(L);
+  if (n < 0) {
+    getsizes(L);
+    lua_pushvalue(L, t);
+    lua_rawget(L, -2);
+    n = topint(L);
+    if (n < 0) n = countslots(L, t);
   }
-  return n - 1;
+  lua_settop(L, base);
+  return n;
 }
 
 /* }====================================================== */
@@ -402,19 +428,45 @@ LUALIB_API char *luaL_prepbuffer(luaL_Buffer *B) {
   return B->buffer;
 }
 
+/* as many putchar steps: the area is flushed only when full, before the
+** next byte */
 LUALIB_API void luaL_addlstring(luaL_Buffer *B, const char *s, size_t l) {
-  while (l--) luaL_putchar(B, *s++);
+  if (l <= 8) { /* a few bytes: no call to copy them */
+    while (l--) luaL_putchar(B, *s++);
+    return;
+  }
+  while (l > 0) {
+    size_t room = bufffree(B);
+    if (room == 0) {
+      luaL_prepbuffer(B);
+      room = bufffree(B);
+    }
+    size_t n = (l < room) ? l : room;
+    memcpy(B->p, s, n);
+    B->p += n;
+    s += n;
+    l -= n;
+  }
 }
 
 LUALIB_API void luaL_addstring(luaL_Buffer *B, const char *s) {
   luaL_addlstring(B, s, strlen(s));
 }
 
+/* as many single units: the area is flushed only when fewer than two
+** bytes are free, before the next unit */
 LUALIB_API void luaL_addlwstring(luaL_Buffer *B, const LuaWChar *s, size_t l) {
-  for (size_t i = 0; i < l; i++) {
-    if (bufffree(B) < sizeof(LuaWChar)) luaL_prepbuffer(B);
-    memcpy(B->p, &s[i], sizeof(LuaWChar));
-    B->p += sizeof(LuaWChar);
+  while (l > 0) {
+    size_t room = bufffree(B) / sizeof(LuaWChar);
+    if (room == 0) {
+      luaL_prepbuffer(B);
+      room = bufffree(B) / sizeof(LuaWChar);
+    }
+    size_t n = (l < room) ? l : room;
+    memcpy(B->p, s, n * sizeof(LuaWChar));
+    B->p += n * sizeof(LuaWChar);
+    s += n;
+    l -= n;
   }
 }
 
@@ -426,7 +478,7 @@ LUALIB_API void luaL_pushresult(luaL_Buffer *B) {
   emptybuffer(B);
   if (B->lvl == 0 && B->wide)
     lua_pushlwstring(B->L, u"", 0); /* an empty wide result stays wide */
-  else
+  else if (B->lvl != 1) /* one piece is the result itself */
     lua_concat(B->L, B->lvl);
   B->lvl = 1;
 }
@@ -456,9 +508,13 @@ LUALIB_API void luaL_addvalue(luaL_Buffer *B) {
   lua_State *L = B->L;
   matchkind(B);
   /* convert a number to the buffer's kind before its length is taken */
-  const void *src = B->wide ? (const void *)lua_towstring(L, -1)
-                            : (const void *)lua_tostring(L, -1);
-  size_t vl = lua_strlen(L, -1);
+  size_t vl = 0;
+  const void *src;
+  if (B->wide) {
+    src = lua_towstring(L, -1);
+    vl = lua_strlen(L, -1);
+  } else
+    src = luaA_tolstring(L, -1, &vl);
   size_t bytes = B->wide ? vl * sizeof(LuaWChar) : vl;
   if (bytes <= bufffree(B)) { /* fits into the area? */
     memcpy(B->p, src, bytes);

@@ -35,6 +35,8 @@ struct FormatSpec {
   int width;                 /* -1: none */
   int precision;             /* -1: none */
   bool left;                 /* the `-' flag */
+  bool zero;                 /* the `0' flag */
+  bool others;               /* any of the flags `+', ` ' and `#' */
 };
 
 inline bool isformatflag(unsigned c) {
@@ -49,9 +51,15 @@ const typename T::Ch *scanformat(lua_State *L, const typename T::Ch *strfrmt,
   const typename T::Ch *p = strfrmt;
   spec->width = -1;
   spec->precision = -1;
-  spec->left = false;
+  spec->left = spec->zero = spec->others = false;
   while (p < end && isformatflag(T::code(*p))) {
-    if (T::code(*p) == '-') spec->left = true;
+    unsigned flag = T::code(*p);
+    if (flag == '-')
+      spec->left = true;
+    else if (flag == '0')
+      spec->zero = true;
+    else
+      spec->others = true;
     p++;
   }
   for (int i = 0; i < 2 && p < end && isdigitu(T::code(*p)); i++, p++)
@@ -88,7 +96,40 @@ void addpadded(luaL_Buffer *B, const FormatSpec &spec, const typename T::Ch *s, 
 }
 
 template <class T> void addbytes(luaL_Buffer *B, const char *s, size_t l) {
-  for (size_t i = 0; i < l; i++) T::addunit(B, (unsigned char)s[i]);
+  if constexpr (!T::WIDE)
+    T::addunits(B, s, l);
+  else
+    for (size_t i = 0; i < l; i++) T::addunit(B, (unsigned char)s[i]);
+}
+
+/* whether the C runtime's printing of an integer item is no more than its
+** digits padded to the width: flags at most `-' and `0', no precision */
+inline bool plaininteger(const FormatSpec &spec) {
+  return !spec.others && spec.precision < 0;
+}
+
+/* an integer item that plaininteger accepts, of magnitude u in base 8, 10
+** or 16, written into buff as the C runtime writes it; returns its length */
+inline int formatinteger(char *buff, const FormatSpec &spec, bool negative, uint32_t u,
+                         unsigned base, bool upper) {
+  const char *digitset = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  char digits[16];
+  int nd = 0;
+  do {
+    digits[nd++] = digitset[u % base];
+    u /= base;
+  } while (u != 0);
+  int len = nd + (negative ? 1 : 0);
+  int pad = (spec.width > len) ? spec.width - len : 0;
+  int k = 0;
+  if (!spec.left && !spec.zero)
+    for (; pad > 0; pad--) buff[k++] = ' ';
+  if (negative) buff[k++] = '-';
+  if (!spec.left) /* the `0' flag: zeros between the sign and the digits */
+    for (; pad > 0; pad--) buff[k++] = '0';
+  while (nd > 0) buff[k++] = digits[--nd];
+  for (; pad > 0; pad--) buff[k++] = ' ';
+  return k;
 }
 
 /* the `q' item: a string that the script language reads back */
@@ -238,18 +279,29 @@ template <class T> int format(luaL_Buffer *B, lua_State *L, int arg) {
         break;
       }
       case 'd':
-      case 'i':
-        n = snprintf(buff, MAX_ITEM, spec.form, (int)toint32bits(luaL_checknumber(L, arg)));
+      case 'i': {
+        int v = (int)toint32bits(luaL_checknumber(L, arg));
+        if (plaininteger(spec))
+          n = formatinteger(buff, spec, v < 0, v < 0 ? 0u - (uint32_t)v : (uint32_t)v, 10, false);
+        else
+          n = snprintf(buff, MAX_ITEM, spec.form, v);
         addbytes<T>(B, buff, (size_t)n);
         break;
+      }
       case 'o':
       case 'u':
       case 'x':
-      case 'X':
-        n = snprintf(buff, MAX_ITEM, spec.form,
-                     (unsigned int)toint32bits(luaL_checknumber(L, arg)));
+      case 'X': {
+        unsigned letter = T::code(*(strfrmt - 1));
+        unsigned int v = (unsigned int)toint32bits(luaL_checknumber(L, arg));
+        if (plaininteger(spec))
+          n = formatinteger(buff, spec, false, v,
+                            letter == 'o' ? 8 : letter == 'u' ? 10 : 16, letter == 'X');
+        else
+          n = snprintf(buff, MAX_ITEM, spec.form, v);
         addbytes<T>(B, buff, (size_t)n);
         break;
+      }
       case 'e':
       case 'E':
       case 'f':

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "lauxlib.h"
+#include "lstrclass.h"
 #include "lua.h"
 
 namespace strlib {
@@ -78,27 +79,8 @@ inline long long posrelat(long long pos, size_t len) {
   return (pos >= 0) ? pos : (long long)len + pos + 1;
 }
 
-template <class T> struct MatchState {
-  typedef typename T::Ch Ch;
-  const Ch *src_init; /* init of source string */
-  const Ch *src_end;  /* end (`\0') of source string */
-  const Ch *p_end;    /* end of the pattern */
-  lua_State *L;
-  int level; /* total number of captures (finished or unfinished) */
-  int depth; /* nesting of match calls */
-  struct {
-    const Ch *init;
-    ptrdiff_t len;
-  } capture[MAXCAPTURES];
-};
+template <class T> struct MatchState;
 
-template <class T> inline unsigned lowerunit(unsigned u) {
-  return T::hasctype(u) ? (unsigned)tolower((int)u) : u;
-}
-
-template <class T> inline unsigned upperunit(unsigned u) {
-  return T::hasctype(u) ? (unsigned)toupper((int)u) : u;
-}
 
 template <class T> int check_capture(MatchState<T> *ms, unsigned l) {
   int i = (int)l - '1';
@@ -114,42 +96,52 @@ template <class T> int capture_to_close(MatchState<T> *ms) {
   return luaL_error(ms->L, "invalid pattern capture");
 }
 
+/* the end of the single-unit item at p, or NULL when the pattern ends
+** inside it: `msg' then tells why */
 template <class T>
-const typename T::Ch *classend(MatchState<T> *ms, const typename T::Ch *p) {
+const typename T::Ch *itemend(const typename T::Ch *p, const typename T::Ch *p_end,
+                              const char **msg) {
   unsigned c = T::code(*p++);
   if (c == L_ESC) {
-    if (p >= ms->p_end) luaL_error(ms->L, "malformed pattern (ends with `%%')");
+    if (p >= p_end) {
+      *msg = "malformed pattern (ends with `%%')";
+      return NULL;
+    }
     return p + 1;
   }
   if (c == '[') {
-    if (p < ms->p_end && T::code(*p) == '^') p++;
+    if (p < p_end && T::code(*p) == '^') p++;
     do { /* look for a `]' */
-      if (p >= ms->p_end) luaL_error(ms->L, "malformed pattern (missing `]')");
-      if (T::code(*(p++)) == L_ESC && p < ms->p_end)
-        p++; /* skip escapes (e.g. `%]') */
-    } while (p == ms->p_end || T::code(*p) != ']');
+      if (p >= p_end) {
+        *msg = "malformed pattern (missing `]')";
+        return NULL;
+      }
+      if (T::code(*(p++)) == L_ESC && p < p_end) p++; /* skip escapes (e.g. `%]') */
+    } while (p == p_end || T::code(*p) != ']');
     return p + 1;
   }
   return p;
 }
 
+template <class T>
+const typename T::Ch *classend(MatchState<T> *ms, const typename T::Ch *p) {
+  const char *msg;
+  const typename T::Ch *ep = itemend<T>(p, ms->p_end, &msg);
+  if (ep == NULL) luaL_error(ms->L, msg);
+  return ep;
+}
+
 /* the class letters are ASCII: setting the case bit turns their capitals
    into the small letters and no other unit into one */
-template <class T> int match_class(unsigned c, unsigned cl) {
-  int res;
-  bool ct = T::hasctype(c);
-  switch (cl | 0x20) {
-    case 'a': res = ct && isalpha((int)c); break;
-    case 'c': res = ct && iscntrl((int)c); break;
-    case 'd': res = ct && isdigit((int)c); break;
-    case 'l': res = ct && islower((int)c); break;
-    case 'p': res = ct && ispunct((int)c); break;
-    case 's': res = ct && isspace((int)c); break;
-    case 'u': res = ct && isupper((int)c); break;
-    case 'w': res = ct && isalnum((int)c); break;
-    case 'x': res = ct && isxdigit((int)c); break;
-    case 'z': res = (c == 0); break;
-    default: return (cl == c);
+template <class T> bool match_class(const MatchState<T> *ms, unsigned c, unsigned cl) {
+  unsigned letter = cl | 0x20;
+  bool res;
+  if (letter == 'z')
+    res = (c == 0);
+  else {
+    unsigned mask = CharClasses::mask(letter);
+    if (mask == 0) return cl == c; /* an escaped unit stands for itself */
+    res = T::hasctype(c) && ms->classes.in(c, mask);
   }
   /* an upper-case class letter stands for the complement */
   return (cl & 0x20) ? res : !res;
@@ -157,16 +149,17 @@ template <class T> int match_class(unsigned c, unsigned cl) {
 
 /* p points at the `[', ec at the closing `]' */
 template <class T>
-int matchbracketclass(unsigned c, const typename T::Ch *p, const typename T::Ch *ec) {
-  int sig = 1;
+bool matchbracketclass(const MatchState<T> *ms, unsigned c, const typename T::Ch *p,
+                       const typename T::Ch *ec) {
+  bool sig = true;
   if (T::code(*(p + 1)) == '^') {
-    sig = 0;
+    sig = false;
     p++; /* skip the `^' */
   }
   while (++p < ec) {
     if (T::code(*p) == L_ESC) {
       p++;
-      if (match_class<T>(c, T::code(*p))) return sig;
+      if (match_class(ms, c, T::code(*p))) return sig;
     } else if (T::code(*(p + 1)) == '-' && (p + 2 < ec)) {
       p += 2;
       if (T::code(*(p - 2)) <= c && c <= T::code(*p)) return sig;
@@ -177,13 +170,215 @@ int matchbracketclass(unsigned c, const typename T::Ch *p, const typename T::Ch 
 }
 
 template <class T>
-int singlematch(unsigned c, const typename T::Ch *p, const typename T::Ch *ep) {
+bool singlematch(const MatchState<T> *ms, unsigned c, const typename T::Ch *p,
+                 const typename T::Ch *ep) {
   switch (T::code(*p)) {
-    case '.': return 1; /* matches any char */
-    case L_ESC: return match_class<T>(c, T::code(*(p + 1)));
-    case '[': return matchbracketclass<T>(c, p, ep - 1);
+    case '.': return true; /* matches any char */
+    case L_ESC: return match_class(ms, c, T::code(*(p + 1)));
+    case '[': return matchbracketclass(ms, c, p, ep - 1);
     default: return (T::code(*p) == c);
   }
+}
+
+/*
+** A single-unit item decoded once, for the loops that test it against many
+** units: repetitions, and the search for where a match can start.
+*/
+template <class T> struct Item {
+  typedef typename T::Ch Ch;
+  enum Kind { ANY, UNIT, CLASS, NOTCLASS, ZERO, NOTZERO, SET };
+  Kind kind;
+  unsigned arg;      /* UNIT: the unit; CLASS, NOTCLASS: the class mask */
+  const Ch *p, *ec;  /* SET: the `[' and the closing `]' */
+
+  void decode(const typename T::Ch *ip, const typename T::Ch *ep) {
+    unsigned c = T::code(*ip);
+    arg = 0;
+    p = ec = NULL;
+    if (c == '.')
+      kind = ANY;
+    else if (c == '[') {
+      kind = SET;
+      p = ip;
+      ec = ep - 1;
+    } else if (c != L_ESC) {
+      kind = UNIT;
+      arg = c;
+    } else {
+      unsigned cl = T::code(*(ip + 1));
+      unsigned letter = cl | 0x20;
+      bool small = (cl & 0x20) != 0;
+      arg = (letter == 'z') ? 0 : CharClasses::mask(letter);
+      if (letter == 'z')
+        kind = small ? ZERO : NOTZERO;
+      else if (arg != 0)
+        kind = small ? CLASS : NOTCLASS;
+      else {
+        kind = UNIT;
+        arg = cl;
+      }
+    }
+  }
+
+  bool matches(const MatchState<T> *ms, unsigned c) const {
+    switch (kind) {
+      case ANY: return true;
+      case UNIT: return c == arg;
+      case CLASS: return T::hasctype(c) && ms->classes.in(c, arg);
+      case NOTCLASS: return !(T::hasctype(c) && ms->classes.in(c, arg));
+      case ZERO: return c == 0;
+      case NOTZERO: return c != 0;
+      default: return matchbracketclass(ms, c, p, ec);
+    }
+  }
+
+  /* the end of the run of units from s that match the item */
+  const Ch *span(const MatchState<T> *ms, const Ch *s) const {
+    const Ch *e = ms->src_end;
+    switch (kind) {
+      case ANY: return e;
+      case UNIT:
+        while (s < e && T::code(*s) == arg) s++;
+        return s;
+      case CLASS:
+        while (s < e && T::hasctype(T::code(*s)) && ms->classes.in(T::code(*s), arg)) s++;
+        return s;
+      default:
+        while (s < e && matches(ms, T::code(*s))) s++;
+        return s;
+    }
+  }
+
+  /* the first unit from s on that matches the item, or the subject's end */
+  const Ch *seek(const MatchState<T> *ms, const Ch *s) const {
+    const Ch *e = ms->src_end;
+    switch (kind) {
+      case ANY: return s;
+      case UNIT: {
+        if (s >= e) return e;
+        const Ch *f = std::char_traits<Ch>::find(s, (size_t)(e - s), (Ch)arg);
+        return f ? f : e;
+      }
+      case CLASS:
+        while (s < e && !(T::hasctype(T::code(*s)) && ms->classes.in(T::code(*s), arg))) s++;
+        return s;
+      default:
+        while (s < e && !matches(ms, T::code(*s))) s++;
+        return s;
+    }
+  }
+};
+
+/*
+** What leads the pattern from one position: the single-unit item that a
+** match from there must match first, reached through nothing but the
+** opening and closing of captures, and neither optional nor repeated from
+** zero. Each capture step on the way is one more nested match call.
+*/
+template <class T> struct Lead {
+  bool found;    /* false: no such item */
+  int steps;     /* captures opened or closed before the item */
+  int opens;     /* captures (positions included) opened on the way */
+  int closes;    /* captures closed on the way that were open before it */
+  Item<T> item;
+
+  void find(const typename T::Ch *p, const typename T::Ch *p_end) {
+    found = false;
+    steps = opens = closes = 0;
+    int opened = 0; /* unfinished captures opened on the way */
+    for (;; steps++) {
+      if (p >= p_end || steps >= MAXMATCHDEPTH) return;
+      unsigned c = T::code(*p);
+      if (c == '(') {
+        if (p + 1 < p_end && T::code(*(p + 1)) == ')') /* a position */
+          p += 2;
+        else {
+          opened++;
+          p++;
+        }
+        opens++;
+      } else if (c == ')') {
+        if (opened > 0)
+          opened--;
+        else
+          closes++;
+        p++;
+      } else
+        break;
+    }
+    unsigned c = T::code(*p);
+    if (c == L_ESC) {
+      if (p + 1 >= p_end) return;
+      unsigned next = T::code(*(p + 1));
+      if (next == 'b' || (next == 'f' && T::FRONTIER) || isdigitu(next)) return;
+    } else if (c == '$' && p + 1 == p_end)
+      return;
+    const char *msg;
+    const typename T::Ch *ep = itemend<T>(p, p_end, &msg);
+    if (ep == NULL) return;
+    if (ep < p_end) {
+      unsigned q = T::code(*ep);
+      if (q == '?' || q == '*' || q == '-') return;
+    }
+    item.decode(p, ep);
+    found = true;
+  }
+};
+
+/* the number of pattern positions whose leads a match remembers */
+const int LEADCACHE = 64;
+
+template <class T> struct MatchState {
+  typedef typename T::Ch Ch;
+  const Ch *src_init; /* init of source string */
+  const Ch *src_end;  /* end (`\0') of source string */
+  const Ch *p_end;    /* end of the pattern */
+  lua_State *L;
+  int level; /* total number of captures (finished or unfinished) */
+  int depth; /* nesting of match calls */
+  CharClasses classes; /* the C runtime's classes, read once per call */
+  const Ch *p_init; /* start of the pattern */
+  /* what leads the pattern from its first LEADCACHE positions, each
+  ** worked out when first needed (its bit in `leadknown') */
+  unsigned long long leadknown;
+  Lead<T> leads[LEADCACHE];
+  struct {
+    const Ch *init;
+    ptrdiff_t len;
+  } capture[MAXCAPTURES];
+};
+
+/*
+** Whether, in the present state of ms, a match of the pattern from p fails
+** without raising anything unless the unit where it starts matches the
+** item that leads the pattern there. Then *it is that item, and a search
+** may pass over the units it does not match instead of trying them.
+*/
+template <class T>
+bool leadingitem(MatchState<T> *ms, const typename T::Ch *p, Item<T> *it) {
+  Lead<T> local;
+  const Lead<T> *lead = &local;
+  ptrdiff_t at = p - ms->p_init;
+  if (at >= 0 && at < LEADCACHE) {
+    lead = &ms->leads[at];
+    if (!(ms->leadknown & (1ull << at))) {
+      ms->leads[at].find(p, ms->p_end);
+      ms->leadknown |= (1ull << at);
+    }
+  } else
+    local.find(p, ms->p_end);
+  if (!lead->found) return false;
+  /* every nested call checks the depth, every opening the number of captures */
+  if (ms->depth + lead->steps >= MAXMATCHDEPTH) return false;
+  if (ms->level + lead->opens > MAXCAPTURES) return false;
+  if (lead->closes > 0) {
+    int open = 0;
+    for (int i = 0; i < ms->level; i++)
+      if (ms->capture[i].len == CAP_UNFINISHED) open++;
+    if (open < lead->closes) return false;
+  }
+  *it = lead->item;
+  return true;
 }
 
 template <class T>
@@ -210,11 +405,24 @@ const typename T::Ch *matchbalance(MatchState<T> *ms, const typename T::Ch *s,
 template <class T>
 const typename T::Ch *max_expand(MatchState<T> *ms, const typename T::Ch *s,
                                  const typename T::Ch *p, const typename T::Ch *ep) {
-  ptrdiff_t i = 0; /* counts maximum expand for item */
-  while ((s + i) < ms->src_end && singlematch<T>(T::code(*(s + i)), p, ep)) i++;
+  Item<T> item;
+  item.decode(p, ep);
+  ptrdiff_t i = item.span(ms, s) - s; /* counts maximum expand for item */
+  Item<T> next;
+  if (i > 0 && leadingitem(ms, ep + 1, &next)) {
+    /* try only where the rest can start */
+    for (; i >= 0; i--) {
+      const typename T::Ch *t = s + i;
+      if (t < ms->src_end && next.matches(ms, T::code(*t))) {
+        const typename T::Ch *res = match(ms, t, ep + 1);
+        if (res) return res;
+      }
+    }
+    return NULL;
+  }
   /* keeps trying to match with the maximum repetitions */
   while (i >= 0) {
-    const typename T::Ch *res = match<T>(ms, (s + i), ep + 1);
+    const typename T::Ch *res = match(ms, (s + i), ep + 1);
     if (res) return res;
     i--; /* else didn't match; reduce 1 repetition to try again */
   }
@@ -224,11 +432,15 @@ const typename T::Ch *max_expand(MatchState<T> *ms, const typename T::Ch *s,
 template <class T>
 const typename T::Ch *min_expand(MatchState<T> *ms, const typename T::Ch *s,
                                  const typename T::Ch *p, const typename T::Ch *ep) {
+  Item<T> item, next;
+  item.decode(p, ep);
+  bool lead = leadingitem(ms, ep + 1, &next);
   for (;;) {
-    const typename T::Ch *res = match<T>(ms, s, ep + 1);
-    if (res != NULL)
-      return res;
-    else if (s < ms->src_end && singlematch<T>(T::code(*s), p, ep))
+    if (!lead || (s < ms->src_end && next.matches(ms, T::code(*s)))) {
+      const typename T::Ch *res = match(ms, s, ep + 1);
+      if (res != NULL) return res;
+    }
+    if (s < ms->src_end && item.matches(ms, T::code(*s)))
       s++; /* try with one more repetition */
     else
       return NULL;
@@ -298,8 +510,8 @@ init: /* using goto's to optimize tail recursion */
         const Ch *ep = classend(ms, p); /* points to what is next */
         unsigned previous = (s == ms->src_init) ? 0 : T::code(*(s - 1));
         unsigned current = (s < ms->src_end) ? T::code(*s) : 0;
-        if (matchbracketclass<T>(previous, p, ep - 1) ||
-            !matchbracketclass<T>(current, p, ep - 1))
+        if (matchbracketclass(ms, previous, p, ep - 1) ||
+            !matchbracketclass(ms, current, p, ep - 1))
           return NULL;
         p = ep;
         goto init;
@@ -320,7 +532,7 @@ init: /* using goto's to optimize tail recursion */
     default:
     dflt: { /* it is a pattern item */
       const Ch *ep = classend(ms, p); /* points to what is next */
-      int m = s < ms->src_end && singlematch<T>(T::code(*s), p, ep);
+      bool m = s < ms->src_end && singlematch(ms, T::code(*s), p, ep);
       unsigned q = (ep < ms->p_end) ? T::code(*ep) : 0;
       switch (q) {
         case '?': { /* optional */
@@ -346,8 +558,8 @@ init: /* using goto's to optimize tail recursion */
 }
 
 template <class T>
-const typename T::Ch *match(MatchState<T> *ms, const typename T::Ch *s,
-                            const typename T::Ch *p) {
+inline const typename T::Ch *match(MatchState<T> *ms, const typename T::Ch *s,
+                                   const typename T::Ch *p) {
   if (ms->depth >= MAXMATCHDEPTH) luaL_error(ms->L, "pattern too complex");
   ms->depth++;
   const typename T::Ch *res = do_match(ms, s, p);
@@ -357,8 +569,10 @@ const typename T::Ch *match(MatchState<T> *ms, const typename T::Ch *s,
 
 template <class T>
 void matchinit(MatchState<T> *ms, lua_State *L, const typename T::Ch *s, size_t ls,
-               const typename T::Ch *p_end) {
+               const typename T::Ch *p, const typename T::Ch *p_end) {
   ms->L = L;
+  ms->p_init = p;
+  ms->leadknown = 0;
   ms->src_init = s;
   ms->src_end = s + ls;
   ms->p_end = p_end;
@@ -377,11 +591,12 @@ template <class T> void push_onecapture(MatchState<T> *ms, int i) {
 
 template <class T>
 int push_captures(MatchState<T> *ms, const typename T::Ch *s, const typename T::Ch *e) {
-  luaL_checkstack(ms->L, ms->level, "too many captures");
-  if (ms->level == 0 && s) { /* no explicit captures: the whole match */
+  if (ms->level == 0) { /* no explicit captures: nothing, or the whole match */
+    if (!s) return 0;
     T::push(ms->L, s, (size_t)(e - s));
     return 1;
   }
+  luaL_checkstack(ms->L, ms->level, "too many captures");
   for (int i = 0; i < ms->level; i++) push_onecapture(ms, i);
   return ms->level;
 }
@@ -399,11 +614,16 @@ const Ch *lmemfind(const Ch *s1, size_t l1, const Ch *s2, size_t l2) {
   return NULL;
 }
 
+/* whether a pattern holds one of the units that make it more than plain
+** text: ^ $ * + ? . ( [ % - */
 template <class T> bool hasspecials(const typename T::Ch *p, size_t l) {
-  static const char SPECIALS[] = "^$*+?.([%-";
   for (size_t i = 0; i < l; i++) {
-    unsigned c = T::code(p[i]);
-    if (c != 0 && c < 0x80 && strchr(SPECIALS, (int)c)) return true;
+    switch (T::code(p[i])) {
+      case '^': case '$': case '*': case '+': case '?':
+      case '.': case '(': case '[': case '%': case '-':
+        return true;
+      default: break;
+    }
   }
   return false;
 }
@@ -438,9 +658,20 @@ template <class T, bool UPPER> int str_case(lua_State *L) {
   const typename T::Ch *s = T::check(L, 1, &l);
   luaL_Buffer b;
   T::buffinit(L, &b);
-  for (size_t i = 0; i < l; i++) {
-    unsigned c = T::code(s[i]);
-    T::addunit(&b, UPPER ? upperunit<T>(c) : lowerunit<T>(c));
+  typename T::Ch piece[LUAL_BUFFERSIZE / sizeof(typename T::Ch)];
+  const size_t room = sizeof(piece) / sizeof(piece[0]);
+  for (size_t i = 0; i < l;) {
+    /* the tables are read again for each piece: a collection while the
+    ** result grows may run a finalizer that changes the locale */
+    CaseMap cases;
+    size_t n = (l - i < room) ? l - i : room;
+    for (size_t k = 0; k < n; k++) {
+      unsigned c = T::code(s[i + k]);
+      if (T::hasctype(c)) c = UPPER ? cases.toupper(c) : cases.tolower(c);
+      piece[k] = (typename T::Ch)c;
+    }
+    T::addunits(&b, piece, n);
+    i += n;
   }
   luaL_pushresult(&b);
   return 1;
@@ -511,9 +742,15 @@ template <class T> int str_find(lua_State *L) {
     const Ch *p_end = p + l2;
     int anchor = (T::code(*p) == '^') ? (p++, 1) : 0;
     const Ch *s1 = s + init;
-    matchinit(&ms, L, s, l1, p_end);
+    matchinit(&ms, L, s, l1, p, p_end);
+    Item<T> first;
+    bool lead = !anchor && leadingitem(&ms, p, &first);
     do {
       const Ch *res;
+      if (lead) { /* go to the next unit where a match can start */
+        s1 = first.seek(&ms, s1);
+        if (s1 == ms.src_end) break;
+      }
       ms.level = 0;
       ms.depth = 0;
       if ((res = match(&ms, s1, p)) != NULL) {
@@ -533,8 +770,14 @@ template <class T> int gfind_aux(lua_State *L) {
   const Ch *s = T::get(L, lua_upvalueindex(1), &ls);
   const Ch *p = T::get(L, lua_upvalueindex(2), &lp);
   MatchState<T> ms;
-  matchinit(&ms, L, s, ls, p + lp);
+  matchinit(&ms, L, s, ls, p, p + lp);
+  Item<T> first;
+  bool lead = leadingitem(&ms, p, &first);
   for (size_t i = (size_t)lua_tonumber(L, lua_upvalueindex(3)); i <= ls; i++) {
+    if (lead) { /* go to the next unit where a match can start */
+      i = (size_t)(first.seek(&ms, s + i) - s);
+      if (i == ls) break;
+    }
     const Ch *src = s + i;
     const Ch *e;
     ms.level = 0;
@@ -569,20 +812,25 @@ void add_value(MatchState<T> *ms, luaL_Buffer *b, const typename T::Ch *s,
   if (lua_type(L, 3) != LUA_TFUNCTION) {
     size_t l;
     const typename T::Ch *news = T::get(L, 3, &l);
-    for (size_t i = 0; i < l; i++) {
-      unsigned c = T::code(news[i]);
-      if (c != L_ESC) {
-        T::addunit(b, c);
-        continue;
-      }
-      if (++i >= l) luaL_error(L, "malformed replacement (ends with `%%')");
-      c = T::code(news[i]);
+    size_t i = 0;
+    while (i < l) {
+      size_t run = i; /* copy the plain units up to the next `%' at once */
+      while (run < l && T::code(news[run]) != L_ESC) run++;
+      T::addunits(b, news + i, run - i);
+      if (run == l) break;
+      i = run + 1;
+      if (i >= l) luaL_error(L, "malformed replacement (ends with `%%')");
+      unsigned c = T::code(news[i++]);
       if (!isdigitu(c))
         T::addunit(b, c);
       else {
         int level = check_capture(ms, c);
-        push_onecapture(ms, level);
-        luaL_addvalue(b); /* add capture to accumulated result */
+        if (ms->capture[level].len >= 0) /* the captured units themselves */
+          T::addunits(b, ms->capture[level].init, (size_t)ms->capture[level].len);
+        else {
+          push_onecapture(ms, level);
+          luaL_addvalue(b); /* add capture to accumulated result */
+        }
       }
     }
   } else {
@@ -616,9 +864,20 @@ template <class T> int str_gsub(lua_State *L) {
   MatchState<T> ms;
   luaL_Buffer b;
   T::buffinit(L, &b);
-  matchinit(&ms, L, src, srcl, p_end);
+  matchinit(&ms, L, src, srcl, p, p_end);
+  Item<T> first;
+  bool lead = !anchor && leadingitem(&ms, p, &first);
   while (n < max_s) {
     const Ch *e;
+    /* the replacement, or a collection while the result grows, may have
+    ** run script code that changed the locale */
+    ms.classes = CharClasses();
+    if (lead) { /* copy the units where no match can start */
+      const Ch *next = first.seek(&ms, src);
+      T::addunits(&b, src, (size_t)(next - src));
+      src = next;
+      if (src == ms.src_end) break;
+    }
     ms.level = 0;
     ms.depth = 0;
     e = match(&ms, src, p);

@@ -102,9 +102,16 @@ static int str_concat(lua_State *L) {
   luaL_buffinit(L, &b);
   for (; i <= n; i++) {
     lua_rawgeti(L, 1, i);
-    luaL_argcheck(L, lua_isstring(L, -1), 1, "table contains non-strings");
-    luaL_addvalue(&b);
-    if (i != n) luaL_addlstring(&b, sep, lsep);
+    size_t l;
+    const char *s = luaA_tolstring(L, -1, &l); /* a narrow string or a number */
+    if (s != NULL && l <= (size_t)(b.buffer + LUAL_BUFFERSIZE - b.p)) {
+      luaL_addlstring(&b, s, l); /* fits into the area: copied there at once */
+      lua_pop(L, 1);
+    } else {
+      luaL_argcheck(L, s != NULL || lua_isstring(L, -1), 1, "table contains non-strings");
+      luaL_addvalue(&b);
+    }
+    if (i != n && lsep > 0) luaL_addlstring(&b, sep, lsep);
   }
   luaL_pushresult(&b);
   return 1;
