@@ -164,13 +164,11 @@ static void numuse(const Table *t, const TObject *ek, int *narray, int *nhash) {
       ttlg = t->sizearray;
       if (i >= ttlg) break;
     }
-    nums[lg] = 0;
-    for (; i < ttlg; i++) {
-      if (!ttisnil(&t->array[i])) {
-        nums[lg]++;
-        totaluse++;
-      }
-    }
+    int used = 0; /* counted without a branch per slot */
+#pragma GCC unroll 4
+    for (; i < ttlg; i++) used += !ttisnil(&t->array[i]);
+    nums[lg] = used;
+    totaluse += used;
   }
   for (; lg <= MAXBITS; lg++) nums[lg] = 0; /* reset other counts */
   *narray = totaluse; /* all previous uses were in array part */
@@ -189,11 +187,10 @@ static void numuse(const Table *t, const TObject *ek, int *narray, int *nhash) {
 }
 
 static void setarrayvector(lua_State *L, Table *t, int size) {
-  int i;
   if (size > twoto(MAXBITS))
     luaG_runerror(L, "table overflow");
   luaM_reallocvector(L, t->array, t->sizearray, size, TObject);
-  for (i = t->sizearray; i < size; i++)
+  for (int i = t->sizearray; i < size; i++)
     setnilvalue(&t->array[i]);
   t->sizearray = size;
 }

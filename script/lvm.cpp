@@ -584,7 +584,10 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 #define hooksdue() (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
 #define setdispatch() (disp = hooksdue() ? hooktab : disptab)
 #define checkhooks() { if (__builtin_expect(hooksdue(), 0)) disp = hooktab; }
-#define dojump(pc, i) { (pc) += (i); checkhooks(); }
+/* a jump, or a frame change, that ends the instruction: the next one is
+   dispatched at once, through `hookson' when a hook is due */
+#define dojump(pc, i) { (pc) += (i); if (__builtin_expect(hooksdue(), 0)) goto hookson; }
+#define nexthooked() { if (__builtin_expect(hooksdue(), 0)) goto hookson; vmbreak; }
 
 /* runs `x', which may reallocate the stack or set a hook, then reloads
    `base' and looks for hooks */
@@ -762,8 +765,7 @@ static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
     poscall(L, nresults, firstResult); \
     if ((nresults) >= 0) L->top = L->ci->top; \
     base = L->base; \
-    checkhooks(); \
-    vmbreak; \
+    nexthooked(); \
   }
 
 /* R(A) := t[key] where the raw value is nil or t is not a table */
@@ -784,36 +786,43 @@ StkId luaV_execute(lua_State *L) {
   StkId base;
   Instruction i;
 
-  static const void *const disptab[1 << SIZE_OP] = {
-    &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL,
-    &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, &&L_OP_GETTABLE, &&L_OP_SETGLOBAL,
-    &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
-    &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV,
-    &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR,
-    &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT,
-    &&L_OP_JMP, &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE,
-    &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN,
-    &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
-    &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE,
-    &&L_OPQ_ADDRR, &&L_OPQ_SUBRR, &&L_OPQ_MULRR, &&L_OPQ_DIVRR,
-    &&L_OPQ_ADDRK, &&L_OPQ_SUBRK, &&L_OPQ_MULRK, &&L_OPQ_DIVRK,
-    &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX, &&L_OPQ_SETFIELD, &&L_OPQ_SELFK,
-    &&L_OPQ_EQRR, &&L_OPQ_LTRR, &&L_OPQ_LERR, &&L_OPQ_EQRK, &&L_OPQ_LTRK, &&L_OPQ_LERK,
-    &&L_OPQ_ADDKR, &&L_OPQ_SUBKR, &&L_OPQ_MULKR, &&L_OPQ_DIVKR, &&L_OPQ_SETINDEX,
+  /* indexed by the instruction's low byte, which holds the opcode and two
+     bits of its first argument: the table repeats the opcodes' labels once
+     for each value of those two bits, so that taking the index is one byte
+     extension instead of a copy and a mask */
+#define OPLABELS \
+    &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, \
+    &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, \
+    &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF, \
+    &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, \
+    &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR, \
+    &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, \
+    &&L_OP_JMP, &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, \
+    &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, \
+    &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST, \
+    &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, \
+    &&L_OPQ_ADDRR, &&L_OPQ_SUBRR, &&L_OPQ_MULRR, &&L_OPQ_DIVRR, \
+    &&L_OPQ_ADDRK, &&L_OPQ_SUBRK, &&L_OPQ_MULRK, &&L_OPQ_DIVRK, \
+    &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX, &&L_OPQ_SETFIELD, &&L_OPQ_SELFK, \
+    &&L_OPQ_EQRR, &&L_OPQ_LTRR, &&L_OPQ_LERR, &&L_OPQ_EQRK, &&L_OPQ_LTRK, &&L_OPQ_LERK, \
+    &&L_OPQ_ADDKR, &&L_OPQ_SUBKR, &&L_OPQ_MULKR, &&L_OPQ_DIVKR, &&L_OPQ_SETINDEX, \
     &&L_OPQ_LTKR, &&L_OPQ_LEKR
-  };
-  static_assert(OPQ_LAST == 64, "the dispatch table lists every variant");
+  static const void *const oplabels[] = {OPLABELS};
+  static_assert(SIZE_OP == 6 && sizeof(oplabels) / sizeof(oplabels[0]) == OPQ_LAST &&
+                OPQ_LAST == 64, "the dispatch table lists every variant");
+  static const void *const disptab[4 << SIZE_OP] = {OPLABELS, OPLABELS, OPLABELS, OPLABELS};
+#undef OPLABELS
 #define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
               &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
-  static const void *const hooktab[1 << SIZE_OP] = {
-    HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8
-  };
+#define HOOK64 HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8
+  static const void *const hooktab[4 << SIZE_OP] = {HOOK64, HOOK64, HOOK64, HOOK64};
+#undef HOOK64
 #undef HOOK8
   const void *const *disp;
 
 #define vmdispatch() \
   { i = *pc++; \
-    goto *disp[GET_RAWOP(i)]; }
+    goto *disp[static_cast<lu_byte>(i)]; }
 #define vmcase(l) L_##l:
 #define vmbreak vmdispatch()
 
@@ -829,6 +838,10 @@ retentry: /* entry point when returning to old functions */
   k = clvalue(L->base - 1)->l.p->k;
   base = L->base;
   setdispatch();
+  vmdispatch();
+
+hookson: /* a hook came due at a jump or a frame change */
+  disp = hooktab;
   vmdispatch();
 
 hookcheck:
@@ -1221,8 +1234,7 @@ hookcheck:
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME;
       k = p->k;
-      checkhooks();
-      vmbreak;
+      nexthooked();
     }
     nresults = GETARG_C(i) - 1;
     savepc();
@@ -1277,8 +1289,7 @@ hookcheck:
         goto callentry;
       }
       k = p->k;
-      checkhooks();
-      vmbreak;
+      nexthooked();
     }
     if (ttisfunction(ra) && clvalue(ra)->c.isC && L->ci + 1 != L->end_ci &&
         !(L->hookmask & LUA_MASKCALL)) { /* a native function: run it here */
@@ -1357,20 +1368,21 @@ hookcheck:
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME; /* activate frame */
       k = clvalue(base - 1)->l.p->k;
-      checkhooks();
-      vmbreak;
+      nexthooked();
     }
   }
   vmcase(OP_FORLOOP) {
     StkId ra = RA(i);
-    if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
+    if (__builtin_expect(ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2), 1)) {
       lua_Number step = nvalue(ra + 2);
       lua_Number idx = nvalue(ra) + step; /* increment index */
       lua_Number limit = nvalue(ra + 1);
-      if (step > 0 ? idx <= limit : idx >= limit) {
-        dojump(pc, GETARG_sBx(i)); /* jump back */
-        chgnvalue(ra, idx); /* update index */
+      if (step > 0) {
+        if (!(idx <= limit)) vmbreak;
       }
+      else if (!(idx >= limit)) vmbreak;
+      chgnvalue(ra, idx); /* update index */
+      dojump(pc, GETARG_sBx(i)); /* jump back */
       vmbreak;
     }
     else {
@@ -1388,8 +1400,8 @@ hookcheck:
       idx = nvalue(ra) + step; /* increment index */
       limit = nvalue(plimit);
       if (step > 0 ? idx <= limit : idx >= limit) {
-        dojump(pc, GETARG_sBx(i)); /* jump back */
         chgnvalue(ra, idx); /* update index */
+        dojump(pc, GETARG_sBx(i)); /* jump back */
       }
       vmbreak;
     }
