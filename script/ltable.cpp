@@ -30,13 +30,7 @@
 
 #define hashpointer(t, p) hashmod(t, IntPoint(p))
 
-/* the two 32-bit halves of the double n + 1, added */
-static Node *hashnum(const Table *t, lua_Number n) {
-  unsigned int a[2];
-  n += 1; /* normalize number (avoid -0) */
-  memcpy(a, &n, sizeof(a));
-  return hashmod(t, cast(lu_hash, a[0] + a[1]));
-}
+#define hashnum(t, n) luaH_numnode(t, n)
 
 /*
 ** returns the `main' position of an element in a table (that is, the index
@@ -359,16 +353,7 @@ static const TObject *luaH_getany(Table *t, const TObject *key) {
 const TObject *luaH_getnum(Table *t, int key) {
   if (cast(unsigned int, key) - 1u < cast(unsigned int, t->sizearray))
     return &t->array[key - 1];
-  else {
-    lua_Number nk = cast(lua_Number, key);
-    Node *n = hashnum(t, nk);
-    do { /* check whether `key' is somewhere in the chain */
-      if (ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk)
-        return gval(n); /* that's it */
-      else n = n->next;
-    } while (n);
-    return &luaO_nilobject;
-  }
+  return luaH_getnumhash(t, cast(lua_Number, key));
 }
 
 /*

@@ -152,30 +152,32 @@ static void callTM(lua_State *L, const TObject *f, const TObject *p1,
   luaD_call(L, L->top - 4, 0);
 }
 
-/* the array slot of a whole-number key within the array part, or NULL */
-static inline TObject *arrayslot(Table *h, const TObject *key) {
-  lua_Number n = nvalue(key);
+/* whether the number `n' is a whole key within the array part; `idx' gets
+   its place there (the key less one) */
+static inline bool inarray(const Table *h, lua_Number n, unsigned int *idx) {
 #if defined(__SSE2__)
   /* the processor's truncation gives INT_MIN for anything out of range or
      not a number, which the unsigned range test then refuses: one range
      test and one exactness test, no conversion of the array size */
   int ik = _mm_cvttsd_si32(_mm_set_sd(n));
-  if (cast(unsigned int, ik) - 1u < cast(unsigned int, h->sizearray) && cast(lua_Number, ik) == n)
-    return &h->array[ik - 1];
+  *idx = cast(unsigned int, ik) - 1u;
+  return *idx < cast(unsigned int, h->sizearray) && cast(lua_Number, ik) == n;
 #else
   if (n >= 1 && n <= cast(lua_Number, h->sizearray)) {
     int ik = cast(int, n);
-    if (cast(lua_Number, ik) == n) return &h->array[ik - 1];
+    *idx = cast(unsigned int, ik) - 1u;
+    return cast(lua_Number, ik) == n;
   }
+  return false;
 #endif
-  return NULL;
 }
 
-/* raw read of t[key] with the integer and narrow-string fast paths */
+/* raw read of t[key] with the number and narrow-string fast paths */
 static inline const TObject *fastget(Table *h, const TObject *key) {
   if (ttisnumber(key)) {
-    const TObject *slot = arrayslot(h, key);
-    if (slot != NULL) return slot;
+    unsigned int idx;
+    if (inarray(h, nvalue(key), &idx)) return &h->array[idx];
+    return luaH_getnumhash(h, nvalue(key));
   }
   else if (ttisstring(key))
     return luaH_getstr(h, tsvalue(key));
@@ -600,7 +602,8 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 #define curcl() (&clvalue(base - 1)->l)
 
 /* the variants for two registers, and for a register and a number constant
-   on either side */
+   on either side (`num' names the register operand, the only one whose type
+   is in doubt) */
 #define arith_rr(op, tm) { \
     StkId ra = RA(i); \
     TObject *rb = RB(i); \
@@ -612,43 +615,42 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
       Protect(Arith(L, ra, rb, rc, tm)); \
     vmbreak; \
   }
-#define arith_rk(op, tm) { \
+#define arith_k(op, tm, lhs, rhs, num) { \
     StkId ra = RA(i); \
-    TObject *rb = RB(i); \
-    TObject *kc = KC(i); \
-    if (ttisnumber(rb)) { \
-      setnvalue(ra, nvalue(rb) op nvalue(kc)); \
+    TObject *l_ = (lhs); \
+    TObject *r_ = (rhs); \
+    if (ttisnumber(num)) { \
+      setnvalue(ra, nvalue(l_) op nvalue(r_)); \
     } \
     else \
-      Protect(Arith(L, ra, rb, kc, tm)); \
+      Protect(Arith(L, ra, l_, r_, tm)); \
     vmbreak; \
   }
 
-#define arith_kr(op, tm) { \
-    StkId ra = RA(i); \
-    TObject *kb = KB(i); \
-    TObject *rc = RC(i); \
-    if (ttisnumber(rc)) { \
-      setnvalue(ra, nvalue(kb) op nvalue(rc)); \
-    } \
-    else \
-      Protect(Arith(L, ra, kb, rc, tm)); \
-    vmbreak; \
-  }
-
-/* t[key] := v without leaving the loop: array slots by number and string
-   keys, where no handler is due */
+/* t[key] := v without leaving the loop: into the array part, or at an
+   existing number or string key, or at a new string key where no handler
+   is due */
 #define settable_fast(t, key, v) { \
     if (ttistable(t)) { \
       Table *h = hvalue(t); \
       if (ttisnumber(key)) { \
-        TObject *slot = arrayslot(h, key); \
-        /* the handler is asked first: without one the old value is never \
-           read, and the store need not wait for it to come from memory */ \
-        if (slot != NULL && \
-            (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) { \
-          setobj2t(slot, v); \
-          vmbreak; \
+        unsigned int idx; \
+        TObject *slot; \
+        if (inarray(h, nvalue(key), &idx)) { \
+          slot = &h->array[idx]; \
+          /* the handler is asked first: without one the old value is never \
+             read, and the store need not wait for it to come from memory */ \
+          if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot)) { \
+            setobj2t(slot, v); \
+            vmbreak; \
+          } \
+        } \
+        else { /* an existing key of the hash part: a raw store */ \
+          slot = cast(TObject *, luaH_getnumhash(h, nvalue(key))); \
+          if (!ttisnil(slot)) { \
+            setobj2t(slot, v); \
+            vmbreak; \
+          } \
         } \
       } \
       else if (ttisstring(key)) { \
@@ -668,38 +670,32 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     } \
   }
 
+/* the end of a test: the jump that follows it is taken when the outcome
+   `res' is the one the test asks for (its argument A), skipped otherwise */
+#define condjump(res) { \
+    if ((res) != GETARG_A(i)) pc++; \
+    else dojump(pc, GETARG_sBx(*pc) + 1); \
+    vmbreak; \
+  }
+
 /* order comparisons of two registers, and of a register and a number
-   constant; a test skips the jump that follows it when it fails */
+   constant on either side (`num' names the register operand, the only one
+   whose type is in doubt) */
 #define compare_rr(op, slow) { \
     TObject *rb = RB(i); \
     TObject *rc = RC(i); \
     int res; \
     if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) op nvalue(rc)); \
     else Protect(res = slow(L, rb, rc)); \
-    if (res != GETARG_A(i)) pc++; \
-    else dojump(pc, GETARG_sBx(*pc) + 1); \
-    vmbreak; \
+    condjump(res) \
   }
-#define compare_rk(op, slow) { \
-    TObject *rb = RB(i); \
-    TObject *kc = KC(i); \
+#define compare_k(op, slow, lhs, rhs, num) { \
+    TObject *l_ = (lhs); \
+    TObject *r_ = (rhs); \
     int res; \
-    if (ttisnumber(rb)) res = (nvalue(rb) op nvalue(kc)); \
-    else Protect(res = slow(L, rb, kc)); \
-    if (res != GETARG_A(i)) pc++; \
-    else dojump(pc, GETARG_sBx(*pc) + 1); \
-    vmbreak; \
-  }
-
-#define compare_kr(op, slow) { \
-    TObject *kb = KB(i); \
-    TObject *rc = RC(i); \
-    int res; \
-    if (ttisnumber(rc)) res = (nvalue(kb) op nvalue(rc)); \
-    else Protect(res = slow(L, kb, rc)); \
-    if (res != GETARG_A(i)) pc++; \
-    else dojump(pc, GETARG_sBx(*pc) + 1); \
-    vmbreak; \
+    if (ttisnumber(num)) res = (nvalue(l_) op nvalue(r_)); \
+    else Protect(res = slow(L, l_, r_)); \
+    condjump(res) \
   }
 
 /* two numbers computed here; anything else through conversions and handlers */
@@ -1062,14 +1058,14 @@ hookcheck:
   vmcase(OPQ_SUBRR) arith_rr(-, TM_SUB)
   vmcase(OPQ_MULRR) arith_rr(*, TM_MUL)
   vmcase(OPQ_DIVRR) arith_rr(/, TM_DIV)
-  vmcase(OPQ_ADDRK) arith_rk(+, TM_ADD)
-  vmcase(OPQ_SUBRK) arith_rk(-, TM_SUB)
-  vmcase(OPQ_MULRK) arith_rk(*, TM_MUL)
-  vmcase(OPQ_DIVRK) arith_rk(/, TM_DIV)
-  vmcase(OPQ_ADDKR) arith_kr(+, TM_ADD)
-  vmcase(OPQ_SUBKR) arith_kr(-, TM_SUB)
-  vmcase(OPQ_MULKR) arith_kr(*, TM_MUL)
-  vmcase(OPQ_DIVKR) arith_kr(/, TM_DIV)
+  vmcase(OPQ_ADDRK) arith_k(+, TM_ADD, RB(i), KC(i), l_)
+  vmcase(OPQ_SUBRK) arith_k(-, TM_SUB, RB(i), KC(i), l_)
+  vmcase(OPQ_MULRK) arith_k(*, TM_MUL, RB(i), KC(i), l_)
+  vmcase(OPQ_DIVRK) arith_k(/, TM_DIV, RB(i), KC(i), l_)
+  vmcase(OPQ_ADDKR) arith_k(+, TM_ADD, KB(i), RC(i), r_)
+  vmcase(OPQ_SUBKR) arith_k(-, TM_SUB, KB(i), RC(i), r_)
+  vmcase(OPQ_MULKR) arith_k(*, TM_MUL, KB(i), RC(i), r_)
+  vmcase(OPQ_DIVKR) arith_k(/, TM_DIV, KB(i), RC(i), r_)
   vmcase(OP_BAND)
   vmcase(OP_BOR)
   vmcase(OP_SHL)
@@ -1136,9 +1132,7 @@ hookcheck:
     if (ttype(rb) != ttype(rc)) res = 0;
     else if (ttisnumber(rb)) res = (nvalue(rb) == nvalue(rc));
     else Protect(res = luaV_equalval(L, rb, rc));
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
   vmcase(OP_LT) {
     TObject *rb = RKB(i);
@@ -1146,9 +1140,7 @@ hookcheck:
     int res;
     if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) < nvalue(rc));
     else Protect(res = luaV_lessthan(L, rb, rc));
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
   vmcase(OP_LE) {
     TObject *rb = RKB(i);
@@ -1156,9 +1148,7 @@ hookcheck:
     int res;
     if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) <= nvalue(rc));
     else Protect(res = luaV_lessequal(L, rb, rc));
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
   vmcase(OPQ_EQRR) {
     TObject *rb = RB(i);
@@ -1167,9 +1157,7 @@ hookcheck:
     if (ttype(rb) != ttype(rc)) res = 0;
     else if (ttisnumber(rb)) res = (nvalue(rb) == nvalue(rc));
     else Protect(res = luaV_equalval(L, rb, rc));
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
   vmcase(OPQ_LTRR) compare_rr(<, luaV_lessthan)
   vmcase(OPQ_LERR) compare_rr(<=, luaV_lessequal)
@@ -1177,14 +1165,12 @@ hookcheck:
     TObject *rb = RB(i);
     TObject *kc = KC(i);
     int res = ttisnumber(rb) && nvalue(rb) == nvalue(kc);
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
-  vmcase(OPQ_LTRK) compare_rk(<, luaV_lessthan)
-  vmcase(OPQ_LERK) compare_rk(<=, luaV_lessequal)
-  vmcase(OPQ_LTKR) compare_kr(<, luaV_lessthan)
-  vmcase(OPQ_LEKR) compare_kr(<=, luaV_lessequal)
+  vmcase(OPQ_LTRK) compare_k(<, luaV_lessthan, RB(i), KC(i), l_)
+  vmcase(OPQ_LERK) compare_k(<=, luaV_lessequal, RB(i), KC(i), l_)
+  vmcase(OPQ_LTKR) compare_k(<, luaV_lessthan, KB(i), RC(i), r_)
+  vmcase(OPQ_LEKR) compare_k(<=, luaV_lessequal, KB(i), RC(i), r_)
   vmcase(OP_TEST) {
     StkId ra = RA(i);
     TObject *rb = RB(i);
