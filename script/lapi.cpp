@@ -138,17 +138,22 @@ LUA_API void lua_xmove(lua_State *from, lua_State *to, int n) {
   }
 }
 
-int luaA_checkxmove(lua_State *from, lua_State *to, int n) {
+int luaA_checkxmove(lua_State *from, lua_State *to, int n, int uncounted) {
   LuaLockGuard lock(to);
-  if ((to->top - to->base + n) > LUA_MAXCSTACK) return 0;
+  /* the room left is measured in bytes, which spares a division */
+  if (cast(ptrdiff_t, n - uncounted) * cast(ptrdiff_t, sizeof(TObject)) >
+      LUA_MAXCSTACK * cast(ptrdiff_t, sizeof(TObject)) -
+          ((char *)to->top - (char *)to->base))
+    return 0;
   luaD_checkstack(to, n);
-  if (to->ci->top < to->top + n) to->ci->top = to->top + n;
   api_checknelems(from, n);
-  from->top -= n;
-  for (int i = 0; i < n; i++) {
-    setobj2s(to->top, from->top + i);
-    to->top++;
-  }
+  StkId dst = to->top;
+  StkId end = dst + n;
+  StkId src = from->top - n;
+  if (to->ci->top < end) to->ci->top = end;
+  from->top = src;
+  for (; dst < end; dst++, src++) setobj2s(dst, src);
+  to->top = end;
   return 1;
 }
 

@@ -590,13 +590,16 @@ static const luaL_reg base_funcs[] = {
 */
 
 /* moves narg arguments to co and resumes it; results or -1 with the error on L */
-static int auxresume(lua_State *L, lua_State *co, int narg) {
-  if (!luaA_checkxmove(L, co, narg))
+/* resumes `co' with the top `narg' values; its results, or the error value,
+   follow `true' (or `false') when `flag' is set */
+static int auxresume(lua_State *L, lua_State *co, int narg, bool flag) {
+  if (!luaA_checkxmove(L, co, narg, 0))
     luaL_error(L, "too many arguments to resume");
   int status = lua_resume(co, narg);
+  if (flag) lua_pushboolean(L, status == 0);
   if (status == 0) {
     int nres = lua_gettop(co);
-    if (!luaA_checkxmove(co, L, nres))
+    if (!luaA_checkxmove(co, L, nres, flag)) /* the flag is not counted */
       luaL_error(L, "too many results to resume");
     return nres;
   }
@@ -607,20 +610,14 @@ static int auxresume(lua_State *L, lua_State *co, int narg) {
 static int luaB_coresume(lua_State *L) {
   lua_State *co = lua_tothread(L, 1);
   luaL_argcheck(L, co, 1, "coroutine expected");
-  int r = auxresume(L, co, lua_gettop(L) - 1);
-  if (r < 0) {
-    lua_pushboolean(L, 0);
-    lua_insert(L, -2);
-    return 2; /* false and the error value */
-  }
-  lua_pushboolean(L, 1);
-  lua_insert(L, -(r + 1));
+  int r = auxresume(L, co, lua_gettop(L) - 1, true);
+  if (r < 0) return 2; /* false and the error value */
   return r + 1; /* true and the values of the yield or return */
 }
 
 static int luaB_auxwrap(lua_State *L) {
   lua_State *co = lua_tothread(L, lua_upvalueindex(1));
-  int r = auxresume(L, co, lua_gettop(L));
+  int r = auxresume(L, co, lua_gettop(L), false);
   if (r < 0) {
     if (lua_isstring(L, -1)) luaI_prefixwhere(L, 1); /* the caller's position */
     lua_error(L);

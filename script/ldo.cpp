@@ -279,8 +279,7 @@ StkId luaD_precall(lua_State *L, StkId func) {
     ci->u.l.savedpc = p->code; /* starting point */
     ci->u.l.tailcalls = 0;
     ci->state = CI_SAVEDPC;
-    while (L->top < ci->top)
-      setnilvalue(L->top++);
+    luaD_clearframe(L->top, ci->top);
     L->top = ci->top;
     return NULL;
   }

@@ -1203,7 +1203,7 @@ hookcheck:
       ci->state = (CI_SAVEDPC | CI_CALLING);
       base = ra + 1;
       StkId ftop = base + p->maxstacksize;
-      for (; top < ftop; top++) setnilvalue(top);
+      luaD_clearframe(top, ftop);
       ci++;
       L->ci = ci;
       L->base = ci->base = base;
@@ -1264,7 +1264,7 @@ hookcheck:
       for (pfunc = ra; pfunc < top; pfunc++, func++) /* move function and arguments down */
         setobjs2s(func, pfunc);
       StkId ftop = base + p->maxstacksize;
-      for (; func < ftop; func++) setnilvalue(func);
+      luaD_clearframe(func, ftop);
       ci = L->ci;
       L->top = ci->top = ftop;
       ci->u.l.tailcalls++; /* one more call lost */
