@@ -148,7 +148,7 @@ static void countkey(const TObject *key, int nums[], int *narray) {
 
 /* counts the keys in use, `ek' (the key being inserted) included */
 static void numuse(const Table *t, const TObject *ek, int *narray, int *nhash) {
-  int nums[MAXBITS + 1];
+  int nums[MAXBITS + 1] = {}; /* slices past the array part stay empty */
   int i, lg;
   int totaluse = 0;
   /* count elements in array part */
@@ -159,12 +159,13 @@ static void numuse(const Table *t, const TObject *ek, int *narray, int *nhash) {
       if (i >= ttlg) break;
     }
     int used = 0; /* counted without a branch per slot */
-#pragma GCC unroll 4
-    for (; i < ttlg; i++) used += !ttisnil(&t->array[i]);
+    const TObject *a = t->array;
+    for (; i + 4 <= ttlg; i += 4)
+      used += !ttisnil(&a[i]) + !ttisnil(&a[i + 1]) + !ttisnil(&a[i + 2]) + !ttisnil(&a[i + 3]);
+    for (; i < ttlg; i++) used += !ttisnil(&a[i]);
     nums[lg] = used;
     totaluse += used;
   }
-  for (; lg <= MAXBITS; lg++) nums[lg] = 0; /* reset other counts */
   *narray = totaluse; /* all previous uses were in array part */
   /* count elements in hash part */
   i = (t->lsizenode == 0) ? 0 : sizenode(t); /* the shared empty node holds nothing */
