@@ -312,20 +312,9 @@ static StkId callrethooks(lua_State *L, StkId firstResult) {
 }
 
 void luaD_poscall(lua_State *L, int wanted, StkId firstResult) {
-  StkId res;
   if (L->hookmask & LUA_MASKRET)
     firstResult = callrethooks(L, firstResult);
-  res = L->base - 1; /* res == final position of 1st result */
-  L->ci--;
-  L->base = L->ci->base; /* restore base */
-  /* move results to correct place */
-  while (wanted != 0 && firstResult < L->top) {
-    setobjs2s(res++, firstResult++);
-    wanted--;
-  }
-  while (wanted-- > 0)
-    setnilvalue(res++);
-  L->top = res;
+  luaD_movereturn(L, wanted, firstResult);
 }
 
 /*

@@ -62,6 +62,21 @@ StkId luaD_precall(lua_State *L, StkId func);
 void luaD_call(lua_State *L, StkId func, int nResults);
 int luaD_pcall(lua_State *L, Pfunc func, void *u, ptrdiff_t oldtop, ptrdiff_t ef);
 void luaD_poscall(lua_State *L, int wanted, StkId firstResult);
+
+/* the frame's results, from `firstResult' up to the top, moved down to its
+   function's slot and cut or padded with nils to `wanted' (all of them
+   when LUA_MULTRET); leaves the frame. No return hook is run. */
+inline void luaD_movereturn(lua_State *L, int wanted, StkId firstResult) {
+  StkId res = L->base - 1; /* final position of the first result */
+  StkId top = L->top;
+  L->ci--;
+  L->base = L->ci->base;
+  for (; wanted != 0 && firstResult < top; wanted--)
+    setobjs2s(res++, firstResult++);
+  for (; wanted > 0; wanted--)
+    setnilvalue(res++);
+  L->top = res;
+}
 void luaD_reallocCI(lua_State *L, int newsize);
 void luaD_reallocstack(lua_State *L, int newsize);
 void luaD_growstack(lua_State *L, int n);

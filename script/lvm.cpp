@@ -734,19 +734,8 @@ static inline StkId callnative(lua_State *L, StkId func) {
 
 /* luaD_poscall, without its call when no return hook is set */
 static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
-  if (L->hookmask & LUA_MASKRET) {
-    luaD_poscall(L, wanted, firstResult);
-    return;
-  }
-  StkId res = L->base - 1; /* final position of the first result */
-  StkId top = L->top;
-  L->ci--;
-  L->base = L->ci->base;
-  for (; wanted != 0 && firstResult < top; wanted--)
-    setobjs2s(res++, firstResult++);
-  for (; wanted > 0; wanted--)
-    setnilvalue(res++);
-  L->top = res;
+  if (L->hookmask & LUA_MASKRET) luaD_poscall(L, wanted, firstResult);
+  else luaD_movereturn(L, wanted, firstResult);
 }
 
 /* after a C function ran: a yield suspends this frame, otherwise the
