@@ -28,4 +28,8 @@ int luaA_callorder(lua_State *L, int f, int a, int b);
    limit */
 int luaA_checkxmove(lua_State *from, lua_State *to, int n, int uncounted);
 
+/* the base library's `next': a generic `for' loop that steps with it takes
+   the next element in place, without a call */
+int luaB_next(lua_State *L);
+
 #endif

@@ -292,7 +292,7 @@ static int luaB_type(lua_State *L) {
   return 1;
 }
 
-static int luaB_next(lua_State *L) {
+int luaB_next(lua_State *L) {
   luaL_checktype(L, 1, LUA_TTABLE);
   lua_settop(L, 2); /* a missing key means the first one */
   if (lua_next(L, 1)) return 2;

@@ -75,9 +75,10 @@ static int arrayindex(const TObject *key) {
 /*
 ** returns the index of a `key' for table traversals. First goes all
 ** elements in the array part, then elements in the hash part. The
-** beginning and end of a traversal are signalled by -1.
+** beginning and end of a traversal are signalled by -1; a key the table
+** does not hold gives -2.
 */
-static int luaH_index(lua_State *L, Table *t, StkId key) {
+static int findindex(Table *t, StkId key) {
   int i;
   if (ttisnil(key)) return -1; /* first iteration */
   i = arrayindex(key);
@@ -86,16 +87,15 @@ static int luaH_index(lua_State *L, Table *t, StkId key) {
   }
   else {
     const TObject *v = luaH_get(t, key);
-    if (v == &luaO_nilobject)
-      luaG_runerror(L, "invalid key for `next'");
+    if (v == &luaO_nilobject) return -2;
     i = cast(int, (cast(const lu_byte *, v) -
                    cast(const lu_byte *, gval(gnode(t, 0)))) / sizeof(Node));
     return i + t->sizearray; /* hash elements are numbered after array ones */
   }
 }
 
-int luaH_next(lua_State *L, Table *t, StkId key) {
-  int i = luaH_index(L, t, key); /* find original element */
+/* the element after index `i' into `key' and the slot above it */
+static int nextafter(Table *t, int i, StkId key) {
   for (i++; i < t->sizearray; i++) { /* try first array part */
     if (!ttisnil(&t->array[i])) { /* a non-nil value? */
       setnvalue(key, cast(lua_Number, i + 1));
@@ -111,6 +111,17 @@ int luaH_next(lua_State *L, Table *t, StkId key) {
     }
   }
   return 0; /* no more elements */
+}
+
+int luaH_next(lua_State *L, Table *t, StkId key) {
+  int i = findindex(t, key); /* find original element */
+  if (i == -2) luaG_runerror(L, "invalid key for `next'");
+  return nextafter(t, i, key);
+}
+
+int luaH_nextknown(Table *t, StkId key) {
+  int i = findindex(t, key);
+  return (i == -2) ? -1 : nextafter(t, i, key);
 }
 
 /*

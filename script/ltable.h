@@ -63,6 +63,9 @@ TObject *luaH_setstr(lua_State *L, Table *t, TString *key);
 Table *luaH_new(lua_State *L, int narray, int lnhash);
 void luaH_free(lua_State *L, Table *t);
 int luaH_next(lua_State *L, Table *t, StkId key);
+/* luaH_next without the error: -1, with nothing written, for a key the
+   table does not hold */
+int luaH_nextknown(Table *t, StkId key);
 
 /* exported only for debugging */
 Node *luaH_mainposition(const Table *t, const TObject *key);

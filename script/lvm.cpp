@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "lapi.h"
 #include "ldebug.h"
 #include "ldo.h"
 #include "lfunc.h"
@@ -1384,6 +1385,25 @@ hookcheck:
   vmcase(OP_TFORLOOP) {
     StkId ra = RA(i);
     int nvar = GETARG_C(i) + 1;
+    if (ttisfunction(ra) && clvalue(ra)->c.isC && clvalue(ra)->c.f == luaB_next &&
+        ttistable(ra + 1) && !(L->hookmask & (LUA_MASKCALL | LUA_MASKRET))) {
+      /* `next' over a table, with no hook to see its call: the key and its
+         value go straight into the loop's variables (the slot above a lone
+         key is the call's scratch room); a key the table does not hold is
+         left to `next' itself to refuse */
+      StkId key = ra + 2;
+      int more = luaH_nextknown(hvalue(ra + 1), key);
+      if (more > 0) {
+        for (int j = 2; j < nvar; j++) setnilvalue(key + j);
+        dojump(pc, GETARG_sBx(*pc) + 1); /* jump back */
+        vmbreak;
+      }
+      if (more == 0) {
+        for (int j = 0; j < nvar; j++) setnilvalue(key + j);
+        pc++; /* skip jump (break loop) */
+        vmbreak;
+      }
+    }
     StkId cb = ra + nvar + 2; /* call base */
     setobjs2s(cb, ra);
     setobjs2s(cb + 1, ra + 1);
