@@ -28,8 +28,9 @@ int luaA_callorder(lua_State *L, int f, int a, int b);
    limit */
 int luaA_checkxmove(lua_State *from, lua_State *to, int n, int uncounted);
 
-/* the base library's `next': a generic `for' loop that steps with it takes
-   the next element in place, without a call */
+/* the base library's `next' and `ipairs': a generic `for' loop that steps
+   with either takes the next element in place, without a call */
 int luaB_next(lua_State *L);
+int luaB_ipairs(lua_State *L);
 
 #endif

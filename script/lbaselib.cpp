@@ -309,7 +309,7 @@ static int luaB_pairs(lua_State *L) {
   return 3;
 }
 
-static int luaB_ipairs(lua_State *L) {
+int luaB_ipairs(lua_State *L) {
   lua_Number i = lua_tonumber(L, 2);
   luaL_checktype(L, 1, LUA_TTABLE);
   if (i == 0 && lua_isnone(L, 2)) { /* start of the loop */

@@ -1385,14 +1385,28 @@ hookcheck:
   vmcase(OP_TFORLOOP) {
     StkId ra = RA(i);
     int nvar = GETARG_C(i) + 1;
-    if (ttisfunction(ra) && clvalue(ra)->c.isC && clvalue(ra)->c.f == luaB_next &&
-        ttistable(ra + 1) && !(L->hookmask & (LUA_MASKCALL | LUA_MASKRET))) {
-      /* `next' over a table, with no hook to see its call: the key and its
-         value go straight into the loop's variables (the slot above a lone
-         key is the call's scratch room); a key the table does not hold is
-         left to `next' itself to refuse */
+    if (ttisfunction(ra) && clvalue(ra)->c.isC && ttistable(ra + 1) &&
+        !(L->hookmask & (LUA_MASKCALL | LUA_MASKRET))) {
+      /* `next' or `ipairs' over a table, with no hook to see its call: the
+         key and its value go straight into the loop's variables (the slot
+         above a lone key is the call's scratch room); a key the table does
+         not hold is left to `next' itself to refuse, and an index that is
+         not a whole number from 0 on to `ipairs' */
       StkId key = ra + 2;
-      int more = luaH_nextknown(hvalue(ra + 1), key);
+      lua_CFunction f = clvalue(ra)->c.f;
+      int more = -1;
+      if (f == luaB_next)
+        more = luaH_nextknown(hvalue(ra + 1), key);
+      else if (f == luaB_ipairs && ttisnumber(key) && nvalue(key) >= 0 &&
+               nvalue(key) < 2147483647.0 && nvalue(key) == floor(nvalue(key))) {
+        int n = cast(int, nvalue(key)) + 1;
+        const TObject *v = luaH_getnum(hvalue(ra + 1), n);
+        more = !ttisnil(v);
+        if (more) {
+          setnvalue(key, cast(lua_Number, n));
+          setobj2s(key + 1, v);
+        }
+      }
       if (more > 0) {
         for (int j = 2; j < nvar; j++) setnilvalue(key + j);
         dojump(pc, GETARG_sBx(*pc) + 1); /* jump back */
