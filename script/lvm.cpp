@@ -1200,17 +1200,17 @@ hookcheck:
       L->top = ci->top = ftop;
       ci->u.l.tailcalls = 0;
       pc = p->code;
-      if (L->hookmask & LUA_MASKCALL) {
+      if (L->hookmask & (LUA_MASKCALL | LUA_MASKLINE | LUA_MASKCOUNT)) {
         ci->u.l.savedpc = pc; /* starting point */
         ci->state = CI_SAVEDPC;
-        goto callentry;
+        goto callentry; /* which runs the call hook and sets the dispatch */
       }
-      /* no call hook: start the new frame right here; its position is
-         read through `pcslot' while it runs */
+      /* no hook: start the new frame right here; its position is read
+         through `pcslot' while it runs */
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME;
       k = p->k;
-      nexthooked();
+      vmbreak;
     }
     nresults = GETARG_C(i) - 1;
     savepc();
@@ -1259,13 +1259,13 @@ hookcheck:
       L->top = ci->top = ftop;
       ci->u.l.tailcalls++; /* one more call lost */
       pc = p->code;
-      if (L->hookmask & LUA_MASKCALL) {
+      if (L->hookmask & (LUA_MASKCALL | LUA_MASKLINE | LUA_MASKCOUNT)) {
         ci->u.l.savedpc = pc;
         ci->state = CI_SAVEDPC;
         goto callentry;
       }
       k = p->k;
-      nexthooked();
+      vmbreak;
     }
     if (ttisfunction(ra) && clvalue(ra)->c.isC && L->ci + 1 != L->end_ci &&
         !(L->hookmask & LUA_MASKCALL)) { /* a native function: run it here */
@@ -1301,7 +1301,9 @@ hookcheck:
     lua_assert(L->ci->state & CI_HASFRAME);
     if (L->openupval != NULL && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
     /* previous function was running `here'? */
-    if (!(ci->state & CI_CALLING) || (L->hookmask & LUA_MASKRET)) {
+    /* any hook takes the long way, which also sets the dispatch */
+    if (!(ci->state & CI_CALLING) ||
+        (L->hookmask & (LUA_MASKRET | LUA_MASKLINE | LUA_MASKCOUNT))) {
       L->top = top;
       L->ci->state = CI_SAVEDPC; /* deactivate current function */
       L->ci->u.l.savedpc = pc;
@@ -1344,7 +1346,7 @@ hookcheck:
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME; /* activate frame */
       k = clvalue(base - 1)->l.p->k;
-      nexthooked();
+      vmbreak;
     }
   }
   vmcase(OP_FORLOOP) {
