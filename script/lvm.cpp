@@ -1425,7 +1425,19 @@ hookcheck:
     setobjs2s(cb + 1, ra + 1);
     setobjs2s(cb + 2, ra + 2);
     L->top = cb + 3; /* func. + 2 args (state and index) */
-    Protect(luaD_call(L, cb, nvar));
+    if (ttisfunction(cb) && clvalue(cb)->c.isC && L->ci + 1 != L->end_ci &&
+        L->nCcalls + 1 < LUA_MAXCCALLS && !(L->hookmask & (LUA_MASKCALL | LUA_MASKRET))) {
+      /* a native iterator runs here, counted as a native call as luaD_call
+         counts it (so it cannot yield) */
+      savepc();
+      L->nCcalls++;
+      StkId firstResult = callnative(L, cb);
+      L->nCcalls--;
+      luaD_movereturn(L, nvar, firstResult);
+      Protect(luaC_checkGC(L));
+    }
+    else
+      Protect(luaD_call(L, cb, nvar));
     L->top = L->ci->top;
     ra = RA(i) + 2; /* final position of first result */
     cb = ra + nvar;
