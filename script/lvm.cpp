@@ -628,6 +628,24 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     vmbreak; \
   }
 
+/* r := t[key] without leaving the loop where the raw value is not nil; an
+   element of the array part finishes on its own path */
+#define gettable_fast(r, t, key) { \
+    if (ttistable(t)) { \
+      Table *h = hvalue(t); \
+      unsigned int idx; \
+      const TObject *v; \
+      if (ttisnumber(key) && inarray(h, nvalue(key), &idx) && !ttisnil(v = &h->array[idx])) { \
+        setobj2s(r, v); \
+        vmbreak; \
+      } \
+      if (!ttisnil(v = fastget(h, key))) { \
+        setobj2s(r, v); \
+        vmbreak; \
+      } \
+    } \
+  }
+
 /* t[key] := v without leaving the loop: into the array part, or at an
    existing number or string key, or at a new string key where no handler
    is due */
@@ -893,12 +911,8 @@ hookcheck:
     StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RKC(i);
-    const TObject *v;
-    if (ttistable(rb) && !ttisnil(v = fastget(hvalue(rb), rc))) {
-      setobj2s(ra, v);
-    }
-    else
-      index_slow(rb, rc, ttistable(rb));
+    gettable_fast(ra, rb, rc);
+    index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
   vmcase(OPQ_GETFIELD) {
@@ -917,12 +931,8 @@ hookcheck:
     StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RC(i);
-    const TObject *v;
-    if (ttistable(rb) && !ttisnil(v = fastget(hvalue(rb), rc))) {
-      setobj2s(ra, v);
-    }
-    else
-      index_slow(rb, rc, ttistable(rb));
+    gettable_fast(ra, rb, rc);
+    index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
   vmcase(OP_SETGLOBAL) {
