@@ -34,12 +34,16 @@ const char lua_ident[] =
 /* makes room for one push before the value is stored */
 #define api_checkpush(L) luaD_checkstack(L, 1)
 
-static TObject *negindex(lua_State *L, int idx) {
-  if (idx > LUA_REGISTRYINDEX) {
-    api_check(L, idx != 0 && -idx <= L->top - L->base);
-    return L->top + idx;
-  }
-  else if (idx == LUA_REGISTRYINDEX)
+/* a value below the top: -1 for the top value */
+static inline TObject *belowtop(lua_State *L, int idx) {
+  api_check(L, idx != 0 && -idx <= L->top - L->base);
+  return L->top + idx;
+}
+
+/* the value at a pseudo-index (the registry, the globals, the running
+   native function's upvalues and the registry's numbered slots) */
+static TObject *pseudoindex(lua_State *L, int idx) {
+  if (idx == LUA_REGISTRYINDEX)
     return registry(L);
   else if (idx == LUA_GLOBALSINDEX)
     return gt(L);
@@ -59,6 +63,7 @@ static TObject *negindex(lua_State *L, int idx) {
   }
 }
 
+/* an index below the top is taken here, without a call */
 static TObject *luaA_indexAcceptable(lua_State *L, int idx) {
   if (idx > 0) {
     TObject *o = L->base + (idx - 1);
@@ -66,8 +71,10 @@ static TObject *luaA_indexAcceptable(lua_State *L, int idx) {
     if (o >= L->top) return NULL;
     else return o;
   }
+  else if (idx > LUA_REGISTRYINDEX)
+    return belowtop(L, idx);
   else
-    return negindex(L, idx);
+    return pseudoindex(L, idx);
 }
 
 static TObject *luaA_index(lua_State *L, int idx) {
@@ -75,8 +82,10 @@ static TObject *luaA_index(lua_State *L, int idx) {
     api_check(L, idx <= L->top - L->base);
     return L->base + idx - 1;
   }
+  else if (idx > LUA_REGISTRYINDEX)
+    return belowtop(L, idx);
   else {
-    TObject *o = negindex(L, idx);
+    TObject *o = pseudoindex(L, idx);
     api_check(L, o != NULL);
     return o;
   }
