@@ -360,15 +360,6 @@ static const TObject *luaH_getany(Table *t, const TObject *key) {
 }
 
 /*
-** search function for integers
-*/
-const TObject *luaH_getnum(Table *t, int key) {
-  if (cast(unsigned int, key) - 1u < cast(unsigned int, t->sizearray))
-    return &t->array[key - 1];
-  return luaH_getnumhash(t, cast(lua_Number, key));
-}
-
-/*
 ** main search function
 */
 const TObject *luaH_get(Table *t, const TObject *key) {

@@ -36,7 +36,12 @@ inline const TObject *luaH_getnumhash(Table *t, lua_Number key) {
   return &luaO_nilobject;
 }
 
-const TObject *luaH_getnum(Table *t, int key);
+/* raw read by an integer key */
+inline const TObject *luaH_getnum(Table *t, int key) {
+  if (cast(unsigned int, key) - 1u < cast(unsigned int, t->sizearray))
+    return &t->array[key - 1];
+  return luaH_getnumhash(t, cast(lua_Number, key));
+}
 TObject *luaH_setnum(lua_State *L, Table *t, int key);
 /* raw read by string key; a narrow and a wide key never match each other */
 inline const TObject *luaH_getanystr(Table *t, TString *key, int tt) {
