@@ -596,14 +596,19 @@ static int auxresume(lua_State *L, lua_State *co, int narg, bool flag) {
   if (!luaA_checkxmove(L, co, narg, 0))
     luaL_error(L, "too many arguments to resume");
   int status = lua_resume(co, narg);
-  if (flag) lua_pushboolean(L, status == 0);
   if (status == 0) {
+    if (flag) lua_pushboolean(L, 1); /* below the results, as they come */
     int nres = lua_gettop(co);
     if (!luaA_checkxmove(co, L, nres, flag)) /* the flag is not counted */
       luaL_error(L, "too many results to resume");
     return nres;
   }
-  lua_xmove(co, L, 1); /* the error value */
+  /* the error value (`co' may be this very thread, resumed from itself) */
+  lua_xmove(co, L, 1);
+  if (flag) {
+    lua_pushboolean(L, 0);
+    lua_insert(L, -2);
+  }
   return -1;
 }
 
