@@ -34,12 +34,16 @@ const char lua_ident[] =
 /* makes room for one push before the value is stored */
 #define api_checkpush(L) luaD_checkstack(L, 1)
 
-static TObject *negindex(lua_State *L, int idx) {
-  if (idx > LUA_REGISTRYINDEX) {
-    api_check(L, idx != 0 && -idx <= L->top - L->base);
-    return L->top + idx;
-  }
-  else if (idx == LUA_REGISTRYINDEX)
+/* a value below the top: -1 for the top value */
+static inline TObject *belowtop(lua_State *L, int idx) {
+  api_check(L, idx != 0 && -idx <= L->top - L->base);
+  return L->top + idx;
+}
+
+/* the value at a pseudo-index (the registry, the globals, the running
+   native function's upvalues and the registry's numbered slots) */
+static TObject *pseudoindex(lua_State *L, int idx) {
+  if (idx == LUA_REGISTRYINDEX)
     return registry(L);
   else if (idx == LUA_GLOBALSINDEX)
     return gt(L);
@@ -59,6 +63,7 @@ static TObject *negindex(lua_State *L, int idx) {
   }
 }
 
+/* an index below the top is taken here, without a call */
 static TObject *luaA_indexAcceptable(lua_State *L, int idx) {
   if (idx > 0) {
     TObject *o = L->base + (idx - 1);
@@ -66,8 +71,10 @@ static TObject *luaA_indexAcceptable(lua_State *L, int idx) {
     if (o >= L->top) return NULL;
     else return o;
   }
+  else if (idx > LUA_REGISTRYINDEX)
+    return belowtop(L, idx);
   else
-    return negindex(L, idx);
+    return pseudoindex(L, idx);
 }
 
 static TObject *luaA_index(lua_State *L, int idx) {
@@ -75,8 +82,10 @@ static TObject *luaA_index(lua_State *L, int idx) {
     api_check(L, idx <= L->top - L->base);
     return L->base + idx - 1;
   }
+  else if (idx > LUA_REGISTRYINDEX)
+    return belowtop(L, idx);
   else {
-    TObject *o = negindex(L, idx);
+    TObject *o = pseudoindex(L, idx);
     api_check(L, o != NULL);
     return o;
   }
@@ -138,17 +147,22 @@ LUA_API void lua_xmove(lua_State *from, lua_State *to, int n) {
   }
 }
 
-int luaA_checkxmove(lua_State *from, lua_State *to, int n) {
+int luaA_checkxmove(lua_State *from, lua_State *to, int n, int uncounted) {
   LuaLockGuard lock(to);
-  if ((to->top - to->base + n) > LUA_MAXCSTACK) return 0;
+  /* the room left is measured in bytes, which spares a division */
+  if (cast(ptrdiff_t, n - uncounted) * cast(ptrdiff_t, sizeof(TObject)) >
+      LUA_MAXCSTACK * cast(ptrdiff_t, sizeof(TObject)) -
+          ((char *)to->top - (char *)to->base))
+    return 0;
   luaD_checkstack(to, n);
-  if (to->ci->top < to->top + n) to->ci->top = to->top + n;
   api_checknelems(from, n);
-  from->top -= n;
-  for (int i = 0; i < n; i++) {
-    setobj2s(to->top, from->top + i);
-    to->top++;
-  }
+  StkId dst = to->top;
+  StkId end = dst + n;
+  StkId src = from->top - n;
+  if (to->ci->top < end) to->ci->top = end;
+  from->top = src;
+  for (; dst < end; dst++, src++) setobj2s(dst, src);
+  to->top = end;
   return 1;
 }
 

@@ -23,7 +23,14 @@ const char *luaA_tolstring(lua_State *L, int idx, size_t *len);
 int luaA_callorder(lua_State *L, int f, int a, int b);
 
 /* lua_checkstack(to, n) and then lua_xmove(from, to, n) in one step: 0,
-   with nothing moved, when `to' cannot take `n' more values */
-int luaA_checkxmove(lua_State *from, lua_State *to, int n);
+   with nothing moved, when `to' cannot take `n' more values; the top
+   `uncounted' values of `to', pushed just before, do not count against its
+   limit */
+int luaA_checkxmove(lua_State *from, lua_State *to, int n, int uncounted);
+
+/* the base library's `next' and `ipairs': a generic `for' loop that steps
+   with either takes the next element in place, without a call */
+int luaB_next(lua_State *L);
+int luaB_ipairs(lua_State *L);
 
 #endif

@@ -292,7 +292,7 @@ static int luaB_type(lua_State *L) {
   return 1;
 }
 
-static int luaB_next(lua_State *L) {
+int luaB_next(lua_State *L) {
   luaL_checktype(L, 1, LUA_TTABLE);
   lua_settop(L, 2); /* a missing key means the first one */
   if (lua_next(L, 1)) return 2;
@@ -309,7 +309,7 @@ static int luaB_pairs(lua_State *L) {
   return 3;
 }
 
-static int luaB_ipairs(lua_State *L) {
+int luaB_ipairs(lua_State *L) {
   lua_Number i = lua_tonumber(L, 2);
   luaL_checktype(L, 1, LUA_TTABLE);
   if (i == 0 && lua_isnone(L, 2)) { /* start of the loop */
@@ -590,37 +590,39 @@ static const luaL_reg base_funcs[] = {
 */
 
 /* moves narg arguments to co and resumes it; results or -1 with the error on L */
-static int auxresume(lua_State *L, lua_State *co, int narg) {
-  if (!luaA_checkxmove(L, co, narg))
+/* resumes `co' with the top `narg' values; its results, or the error value,
+   follow `true' (or `false') when `flag' is set */
+static int auxresume(lua_State *L, lua_State *co, int narg, bool flag) {
+  if (!luaA_checkxmove(L, co, narg, 0))
     luaL_error(L, "too many arguments to resume");
   int status = lua_resume(co, narg);
   if (status == 0) {
+    if (flag) lua_pushboolean(L, 1); /* below the results, as they come */
     int nres = lua_gettop(co);
-    if (!luaA_checkxmove(co, L, nres))
+    if (!luaA_checkxmove(co, L, nres, flag)) /* the flag is not counted */
       luaL_error(L, "too many results to resume");
     return nres;
   }
-  lua_xmove(co, L, 1); /* the error value */
+  /* the error value (`co' may be this very thread, resumed from itself) */
+  lua_xmove(co, L, 1);
+  if (flag) {
+    lua_pushboolean(L, 0);
+    lua_insert(L, -2);
+  }
   return -1;
 }
 
 static int luaB_coresume(lua_State *L) {
   lua_State *co = lua_tothread(L, 1);
   luaL_argcheck(L, co, 1, "coroutine expected");
-  int r = auxresume(L, co, lua_gettop(L) - 1);
-  if (r < 0) {
-    lua_pushboolean(L, 0);
-    lua_insert(L, -2);
-    return 2; /* false and the error value */
-  }
-  lua_pushboolean(L, 1);
-  lua_insert(L, -(r + 1));
+  int r = auxresume(L, co, lua_gettop(L) - 1, true);
+  if (r < 0) return 2; /* false and the error value */
   return r + 1; /* true and the values of the yield or return */
 }
 
 static int luaB_auxwrap(lua_State *L) {
   lua_State *co = lua_tothread(L, lua_upvalueindex(1));
-  int r = auxresume(L, co, lua_gettop(L));
+  int r = auxresume(L, co, lua_gettop(L), false);
   if (r < 0) {
     if (lua_isstring(L, -1)) luaI_prefixwhere(L, 1); /* the caller's position */
     lua_error(L);

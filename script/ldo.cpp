@@ -221,7 +221,7 @@ void luaD_callhook(lua_State *L, int event, int line) {
   }
 }
 
-static void adjust_varargs(lua_State *L, int nfixargs, StkId base) {
+__attribute__((noinline)) static void adjust_varargs(lua_State *L, int nfixargs, StkId base) {
   int i;
   Table *htab;
   TObject nname;
@@ -257,8 +257,28 @@ static StkId tryfuncTM(lua_State *L, StkId func) {
   return func;
 }
 
-StkId luaD_precall(lua_State *L, StkId func) {
-  LClosure *cl;
+/* luaD_precall for a native function: runs it; kept apart so that entering
+   a script function saves no more registers than it needs */
+__attribute__((noinline)) static StkId precallnative(lua_State *L, ptrdiff_t funcr) {
+  CallInfo *ci;
+  int n;
+  luaD_checkstack(L, LUA_MINSTACK); /* ensure minimum stack size */
+  ci = ++L->ci; /* now `enter' new function */
+  L->base = L->ci->base = restorestack(L, funcr) + 1;
+  ci->top = L->top + LUA_MINSTACK;
+  ci->state = CI_C; /* a C function */
+  if (L->hookmask & LUA_MASKCALL)
+    luaD_callhook(L, LUA_HOOKCALL, -1);
+  {
+    LuaUnlockGuard unlocked(L);
+    n = (*clvalue(L->base - 1)->c.f)(L); /* do the actual call */
+  }
+  return L->top - n;
+}
+
+/* the callee at `func' when it is not a function, or when the call records
+   are full: its handler in its place, and room for one more record */
+__attribute__((noinline)) static StkId precallprepare(lua_State *L, StkId func) {
   ptrdiff_t funcr = savestack(L, func);
   if (!ttisfunction(func)) /* `func' is not a function? */
     func = tryfuncTM(L, func); /* check the `function' tag method */
@@ -266,6 +286,14 @@ StkId luaD_precall(lua_State *L, StkId func) {
     luaD_growCI(L);
     func = restorestack(L, funcr);
   }
+  return func;
+}
+
+StkId luaD_precall(lua_State *L, StkId func) {
+  LClosure *cl;
+  if (!ttisfunction(func) || L->ci + 1 == L->end_ci)
+    func = precallprepare(L, func);
+  ptrdiff_t funcr = savestack(L, func);
   cl = &clvalue(func)->l;
   if (!cl->isC) { /* Lua function? prepare its call */
     CallInfo *ci;
@@ -279,27 +307,11 @@ StkId luaD_precall(lua_State *L, StkId func) {
     ci->u.l.savedpc = p->code; /* starting point */
     ci->u.l.tailcalls = 0;
     ci->state = CI_SAVEDPC;
-    while (L->top < ci->top)
-      setnilvalue(L->top++);
+    luaD_clearframe(L->top, ci->top);
     L->top = ci->top;
     return NULL;
   }
-  else { /* if is a C function, call it */
-    CallInfo *ci;
-    int n;
-    luaD_checkstack(L, LUA_MINSTACK); /* ensure minimum stack size */
-    ci = ++L->ci; /* now `enter' new function */
-    L->base = L->ci->base = restorestack(L, funcr) + 1;
-    ci->top = L->top + LUA_MINSTACK;
-    ci->state = CI_C; /* a C function */
-    if (L->hookmask & LUA_MASKCALL)
-      luaD_callhook(L, LUA_HOOKCALL, -1);
-    {
-      LuaUnlockGuard unlocked(L);
-      n = (*clvalue(L->base - 1)->c.f)(L); /* do the actual call */
-    }
-    return L->top - n;
-  }
+  return precallnative(L, funcr); /* a C function: call it */
 }
 
 static StkId callrethooks(lua_State *L, StkId firstResult) {
@@ -313,20 +325,9 @@ static StkId callrethooks(lua_State *L, StkId firstResult) {
 }
 
 void luaD_poscall(lua_State *L, int wanted, StkId firstResult) {
-  StkId res;
   if (L->hookmask & LUA_MASKRET)
     firstResult = callrethooks(L, firstResult);
-  res = L->base - 1; /* res == final position of 1st result */
-  L->ci--;
-  L->base = L->ci->base; /* restore base */
-  /* move results to correct place */
-  while (wanted != 0 && firstResult < L->top) {
-    setobjs2s(res++, firstResult++);
-    wanted--;
-  }
-  while (wanted-- > 0)
-    setnilvalue(res++);
-  L->top = res;
+  luaD_movereturn(L, wanted, firstResult);
 }
 
 /*

@@ -30,13 +30,7 @@
 
 #define hashpointer(t, p) hashmod(t, IntPoint(p))
 
-/* the two 32-bit halves of the double n + 1, added */
-static Node *hashnum(const Table *t, lua_Number n) {
-  unsigned int a[2];
-  n += 1; /* normalize number (avoid -0) */
-  memcpy(a, &n, sizeof(a));
-  return hashmod(t, cast(lu_hash, a[0] + a[1]));
-}
+#define hashnum(t, n) luaH_numnode(t, n)
 
 /*
 ** returns the `main' position of an element in a table (that is, the index
@@ -81,9 +75,10 @@ static int arrayindex(const TObject *key) {
 /*
 ** returns the index of a `key' for table traversals. First goes all
 ** elements in the array part, then elements in the hash part. The
-** beginning and end of a traversal are signalled by -1.
+** beginning and end of a traversal are signalled by -1; a key the table
+** does not hold gives -2.
 */
-static int luaH_index(lua_State *L, Table *t, StkId key) {
+static int findindex(Table *t, StkId key) {
   int i;
   if (ttisnil(key)) return -1; /* first iteration */
   i = arrayindex(key);
@@ -92,16 +87,15 @@ static int luaH_index(lua_State *L, Table *t, StkId key) {
   }
   else {
     const TObject *v = luaH_get(t, key);
-    if (v == &luaO_nilobject)
-      luaG_runerror(L, "invalid key for `next'");
+    if (v == &luaO_nilobject) return -2;
     i = cast(int, (cast(const lu_byte *, v) -
                    cast(const lu_byte *, gval(gnode(t, 0)))) / sizeof(Node));
     return i + t->sizearray; /* hash elements are numbered after array ones */
   }
 }
 
-int luaH_next(lua_State *L, Table *t, StkId key) {
-  int i = luaH_index(L, t, key); /* find original element */
+/* the element after index `i' into `key' and the slot above it */
+static int nextafter(Table *t, int i, StkId key) {
   for (i++; i < t->sizearray; i++) { /* try first array part */
     if (!ttisnil(&t->array[i])) { /* a non-nil value? */
       setnvalue(key, cast(lua_Number, i + 1));
@@ -117,6 +111,17 @@ int luaH_next(lua_State *L, Table *t, StkId key) {
     }
   }
   return 0; /* no more elements */
+}
+
+int luaH_next(lua_State *L, Table *t, StkId key) {
+  int i = findindex(t, key); /* find original element */
+  if (i == -2) luaG_runerror(L, "invalid key for `next'");
+  return nextafter(t, i, key);
+}
+
+int luaH_nextknown(Table *t, StkId key) {
+  int i = findindex(t, key);
+  return (i == -2) ? -1 : nextafter(t, i, key);
 }
 
 /*
@@ -154,7 +159,7 @@ static void countkey(const TObject *key, int nums[], int *narray) {
 
 /* counts the keys in use, `ek' (the key being inserted) included */
 static void numuse(const Table *t, const TObject *ek, int *narray, int *nhash) {
-  int nums[MAXBITS + 1];
+  int nums[MAXBITS + 1] = {}; /* slices past the array part stay empty */
   int i, lg;
   int totaluse = 0;
   /* count elements in array part */
@@ -164,15 +169,14 @@ static void numuse(const Table *t, const TObject *ek, int *narray, int *nhash) {
       ttlg = t->sizearray;
       if (i >= ttlg) break;
     }
-    nums[lg] = 0;
-    for (; i < ttlg; i++) {
-      if (!ttisnil(&t->array[i])) {
-        nums[lg]++;
-        totaluse++;
-      }
-    }
+    int used = 0; /* counted without a branch per slot */
+    const TObject *a = t->array;
+    for (; i + 4 <= ttlg; i += 4)
+      used += !ttisnil(&a[i]) + !ttisnil(&a[i + 1]) + !ttisnil(&a[i + 2]) + !ttisnil(&a[i + 3]);
+    for (; i < ttlg; i++) used += !ttisnil(&a[i]);
+    nums[lg] = used;
+    totaluse += used;
   }
-  for (; lg <= MAXBITS; lg++) nums[lg] = 0; /* reset other counts */
   *narray = totaluse; /* all previous uses were in array part */
   /* count elements in hash part */
   i = (t->lsizenode == 0) ? 0 : sizenode(t); /* the shared empty node holds nothing */
@@ -189,11 +193,10 @@ static void numuse(const Table *t, const TObject *ek, int *narray, int *nhash) {
 }
 
 static void setarrayvector(lua_State *L, Table *t, int size) {
-  int i;
   if (size > twoto(MAXBITS))
     luaG_runerror(L, "table overflow");
   luaM_reallocvector(L, t->array, t->sizearray, size, TObject);
-  for (i = t->sizearray; i < size; i++)
+  for (int i = t->sizearray; i < size; i++)
     setnilvalue(&t->array[i]);
   t->sizearray = size;
 }
@@ -350,24 +353,6 @@ static const TObject *luaH_getany(Table *t, const TObject *key) {
     Node *n = luaH_mainposition(t, key);
     do { /* check whether `key' is somewhere in the chain */
       if (luaO_rawequalObj(gkey(n), key)) return gval(n); /* that's it */
-      else n = n->next;
-    } while (n);
-    return &luaO_nilobject;
-  }
-}
-
-/*
-** search function for integers
-*/
-const TObject *luaH_getnum(Table *t, int key) {
-  if (cast(unsigned int, key) - 1u < cast(unsigned int, t->sizearray))
-    return &t->array[key - 1];
-  else {
-    lua_Number nk = cast(lua_Number, key);
-    Node *n = hashnum(t, nk);
-    do { /* check whether `key' is somewhere in the chain */
-      if (ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk)
-        return gval(n); /* that's it */
       else n = n->next;
     } while (n);
     return &luaO_nilobject;

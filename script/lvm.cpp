@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "lapi.h"
 #include "ldebug.h"
 #include "ldo.h"
 #include "lfunc.h"
@@ -152,30 +153,32 @@ static void callTM(lua_State *L, const TObject *f, const TObject *p1,
   luaD_call(L, L->top - 4, 0);
 }
 
-/* the array slot of a whole-number key within the array part, or NULL */
-static inline TObject *arrayslot(Table *h, const TObject *key) {
-  lua_Number n = nvalue(key);
+/* whether the number `n' is a whole key within the array part; `idx' gets
+   its place there (the key less one) */
+static inline bool inarray(const Table *h, lua_Number n, unsigned int *idx) {
 #if defined(__SSE2__)
   /* the processor's truncation gives INT_MIN for anything out of range or
      not a number, which the unsigned range test then refuses: one range
      test and one exactness test, no conversion of the array size */
   int ik = _mm_cvttsd_si32(_mm_set_sd(n));
-  if (cast(unsigned int, ik) - 1u < cast(unsigned int, h->sizearray) && cast(lua_Number, ik) == n)
-    return &h->array[ik - 1];
+  *idx = cast(unsigned int, ik) - 1u;
+  return *idx < cast(unsigned int, h->sizearray) && cast(lua_Number, ik) == n;
 #else
   if (n >= 1 && n <= cast(lua_Number, h->sizearray)) {
     int ik = cast(int, n);
-    if (cast(lua_Number, ik) == n) return &h->array[ik - 1];
+    *idx = cast(unsigned int, ik) - 1u;
+    return cast(lua_Number, ik) == n;
   }
+  return false;
 #endif
-  return NULL;
 }
 
-/* raw read of t[key] with the integer and narrow-string fast paths */
+/* raw read of t[key] with the number and narrow-string fast paths */
 static inline const TObject *fastget(Table *h, const TObject *key) {
   if (ttisnumber(key)) {
-    const TObject *slot = arrayslot(h, key);
-    if (slot != NULL) return slot;
+    unsigned int idx;
+    if (inarray(h, nvalue(key), &idx)) return &h->array[idx];
+    return luaH_getnumhash(h, nvalue(key));
   }
   else if (ttisstring(key))
     return luaH_getstr(h, tsvalue(key));
@@ -584,7 +587,10 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 #define hooksdue() (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
 #define setdispatch() (disp = hooksdue() ? hooktab : disptab)
 #define checkhooks() { if (__builtin_expect(hooksdue(), 0)) disp = hooktab; }
-#define dojump(pc, i) { (pc) += (i); checkhooks(); }
+/* a jump, or a frame change, that ends the instruction: the next one is
+   dispatched at once, through `hookson' when a hook is due */
+#define dojump(pc, i) { (pc) += (i); if (__builtin_expect(hooksdue(), 0)) goto hookson; }
+#define nexthooked() { if (__builtin_expect(hooksdue(), 0)) goto hookson; vmbreak; }
 
 /* runs `x', which may reallocate the stack or set a hook, then reloads
    `base' and looks for hooks */
@@ -597,7 +603,8 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 #define curcl() (&clvalue(base - 1)->l)
 
 /* the variants for two registers, and for a register and a number constant
-   on either side */
+   on either side (`num' names the register operand, the only one whose type
+   is in doubt) */
 #define arith_rr(op, tm) { \
     StkId ra = RA(i); \
     TObject *rb = RB(i); \
@@ -609,43 +616,60 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
       Protect(Arith(L, ra, rb, rc, tm)); \
     vmbreak; \
   }
-#define arith_rk(op, tm) { \
+#define arith_k(op, tm, lhs, rhs, num) { \
     StkId ra = RA(i); \
-    TObject *rb = RB(i); \
-    TObject *kc = KC(i); \
-    if (ttisnumber(rb)) { \
-      setnvalue(ra, nvalue(rb) op nvalue(kc)); \
+    TObject *l_ = (lhs); \
+    TObject *r_ = (rhs); \
+    if (ttisnumber(num)) { \
+      setnvalue(ra, nvalue(l_) op nvalue(r_)); \
     } \
     else \
-      Protect(Arith(L, ra, rb, kc, tm)); \
+      Protect(Arith(L, ra, l_, r_, tm)); \
     vmbreak; \
   }
 
-#define arith_kr(op, tm) { \
-    StkId ra = RA(i); \
-    TObject *kb = KB(i); \
-    TObject *rc = RC(i); \
-    if (ttisnumber(rc)) { \
-      setnvalue(ra, nvalue(kb) op nvalue(rc)); \
+/* r := t[key] without leaving the loop where the raw value is not nil; an
+   element of the array part finishes on its own path */
+#define gettable_fast(r, t, key) { \
+    if (ttistable(t)) { \
+      Table *h = hvalue(t); \
+      unsigned int idx; \
+      const TObject *v; \
+      if (ttisnumber(key) && inarray(h, nvalue(key), &idx) && !ttisnil(v = &h->array[idx])) { \
+        setobj2s(r, v); \
+        vmbreak; \
+      } \
+      if (!ttisnil(v = fastget(h, key))) { \
+        setobj2s(r, v); \
+        vmbreak; \
+      } \
     } \
-    else \
-      Protect(Arith(L, ra, kb, rc, tm)); \
-    vmbreak; \
   }
 
-/* t[key] := v without leaving the loop: array slots by number and string
-   keys, where no handler is due */
+/* t[key] := v without leaving the loop: into the array part, or at an
+   existing number or string key, or at a new string key where no handler
+   is due */
 #define settable_fast(t, key, v) { \
     if (ttistable(t)) { \
       Table *h = hvalue(t); \
       if (ttisnumber(key)) { \
-        TObject *slot = arrayslot(h, key); \
-        /* the handler is asked first: without one the old value is never \
-           read, and the store need not wait for it to come from memory */ \
-        if (slot != NULL && \
-            (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) { \
-          setobj2t(slot, v); \
-          vmbreak; \
+        unsigned int idx; \
+        TObject *slot; \
+        if (inarray(h, nvalue(key), &idx)) { \
+          slot = &h->array[idx]; \
+          /* the handler is asked first: without one the old value is never \
+             read, and the store need not wait for it to come from memory */ \
+          if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot)) { \
+            setobj2t(slot, v); \
+            vmbreak; \
+          } \
+        } \
+        else { /* an existing key of the hash part: a raw store */ \
+          slot = cast(TObject *, luaH_getnumhash(h, nvalue(key))); \
+          if (!ttisnil(slot)) { \
+            setobj2t(slot, v); \
+            vmbreak; \
+          } \
         } \
       } \
       else if (ttisstring(key)) { \
@@ -665,38 +689,32 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     } \
   }
 
+/* the end of a test: the jump that follows it is taken when the outcome
+   `res' is the one the test asks for (its argument A), skipped otherwise */
+#define condjump(res) { \
+    if ((res) != GETARG_A(i)) pc++; \
+    else dojump(pc, GETARG_sBx(*pc) + 1); \
+    vmbreak; \
+  }
+
 /* order comparisons of two registers, and of a register and a number
-   constant; a test skips the jump that follows it when it fails */
+   constant on either side (`num' names the register operand, the only one
+   whose type is in doubt) */
 #define compare_rr(op, slow) { \
     TObject *rb = RB(i); \
     TObject *rc = RC(i); \
     int res; \
     if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) op nvalue(rc)); \
     else Protect(res = slow(L, rb, rc)); \
-    if (res != GETARG_A(i)) pc++; \
-    else dojump(pc, GETARG_sBx(*pc) + 1); \
-    vmbreak; \
+    condjump(res) \
   }
-#define compare_rk(op, slow) { \
-    TObject *rb = RB(i); \
-    TObject *kc = KC(i); \
+#define compare_k(op, slow, lhs, rhs, num) { \
+    TObject *l_ = (lhs); \
+    TObject *r_ = (rhs); \
     int res; \
-    if (ttisnumber(rb)) res = (nvalue(rb) op nvalue(kc)); \
-    else Protect(res = slow(L, rb, kc)); \
-    if (res != GETARG_A(i)) pc++; \
-    else dojump(pc, GETARG_sBx(*pc) + 1); \
-    vmbreak; \
-  }
-
-#define compare_kr(op, slow) { \
-    TObject *kb = KB(i); \
-    TObject *rc = RC(i); \
-    int res; \
-    if (ttisnumber(rc)) res = (nvalue(kb) op nvalue(rc)); \
-    else Protect(res = slow(L, kb, rc)); \
-    if (res != GETARG_A(i)) pc++; \
-    else dojump(pc, GETARG_sBx(*pc) + 1); \
-    vmbreak; \
+    if (ttisnumber(num)) res = (nvalue(l_) op nvalue(r_)); \
+    else Protect(res = slow(L, l_, r_)); \
+    condjump(res) \
   }
 
 /* two numbers computed here; anything else through conversions and handlers */
@@ -735,19 +753,8 @@ static inline StkId callnative(lua_State *L, StkId func) {
 
 /* luaD_poscall, without its call when no return hook is set */
 static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
-  if (L->hookmask & LUA_MASKRET) {
-    luaD_poscall(L, wanted, firstResult);
-    return;
-  }
-  StkId res = L->base - 1; /* final position of the first result */
-  StkId top = L->top;
-  L->ci--;
-  L->base = L->ci->base;
-  for (; wanted != 0 && firstResult < top; wanted--)
-    setobjs2s(res++, firstResult++);
-  for (; wanted > 0; wanted--)
-    setnilvalue(res++);
-  L->top = res;
+  if (L->hookmask & LUA_MASKRET) luaD_poscall(L, wanted, firstResult);
+  else luaD_movereturn(L, wanted, firstResult);
 }
 
 /* after a C function ran: a yield suspends this frame, otherwise the
@@ -762,8 +769,7 @@ static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
     poscall(L, nresults, firstResult); \
     if ((nresults) >= 0) L->top = L->ci->top; \
     base = L->base; \
-    checkhooks(); \
-    vmbreak; \
+    nexthooked(); \
   }
 
 /* R(A) := t[key] where the raw value is nil or t is not a table */
@@ -784,36 +790,43 @@ StkId luaV_execute(lua_State *L) {
   StkId base;
   Instruction i;
 
-  static const void *const disptab[1 << SIZE_OP] = {
-    &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL,
-    &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, &&L_OP_GETTABLE, &&L_OP_SETGLOBAL,
-    &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
-    &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV,
-    &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR,
-    &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT,
-    &&L_OP_JMP, &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE,
-    &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN,
-    &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
-    &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE,
-    &&L_OPQ_ADDRR, &&L_OPQ_SUBRR, &&L_OPQ_MULRR, &&L_OPQ_DIVRR,
-    &&L_OPQ_ADDRK, &&L_OPQ_SUBRK, &&L_OPQ_MULRK, &&L_OPQ_DIVRK,
-    &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX, &&L_OPQ_SETFIELD, &&L_OPQ_SELFK,
-    &&L_OPQ_EQRR, &&L_OPQ_LTRR, &&L_OPQ_LERR, &&L_OPQ_EQRK, &&L_OPQ_LTRK, &&L_OPQ_LERK,
-    &&L_OPQ_ADDKR, &&L_OPQ_SUBKR, &&L_OPQ_MULKR, &&L_OPQ_DIVKR, &&L_OPQ_SETINDEX,
+  /* indexed by the instruction's low byte, which holds the opcode and two
+     bits of its first argument: the table repeats the opcodes' labels once
+     for each value of those two bits, so that taking the index is one byte
+     extension instead of a copy and a mask */
+#define OPLABELS \
+    &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, \
+    &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, \
+    &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF, \
+    &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, \
+    &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR, \
+    &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, \
+    &&L_OP_JMP, &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, \
+    &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, \
+    &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST, \
+    &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, \
+    &&L_OPQ_ADDRR, &&L_OPQ_SUBRR, &&L_OPQ_MULRR, &&L_OPQ_DIVRR, \
+    &&L_OPQ_ADDRK, &&L_OPQ_SUBRK, &&L_OPQ_MULRK, &&L_OPQ_DIVRK, \
+    &&L_OPQ_GETFIELD, &&L_OPQ_GETINDEX, &&L_OPQ_SETFIELD, &&L_OPQ_SELFK, \
+    &&L_OPQ_EQRR, &&L_OPQ_LTRR, &&L_OPQ_LERR, &&L_OPQ_EQRK, &&L_OPQ_LTRK, &&L_OPQ_LERK, \
+    &&L_OPQ_ADDKR, &&L_OPQ_SUBKR, &&L_OPQ_MULKR, &&L_OPQ_DIVKR, &&L_OPQ_SETINDEX, \
     &&L_OPQ_LTKR, &&L_OPQ_LEKR
-  };
-  static_assert(OPQ_LAST == 64, "the dispatch table lists every variant");
+  static const void *const oplabels[] = {OPLABELS};
+  static_assert(SIZE_OP == 6 && sizeof(oplabels) / sizeof(oplabels[0]) == OPQ_LAST &&
+                OPQ_LAST == 64, "the dispatch table lists every variant");
+  static const void *const disptab[4 << SIZE_OP] = {OPLABELS, OPLABELS, OPLABELS, OPLABELS};
+#undef OPLABELS
 #define HOOK8 &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck, \
               &&hookcheck, &&hookcheck, &&hookcheck, &&hookcheck
-  static const void *const hooktab[1 << SIZE_OP] = {
-    HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8
-  };
+#define HOOK64 HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8, HOOK8
+  static const void *const hooktab[4 << SIZE_OP] = {HOOK64, HOOK64, HOOK64, HOOK64};
+#undef HOOK64
 #undef HOOK8
   const void *const *disp;
 
 #define vmdispatch() \
   { i = *pc++; \
-    goto *disp[GET_RAWOP(i)]; }
+    goto *disp[static_cast<lu_byte>(i)]; }
 #define vmcase(l) L_##l:
 #define vmbreak vmdispatch()
 
@@ -829,6 +842,10 @@ retentry: /* entry point when returning to old functions */
   k = clvalue(L->base - 1)->l.p->k;
   base = L->base;
   setdispatch();
+  vmdispatch();
+
+hookson: /* a hook came due at a jump or a frame change */
+  disp = hooktab;
   vmdispatch();
 
 hookcheck:
@@ -894,12 +911,8 @@ hookcheck:
     StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RKC(i);
-    const TObject *v;
-    if (ttistable(rb) && !ttisnil(v = fastget(hvalue(rb), rc))) {
-      setobj2s(ra, v);
-    }
-    else
-      index_slow(rb, rc, ttistable(rb));
+    gettable_fast(ra, rb, rc);
+    index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
   vmcase(OPQ_GETFIELD) {
@@ -918,12 +931,8 @@ hookcheck:
     StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RC(i);
-    const TObject *v;
-    if (ttistable(rb) && !ttisnil(v = fastget(hvalue(rb), rc))) {
-      setobj2s(ra, v);
-    }
-    else
-      index_slow(rb, rc, ttistable(rb));
+    gettable_fast(ra, rb, rc);
+    index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
   vmcase(OP_SETGLOBAL) {
@@ -1049,14 +1058,14 @@ hookcheck:
   vmcase(OPQ_SUBRR) arith_rr(-, TM_SUB)
   vmcase(OPQ_MULRR) arith_rr(*, TM_MUL)
   vmcase(OPQ_DIVRR) arith_rr(/, TM_DIV)
-  vmcase(OPQ_ADDRK) arith_rk(+, TM_ADD)
-  vmcase(OPQ_SUBRK) arith_rk(-, TM_SUB)
-  vmcase(OPQ_MULRK) arith_rk(*, TM_MUL)
-  vmcase(OPQ_DIVRK) arith_rk(/, TM_DIV)
-  vmcase(OPQ_ADDKR) arith_kr(+, TM_ADD)
-  vmcase(OPQ_SUBKR) arith_kr(-, TM_SUB)
-  vmcase(OPQ_MULKR) arith_kr(*, TM_MUL)
-  vmcase(OPQ_DIVKR) arith_kr(/, TM_DIV)
+  vmcase(OPQ_ADDRK) arith_k(+, TM_ADD, RB(i), KC(i), l_)
+  vmcase(OPQ_SUBRK) arith_k(-, TM_SUB, RB(i), KC(i), l_)
+  vmcase(OPQ_MULRK) arith_k(*, TM_MUL, RB(i), KC(i), l_)
+  vmcase(OPQ_DIVRK) arith_k(/, TM_DIV, RB(i), KC(i), l_)
+  vmcase(OPQ_ADDKR) arith_k(+, TM_ADD, KB(i), RC(i), r_)
+  vmcase(OPQ_SUBKR) arith_k(-, TM_SUB, KB(i), RC(i), r_)
+  vmcase(OPQ_MULKR) arith_k(*, TM_MUL, KB(i), RC(i), r_)
+  vmcase(OPQ_DIVKR) arith_k(/, TM_DIV, KB(i), RC(i), r_)
   vmcase(OP_BAND)
   vmcase(OP_BOR)
   vmcase(OP_SHL)
@@ -1123,9 +1132,7 @@ hookcheck:
     if (ttype(rb) != ttype(rc)) res = 0;
     else if (ttisnumber(rb)) res = (nvalue(rb) == nvalue(rc));
     else Protect(res = luaV_equalval(L, rb, rc));
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
   vmcase(OP_LT) {
     TObject *rb = RKB(i);
@@ -1133,9 +1140,7 @@ hookcheck:
     int res;
     if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) < nvalue(rc));
     else Protect(res = luaV_lessthan(L, rb, rc));
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
   vmcase(OP_LE) {
     TObject *rb = RKB(i);
@@ -1143,9 +1148,7 @@ hookcheck:
     int res;
     if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) <= nvalue(rc));
     else Protect(res = luaV_lessequal(L, rb, rc));
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
   vmcase(OPQ_EQRR) {
     TObject *rb = RB(i);
@@ -1154,9 +1157,7 @@ hookcheck:
     if (ttype(rb) != ttype(rc)) res = 0;
     else if (ttisnumber(rb)) res = (nvalue(rb) == nvalue(rc));
     else Protect(res = luaV_equalval(L, rb, rc));
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
   vmcase(OPQ_LTRR) compare_rr(<, luaV_lessthan)
   vmcase(OPQ_LERR) compare_rr(<=, luaV_lessequal)
@@ -1164,14 +1165,12 @@ hookcheck:
     TObject *rb = RB(i);
     TObject *kc = KC(i);
     int res = ttisnumber(rb) && nvalue(rb) == nvalue(kc);
-    if (res != GETARG_A(i)) pc++;
-    else dojump(pc, GETARG_sBx(*pc) + 1);
-    vmbreak;
+    condjump(res)
   }
-  vmcase(OPQ_LTRK) compare_rk(<, luaV_lessthan)
-  vmcase(OPQ_LERK) compare_rk(<=, luaV_lessequal)
-  vmcase(OPQ_LTKR) compare_kr(<, luaV_lessthan)
-  vmcase(OPQ_LEKR) compare_kr(<=, luaV_lessequal)
+  vmcase(OPQ_LTRK) compare_k(<, luaV_lessthan, RB(i), KC(i), l_)
+  vmcase(OPQ_LERK) compare_k(<=, luaV_lessequal, RB(i), KC(i), l_)
+  vmcase(OPQ_LTKR) compare_k(<, luaV_lessthan, KB(i), RC(i), r_)
+  vmcase(OPQ_LEKR) compare_k(<=, luaV_lessequal, KB(i), RC(i), r_)
   vmcase(OP_TEST) {
     StkId ra = RA(i);
     TObject *rb = RB(i);
@@ -1204,24 +1203,23 @@ hookcheck:
       ci->state = (CI_SAVEDPC | CI_CALLING);
       base = ra + 1;
       StkId ftop = base + p->maxstacksize;
-      for (; top < ftop; top++) setnilvalue(top);
+      luaD_clearframe(top, ftop);
       ci++;
       L->ci = ci;
       L->base = ci->base = base;
       L->top = ci->top = ftop;
       ci->u.l.tailcalls = 0;
       pc = p->code;
-      if (L->hookmask & LUA_MASKCALL) {
+      if (L->hookmask & (LUA_MASKCALL | LUA_MASKLINE | LUA_MASKCOUNT)) {
         ci->u.l.savedpc = pc; /* starting point */
         ci->state = CI_SAVEDPC;
-        goto callentry;
+        goto callentry; /* which runs the call hook and sets the dispatch */
       }
-      /* no call hook: start the new frame right here; its position is
-         read through `pcslot' while it runs */
+      /* no hook: start the new frame right here; its position is read
+         through `pcslot' while it runs */
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME;
       k = p->k;
-      checkhooks();
       vmbreak;
     }
     nresults = GETARG_C(i) - 1;
@@ -1266,18 +1264,17 @@ hookcheck:
       for (pfunc = ra; pfunc < top; pfunc++, func++) /* move function and arguments down */
         setobjs2s(func, pfunc);
       StkId ftop = base + p->maxstacksize;
-      for (; func < ftop; func++) setnilvalue(func);
+      luaD_clearframe(func, ftop);
       ci = L->ci;
       L->top = ci->top = ftop;
       ci->u.l.tailcalls++; /* one more call lost */
       pc = p->code;
-      if (L->hookmask & LUA_MASKCALL) {
+      if (L->hookmask & (LUA_MASKCALL | LUA_MASKLINE | LUA_MASKCOUNT)) {
         ci->u.l.savedpc = pc;
         ci->state = CI_SAVEDPC;
         goto callentry;
       }
       k = p->k;
-      checkhooks();
       vmbreak;
     }
     if (ttisfunction(ra) && clvalue(ra)->c.isC && L->ci + 1 != L->end_ci &&
@@ -1314,7 +1311,9 @@ hookcheck:
     lua_assert(L->ci->state & CI_HASFRAME);
     if (L->openupval != NULL && gcotouv(L->openupval)->v >= base) luaF_close(L, base);
     /* previous function was running `here'? */
-    if (!(ci->state & CI_CALLING) || (L->hookmask & LUA_MASKRET)) {
+    /* any hook takes the long way, which also sets the dispatch */
+    if (!(ci->state & CI_CALLING) ||
+        (L->hookmask & (LUA_MASKRET | LUA_MASKLINE | LUA_MASKCOUNT))) {
       L->top = top;
       L->ci->state = CI_SAVEDPC; /* deactivate current function */
       L->ci->u.l.savedpc = pc;
@@ -1357,20 +1356,21 @@ hookcheck:
       ci->u.l.pc = &pcslot;
       ci->state = CI_HASFRAME; /* activate frame */
       k = clvalue(base - 1)->l.p->k;
-      checkhooks();
       vmbreak;
     }
   }
   vmcase(OP_FORLOOP) {
     StkId ra = RA(i);
-    if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
+    if (__builtin_expect(ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2), 1)) {
       lua_Number step = nvalue(ra + 2);
       lua_Number idx = nvalue(ra) + step; /* increment index */
       lua_Number limit = nvalue(ra + 1);
-      if (step > 0 ? idx <= limit : idx >= limit) {
-        dojump(pc, GETARG_sBx(i)); /* jump back */
-        chgnvalue(ra, idx); /* update index */
+      if (step > 0) {
+        if (!(idx <= limit)) vmbreak;
       }
+      else if (!(idx >= limit)) vmbreak;
+      chgnvalue(ra, idx); /* update index */
+      dojump(pc, GETARG_sBx(i)); /* jump back */
       vmbreak;
     }
     else {
@@ -1388,8 +1388,8 @@ hookcheck:
       idx = nvalue(ra) + step; /* increment index */
       limit = nvalue(plimit);
       if (step > 0 ? idx <= limit : idx >= limit) {
-        dojump(pc, GETARG_sBx(i)); /* jump back */
         chgnvalue(ra, idx); /* update index */
+        dojump(pc, GETARG_sBx(i)); /* jump back */
       }
       vmbreak;
     }
@@ -1397,12 +1397,57 @@ hookcheck:
   vmcase(OP_TFORLOOP) {
     StkId ra = RA(i);
     int nvar = GETARG_C(i) + 1;
+    if (ttisfunction(ra) && clvalue(ra)->c.isC && ttistable(ra + 1) &&
+        !(L->hookmask & (LUA_MASKCALL | LUA_MASKRET))) {
+      /* `next' or `ipairs' over a table, with no hook to see its call: the
+         key and its value go straight into the loop's variables (the slot
+         above a lone key is the call's scratch room); a key the table does
+         not hold is left to `next' itself to refuse, and an index that is
+         not a whole number from 0 on to `ipairs' */
+      StkId key = ra + 2;
+      lua_CFunction f = clvalue(ra)->c.f;
+      int more = -1;
+      if (f == luaB_next)
+        more = luaH_nextknown(hvalue(ra + 1), key);
+      else if (f == luaB_ipairs && ttisnumber(key) && nvalue(key) >= 0 &&
+               nvalue(key) < 2147483647.0 && nvalue(key) == floor(nvalue(key))) {
+        int n = cast(int, nvalue(key)) + 1;
+        const TObject *v = luaH_getnum(hvalue(ra + 1), n);
+        more = !ttisnil(v);
+        if (more) {
+          setnvalue(key, cast(lua_Number, n));
+          setobj2s(key + 1, v);
+        }
+      }
+      if (more > 0) {
+        for (int j = 2; j < nvar; j++) setnilvalue(key + j);
+        dojump(pc, GETARG_sBx(*pc) + 1); /* jump back */
+        vmbreak;
+      }
+      if (more == 0) {
+        for (int j = 0; j < nvar; j++) setnilvalue(key + j);
+        pc++; /* skip jump (break loop) */
+        vmbreak;
+      }
+    }
     StkId cb = ra + nvar + 2; /* call base */
     setobjs2s(cb, ra);
     setobjs2s(cb + 1, ra + 1);
     setobjs2s(cb + 2, ra + 2);
     L->top = cb + 3; /* func. + 2 args (state and index) */
-    Protect(luaD_call(L, cb, nvar));
+    if (ttisfunction(cb) && clvalue(cb)->c.isC && L->ci + 1 != L->end_ci &&
+        L->nCcalls + 1 < LUA_MAXCCALLS && !(L->hookmask & (LUA_MASKCALL | LUA_MASKRET))) {
+      /* a native iterator runs here, counted as a native call as luaD_call
+         counts it (so it cannot yield) */
+      savepc();
+      L->nCcalls++;
+      StkId firstResult = callnative(L, cb);
+      L->nCcalls--;
+      luaD_movereturn(L, nvar, firstResult);
+      Protect(luaC_checkGC(L));
+    }
+    else
+      Protect(luaD_call(L, cb, nvar));
     L->top = L->ci->top;
     ra = RA(i) + 2; /* final position of first result */
     cb = ra + nvar;
