@@ -21,6 +21,13 @@ cd "$here"
 lua51=/usr/bin/lua5.1
 lua54=/usr/bin/lua5.4
 if [ ! -x "$ours" ]; then echo "no runner at $ours (build first)" >&2; exit 1; fi
+# Every run is held to one processor (the last one; BENCH_CPU names another,
+# BENCH_CPU=none leaves them free) when taskset is installed: on a virtual
+# machine, runs the scheduler moved between processors made the same
+# program's time swing by half from one run to the next.
+pin=()
+cpu=${BENCH_CPU:-$(($(nproc) - 1))}
+if [ "$cpu" != none ] && command -v taskset >/dev/null; then pin=(taskset -c "$cpu"); fi
 
 # One run: prints "seconds peak-kilobytes". The time is the shell's, to the
 # millisecond; GNU time, when installed, adds the peak ("-" without it).
@@ -32,9 +39,9 @@ run_once() {
   local t
   : >"$peak"
   if [ -x /usr/bin/time ]; then
-    t=$( { TIMEFORMAT='%3U %3S'; time /usr/bin/time -f '%M' -o "$peak" "$@" >/dev/null 2>&1; } 2>&1)
+    t=$( { TIMEFORMAT='%3U %3S'; time /usr/bin/time -f '%M' -o "$peak" "${pin[@]}" "$@" >/dev/null 2>&1; } 2>&1)
   else
-    t=$( { TIMEFORMAT='%3U %3S'; time "$@" >/dev/null 2>&1; } 2>&1)
+    t=$( { TIMEFORMAT='%3U %3S'; time "${pin[@]}" "$@" >/dev/null 2>&1; } 2>&1)
   fi
   local m; m=$(cat "$peak"); [ -n "$m" ] || m=-
   printf '%s %s\n' "$(awk '{ printf "%.3f", $1 + $2 }' <<<"$t")" "$m"
