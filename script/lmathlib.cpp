@@ -28,6 +28,29 @@ static int math_binary(lua_State *L) {
   return 1;
 }
 
+/*
+** The remainder of a division truncated toward zero, as fmod gives it. Whole
+** operands below 2^53 (counters, hashes, wrapping indices) are divided as
+** integers, which gives the same exact result without fmod's bit-by-bit
+** loop; a zero remainder keeps the dividend's sign, as fmod's does.
+*/
+static int math_mod(lua_State *L) {
+  lua_Number a = luaL_checknumber(L, 1);
+  lua_Number b = luaL_checknumber(L, 2);
+  const lua_Number whole = 9007199254740992.0; /* 2^53 */
+  if (a > -whole && a < whole && b > -whole && b < whole && b != 0) {
+    long long ia = static_cast<long long>(a);
+    long long ib = static_cast<long long>(b);
+    if (static_cast<lua_Number>(ia) == a && static_cast<lua_Number>(ib) == b) {
+      lua_Number r = static_cast<lua_Number>(ia % ib);
+      lua_pushnumber(L, r == 0 ? std::copysign(0.0, a) : r);
+      return 1;
+    }
+  }
+  lua_pushnumber(L, std::fmod(a, b));
+  return 1;
+}
+
 typedef double (*Unary)(double);
 typedef double (*Binary)(double, double);
 
@@ -118,7 +141,7 @@ static const luaL_reg mathlib[] = {
     {"atan2", math_binary<static_cast<Binary>(atan2)>},
     {"ceil", math_unary<static_cast<Unary>(ceil)>},
     {"floor", math_unary<static_cast<Unary>(floor)>},
-    {"mod", math_binary<static_cast<Binary>(fmod)>},
+    {"mod", math_mod},
     {"frexp", math_frexp},
     {"ldexp", math_ldexp},
     {"sqrt", math_unary<static_cast<Unary>(sqrt)>},
