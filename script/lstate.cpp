@@ -121,7 +121,7 @@ static void f_luaopen(lua_State *L, void *ud) {
   g->reallocfunc = luaM_defaultrealloc;
   g->freefunc = luaM_defaultfree;
   g->allocdata = NULL;
-  g->blockcache = NULL;
+  luaM_slabinit(&g->slab);
   g->lockfunc = NULL;
   g->unlockfunc = NULL;
   g->lockdata = NULL;
@@ -169,7 +169,7 @@ static void close_state(lua_State *L) {
     luaS_freeall(L);
     luaZ_freebuffer(L, &g->buff);
     freestack(L, L);
-    luaM_freecache(g);
+    luaM_slabrelease(&g->slab);
     lua_assert(g->nblocks == COUNTEDSIZE);
     freef(g, sizeof(global_State), allocdata);
   }
