@@ -130,9 +130,9 @@ void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
     }
   }
   else if (block == NULL && size <= SLAB_MAXREQUEST && ownallocator(g)) {
-    SlabPage *pg = p->avail[(size + SLAB_REDZONE + SLAB_GRAIN - 1) / SLAB_GRAIN];
-    if (pg != NULL && (pg->free != NULL || pg->bump < pg->end)) {
-      block = luaM_slaballoc(p, size);
+    SlabPage *pg = p->avail[luaM_slabclass(size)];
+    if (pg != NULL && (block = luaM_slabtake(pg)) != NULL) {
+      slabhandout(block, size);
       p->bytes += size;
       g->nblocks += cast(lu_mem, size);
       return block;

@@ -78,18 +78,8 @@ void *luaM_slaballocslow(SlabPool *p, unsigned cls) {
   for (;;) {
     SlabPage *pg = p->avail[cls];
     if (pg == NULL && (pg = newpage(p, cls)) == NULL) return NULL;
-    void *b = pg->free;
-    if (b != NULL) {
-      pg->free = *static_cast<void **>(b);
-      pg->used++;
-      return b;
-    }
-    if (pg->bump < pg->end) {
-      b = pg->bump;
-      pg->bump += pg->blocksize;
-      pg->used++;
-      return b;
-    }
+    void *b = luaM_slabtake(pg);
+    if (b != NULL) return b;
     unlinkpage(p, pg); /* full: back in its list when a block is freed */
   }
 }

@@ -84,21 +84,31 @@ inline bool luaM_slabowns(const SlabPool *p, const void *block) {
   return cast(uintptr_t, block) - cast(uintptr_t, p->range.start) < p->range.size;
 }
 
-/* a block of 1 to SLAB_MAXREQUEST bytes; NULL when the range is full */
-inline void *luaM_slaballoc(SlabPool *p, size_t size) {
-  unsigned cls = cast(unsigned, (size + SLAB_REDZONE + SLAB_GRAIN - 1) / SLAB_GRAIN);
-  SlabPage *pg = p->avail[cls];
-  void *b;
-  if (pg != NULL && (b = pg->free) != NULL) {
+inline unsigned luaM_slabclass(size_t size) {
+  return cast(unsigned, (size + SLAB_REDZONE + SLAB_GRAIN - 1) / SLAB_GRAIN);
+}
+
+/* a block of the page's class, NULL when the page is full */
+inline void *luaM_slabtake(SlabPage *pg) {
+  void *b = pg->free;
+  if (b != NULL)
     pg->free = *static_cast<void **>(b);
-    pg->used++;
-  }
-  else if (pg != NULL && pg->bump < pg->end) {
+  else if (pg->bump < pg->end) {
     b = pg->bump;
     pg->bump += pg->blocksize;
-    pg->used++;
   }
-  else if ((b = luaM_slaballocslow(p, cls)) == NULL)
+  else
+    return NULL;
+  pg->used++;
+  return b;
+}
+
+/* a block of 1 to SLAB_MAXREQUEST bytes; NULL when the range is full */
+inline void *luaM_slaballoc(SlabPool *p, size_t size) {
+  unsigned cls = luaM_slabclass(size);
+  SlabPage *pg = p->avail[cls];
+  void *b;
+  if ((pg == NULL || (b = luaM_slabtake(pg)) == NULL) && (b = luaM_slaballocslow(p, cls)) == NULL)
     return NULL;
   slabhandout(b, size);
   return b;
