@@ -38,7 +38,7 @@
 #endif
 
 #define SLAB_GRAIN 16     /* block sizes (and alignment) step by this */
-#define SLAB_MAXBLOCK 512 /* largest block */
+#define SLAB_MAXBLOCK 1024 /* largest block */
 #define SLAB_MAXREQUEST (SLAB_MAXBLOCK - SLAB_REDZONE)
 #define SLAB_NCLASS (SLAB_MAXBLOCK / SLAB_GRAIN)
 #define SLAB_PAGE ((size_t)64 * 1024)

@@ -65,14 +65,16 @@ TEST(ScriptSlab, BlocksOfEveryClassKeepTheirBytesThroughFreesAndReuse) {
 TEST(ScriptSlab, PagesEmptiedInOneClassServeAnother) {
   Pool pool;
   ASSERT_GT(pool.p.range.size, 0u);
-  const size_t bytes = 40 * SLAB_PAGE;
+  const size_t pages = 40;
   std::vector<void *> small;
-  for (size_t n = 0; n < bytes / 64; n++) small.push_back(luaM_slaballoc(&pool.p, 64 - SLAB_REDZONE));
+  for (size_t n = 0; n < pages * ((SLAB_PAGE - SLAB_HEADER) / 64); n++)
+    small.push_back(luaM_slaballoc(&pool.p, 64 - SLAB_REDZONE));
   size_t top = pool.p.top;
   for (void *b : small) luaM_slabfree(&pool.p, b);
-  std::vector<void *> large;
-  for (size_t n = 0; n < bytes / 512; n++) large.push_back(luaM_slaballoc(&pool.p, SLAB_MAXREQUEST));
-  EXPECT_LE(pool.p.top, top + SLAB_PAGE); /* one page of the first class may stay with it */
+  std::vector<void *> large; /* one page of the first class may stay with it */
+  for (size_t n = 0; n < (pages - 1) * ((SLAB_PAGE - SLAB_HEADER) / SLAB_MAXBLOCK); n++)
+    large.push_back(luaM_slaballoc(&pool.p, SLAB_MAXREQUEST));
+  EXPECT_EQ(pool.p.top, top);
   for (void *b : large) luaM_slabfree(&pool.p, b);
 }
 
