@@ -103,6 +103,7 @@ static void f_luaopen(lua_State *L, void *ud) {
     luaM_defaultrealloc(NULL, 0, sizeof(global_State), NULL, NULL, 0));
   if (g == NULL) luaD_throw(L, LUA_ERRMEM);
   L->l_G = g;
+  luaM_slabinit(&g->slab); /* before anything that may fail: closing releases it */
   g->mainthread = L;
   g->GCthreshold = 0; /* mark it as unfinished state */
   g->strt.size = 0;
@@ -121,7 +122,6 @@ static void f_luaopen(lua_State *L, void *ud) {
   g->reallocfunc = luaM_defaultrealloc;
   g->freefunc = luaM_defaultfree;
   g->allocdata = NULL;
-  luaM_slabinit(&g->slab);
   g->lockfunc = NULL;
   g->unlockfunc = NULL;
   g->lockdata = NULL;
