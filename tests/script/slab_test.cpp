@@ -103,3 +103,15 @@ TEST(ScriptSlab, ResizedBlocksMoveBetweenThePoolAndTheAllocatorWithTheirBytes) {
   EXPECT_EQ(g->nblocks, before);
   EXPECT_EQ(g->slab.bytes, poolBefore);
 }
+
+// Host records in userdata may hold 16-byte vector types: the payload keeps
+// the C allocator's alignment, from the pool as from malloc.
+TEST(ScriptSlab, UserdataPayloadsAreSixteenByteAligned) {
+  RawState s(false);
+  lua_State *L = s.L;
+  for (size_t size = 1; size <= 2 * SLAB_MAXBLOCK; size += 7) {
+    void *payload = lua_newuserdata(L, size);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(payload) % 16, 0u) << size;
+    lua_pop(L, 1);
+  }
+}
