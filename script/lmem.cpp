@@ -9,6 +9,7 @@
 #include "ldebug.h"
 #include "ldo.h"
 #include "lobject.h"
+#include "lslab.h"
 #include "lstate.h"
 
 #define MINSIZEARRAY 4
@@ -49,157 +50,90 @@ void luaM_defaultfree(void *block, size_t oldsize, void *allocData) {
 }
 
 /*
-** The block cache: small blocks freed while the universe uses the default
-** allocator wait on a list of their exact size and serve the next request of
-** that size, which spares the C allocator most of the churn of short-lived
-** tables, closures and strings. A cached block still counts as freed (the
-** byte count and so the collector's pace are as without the cache), and is
-** a block from malloc, so an allocator installed later may free one that
-** was handed out again. Only the universe's own functions use it: with any
-** other allocator every request reaches that allocator.
-** The cache never holds more than the collector's threshold leaves room for
-** (live bytes plus cached bytes stay under it), so a program that frees
-** many blocks of one size and then asks for another never keeps more
-** memory than one collection cycle would. Resizing a small block goes
-** through the cache too: otherwise blocks only ever grown by resizing
-** would pile up in it without being asked for again.
+** Blocks of up to SLAB_MAXREQUEST bytes come from the universe's pool while
+** it uses its own allocator functions (lslab.h); an allocator installed
+** in their place serves and sees every later request. A block is given back
+** to where it came from: a pool block to the pool whichever allocator is
+** installed by then, any other block to the installed free function. The
+** byte count (and so the collector's pace and what scripts read of it)
+** counts requested sizes, wherever a block comes from.
 */
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-/* a cached block is out of bounds for everything but its link */
-#define cacheputaway(b, s) ASAN_POISON_MEMORY_REGION(cast(char *, b) + sizeof(void *), (s) - sizeof(void *))
-#define cachehandout(b, s) ASAN_UNPOISON_MEMORY_REGION(b, s)
-#else
-#define cacheputaway(b, s) ((void)0)
-#define cachehandout(b, s) ((void)0)
-#endif
-
-struct BlockCache {
-  void *free[BLOCKCACHE_MAX + 1]; /* by exact size; linked through the first word */
-  size_t bytes;                   /* bytes of all cached blocks */
-};
-
-static inline bool cacheable(size_t size) {
-  return size >= sizeof(void *) && size <= BLOCKCACHE_MAX;
+static inline bool ownallocator(const global_State *g) {
+  return g->reallocfunc == luaM_defaultrealloc;
 }
 
-/* false when the cache is full: the caller gives the block back itself */
-static inline bool cachepush(global_State *g, BlockCache *c, void *block, size_t size) {
-  if (g->nblocks + c->bytes + size > g->GCthreshold) return false;
-  *static_cast<void **>(block) = c->free[size];
-  c->free[size] = block;
-  c->bytes += size;
-  cacheputaway(block, size);
-  return true;
-}
-
-static inline void *cachepop(BlockCache *c, size_t size) {
-  void *block = c->free[size];
-  cachehandout(block, size);
-  c->free[size] = *static_cast<void **>(block);
-  c->bytes -= size;
-  return block;
-}
-
-static void cacheput(global_State *g, void *block, size_t size) {
-  BlockCache *c = g->blockcache;
-  if (c == NULL) {
-    /* the cache's own table is the allocator's bookkeeping, not script
-       memory: it is not counted */
-    c = static_cast<BlockCache *>(calloc(1, sizeof(BlockCache)));
-    if (c == NULL) {
-      g->freefunc(block, size, g->allocdata);
-      return;
-    }
-    g->blockcache = c;
-  }
-  if (!cachepush(g, c, block, size)) g->freefunc(block, size, g->allocdata);
-}
-
-void luaM_freecache(global_State *g) {
-  BlockCache *c = g->blockcache;
-  if (c == NULL) return;
-  for (size_t size = 0; size <= BLOCKCACHE_MAX; size++) {
-    void *block = c->free[size];
-    while (block != NULL) {
-      cachehandout(block, size);
-      void *next = *static_cast<void **>(block);
-      luaM_defaultfree(block, size, NULL);
-      block = next;
-    }
-  }
-  free(c);
-  g->blockcache = NULL;
-}
-
-/* a small block resized: the new block from the cache when one waits there,
-   the old one into it */
-static void *resizecached(lua_State *L, void *block, size_t oldsize, size_t size) {
-  global_State *g = G(L);
-  BlockCache *c = g->blockcache;
-  void *nb;
-  if (c != NULL && cacheable(size) && c->free[size] != NULL)
-    nb = cachepop(c, size);
-  else {
-    nb = g->reallocfunc(NULL, 0, size, g->allocdata, NULL, L->allocflags);
-    if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
-  }
-  memcpy(nb, block, oldsize < size ? oldsize : size);
-  if (cacheable(oldsize))
-    cacheput(g, block, oldsize);
+static void giveback(global_State *g, void *block, size_t size) {
+  if (luaM_slabowns(&g->slab, block))
+    luaM_slabfree(&g->slab, block);
   else
-    g->freefunc(block, oldsize, g->allocdata);
+    g->freefunc(block, size, g->allocdata);
+}
+
+/* a new block of `size' (> 0) bytes */
+static void *newblock(lua_State *L, size_t size) {
+  global_State *g = G(L);
+  void *nb = NULL;
+  if (size <= SLAB_MAXREQUEST && ownallocator(g)) nb = luaM_slaballoc(&g->slab, size);
+  if (nb == NULL) nb = g->reallocfunc(NULL, 0, size, g->allocdata, NULL, L->allocflags);
+  if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
   return nb;
 }
 
-/* everything but the two cases the cache serves */
+/* everything but the two cases the pool serves inline */
 __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, size_t oldsize,
                                                    size_t size) {
   global_State *g = G(L);
   lua_assert((oldsize == 0) == (block == NULL));
+  bool frompool = luaM_slabowns(&g->slab, block);
   if (size == 0) {
-    if (block != NULL) {
-      if (cacheable(oldsize) && g->freefunc == luaM_defaultfree)
-        cacheput(g, block, oldsize);
-      else
-        g->freefunc(block, oldsize, g->allocdata);
-      block = NULL;
-    }
-    else return NULL; /* avoid `nblocks' computations when oldsize==size==0 */
+    if (block == NULL) return NULL; /* avoid `nblocks' computations when oldsize==size==0 */
+    giveback(g, block, oldsize);
+    block = NULL;
   }
   else if (size >= MAX_SIZET)
     luaG_runerror(L, "memory allocation error: block too big");
-  else if (block != NULL && (cacheable(oldsize) || cacheable(size)) &&
-           g->reallocfunc == luaM_defaultrealloc && g->freefunc == luaM_defaultfree)
-    block = resizecached(L, block, oldsize, size);
+  else if (block == NULL)
+    block = newblock(L, size);
+  else if (luaM_slabowns(&g->slab, block) || (size <= SLAB_MAXREQUEST && ownallocator(g))) {
+    /* into or out of the pool: a new block and a copy */
+    void *nb = newblock(L, size);
+    memcpy(nb, block, oldsize < size ? oldsize : size);
+    giveback(g, block, oldsize);
+    block = nb;
+  }
   else {
     block = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags);
     if (block == NULL)
       luaD_throw(L, LUA_ERRMEM);
   }
+  if (frompool) g->slab.bytes -= oldsize;
+  if (luaM_slabowns(&g->slab, block)) g->slab.bytes += size;
   g->nblocks -= cast(lu_mem, oldsize);
   g->nblocks += cast(lu_mem, size);
   return block;
 }
 
 /*
-** generic allocation routine. A small block given back, or asked for while
-** one of its size waits in the cache, takes no call at all.
+** generic allocation routine. A pool block given back, or a small block
+** asked for while the page at the head of its class has room, takes no
+** call at all.
 */
 void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
   global_State *g = G(L);
-  BlockCache *c = g->blockcache;
-  if (c != NULL) {
-    if (size == 0) {
-      if (block != NULL && cacheable(oldsize) && g->freefunc == luaM_defaultfree &&
-          cachepush(g, c, block, oldsize)) {
-        g->nblocks -= cast(lu_mem, oldsize);
-        return NULL;
-      }
+  SlabPool *p = &g->slab;
+  if (size == 0) {
+    if (luaM_slabowns(p, block)) {
+      luaM_slabfree(p, block);
+      p->bytes -= oldsize;
+      g->nblocks -= cast(lu_mem, oldsize);
+      return NULL;
     }
-    else if (block == NULL && cacheable(size) && c->free[size] != NULL &&
-             g->reallocfunc == luaM_defaultrealloc) {
-      block = cachepop(c, size);
+  }
+  else if (block == NULL && size <= SLAB_MAXREQUEST && ownallocator(g)) {
+    SlabPage *pg = p->avail[luaM_slabclass(size)];
+    if (pg != NULL && (block = luaM_slabtake(pg)) != NULL) {
+      slabhandout(block, size);
+      p->bytes += size;
       g->nblocks += cast(lu_mem, size);
       return block;
     }

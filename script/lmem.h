@@ -19,13 +19,6 @@ void *luaM_defaultrealloc(void *block, size_t oldsize, size_t newsize, void *all
                           const char *nameTag, unsigned int allocFlags);
 void luaM_defaultfree(void *block, size_t oldsize, void *allocData);
 
-/* largest block kept for reuse by the block cache */
-#define BLOCKCACHE_MAX 256
-
-/* gives every cached block back to the C allocator */
-struct global_State;
-void luaM_freecache(struct global_State *g);
-
 void *luaM_growaux(lua_State *L, void *block, int *size, int size_elem,
                    int limit, const char *errormsg);
 

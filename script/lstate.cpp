@@ -103,6 +103,7 @@ static void f_luaopen(lua_State *L, void *ud) {
     luaM_defaultrealloc(NULL, 0, sizeof(global_State), NULL, NULL, 0));
   if (g == NULL) luaD_throw(L, LUA_ERRMEM);
   L->l_G = g;
+  luaM_slabinit(&g->slab); /* before anything that may fail: closing releases it */
   g->mainthread = L;
   g->GCthreshold = 0; /* mark it as unfinished state */
   g->strt.size = 0;
@@ -121,7 +122,6 @@ static void f_luaopen(lua_State *L, void *ud) {
   g->reallocfunc = luaM_defaultrealloc;
   g->freefunc = luaM_defaultfree;
   g->allocdata = NULL;
-  g->blockcache = NULL;
   g->lockfunc = NULL;
   g->unlockfunc = NULL;
   g->lockdata = NULL;
@@ -169,7 +169,7 @@ static void close_state(lua_State *L) {
     luaS_freeall(L);
     luaZ_freebuffer(L, &g->buff);
     freestack(L, L);
-    luaM_freecache(g);
+    luaM_slabrelease(&g->slab);
     lua_assert(g->nblocks == COUNTEDSIZE);
     freef(g, sizeof(global_State), allocdata);
   }

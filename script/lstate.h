@@ -8,6 +8,7 @@
 #include "lua.h"
 
 #include "lobject.h"
+#include "lslab.h"
 #include "ltm.h"
 #include "lzio.h"
 
@@ -85,7 +86,7 @@ typedef struct global_State {
   void *allocdata;
   lua_ReallocFunction reallocfunc;
   lua_FreeFunction freefunc;
-  struct BlockCache *blockcache; /* freed small blocks, for reuse */
+  SlabPool slab; /* small blocks */
   lua_MarkHook markhook;
   /* told, during the sweep and with the lock held, of every thread record
      that still carries a user pointer as it is freed */

@@ -66,11 +66,14 @@ void CountingFree(void *block, size_t oldsize, void *ud) {
   free(block);
 }
 
-/* From here on the callbacks see every change, the universe's own two
-   blocks included, so the count falls to zero once everything is freed. */
+/* From here on the callbacks serve every new block and get back every block
+   they served, as well as the universe's own two records and the larger
+   blocks the default functions served before; the small blocks of the
+   universe's pool go back to the pool. So the count falls to zero once
+   everything is freed. */
 void CountFrom(lua_State *L, Counter &counter) {
   global_State *g = G(L);
-  counter.bytes = g->nblocks;
+  counter.bytes = g->nblocks - g->slab.bytes;
   g->reallocfunc = CountingRealloc;
   g->freefunc = CountingFree;
   g->allocdata = &counter;
@@ -86,20 +89,22 @@ TEST(ScriptCollector, ByteCountMatchesTheAllocatorsView) {
   CountFrom(L, counter);
   EXPECT_EQ(s.Run("local t = {} for i = 1, 5000 do t[i] = 'v' .. i end; u = t"), "");
   long long inuse = g->nblocks;
-  EXPECT_EQ(inuse, counter.bytes);
-  EXPECT_EQ(lua_getgccount(L), static_cast<int>(counter.bytes / 1024));
+  EXPECT_EQ(inuse, counter.bytes + static_cast<long long>(g->slab.bytes));
+  EXPECT_EQ(lua_getgccount(L), static_cast<int>(inuse / 1024));
   EXPECT_EQ(s.Run("u = nil; collectgarbage()"), "");
   inuse = g->nblocks;
-  EXPECT_EQ(inuse, counter.bytes);
+  EXPECT_EQ(inuse, counter.bytes + static_cast<long long>(g->slab.bytes));
   // after a collection the threshold is twice the bytes in use
   lu_mem threshold = g->GCthreshold;
   EXPECT_EQ(threshold, 2 * g->nblocks);
 }
 
-// Small blocks freed under the default allocator are kept for reuse; an
-// allocator installed afterwards still serves and sees every request, and
-// frees blocks the default one handed out.
-TEST(ScriptCollector, AnInstalledAllocatorSeesEveryRequestAfterFreedBlocksWereKept) {
+// Small blocks come from the universe's pool under the default allocator;
+// an allocator installed afterwards serves and sees every new block, the
+// pool takes back the blocks it handed out before, and the default
+// functions free the installed allocator's blocks once they are back. The
+// byte count is what the pool and the allocator hold, throughout.
+TEST(ScriptCollector, AnInstalledAllocatorServesEveryNewBlockAndThePoolTakesBackItsOwn) {
   RawState s;
   lua_State *L = s.L;
   const char *churn =
@@ -108,23 +113,23 @@ TEST(ScriptCollector, AnInstalledAllocatorSeesEveryRequestAfterFreedBlocksWereKe
     "collectgarbage()\n";
   EXPECT_EQ(s.Run(churn), "");
   global_State *g = G(L);
+  EXPECT_GT(g->slab.bytes, 0u);
   lua_ReallocFunction savedRealloc = g->reallocfunc;
   lua_FreeFunction savedFree = g->freefunc;
   void *savedData = g->allocdata;
   Counter counter;
-  counter.bytes = g->nblocks;
-  g->reallocfunc = CountingRealloc;
-  g->freefunc = CountingFree;
-  g->allocdata = &counter;
+  CountFrom(L, counter);
+  size_t poolBefore = g->slab.bytes;
   EXPECT_EQ(s.Run(churn), "");
   long long inuse = g->nblocks;
-  EXPECT_EQ(inuse, counter.bytes);
+  EXPECT_EQ(inuse, counter.bytes + static_cast<long long>(g->slab.bytes));
+  EXPECT_LT(g->slab.bytes, poolBefore); /* the first round's garbage went back to the pool */
   EXPECT_GT(counter.requests, 3 * 3000); /* a table, its hash part, a closure and more per round */
   g->reallocfunc = savedRealloc;
   g->freefunc = savedFree;
   g->allocdata = savedData;
-  /* blocks from the counting allocator go back through the default one */
   EXPECT_EQ(s.Run(churn), "");
+  EXPECT_EQ(s.Run("keep = nil; collectgarbage()"), "");
 }
 
 TEST(ScriptCollector, FreshUniverseThresholdIsFourTimesItsSize) {

@@ -1,0 +1,117 @@
+// The small-block pool: blocks of every class keep their bytes apart, pages
+// emptied in one class serve another, and blocks move into and out of the
+// pool as they are resized.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "RuntimeTestSupport.h"
+#include "lmem.h"
+#include "lslab.h"
+#include "lstate.h"
+
+namespace {
+
+struct Pool {
+  SlabPool p;
+  Pool() { luaM_slabinit(&p); }
+  ~Pool() { luaM_slabrelease(&p); }
+};
+
+struct Block {
+  unsigned char *at;
+  size_t size;
+  unsigned char fill;
+};
+
+void Fill(const Block &b) { memset(b.at, b.fill, b.size); }
+
+bool Intact(const Block &b) {
+  for (size_t i = 0; i < b.size; i++)
+    if (b.at[i] != b.fill) return false;
+  return true;
+}
+
+} // namespace
+
+TEST(ScriptSlab, BlocksOfEveryClassKeepTheirBytesThroughFreesAndReuse) {
+  Pool pool;
+  ASSERT_GT(pool.p.range.size, 0u);
+  const size_t sizes[] = {1, 8, 15, 16, 17, 56, 64, 100, 255, 256, SLAB_MAXREQUEST};
+  std::vector<Block> blocks;
+  for (int round = 0; round < 3000; round++) { /* classes interleaved, several pages each */
+    for (size_t size : sizes) {
+      Block b{static_cast<unsigned char *>(luaM_slaballoc(&pool.p, size)), size,
+              static_cast<unsigned char>(blocks.size() * 7 + 1)};
+      ASSERT_NE(b.at, nullptr);
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(b.at) % SLAB_GRAIN, 0u) << "size " << size;
+      ASSERT_TRUE(luaM_slabowns(&pool.p, b.at));
+      Fill(b);
+      blocks.push_back(b);
+    }
+  }
+  for (size_t i = 1; i < blocks.size(); i += 2) luaM_slabfree(&pool.p, blocks[i].at);
+  for (size_t i = 1; i < blocks.size(); i += 2) { /* the freed places, served again */
+    blocks[i].at = static_cast<unsigned char *>(luaM_slaballoc(&pool.p, blocks[i].size));
+    blocks[i].fill ^= 0xff;
+    Fill(blocks[i]);
+  }
+  for (const Block &b : blocks) ASSERT_TRUE(Intact(b)) << "size " << b.size;
+  for (const Block &b : blocks) luaM_slabfree(&pool.p, b.at);
+}
+
+TEST(ScriptSlab, PagesEmptiedInOneClassServeAnother) {
+  Pool pool;
+  ASSERT_GT(pool.p.range.size, 0u);
+  const size_t pages = 40;
+  std::vector<void *> small;
+  for (size_t n = 0; n < pages * ((SLAB_PAGE - SLAB_HEADER) / 64); n++)
+    small.push_back(luaM_slaballoc(&pool.p, 64 - SLAB_REDZONE));
+  size_t top = pool.p.top;
+  for (void *b : small) luaM_slabfree(&pool.p, b);
+  std::vector<void *> large; /* one page of the first class may stay with it */
+  for (size_t n = 0; n < (pages - 1) * ((SLAB_PAGE - SLAB_HEADER) / SLAB_MAXBLOCK); n++)
+    large.push_back(luaM_slaballoc(&pool.p, SLAB_MAXREQUEST));
+  EXPECT_EQ(pool.p.top, top);
+  for (void *b : large) luaM_slabfree(&pool.p, b);
+}
+
+// A block that grows past the pool's largest class leaves it, one that
+// shrinks into it comes back, each with its bytes, and the byte count
+// follows every step.
+TEST(ScriptSlab, ResizedBlocksMoveBetweenThePoolAndTheAllocatorWithTheirBytes) {
+  RawState s(false);
+  lua_State *L = s.L;
+  global_State *g = G(L);
+  const size_t steps[] = {8, 200, SLAB_MAXREQUEST, SLAB_MAXREQUEST + 1, 5000, 300, 16};
+  lu_mem before = g->nblocks;
+  size_t poolBefore = g->slab.bytes;
+  unsigned char *block = nullptr;
+  size_t size = 0;
+  for (size_t next : steps) {
+    block = static_cast<unsigned char *>(luaM_realloc(L, block, size, next));
+    for (size_t i = 0; i < size && i < next; i++) ASSERT_EQ(block[i], static_cast<unsigned char>(i)) << next;
+    for (size_t i = 0; i < next; i++) block[i] = static_cast<unsigned char>(i);
+    EXPECT_EQ(luaM_slabowns(&g->slab, block), next <= SLAB_MAXREQUEST) << next;
+    EXPECT_EQ(g->nblocks, before + next);
+    EXPECT_EQ(g->slab.bytes, poolBefore + (next <= SLAB_MAXREQUEST ? next : 0));
+    size = next;
+  }
+  luaM_realloc(L, block, size, 0);
+  EXPECT_EQ(g->nblocks, before);
+  EXPECT_EQ(g->slab.bytes, poolBefore);
+}
+
+// Host records in userdata may hold 16-byte vector types: the payload keeps
+// the C allocator's alignment, from the pool as from malloc.
+TEST(ScriptSlab, UserdataPayloadsAreSixteenByteAligned) {
+  RawState s(false);
+  lua_State *L = s.L;
+  for (size_t size = 1; size <= 2 * SLAB_MAXBLOCK; size += 7) {
+    void *payload = lua_newuserdata(L, size);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(payload) % 16, 0u) << size;
+    lua_pop(L, 1);
+  }
+}
