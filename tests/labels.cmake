@@ -7,7 +7,9 @@
 #
 # A regular expression that matches no test is an error (a failing test
 # named after it), so a renamed test cannot drop out of its run unnoticed.
-# The programs of a label build as one target: q47_LABEL_tests.
+# The programs of a label build as one target: q47_LABEL_tests. A tree
+# configured with Q47_TEST_LABEL=LABEL builds them from the files that hold
+# that label's cases (and those holding no case) only.
 
 function(q47_label_target label program)
   if(NOT TARGET q47_${label}_tests)
@@ -48,6 +50,22 @@ function(q47_label_cases label program)
     return()
   endif()
   q47_label_target(${label} ${program})
+  # A tree built for this label alone takes in the files holding its cases.
+  get_target_property(sources ${program} Q47_CASE_SOURCES)
+  if(label STREQUAL "${Q47_TEST_LABEL}" AND sources)
+    foreach(source IN LISTS sources)
+      get_target_property(built ${program} SOURCES)
+      q47_cases_in(${source} cases)
+      foreach(case IN LISTS cases)
+        foreach(pattern ${ARGN})
+          if(case MATCHES "${pattern}" AND NOT source IN_LIST built)
+            target_sources(${program} PRIVATE ${source})
+            list(APPEND built ${source})
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endif()
   get_property(count GLOBAL PROPERTY q47_label_files)
   if(NOT count)
     set(count 0)
