@@ -62,14 +62,15 @@ static SlabPage *newpage(SlabPool *p, unsigned cls) {
     p->top += SLAB_PAGE;
   }
   size_t size = cls * SLAB_GRAIN;
-  char *first = reinterpret_cast<char *>(pg) + SLAB_HEADER;
+  size_t index = cast(size_t, reinterpret_cast<char *>(pg) - p->range.start) / SLAB_PAGE;
+  char *first = reinterpret_cast<char *>(pg) + SLAB_HEADER + (index * 23 % SLAB_COLOURS) * SLAB_GRAIN;
   pg->free = NULL;
   pg->bump = first;
   pg->end = reinterpret_cast<char *>(pg) + SLAB_PAGE - size + 1;
   pg->used = 0;
   pg->blocksize = cast(uint16_t, size);
   pg->cls = cast(uint8_t, cls);
-  slabputaway(first, SLAB_PAGE - SLAB_HEADER);
+  slabputaway(first, reinterpret_cast<char *>(pg) + SLAB_PAGE - first);
   linkpage(p, pg);
   return pg;
 }

@@ -4,7 +4,8 @@
 ** SLAB_PAGE bytes inside one address range the universe reserves for
 ** itself. A page serves one class at a time and keeps its own list of
 ** freed blocks; once its last block is freed it joins the pool's empty
-** pages, which any class takes before the pool grows. A block's page is its
+** pages, which any class takes before the pool grows. Each page starts its
+** blocks a little further from its record than the page before it. A block's page is its
 ** address rounded down, so a block is freed without its size and without a
 ** search, and whether a block is the pool's at all is one comparison.
 **
@@ -43,6 +44,13 @@
 #define SLAB_NCLASS (SLAB_MAXBLOCK / SLAB_GRAIN)
 #define SLAB_PAGE ((size_t)64 * 1024)
 #define SLAB_HEADER 64 /* a page's own record; its blocks follow */
+/* A page's first block sits SLAB_GRAIN times 0 to SLAB_COLOURS - 1 bytes
+   after its record, a different amount from page to page: otherwise the
+   first blocks of all pages (a thread's stack, a table's array, the hot
+   blocks of a program) would share their address's low bits, and the
+   processor takes loads and stores that agree in the low 12 bits for the
+   same place until it has compared the whole addresses. */
+#define SLAB_COLOURS 64
 #define SLAB_CHUNK ((size_t)2 * 1024 * 1024) /* the range is made usable by this */
 #define SLAB_FLATBYTES ((size_t)8 * 1024 * 1024) /* usable without large pages */
 #define SLAB_RANGE ((size_t)8 * 1024 * 1024 * 1024) /* addresses reserved */
