@@ -10,6 +10,16 @@
 
 #include "lua.h"
 
+/* defined where AddressSanitizer instruments the build: GCC says so with
+   __SANITIZE_ADDRESS__, clang only through __has_feature */
+#if defined(__SANITIZE_ADDRESS__)
+#define Q47_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Q47_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 /* the runtime's 32-bit unsigned integer */
 typedef uint32_t lu_int32;
 

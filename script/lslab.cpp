@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(Q47_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 /* the leak checker does not look into mapped memory by itself: blocks of the
    C allocator that only pool blocks point to would look lost */

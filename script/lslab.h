@@ -24,7 +24,7 @@
 #include "llimits.h"
 #include "platform/AddressRange.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(Q47_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 /* a poisoned gap after every block, as the C allocator leaves */
 #define SLAB_REDZONE 16

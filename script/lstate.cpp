@@ -23,7 +23,7 @@
 
 static const size_t INITIAL_TEXT_BUFFER = 0;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(Q47_ADDRESS_SANITIZER)
 /*
 ** The records are packed to 4 bytes, so pointers to script objects sit on
 ** 4-byte boundaries; the leak checker must look for them there too, or a
