@@ -94,7 +94,7 @@ __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, s
     luaG_runerror(L, "memory allocation error: block too big");
   else if (block == NULL)
     block = newblock(L, size);
-  else if (luaM_slabowns(&g->slab, block) || (size <= SLAB_MAXREQUEST && ownallocator(g))) {
+  else if (frompool || (size <= SLAB_MAXREQUEST && ownallocator(g))) {
     /* into or out of the pool: a new block and a copy */
     void *nb = newblock(L, size);
     memcpy(nb, block, oldsize < size ? oldsize : size);
@@ -130,6 +130,7 @@ void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
     }
   }
   else if (block == NULL && size <= SLAB_MAXREQUEST && ownallocator(g)) {
+    /* luaM_slaballoc's first step only: its slow path stays out of line */
     SlabPage *pg = p->avail[luaM_slabclass(size)];
     if (pg != NULL && (block = luaM_slabtake(pg)) != NULL) {
       slabhandout(block, size);
