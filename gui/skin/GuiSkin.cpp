@@ -2,7 +2,10 @@
 
 #include <irrlicht.h>
 
+#include <algorithm>
+
 #include "gui/GuiManager.h"
+#include "gui/ScreenUnits.h"
 
 using namespace irr;
 using namespace irr::gui;
@@ -66,8 +69,10 @@ void CGuiSkin::setColor(EGUI_DEFAULT_COLOR which, SColor newColor) {
 
 s32 CGuiSkin::getSize(EGUI_DEFAULT_SIZE size) const { return InRange(size, EGDS_COUNT) ? m_sizes[size] : 0; }
 
+// A size is held within the screen's pixel range, like control positions:
+// controls and the renderers add and double sizes in their integers.
 void CGuiSkin::setSize(EGUI_DEFAULT_SIZE which, s32 size) {
-  if (InRange(which, EGDS_COUNT)) m_sizes[which] = size;
+  if (InRange(which, EGDS_COUNT)) m_sizes[which] = std::clamp(size, -kMaxScreenPixel, kMaxScreenPixel);
 }
 
 const wchar_t* CGuiSkin::getDefaultText(EGUI_DEFAULT_TEXT text) const {

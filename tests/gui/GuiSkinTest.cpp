@@ -1,7 +1,11 @@
 // The system skin's state on the null driver: activation and what it copies,
 // deactivation, the GUI alpha, images and the "Skin{" record.
 #include "GuiTestSupport.h"
+#include "gui/ScreenUnits.h"
+#include "gui/controls/GuiTabControl.h"
 #include "gui/skin/GuiSkin.h"
+
+#include <limits>
 
 using namespace GuiTest;
 using namespace irr;
@@ -142,6 +146,31 @@ TEST_F(GuiSkinTest, EngineIndexesPastTheCountsAnswerDefaults) {
   // Settings indexes outside the script ranges reach the same defaults.
   EXPECT_EQ("0.00 0.00 0.00 0.00", Settings().GetDefaultColor(17).ToString());
   EXPECT_EQ(0, Settings().GetDefaultSize(-1));
+}
+
+// A damaged file or a script may give any 32-bit size; controls add and
+// double sizes, so they are held within the screen's pixel range.
+TEST_F(GuiSkinTest, SizesFarOutAreHeldWithinTheScreenAndControlsLayOutWithThem) {
+  gui->ActivateSkin();
+  const struct {
+    int32_t size, held;
+  } cases[] = {{2130706454, kMaxScreenPixel},
+               {std::numeric_limits<int32_t>::max(), kMaxScreenPixel},
+               {std::numeric_limits<int32_t>::min(), -kMaxScreenPixel},
+               {kMaxScreenPixel, kMaxScreenPixel},
+               {-40, -40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    Settings().SetDefaultSize(7, c.size);
+    EXPECT_EQ(c.held, Settings().GetDefaultSize(7));
+    // The tab control takes its height from the button height.
+    CGuiTabControl* tabs = gui->AddTabControl(6, CRect4f(0.1f, 0.5f, 0.9f, 0.9f), true, true);
+    tabs->addTab(L"first");
+    tabs->addTab(L"second");
+    env->drawAll();
+    EXPECT_EQ(-1, tabs->getTabAt(0, 0));
+    tabs->remove();
+  }
 }
 
 TEST_F(GuiSkinTest, ImagesOutliveTheTextureCacheAndZeroSizedOnesAreSkipped) {
