@@ -156,7 +156,12 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
 void CGuiManager::ReadFontRecord(CArchive& archive) {
   for (std::string token = archive.ReadString(); token != "}"; token = archive.ReadString()) {
     // The end of the input reads as an empty token: the record is cut short.
-    if (token.empty()) archive.Expect("}");
+    // An empty key before the record's end ("" in the text form) is no key:
+    // the record must end there.
+    if (token.empty()) {
+      archive.Expect("}");
+      break;
+    }
     std::string font;
     archive.Read(font);
     SetFont(token.substr(1), font);

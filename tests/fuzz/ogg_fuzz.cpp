@@ -15,7 +15,11 @@
 
 // libvorbisfile itself loses a few bytes on some damaged chains of streams
 // (opened and cleared by its own ov_fopen alike); leaks of ours still count.
+// The libraries keep no frame pointers, so allocations record their whole
+// stack the slow way: otherwise it stops inside libvorbis, below the
+// libvorbisfile frame that the suppression names.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace {
 const std::string& InputPath() {
