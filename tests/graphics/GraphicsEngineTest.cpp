@@ -1,4 +1,7 @@
 #include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -299,6 +302,22 @@ TEST(GraphicsRecord, WritesTheEmptyBlockAndReportsAFailedWrite) {
 TEST(ColorConversion, ChannelsAreTruncatedTimes255) {
   EXPECT_EQ(0xFF336699u, ToSColor(CColor(0.2f, 0.4f, 0.6f, 1.0f)));
   EXPECT_EQ(0x00FE0000u, ToSColor(CColor(0.999f, 0, 0, 0)));
+  // A colour takes channels above 1 as bytes; past 255 a channel keeps its
+  // low byte, and one whose product leaves the int range gives 0, as the
+  // processor's truncation did.
+  const struct {
+    float value;
+    uint32_t byte;
+  } cases[] = {{300.0f, 300 & 0xFF},
+               {2.0e9f, static_cast<uint32_t>(static_cast<int32_t>(2.0e9f)) & 0xFF},
+               {3.0e9f, 0},
+               {3.0e38f, 0},
+               {std::numeric_limits<float>::infinity(), 0},
+               {std::nanf(""), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.byte << 16 | 0xFF000000u, ToSColor(CColor(c.value, 0, 0, 1.0f)));
+  }
 }
 
 // Script threads call engine operations while the main thread runs frames:
