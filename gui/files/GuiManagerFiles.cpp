@@ -154,17 +154,21 @@ bool CGuiManager::ReadRecords(CArchive& archive) {
 }
 
 void CGuiManager::ReadFontRecord(CArchive& archive) {
-  for (std::string token = archive.ReadString(); token != "}"; token = archive.ReadString()) {
-    // The end of the input reads as an empty token: the record is cut short.
-    // An empty key before the record's end ("" in the text form) is no key:
-    // the record must end there.
-    if (token.empty()) {
+  for (;;) {
+    std::string token;
+    const bool read = archive.Read(token);
+    if (token == "}") break;
+    // The input ends before the record does: the archive's error for the
+    // missing "}".
+    if (!read) {
       archive.Expect("}");
       break;
     }
     std::string font;
     archive.Read(font);
-    SetFont(token.substr(1), font);
+    // The alias is the token less its first character; an empty token ("" in
+    // the text form) gives the empty alias.
+    SetFont(token.empty() ? token : token.substr(1), font);
   }
 }
 

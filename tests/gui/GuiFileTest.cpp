@@ -95,16 +95,17 @@ TEST_F(GuiFileTest, BadRecordsFailWithTheDispatchersOrTheArchivesError) {
       {"Gui{\n\tFoo{\n\t}\n}\n", "[CGuiManager::Read] Invalid GuiManager file type:Foo"},
       {"Gui{\n", "[CGuiManager::Read] Invalid GuiManager file type:"},
       {"Gui{\n\tFont{\n\t\t-A a.xml\n", "Expected:}, Received:"},
-      {"Gui{\n\tFont{\n\t\t\"\"\n\t\t-A a.xml\n\t}\n}\n", "Expected:}, Received:-A"},
   };
   for (const Case& c : cases) {
     WriteFile("bad.q47gui", std::string(kHeader + "") + c.body);
     const std::string error = ErrorOf([&] { gui->Load(Path("bad")); });
     EXPECT_NE(std::string::npos, error.find(c.error)) << c.body << " gave " << error;
   }
-  // An empty font key ends its record; the records after it still load.
-  WriteFile("emptykey.q47gui", kHeader + "Gui{\n\tFont{\n\t\t\"\"\n\t}\n\tFont{\n\t\t-A a.xml\n\t}\n}\n");
-  EXPECT_TRUE(gui->Load(Path("emptykey")));
+  // An empty font token is the empty alias, and the pairs after it still load.
+  WriteFile("emptykey.q47gui", kHeader + "Gui{\n\tFont{\n\t\t\"\" e.xml\n\t\t-A a.xml\n\t}\n}\n");
+  ASSERT_TRUE(gui->Load(Path("emptykey")));
+  EXPECT_EQ(2u, gui->GetFontAliases().size());
+  EXPECT_EQ(1u, gui->GetFontAliases().count("A"));
   WriteFile("none.q47gui", kHeader + "NotGui{\n}\n");
   EXPECT_FALSE(gui->Load(Path("none")));
   EXPECT_FALSE(gui->Load(Path("absent")));
