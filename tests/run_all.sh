@@ -19,18 +19,18 @@ export JOBS=${JOBS:-$(nproc)}
 # reports still name files and lines, for a part of the compile time and disk.
 export Q47_CMAKE_ARGS="-DQ47_LINE_TABLES=ON ${Q47_CMAKE_ARGS:-}"
 TIMEFORMAT="stage took %0R s, %0U s user and %0S s system processor time"
-# Ninja where installed, for a new tree (one configured before keeps its
-# generator): it runs far fewer processes around the compiles than Make.
-generator_for() {
-  if [ ! -f "$1/CMakeCache.txt" ] && command -v ninja >/dev/null; then echo "-G Ninja"; fi
-}
+# Ninja where installed, for every new tree here and in the scripts called
+# below (CMake takes the default from the environment; a tree configured
+# before keeps its generator): it runs far fewer processes around the
+# compiles than Make.
+if command -v ninja >/dev/null; then export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}; fi
 done_with() {
   if [ "${Q47_DISCARD_TREES:-}" = 1 ]; then rm -rf "$1"; fi
 }
 
 echo "== normal build and tests"
 time {
-  cmake -S . -B build $(generator_for build) -DCMAKE_BUILD_TYPE=RelWithDebInfo $Q47_CMAKE_ARGS
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $Q47_CMAKE_ARGS
   cmake --build build -j"$JOBS"
   (cd build && ctest --output-on-failure -j"$JOBS" --timeout 300)
 }
@@ -41,7 +41,7 @@ echo "== sanitizer build, tests and fuzz targets"
 # take pointers at any 4-byte boundary (tests that set LSAN_OPTIONS say so too).
 export LSAN_OPTIONS=use_unaligned=1
 time (
-  CC=clang CXX=clang++ cmake -S . -B build-asan $(generator_for build-asan) -DQ47_SANITIZE=ON -DQ47_FUZZ=ON -DQ47_BENCH=OFF \
+  CC=clang CXX=clang++ cmake -S . -B build-asan -DQ47_SANITIZE=ON -DQ47_FUZZ=ON -DQ47_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug $Q47_CMAKE_ARGS
   cmake --build build-asan -j"$JOBS"
   # Unoptimised and instrumented, the interpreter loop's frames are many times

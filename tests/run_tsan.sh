@@ -11,11 +11,8 @@ jobs=${JOBS:-$(nproc)}
 # -O1, which the sanitizer asks for at least: the tests run nearly as fast as
 # optimised ones, and the programs build in far less time. The test programs
 # are built from the files that hold thread cases only (Q47_TEST_LABEL).
-# Ninja where installed, for a new tree (one configured before keeps its
-# generator): it runs far fewer processes around the compiles than Make.
-generator=()
-if [ ! -f build-tsan/CMakeCache.txt ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
-cmake -S . -B build-tsan "${generator[@]}" -DQ47_TSAN=ON -DQ47_TEST_LABEL=thread -DQ47_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+# The generator is CMake's default (tests/run_all.sh sets Ninja).
+cmake -S . -B build-tsan -DQ47_TSAN=ON -DQ47_TEST_LABEL=thread -DQ47_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
   "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" ${Q47_CMAKE_ARGS:-} >/dev/null
 cmake --build build-tsan -j"$jobs" --target q47_thread_tests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
