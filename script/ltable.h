@@ -46,12 +46,12 @@ TObject *luaH_setnum(lua_State *L, Table *t, int key);
 /* raw read by string key; a narrow and a wide key never match each other */
 inline const TObject *luaH_getanystr(Table *t, TString *key, int tt) {
   Node *n = &t->node[key->tsv.hash & ((1u << t->lsizenode) - 1)];
-  do { /* check whether `key' is somewhere in the chain */
-    if (n->i_key.tt == tt && n->i_key.value.gc == cast(GCObject *, key))
-      return &n->i_val; /* that's it */
-    else n = n->next;
-  } while (n);
-  return &luaO_nilobject;
+  /* most keys sit at the head of their chain: that case falls through */
+  while (__builtin_expect(n->i_key.tt != tt || n->i_key.value.gc != cast(GCObject *, key), 0)) {
+    n = n->next;
+    if (n == NULL) return &luaO_nilobject;
+  }
+  return &n->i_val;
 }
 
 inline const TObject *luaH_getstr(Table *t, TString *key) {

@@ -162,7 +162,8 @@ static inline bool inarray(const Table *h, lua_Number n, unsigned int *idx) {
      test and one exactness test, no conversion of the array size */
   int ik = _mm_cvttsd_si32(_mm_set_sd(n));
   *idx = cast(unsigned int, ik) - 1u;
-  return *idx < cast(unsigned int, h->sizearray) && cast(lua_Number, ik) == n;
+  return __builtin_expect(*idx < cast(unsigned int, h->sizearray), 1) &&
+         __builtin_expect(cast(lua_Number, ik) == n, 1);
 #else
   if (n >= 1 && n <= cast(lua_Number, h->sizearray)) {
     int ik = cast(int, n);
@@ -598,6 +599,11 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 
 #define savepc() (pcslot = pc)
 
+/* the common case of a test, which the compiler then lays out in line,
+   falling through to the next instruction's dispatch; the other case goes
+   out of line */
+#define fastcase(x) __builtin_expect(!!(x), 1)
+
 /* the running closure, which the frame holds just below its base; read
    from there where needed instead of being kept in a register */
 #define curcl() (&clvalue(base - 1)->l)
@@ -609,7 +615,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     StkId ra = RA(i); \
     TObject *rb = RB(i); \
     TObject *rc = RC(i); \
-    if (ttisnumber(rb) && ttisnumber(rc)) { \
+    if (fastcase(ttisnumber(rb) && ttisnumber(rc))) { \
       setnvalue(ra, nvalue(rb) op nvalue(rc)); \
     } \
     else \
@@ -620,7 +626,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     StkId ra = RA(i); \
     TObject *l_ = (lhs); \
     TObject *r_ = (rhs); \
-    if (ttisnumber(num)) { \
+    if (fastcase(ttisnumber(num))) { \
       setnvalue(ra, nvalue(l_) op nvalue(r_)); \
     } \
     else \
@@ -635,7 +641,8 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
       Table *h = hvalue(t); \
       unsigned int idx; \
       const TObject *v; \
-      if (ttisnumber(key) && inarray(h, nvalue(key), &idx) && !ttisnil(v = &h->array[idx])) { \
+      if (fastcase(ttisnumber(key) && inarray(h, nvalue(key), &idx) && \
+                   !ttisnil(v = &h->array[idx]))) { \
         setobj2s(r, v); \
         vmbreak; \
       } \
@@ -650,16 +657,16 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
    existing number or string key, or at a new string key where no handler
    is due */
 #define settable_fast(t, key, v) { \
-    if (ttistable(t)) { \
+    if (fastcase(ttistable(t))) { \
       Table *h = hvalue(t); \
-      if (ttisnumber(key)) { \
+      if (fastcase(ttisnumber(key))) { \
         unsigned int idx; \
         TObject *slot; \
-        if (inarray(h, nvalue(key), &idx)) { \
+        if (fastcase(inarray(h, nvalue(key), &idx))) { \
           slot = &h->array[idx]; \
           /* the handler is asked first: without one the old value is never \
              read, and the store need not wait for it to come from memory */ \
-          if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot)) { \
+          if (fastcase(fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) { \
             setobj2t(slot, v); \
             vmbreak; \
           } \
@@ -704,7 +711,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     TObject *rb = RB(i); \
     TObject *rc = RC(i); \
     int res; \
-    if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) op nvalue(rc)); \
+    if (fastcase(ttisnumber(rb) && ttisnumber(rc))) res = (nvalue(rb) op nvalue(rc)); \
     else Protect(res = slow(L, rb, rc)); \
     condjump(res) \
   }
@@ -712,7 +719,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     TObject *l_ = (lhs); \
     TObject *r_ = (rhs); \
     int res; \
-    if (ttisnumber(num)) res = (nvalue(l_) op nvalue(r_)); \
+    if (fastcase(ttisnumber(num))) res = (nvalue(l_) op nvalue(r_)); \
     else Protect(res = slow(L, l_, r_)); \
     condjump(res) \
   }
@@ -722,7 +729,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     StkId ra = RA(i); \
     TObject *rb = RKB(i); \
     TObject *rc = RKC(i); \
-    if (ttisnumber(rb) && ttisnumber(rc)) { \
+    if (fastcase(ttisnumber(rb) && ttisnumber(rc))) { \
       setnvalue(ra, nvalue(rb) op nvalue(rc)); \
     } \
     else \
@@ -753,7 +760,7 @@ static inline StkId callnative(lua_State *L, StkId func) {
 
 /* luaD_poscall, without its call when no return hook is set */
 static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
-  if (L->hookmask & LUA_MASKRET) luaD_poscall(L, wanted, firstResult);
+  if (__builtin_expect(L->hookmask & LUA_MASKRET, 0)) luaD_poscall(L, wanted, firstResult);
   else luaD_movereturn(L, wanted, firstResult);
 }
 
@@ -900,7 +907,7 @@ hookcheck:
     const TObject *v;
     LClosure *cl = curcl();
     lua_assert(ttisstring(rb) && ttistable(&cl->g));
-    if (ttistable(&cl->g) && !ttisnil(v = luaH_getstr(hvalue(&cl->g), tsvalue(rb)))) {
+    if (fastcase(ttistable(&cl->g) && !ttisnil(v = luaH_getstr(hvalue(&cl->g), tsvalue(rb))))) {
       setobj2s(ra, v);
     }
     else
@@ -920,7 +927,7 @@ hookcheck:
     StkId rb = RB(i);
     TObject *kc = KC(i);
     const TObject *v;
-    if (ttistable(rb) && !ttisnil(v = luaH_getstr(hvalue(rb), tsvalue(kc)))) {
+    if (fastcase(ttistable(rb)) && fastcase(!ttisnil(v = luaH_getstr(hvalue(rb), tsvalue(kc))))) {
       setobj2s(ra, v);
     }
     else
@@ -977,10 +984,10 @@ hookcheck:
     StkId ra = RA(i);
     TObject *kb = KB(i);
     TObject *rc = RKC(i);
-    if (ttistable(ra)) {
+    if (fastcase(ttistable(ra))) {
       Table *h = hvalue(ra);
       TObject *slot = cast(TObject *, luaH_getstr(h, tsvalue(kb)));
-      if (!ttisnil(slot)) { /* existing key: a raw store */
+      if (fastcase(!ttisnil(slot))) { /* existing key: a raw store */
         h->flags = 0;
         setobj2t(slot, rc);
         vmbreak;
@@ -1017,7 +1024,7 @@ hookcheck:
     if (ttistable(rb)) {
       Table *h = hvalue(rb);
       v = luaH_getstr(h, tsvalue(rc));
-      if (ttisnil(v)) { /* most methods live one `__index' table away */
+      if (fastcase(ttisnil(v))) { /* most methods live one `__index' table away */
         const TObject *tm = fasttm(L, h->metatable, TM_INDEX);
         if (tm != NULL && ttistable(tm)) v = luaH_getstr(hvalue(tm), tsvalue(rc));
       }
@@ -1038,7 +1045,7 @@ hookcheck:
     if (ttistable(rb)) {
       Table *h = hvalue(rb);
       v = luaH_getstr(h, tsvalue(kc));
-      if (ttisnil(v)) { /* most methods live one `__index' table away */
+      if (fastcase(ttisnil(v))) { /* most methods live one `__index' table away */
         const TObject *tm = fasttm(L, h->metatable, TM_INDEX);
         if (tm != NULL && ttistable(tm)) v = luaH_getstr(hvalue(tm), tsvalue(kc));
       }
@@ -1130,7 +1137,7 @@ hookcheck:
     TObject *rc = RKC(i);
     int res;
     if (ttype(rb) != ttype(rc)) res = 0;
-    else if (ttisnumber(rb)) res = (nvalue(rb) == nvalue(rc));
+    else if (fastcase(ttisnumber(rb))) res = (nvalue(rb) == nvalue(rc));
     else Protect(res = luaV_equalval(L, rb, rc));
     condjump(res)
   }
@@ -1154,8 +1161,8 @@ hookcheck:
     TObject *rb = RB(i);
     TObject *rc = RC(i);
     int res;
-    if (ttype(rb) != ttype(rc)) res = 0;
-    else if (ttisnumber(rb)) res = (nvalue(rb) == nvalue(rc));
+    if (__builtin_expect(ttype(rb) != ttype(rc), 0)) res = 0;
+    else if (fastcase(ttisnumber(rb))) res = (nvalue(rb) == nvalue(rc));
     else Protect(res = luaV_equalval(L, rb, rc));
     condjump(res)
   }
@@ -1187,8 +1194,8 @@ hookcheck:
     int b = GETARG_B(i);
     int nresults;
     if (b != 0) L->top = ra + b; /* else previous instruction set top */
-    if (ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
-        L->ci + 1 != L->end_ci) { /* a script function: enter it here */
+    if (fastcase(ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
+                 L->ci + 1 != L->end_ci)) { /* a script function: enter it here */
       Proto *p = clvalue(ra)->l.p;
       StkId top = L->top;
       if ((char *)L->stack_last - (char *)top <= p->maxstacksize * (int)sizeof(TObject)) {
