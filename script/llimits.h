@@ -96,4 +96,9 @@ typedef lu_int32 Instruction;
 
 /* the universe lock: see luaE_lock/luaE_unlock in lstate.h */
 
+/* the common and the rare outcome of a test on a fast path: the compiler
+   lays the common one out in line and moves the other out of the way */
+#define fastcase(x) __builtin_expect(!!(x), 1)
+#define rarecase(x) __builtin_expect(!!(x), 0)
+
 #endif

@@ -47,7 +47,7 @@ TObject *luaH_setnum(lua_State *L, Table *t, int key);
 inline const TObject *luaH_getanystr(Table *t, TString *key, int tt) {
   Node *n = &t->node[key->tsv.hash & ((1u << t->lsizenode) - 1)];
   /* most keys sit at the head of their chain: that case falls through */
-  while (__builtin_expect(n->i_key.tt != tt || n->i_key.value.gc != cast(GCObject *, key), 0)) {
+  while (rarecase(n->i_key.tt != tt || n->i_key.value.gc != cast(GCObject *, key))) {
     n = n->next;
     if (n == NULL) return &luaO_nilobject;
   }

@@ -162,8 +162,8 @@ static inline bool inarray(const Table *h, lua_Number n, unsigned int *idx) {
      test and one exactness test, no conversion of the array size */
   int ik = _mm_cvttsd_si32(_mm_set_sd(n));
   *idx = cast(unsigned int, ik) - 1u;
-  return __builtin_expect(*idx < cast(unsigned int, h->sizearray), 1) &&
-         __builtin_expect(cast(lua_Number, ik) == n, 1);
+  return fastcase(*idx < cast(unsigned int, h->sizearray)) &&
+         fastcase(cast(lua_Number, ik) == n);
 #else
   if (n >= 1 && n <= cast(lua_Number, h->sizearray)) {
     int ik = cast(int, n);
@@ -587,22 +587,17 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 */
 #define hooksdue() (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))
 #define setdispatch() (disp = hooksdue() ? hooktab : disptab)
-#define checkhooks() { if (__builtin_expect(hooksdue(), 0)) disp = hooktab; }
+#define checkhooks() { if (rarecase(hooksdue())) disp = hooktab; }
 /* a jump, or a frame change, that ends the instruction: the next one is
    dispatched at once, through `hookson' when a hook is due */
-#define dojump(pc, i) { (pc) += (i); if (__builtin_expect(hooksdue(), 0)) goto hookson; }
-#define nexthooked() { if (__builtin_expect(hooksdue(), 0)) goto hookson; vmbreak; }
+#define dojump(pc, i) { (pc) += (i); if (rarecase(hooksdue())) goto hookson; }
+#define nexthooked() { if (rarecase(hooksdue())) goto hookson; vmbreak; }
 
 /* runs `x', which may reallocate the stack or set a hook, then reloads
    `base' and looks for hooks */
 #define Protect(x) { savepc(); x; base = L->base; checkhooks(); }
 
 #define savepc() (pcslot = pc)
-
-/* the common case of a test, which the compiler then lays out in line,
-   falling through to the next instruction's dispatch; the other case goes
-   out of line */
-#define fastcase(x) __builtin_expect(!!(x), 1)
 
 /* the running closure, which the frame holds just below its base; read
    from there where needed instead of being kept in a register */
@@ -760,7 +755,7 @@ static inline StkId callnative(lua_State *L, StkId func) {
 
 /* luaD_poscall, without its call when no return hook is set */
 static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
-  if (__builtin_expect(L->hookmask & LUA_MASKRET, 0)) luaD_poscall(L, wanted, firstResult);
+  if (rarecase(L->hookmask & LUA_MASKRET)) luaD_poscall(L, wanted, firstResult);
   else luaD_movereturn(L, wanted, firstResult);
 }
 
@@ -907,7 +902,8 @@ hookcheck:
     const TObject *v;
     LClosure *cl = curcl();
     lua_assert(ttisstring(rb) && ttistable(&cl->g));
-    if (fastcase(ttistable(&cl->g) && !ttisnil(v = luaH_getstr(hvalue(&cl->g), tsvalue(rb))))) {
+    if (fastcase(ttistable(&cl->g)) &&
+        fastcase(!ttisnil(v = luaH_getstr(hvalue(&cl->g), tsvalue(rb))))) {
       setobj2s(ra, v);
     }
     else
@@ -1161,7 +1157,7 @@ hookcheck:
     TObject *rb = RB(i);
     TObject *rc = RC(i);
     int res;
-    if (__builtin_expect(ttype(rb) != ttype(rc), 0)) res = 0;
+    if (rarecase(ttype(rb) != ttype(rc))) res = 0;
     else if (fastcase(ttisnumber(rb))) res = (nvalue(rb) == nvalue(rc));
     else Protect(res = luaV_equalval(L, rb, rc));
     condjump(res)
@@ -1368,7 +1364,7 @@ hookcheck:
   }
   vmcase(OP_FORLOOP) {
     StkId ra = RA(i);
-    if (__builtin_expect(ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2), 1)) {
+    if (fastcase(ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2))) {
       lua_Number step = nvalue(ra + 2);
       lua_Number idx = nvalue(ra) + step; /* increment index */
       lua_Number limit = nvalue(ra + 1);
