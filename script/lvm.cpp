@@ -1017,14 +1017,14 @@ hookcheck:
     savepc();
     runtime_check(L, ttisstring(rc));
     setobjs2s(ra + 1, rb);
-    if (ttistable(rb)) {
+    if (fastcase(ttistable(rb))) {
       Table *h = hvalue(rb);
       v = luaH_getstr(h, tsvalue(rc));
       if (fastcase(ttisnil(v))) { /* most methods live one `__index' table away */
         const TObject *tm = fasttm(L, h->metatable, TM_INDEX);
-        if (tm != NULL && ttistable(tm)) v = luaH_getstr(hvalue(tm), tsvalue(rc));
+        if (fastcase(tm != NULL && ttistable(tm))) v = luaH_getstr(hvalue(tm), tsvalue(rc));
       }
-      if (!ttisnil(v)) {
+      if (fastcase(!ttisnil(v))) {
         setobj2s(ra, v);
         vmbreak;
       }
@@ -1038,14 +1038,14 @@ hookcheck:
     TObject *kc = KC(i);
     const TObject *v;
     setobjs2s(ra + 1, rb);
-    if (ttistable(rb)) {
+    if (fastcase(ttistable(rb))) {
       Table *h = hvalue(rb);
       v = luaH_getstr(h, tsvalue(kc));
       if (fastcase(ttisnil(v))) { /* most methods live one `__index' table away */
         const TObject *tm = fasttm(L, h->metatable, TM_INDEX);
-        if (tm != NULL && ttistable(tm)) v = luaH_getstr(hvalue(tm), tsvalue(kc));
+        if (fastcase(tm != NULL && ttistable(tm))) v = luaH_getstr(hvalue(tm), tsvalue(kc));
       }
-      if (!ttisnil(v)) {
+      if (fastcase(!ttisnil(v))) {
         setobj2s(ra, v);
         vmbreak;
       }
@@ -1250,8 +1250,8 @@ hookcheck:
     if (b != 0) L->top = ra + b; /* else previous instruction set top */
     lua_assert(GETARG_C(i) - 1 == LUA_MULTRET);
     savepc();
-    if (ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
-        L->ci + 1 != L->end_ci) {
+    if (fastcase(ttisfunction(ra) && !clvalue(ra)->l.isC && !clvalue(ra)->l.p->is_vararg &&
+                 L->ci + 1 != L->end_ci)) {
       /* a script function takes this frame's place directly; the stack
          grows exactly when entering it through a new frame would */
       Proto *p = clvalue(ra)->l.p;
