@@ -648,6 +648,23 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     } \
   }
 
+/* r := the method `name' of the table t without leaving the loop: found in
+   the table itself or one `__index' table away, where most methods live */
+#define self_fast(r, t, name) { \
+    if (fastcase(ttistable(t))) { \
+      Table *h = hvalue(t); \
+      const TObject *v = luaH_getstr(h, tsvalue(name)); \
+      if (fastcase(ttisnil(v))) { \
+        const TObject *tm = fasttm(L, h->metatable, TM_INDEX); \
+        if (fastcase(tm != NULL && ttistable(tm))) v = luaH_getstr(hvalue(tm), tsvalue(name)); \
+      } \
+      if (fastcase(!ttisnil(v))) { \
+        setobj2s(r, v); \
+        vmbreak; \
+      } \
+    } \
+  }
+
 /* t[key] := v without leaving the loop: into the array part, or at an
    existing number or string key, or at a new string key where no handler
    is due */
@@ -657,7 +674,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
       if (fastcase(ttisnumber(key))) { \
         unsigned int idx; \
         TObject *slot; \
-        if (fastcase(inarray(h, nvalue(key), &idx))) { \
+        if (inarray(h, nvalue(key), &idx)) { \
           slot = &h->array[idx]; \
           /* the handler is asked first: without one the old value is never \
              read, and the store need not wait for it to come from memory */ \
@@ -1013,22 +1030,10 @@ hookcheck:
     StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *rc = RKC(i);
-    const TObject *v;
     savepc();
     runtime_check(L, ttisstring(rc));
     setobjs2s(ra + 1, rb);
-    if (fastcase(ttistable(rb))) {
-      Table *h = hvalue(rb);
-      v = luaH_getstr(h, tsvalue(rc));
-      if (fastcase(ttisnil(v))) { /* most methods live one `__index' table away */
-        const TObject *tm = fasttm(L, h->metatable, TM_INDEX);
-        if (fastcase(tm != NULL && ttistable(tm))) v = luaH_getstr(hvalue(tm), tsvalue(rc));
-      }
-      if (fastcase(!ttisnil(v))) {
-        setobj2s(ra, v);
-        vmbreak;
-      }
-    }
+    self_fast(ra, rb, rc);
     index_slow(rb, rc, ttistable(rb));
     vmbreak;
   }
@@ -1036,20 +1041,8 @@ hookcheck:
     StkId ra = RA(i);
     StkId rb = RB(i);
     TObject *kc = KC(i);
-    const TObject *v;
     setobjs2s(ra + 1, rb);
-    if (fastcase(ttistable(rb))) {
-      Table *h = hvalue(rb);
-      v = luaH_getstr(h, tsvalue(kc));
-      if (fastcase(ttisnil(v))) { /* most methods live one `__index' table away */
-        const TObject *tm = fasttm(L, h->metatable, TM_INDEX);
-        if (fastcase(tm != NULL && ttistable(tm))) v = luaH_getstr(hvalue(tm), tsvalue(kc));
-      }
-      if (fastcase(!ttisnil(v))) {
-        setobj2s(ra, v);
-        vmbreak;
-      }
-    }
+    self_fast(ra, rb, kc);
     index_slow(rb, kc, ttistable(rb));
     vmbreak;
   }
