@@ -60,13 +60,22 @@ TString *FindInternedString(lua_State *L, const char *str, size_t len) {
 // ---------------------------------------------------------------------------
 // Linking
 
+// A handle holds every number as a double, the one form its readers (and
+// plug-ins built against this header) know.
+static TObject HeldForm(const TObject &value) {
+  if (!ttisint(&value)) return value;
+  TObject number;
+  setnvalue(&number, nvalue(&value));
+  return number;
+}
+
 // The collector reads handle lists from whichever native thread starts a
 // collection, always under the universe lock; list changes take that lock
 // too, so they never overlap a collection (it is recursive, and costs one
 // test in a universe without lock callbacks).
 void LuaHandle::LinkUnlocked(LuaState *state, const TObject &value) {
   m_state = state;
-  m_object = value;
+  m_object = HeldForm(value);
   LuaHandleLink *head = &state->m_headSentinel;
   m_next = head->m_next;
   m_prev = head;
@@ -94,9 +103,9 @@ void LuaHandle::Link(LuaState *state, const TObject &value) {
 void LuaHandle::Store(const TObject &value) {
   if (m_state) {
     LuaLockGuard guard(m_state->m_state);
-    m_object = value;
+    m_object = HeldForm(value);
   } else {
-    m_object = value;
+    m_object = HeldForm(value);
   }
 }
 
@@ -219,7 +228,7 @@ LuaHandle &LuaHandle::AssignString(LuaState *state, const char *value) {
   lua_State *L = state->m_state;
   LuaLockGuard lock(L);
   PushStringOrNil(L, value);
-  m_object = *(L->top - 1);
+  m_object = HeldForm(*(L->top - 1));
   lua_pop(L, 1);
   return *this;
 }
@@ -229,7 +238,7 @@ LuaHandle &LuaHandle::AssignWString(LuaState *state, const LuaWChar *value) {
   lua_State *L = state->m_state;
   LuaLockGuard lock(L);
   lua_pushwstring(L, value);
-  m_object = *(L->top - 1);
+  m_object = HeldForm(*(L->top - 1));
   lua_pop(L, 1);
   return *this;
 }
@@ -347,7 +356,7 @@ const char *LuaHandle::ToString() {
     LuaLockGuard lock(L);
     PushObject(L, &m_object);
     lua_tostring(L, -1);
-    m_object = *(L->top - 1);
+    m_object = HeldForm(*(L->top - 1));
     lua_pop(L, 1);
   }
   return ttype(&m_object) == LUA_TSTRING ? svalue(&m_object) : nullptr;
@@ -411,7 +420,7 @@ LuaHandle LuaHandle::GetByName(const char *key) const {
   if (ttype(&m_object) != LUA_TTABLE || !key) return result;
   LuaLockGuard lock(m_state->m_state);
   TString *ts = FindInternedString(m_state->m_state, key, std::strlen(key));
-  if (ts) result.m_object = *luaH_getstr(hvalue(&m_object), ts);
+  if (ts) result.m_object = HeldForm(*luaH_getstr(hvalue(&m_object), ts));
   return result;
 }
 
@@ -420,7 +429,7 @@ LuaHandle LuaHandle::GetByIndex(int key) const {
   if (ttype(&m_object) != LUA_TTABLE) throw LuaException("(((o)->tt) == 5)");
   LuaHandle result(m_state);
   LuaLockGuard lock(m_state->m_state);
-  result.m_object = *luaH_getnum(hvalue(&m_object), key);
+  result.m_object = HeldForm(*luaH_getnum(hvalue(&m_object), key));
   return result;
 }
 

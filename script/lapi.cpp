@@ -250,7 +250,7 @@ LUA_API void lua_pushvalue(lua_State *L, int idx) {
 
 LUA_API int lua_type(lua_State *L, int idx) {
   StkId o = luaA_indexAcceptable(L, idx);
-  return (o == NULL) ? LUA_TNONE : ttype(o);
+  return (o == NULL) ? LUA_TNONE : basettype(o);
 }
 
 LUA_API const char *lua_typename(lua_State *L, int t) {
@@ -436,7 +436,7 @@ LUA_API void lua_pushnil(lua_State *L) {
 LUA_API void lua_pushnumber(lua_State *L, lua_Number n) {
   LuaLockGuard lock(L);
   api_checkpush(L);
-  setnvalue(L->top, n);
+  setnumvalue(L->top, n);
   L->top++;
 }
 

@@ -206,7 +206,7 @@ int luaK_wstringK(FuncState *fs, TString *s) {
 
 int luaK_numberK(FuncState *fs, lua_Number r) {
   TObject o;
-  setnvalue(&o, r);
+  setnumvalue(&o, r);
   return addk(fs, &o, &o);
 }
 

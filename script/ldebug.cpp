@@ -304,7 +304,7 @@ static int isinstack(CallInfo *ci, const TObject *o) {
 
 void luaG_typeerror(lua_State *L, const TObject *o, const char *op) {
   const char *name = NULL;
-  const char *t = luaT_typenames[ttype(o)];
+  const char *t = luaT_typenames[basettype(o)];
   const char *kind = (isinstack(L->ci, o)) ?
                        getobjname(L->ci, cast(int, o - L->base), &name) : NULL;
   if (kind)
@@ -326,8 +326,8 @@ void luaG_aritherror(lua_State *L, const TObject *p1, const TObject *p2) {
 }
 
 int luaG_ordererror(lua_State *L, const TObject *p1, const TObject *p2) {
-  const char *t1 = luaT_typenames[ttype(p1)];
-  const char *t2 = luaT_typenames[ttype(p2)];
+  const char *t1 = luaT_typenames[basettype(p1)];
+  const char *t2 = luaT_typenames[basettype(p2)];
   if (t1[2] == t2[2])
     luaG_runerror(L, "attempt to compare two %s values", t1);
   else

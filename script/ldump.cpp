@@ -130,8 +130,9 @@ static void DumpConstants(const Proto *f, DumpState *D) {
   DumpInt(n, D);
   for (int i = 0; i < n; i++) {
     const TObject *o = &f->k[i];
-    DumpByte(ttype(o), D);
+    DumpByte(basettype(o), D); /* a chunk holds every number as a double */
     switch (ttype(o)) {
+      case LUA_TINT:
       case LUA_TNUMBER:
         DumpNumber(nvalue(o), D);
         break;

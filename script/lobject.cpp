@@ -62,12 +62,15 @@ int luaO_log2(unsigned int x) {
 }
 
 int luaO_rawequalObj(const TObject *t1, const TObject *t2) {
-  if (ttype(t1) != ttype(t2)) return 0;
+  if (ttype(t1) != ttype(t2)) /* the two forms of a number may still be equal */
+    return ttisnumber(t1) && ttisnumber(t2) && nvalue(t1) == nvalue(t2);
   else switch (ttype(t1)) {
     case LUA_TNIL:
       return 1;
+    case LUA_TINT:
+      return ivalue(t1) == ivalue(t2);
     case LUA_TNUMBER:
-      return nvalue(t1) == nvalue(t2);
+      return fltvalue(t1) == fltvalue(t2);
     case LUA_TBOOLEAN:
       return bvalue(t1) == bvalue(t2); /* boolean true must be 1 !! */
     case LUA_TLIGHTUSERDATA:

@@ -9,6 +9,7 @@
 #ifndef lobject_h
 #define lobject_h
 
+#include <math.h>
 #include <stdarg.h>
 
 #include "llimits.h"
@@ -18,6 +19,10 @@
 #define NUM_TAGS   LUA_TWSTRING
 #define LUA_TPROTO 10
 #define LUA_TUPVAL 11
+/* a number held as a whole value (see `setnumvalue'); scripts, the API and
+   stored chunks only ever see LUA_TNUMBER */
+#define LUA_TINT (-2)
+
 
 #pragma pack(push, 4)
 
@@ -40,6 +45,8 @@ typedef union {
   GCObject *gc;
   void *p;
   lua_Number n;
+  int64_t iv; /* a whole number of 32 bits, for the tag LUA_TINT; stored in
+                 all eight bytes, as a copy reads them */
   int b;
 } Value;
 
@@ -53,7 +60,16 @@ typedef struct lua_TObject {
 
 /* macros to test type */
 #define ttisnil(o)           (ttype(o) == LUA_TNIL)
-#define ttisnumber(o)        (ttype(o) == LUA_TNUMBER)
+/* a number is held either as a double (LUA_TNUMBER) or, when it is a whole
+   value of 32 bits other than -0, possibly as that whole value (LUA_TINT);
+   the two forms of one value are the same script value */
+#define ttisfloat(o)         (ttype(o) == LUA_TNUMBER)
+#define ttisint(o)           (ttype(o) == LUA_TINT)
+#define ttisnumber(o)        (ttisfloat(o) || ttisint(o))
+/* both whole numbers, in one test: LUA_TINT has every bit set but the
+   lowest, which no other tag a value may hold shares (LUA_TNONE marks only
+   dead keys) */
+#define ttisbothint(a, b)    ((ttype(a) & ttype(b)) == LUA_TINT)
 #define ttisstring(o)        (ttype(o) == LUA_TSTRING)
 #define ttiswstring(o)       (ttype(o) == LUA_TWSTRING)
 #define ttistable(o)         (ttype(o) == LUA_TTABLE)
@@ -69,7 +85,11 @@ typedef struct lua_TObject {
 #define ttype(o)   ((o)->tt)
 #define gcvalue(o) check_exp(iscollectable(o), (o)->value.gc)
 #define pvalue(o)  check_exp(ttislightuserdata(o), (o)->value.p)
-#define nvalue(o)  check_exp(ttisnumber(o), (o)->value.n)
+#define nvalue(o)  luaO_nvalue(o)
+#define fltvalue(o) check_exp(ttisfloat(o), (o)->value.n)
+#define ivalue(o)  check_exp(ttisint(o), (o)->value.iv)
+/* the type a script sees: both forms of a number are LUA_TNUMBER */
+#define basettype(o) (ttisint(o) ? LUA_TNUMBER : ttype(o))
 #define tsvalue(o) check_exp(ttisanystring(o), &(o)->value.gc->ts)
 #define uvalue(o)  check_exp(ttisuserdata(o), &(o)->value.gc->u)
 #define clvalue(o) check_exp(ttisfunction(o), &(o)->value.gc->cl)
@@ -82,10 +102,11 @@ typedef struct lua_TObject {
 /* macros to set values; the value is computed before the slot is touched,
    so a failing allocation never leaves a tagged slot with a stale payload */
 #define setnvalue(obj, x) \
-  { TObject *i_o = (obj); i_o->tt = LUA_TNUMBER; i_o->value.n = (x); }
+  { lua_Number i_x = (x); TObject *i_o = (obj); i_o->tt = LUA_TNUMBER; i_o->value.n = i_x; }
 
-#define chgnvalue(obj, x) \
-  check_exp(ttype(obj) == LUA_TNUMBER, (obj)->value.n = (x))
+#define setivalue(obj, x) \
+  { int64_t i_x = (x); TObject *i_o = (obj); i_o->tt = LUA_TINT; i_o->value.iv = i_x; }
+
 
 #define setpvalue(obj, x) \
   { TObject *i_o = (obj); i_o->tt = LUA_TLIGHTUSERDATA; i_o->value.p = (x); }
@@ -150,6 +171,23 @@ typedef struct lua_TObject {
 #define setttype(obj, t) (ttype(obj) = (t))
 
 #define iscollectable(o) (ttype(o) >= LUA_TSTRING)
+
+/* the value of a number in either form, as a double */
+inline lua_Number luaO_nvalue(const TObject *o) {
+  return ttisint(o) ? static_cast<lua_Number>(o->value.iv) : check_exp(ttisfloat(o), o->value.n);
+}
+
+/* sets a number, as a whole value where it is one that may be held so */
+inline void setnumvalue(TObject *o, lua_Number d) {
+  if (d >= -2147483648.0 && d <= 2147483647.0) {
+    int32_t w = static_cast<int32_t>(d);
+    if (static_cast<lua_Number>(w) == d && (w != 0 || !signbit(d))) {
+      setivalue(o, w);
+      return;
+    }
+  }
+  setnvalue(o, d);
+}
 
 typedef TObject *StkId; /* index to stack elements */
 

@@ -38,8 +38,10 @@
 */
 Node *luaH_mainposition(const Table *t, const TObject *key) {
   switch (ttype(key)) {
+    case LUA_TINT:
+      return hashnum(t, cast(lua_Number, ivalue(key)));
     case LUA_TNUMBER:
-      return hashnum(t, nvalue(key));
+      return hashnum(t, fltvalue(key));
     case LUA_TSTRING:
     case LUA_TWSTRING:
       return hashstr(t, tsvalue(key));
@@ -98,7 +100,7 @@ static int findindex(Table *t, StkId key) {
 static int nextafter(Table *t, int i, StkId key) {
   for (i++; i < t->sizearray; i++) { /* try first array part */
     if (!ttisnil(&t->array[i])) { /* a non-nil value? */
-      setnvalue(key, cast(lua_Number, i + 1));
+      setivalue(key, i + 1);
       setobj2s(key + 1, &t->array[i]);
       return 1;
     }
@@ -339,7 +341,11 @@ static TObject *newkey(lua_State *L, Table *t, const TObject *key) {
       mp = n;
     }
   }
-  setobj2t(gkey(mp), key);
+  if (ttisint(key)) { /* keys of the hash part hold numbers as doubles */
+    setnvalue(gkey(mp), cast(lua_Number, ivalue(key)));
+  }
+  else
+    setobj2t(gkey(mp), key);
   lua_assert(ttisnil(gval(mp)));
   return gval(mp);
 }
@@ -368,9 +374,14 @@ const TObject *luaH_get(Table *t, const TObject *key) {
       return luaH_getstr(t, tsvalue(key));
     case LUA_TWSTRING:
       return luaH_getwstr(t, tsvalue(key));
+    case LUA_TINT: {
+      int64_t w = ivalue(key);
+      if (w >= INT_MIN && w <= INT_MAX) return luaH_getnum(t, cast(int, w));
+      return luaH_getnumhash(t, cast(lua_Number, w));
+    }
     case LUA_TNUMBER: {
       int k;
-      if (numisint(nvalue(key), &k)) /* is an integer index? */
+      if (numisint(fltvalue(key), &k)) /* is an integer index? */
         return luaH_getnum(t, k); /* use specialized version */
       /* else go through */
     }

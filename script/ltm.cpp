@@ -54,7 +54,7 @@ const TObject *luaT_gettmbyobj(lua_State *L, const TObject *o, TMS event) {
     case LUA_TUSERDATA:
       return luaH_getstr(uvalue(o)->uv.metatable, ename);
     default: /* the type's default metatable is the handler itself */
-      return defaultmetatype(L, ttype(o));
+      return defaultmetatype(L, basettype(o));
   }
 }
 
@@ -65,7 +65,7 @@ Table *luaT_getmetatable(lua_State *L, const TObject *o) {
     case LUA_TUSERDATA:
       return uvalue(o)->uv.metatable;
     default:
-      return hvalue(defaultmetatype(L, ttype(o)));
+      return hvalue(defaultmetatype(L, basettype(o)));
   }
 }
 
@@ -78,7 +78,7 @@ void luaT_setmetatable(lua_State *L, const TObject *o, Table *mt) {
       uvalue(o)->uv.metatable = mt;
       break;
     default:
-      sethvalue(defaultmetatype(L, ttype(o)), mt);
+      sethvalue(defaultmetatype(L, basettype(o)), mt);
       break;
   }
 }

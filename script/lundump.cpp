@@ -228,7 +228,7 @@ static void LoadConstants(LoadState *S, Proto *f) {
     int t = LoadByte(S);
     switch (t) {
       case LUA_TNUMBER:
-        setnvalue(o, LoadNumber(S));
+        setnumvalue(o, LoadNumber(S));
         break;
       case LUA_TSTRING:
         setsvalue2n(o, LoadPresentString(S));

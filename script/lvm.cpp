@@ -174,12 +174,25 @@ static inline bool inarray(const Table *h, lua_Number n, unsigned int *idx) {
 #endif
 }
 
+/* whether the whole number `w' is a key within the array part; `idx' gets
+   its place there (the key less one) */
+static inline bool inarrayint(const Table *h, int64_t w, unsigned int *idx) {
+  uint64_t k = cast(uint64_t, w) - 1u;
+  *idx = cast(unsigned int, k);
+  return k < cast(uint64_t, cast(unsigned int, h->sizearray));
+}
+
 /* raw read of t[key] with the number and narrow-string fast paths */
 static inline const TObject *fastget(Table *h, const TObject *key) {
-  if (ttisnumber(key)) {
+  if (ttisint(key)) {
     unsigned int idx;
-    if (inarray(h, nvalue(key), &idx)) return &h->array[idx];
-    return luaH_getnumhash(h, nvalue(key));
+    if (inarrayint(h, ivalue(key), &idx)) return &h->array[idx];
+    return luaH_getnumhash(h, cast(lua_Number, ivalue(key)));
+  }
+  if (ttisfloat(key)) {
+    unsigned int idx;
+    if (inarray(h, fltvalue(key), &idx)) return &h->array[idx];
+    return luaH_getnumhash(h, fltvalue(key));
   }
   else if (ttisstring(key))
     return luaH_getstr(h, tsvalue(key));
@@ -319,10 +332,10 @@ static int luaV_strcmp(const TString *ls, const TString *rs) {
 
 int luaV_lessthan(lua_State *L, const TObject *l, const TObject *r) {
   int res;
-  if (ttype(l) != ttype(r))
-    return luaG_ordererror(L, l, r);
-  else if (ttisnumber(l))
+  if (ttisnumber(l) && ttisnumber(r))
     return nvalue(l) < nvalue(r);
+  else if (ttype(l) != ttype(r))
+    return luaG_ordererror(L, l, r);
   else if (ttisstring(l))
     return luaV_strcmp(tsvalue(l), tsvalue(r)) < 0;
   else if ((res = call_orderTM(L, l, r, TM_LT)) != -1)
@@ -332,10 +345,10 @@ int luaV_lessthan(lua_State *L, const TObject *l, const TObject *r) {
 
 static int luaV_lessequal(lua_State *L, const TObject *l, const TObject *r) {
   int res;
-  if (ttype(l) != ttype(r))
-    return luaG_ordererror(L, l, r);
-  else if (ttisnumber(l))
+  if (ttisnumber(l) && ttisnumber(r))
     return nvalue(l) <= nvalue(r);
+  else if (ttype(l) != ttype(r))
+    return luaG_ordererror(L, l, r);
   else if (ttisstring(l))
     return luaV_strcmp(tsvalue(l), tsvalue(r)) <= 0;
   else if ((res = call_orderTM(L, l, r, TM_LE)) != -1) /* first try `le' */
@@ -350,7 +363,8 @@ int luaV_equalval(lua_State *L, const TObject *t1, const TObject *t2) {
   lua_assert(ttype(t1) == ttype(t2));
   switch (ttype(t1)) {
     case LUA_TNIL: return 1;
-    case LUA_TNUMBER: return nvalue(t1) == nvalue(t2);
+    case LUA_TINT: return ivalue(t1) == ivalue(t2);
+    case LUA_TNUMBER: return fltvalue(t1) == fltvalue(t2);
     case LUA_TBOOLEAN: return bvalue(t1) == bvalue(t2); /* true must be 1 !! */
     case LUA_TLIGHTUSERDATA: return pvalue(t1) == pvalue(t2);
     case LUA_TUSERDATA: {
@@ -507,6 +521,43 @@ static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, 
     luaG_aritherror(L, rb, rc);
 }
 
+/*
+** Arithmetic on two whole numbers of 32 bits. The result is whole where it
+** fits in 32 bits; otherwise it is the double that the same operation on
+** the two doubles gives (which is exact for a sum or a difference, and -0
+** for a zero product of a negative number).
+*/
+static inline void addwhole(TObject *ra, int64_t a, int64_t b) {
+  int32_t r;
+  if (fastcase(!__builtin_add_overflow(cast(int32_t, a), cast(int32_t, b), &r))) setivalue(ra, r)
+  else setnvalue(ra, cast(lua_Number, a) + cast(lua_Number, b));
+}
+
+static inline void subwhole(TObject *ra, int64_t a, int64_t b) {
+  int32_t r;
+  if (fastcase(!__builtin_sub_overflow(cast(int32_t, a), cast(int32_t, b), &r))) setivalue(ra, r)
+  else setnvalue(ra, cast(lua_Number, a) - cast(lua_Number, b));
+}
+
+static inline void mulwhole(TObject *ra, int64_t a, int64_t b) {
+  int32_t r;
+  if (fastcase(!__builtin_mul_overflow(cast(int32_t, a), cast(int32_t, b), &r) &&
+               (r != 0 || (a | b) >= 0)))
+    setivalue(ra, r)
+  else setnvalue(ra, cast(lua_Number, a) * cast(lua_Number, b));
+}
+
+/* a quotient is a double, as it is for any two numbers */
+static inline void divwhole(TObject *ra, int64_t a, int64_t b) {
+  setnvalue(ra, cast(lua_Number, a) / cast(lua_Number, b));
+}
+
+/* whether a numeric `for' loop goes on with its next index `idx' */
+template <typename N>
+static inline bool forgoeson(N idx, N limit, N step) {
+  return step > 0 ? idx <= limit : idx >= limit;
+}
+
 void luaV_quicken(Proto *p) {
   for (int pc = 0; pc < p->sizecode; pc++) {
     Instruction *ip = &p->code[pc];
@@ -603,30 +654,37 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
    from there where needed instead of being kept in a register */
 #define curcl() (&clvalue(base - 1)->l)
 
+/* ra := b op c: two whole numbers through `whole', two doubles directly,
+   a whole number and a double as two doubles; anything else through
+   conversions and handlers */
+#define arith_numbers(ra, b, c, op, whole, tm) { \
+    if (fastcase(ttisbothint(b, c))) { \
+      whole(ra, ivalue(b), ivalue(c)); \
+    } \
+    else if (fastcase(ttisfloat(b) && ttisfloat(c))) { \
+      setnvalue(ra, fltvalue(b) op fltvalue(c)); \
+    } \
+    else if (ttisnumber(b) && ttisnumber(c)) { \
+      setnvalue(ra, nvalue(b) op nvalue(c)); \
+    } \
+    else \
+      Protect(Arith(L, ra, b, c, tm)); \
+    vmbreak; \
+  }
+
 /* the variants for two registers, and for a register and a number constant
-   on either side (`num' names the register operand, the only one whose type
-   is in doubt) */
-#define arith_rr(op, tm) { \
+   on either side */
+#define arith_rr(op, whole, tm) { \
     StkId ra = RA(i); \
     TObject *rb = RB(i); \
     TObject *rc = RC(i); \
-    if (fastcase(ttisnumber(rb) && ttisnumber(rc))) { \
-      setnvalue(ra, nvalue(rb) op nvalue(rc)); \
-    } \
-    else \
-      Protect(Arith(L, ra, rb, rc, tm)); \
-    vmbreak; \
+    arith_numbers(ra, rb, rc, op, whole, tm) \
   }
-#define arith_k(op, tm, lhs, rhs, num) { \
+#define arith_k(op, whole, tm, lhs, rhs) { \
     StkId ra = RA(i); \
     TObject *l_ = (lhs); \
     TObject *r_ = (rhs); \
-    if (fastcase(ttisnumber(num))) { \
-      setnvalue(ra, nvalue(l_) op nvalue(r_)); \
-    } \
-    else \
-      Protect(Arith(L, ra, l_, r_, tm)); \
-    vmbreak; \
+    arith_numbers(ra, l_, r_, op, whole, tm) \
   }
 
 /* r := t[key] without leaving the loop where the raw value is not nil; an
@@ -636,8 +694,14 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
       Table *h = hvalue(t); \
       unsigned int idx; \
       const TObject *v; \
-      if (fastcase(ttisnumber(key) && inarray(h, nvalue(key), &idx) && \
-                   !ttisnil(v = &h->array[idx]))) { \
+      if (fastcase(ttisint(key))) { \
+        if (fastcase(inarrayint(h, ivalue(key), &idx) && !ttisnil(v = &h->array[idx]))) { \
+          setobj2s(r, v); \
+          vmbreak; \
+        } \
+      } \
+      else if (ttisfloat(key) && inarray(h, fltvalue(key), &idx) && \
+               !ttisnil(v = &h->array[idx])) { \
         setobj2s(r, v); \
         vmbreak; \
       } \
@@ -674,7 +738,8 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
       if (fastcase(ttisnumber(key))) { \
         unsigned int idx; \
         TObject *slot; \
-        if (inarray(h, nvalue(key), &idx)) { \
+        if (fastcase(ttisint(key)) ? inarrayint(h, ivalue(key), &idx) \
+                                   : inarray(h, fltvalue(key), &idx)) { \
           slot = &h->array[idx]; \
           /* the handler is asked first: without one the old value is never \
              read, and the store need not wait for it to come from memory */ \
@@ -708,6 +773,15 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     } \
   }
 
+/* res := whether b equals c; values of different types are never equal,
+   save the two forms of a number */
+#define equal_values(res, b, c) { \
+    if (ttype(b) != ttype(c)) res = ttisnumber(b) && ttisnumber(c) && nvalue(b) == nvalue(c); \
+    else if (fastcase(ttisint(b))) res = (ivalue(b) == ivalue(c)); \
+    else if (fastcase(ttisfloat(b))) res = (fltvalue(b) == fltvalue(c)); \
+    else Protect(res = luaV_equalval(L, b, c)); \
+  }
+
 /* the end of a test: the jump that follows it is taken when the outcome
    `res' is the one the test asks for (its argument A), skipped otherwise */
 #define condjump(res) { \
@@ -716,37 +790,37 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
     vmbreak; \
   }
 
+/* res := b op c for an order comparison, as arith_numbers computes */
+#define compare_numbers(res, b, c, op, slow) { \
+    if (fastcase(ttisbothint(b, c))) res = (ivalue(b) op ivalue(c)); \
+    else if (fastcase(ttisfloat(b) && ttisfloat(c))) res = (fltvalue(b) op fltvalue(c)); \
+    else if (ttisnumber(b) && ttisnumber(c)) res = (nvalue(b) op nvalue(c)); \
+    else Protect(res = slow(L, b, c)); \
+  }
+
 /* order comparisons of two registers, and of a register and a number
-   constant on either side (`num' names the register operand, the only one
-   whose type is in doubt) */
+   constant on either side */
 #define compare_rr(op, slow) { \
     TObject *rb = RB(i); \
     TObject *rc = RC(i); \
     int res; \
-    if (fastcase(ttisnumber(rb) && ttisnumber(rc))) res = (nvalue(rb) op nvalue(rc)); \
-    else Protect(res = slow(L, rb, rc)); \
+    compare_numbers(res, rb, rc, op, slow) \
     condjump(res) \
   }
-#define compare_k(op, slow, lhs, rhs, num) { \
+#define compare_k(op, slow, lhs, rhs) { \
     TObject *l_ = (lhs); \
     TObject *r_ = (rhs); \
     int res; \
-    if (fastcase(ttisnumber(num))) res = (nvalue(l_) op nvalue(r_)); \
-    else Protect(res = slow(L, l_, r_)); \
+    compare_numbers(res, l_, r_, op, slow) \
     condjump(res) \
   }
 
 /* two numbers computed here; anything else through conversions and handlers */
-#define arith_op(op, tm) { \
+#define arith_op(op, whole, tm) { \
     StkId ra = RA(i); \
     TObject *rb = RKB(i); \
     TObject *rc = RKC(i); \
-    if (fastcase(ttisnumber(rb) && ttisnumber(rc))) { \
-      setnvalue(ra, nvalue(rb) op nvalue(rc)); \
-    } \
-    else \
-      Protect(Arith(L, ra, rb, rc, tm)); \
-    vmbreak; \
+    arith_numbers(ra, rb, rc, op, whole, tm) \
   }
 
 /*
@@ -1046,22 +1120,22 @@ hookcheck:
     index_slow(rb, kc, ttistable(rb));
     vmbreak;
   }
-  vmcase(OP_ADD) arith_op(+, TM_ADD)
-  vmcase(OP_SUB) arith_op(-, TM_SUB)
-  vmcase(OP_MUL) arith_op(*, TM_MUL)
-  vmcase(OP_DIV) arith_op(/, TM_DIV)
-  vmcase(OPQ_ADDRR) arith_rr(+, TM_ADD)
-  vmcase(OPQ_SUBRR) arith_rr(-, TM_SUB)
-  vmcase(OPQ_MULRR) arith_rr(*, TM_MUL)
-  vmcase(OPQ_DIVRR) arith_rr(/, TM_DIV)
-  vmcase(OPQ_ADDRK) arith_k(+, TM_ADD, RB(i), KC(i), l_)
-  vmcase(OPQ_SUBRK) arith_k(-, TM_SUB, RB(i), KC(i), l_)
-  vmcase(OPQ_MULRK) arith_k(*, TM_MUL, RB(i), KC(i), l_)
-  vmcase(OPQ_DIVRK) arith_k(/, TM_DIV, RB(i), KC(i), l_)
-  vmcase(OPQ_ADDKR) arith_k(+, TM_ADD, KB(i), RC(i), r_)
-  vmcase(OPQ_SUBKR) arith_k(-, TM_SUB, KB(i), RC(i), r_)
-  vmcase(OPQ_MULKR) arith_k(*, TM_MUL, KB(i), RC(i), r_)
-  vmcase(OPQ_DIVKR) arith_k(/, TM_DIV, KB(i), RC(i), r_)
+  vmcase(OP_ADD) arith_op(+, addwhole, TM_ADD)
+  vmcase(OP_SUB) arith_op(-, subwhole, TM_SUB)
+  vmcase(OP_MUL) arith_op(*, mulwhole, TM_MUL)
+  vmcase(OP_DIV) arith_op(/, divwhole, TM_DIV)
+  vmcase(OPQ_ADDRR) arith_rr(+, addwhole, TM_ADD)
+  vmcase(OPQ_SUBRR) arith_rr(-, subwhole, TM_SUB)
+  vmcase(OPQ_MULRR) arith_rr(*, mulwhole, TM_MUL)
+  vmcase(OPQ_DIVRR) arith_rr(/, divwhole, TM_DIV)
+  vmcase(OPQ_ADDRK) arith_k(+, addwhole, TM_ADD, RB(i), KC(i))
+  vmcase(OPQ_SUBRK) arith_k(-, subwhole, TM_SUB, RB(i), KC(i))
+  vmcase(OPQ_MULRK) arith_k(*, mulwhole, TM_MUL, RB(i), KC(i))
+  vmcase(OPQ_DIVRK) arith_k(/, divwhole, TM_DIV, RB(i), KC(i))
+  vmcase(OPQ_ADDKR) arith_k(+, addwhole, TM_ADD, KB(i), RC(i))
+  vmcase(OPQ_SUBKR) arith_k(-, subwhole, TM_SUB, KB(i), RC(i))
+  vmcase(OPQ_MULKR) arith_k(*, mulwhole, TM_MUL, KB(i), RC(i))
+  vmcase(OPQ_DIVKR) arith_k(/, divwhole, TM_DIV, KB(i), RC(i))
   vmcase(OP_BAND)
   vmcase(OP_BOR)
   vmcase(OP_SHL)
@@ -1091,7 +1165,11 @@ hookcheck:
     StkId ra = RA(i);
     const TObject *rb = RB(i);
     TObject temp;
-    if (tonumber(rb, &temp)) {
+    if (fastcase(ttisint(rb)) && ivalue(rb) != 0 && ivalue(rb) != INT32_MIN) {
+      /* -0 and 2^31 are doubles */
+      setivalue(ra, -ivalue(rb));
+    }
+    else if (tonumber(rb, &temp)) {
       setnvalue(ra, -nvalue(rb));
     }
     else {
@@ -1125,34 +1203,28 @@ hookcheck:
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     int res;
-    if (ttype(rb) != ttype(rc)) res = 0;
-    else if (fastcase(ttisnumber(rb))) res = (nvalue(rb) == nvalue(rc));
-    else Protect(res = luaV_equalval(L, rb, rc));
+    equal_values(res, rb, rc)
     condjump(res)
   }
   vmcase(OP_LT) {
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     int res;
-    if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) < nvalue(rc));
-    else Protect(res = luaV_lessthan(L, rb, rc));
+    compare_numbers(res, rb, rc, <, luaV_lessthan)
     condjump(res)
   }
   vmcase(OP_LE) {
     TObject *rb = RKB(i);
     TObject *rc = RKC(i);
     int res;
-    if (ttisnumber(rb) && ttisnumber(rc)) res = (nvalue(rb) <= nvalue(rc));
-    else Protect(res = luaV_lessequal(L, rb, rc));
+    compare_numbers(res, rb, rc, <=, luaV_lessequal)
     condjump(res)
   }
   vmcase(OPQ_EQRR) {
     TObject *rb = RB(i);
     TObject *rc = RC(i);
     int res;
-    if (rarecase(ttype(rb) != ttype(rc))) res = 0;
-    else if (fastcase(ttisnumber(rb))) res = (nvalue(rb) == nvalue(rc));
-    else Protect(res = luaV_equalval(L, rb, rc));
+    equal_values(res, rb, rc)
     condjump(res)
   }
   vmcase(OPQ_LTRR) compare_rr(<, luaV_lessthan)
@@ -1160,13 +1232,15 @@ hookcheck:
   vmcase(OPQ_EQRK) { /* a value of another type never equals the number */
     TObject *rb = RB(i);
     TObject *kc = KC(i);
-    int res = ttisnumber(rb) && nvalue(rb) == nvalue(kc);
+    int res;
+    if (fastcase(ttisbothint(rb, kc))) res = (ivalue(rb) == ivalue(kc));
+    else res = ttisnumber(rb) && nvalue(rb) == nvalue(kc);
     condjump(res)
   }
-  vmcase(OPQ_LTRK) compare_k(<, luaV_lessthan, RB(i), KC(i), l_)
-  vmcase(OPQ_LERK) compare_k(<=, luaV_lessequal, RB(i), KC(i), l_)
-  vmcase(OPQ_LTKR) compare_k(<, luaV_lessthan, KB(i), RC(i), r_)
-  vmcase(OPQ_LEKR) compare_k(<=, luaV_lessequal, KB(i), RC(i), r_)
+  vmcase(OPQ_LTRK) compare_k(<, luaV_lessthan, RB(i), KC(i))
+  vmcase(OPQ_LERK) compare_k(<=, luaV_lessequal, RB(i), KC(i))
+  vmcase(OPQ_LTKR) compare_k(<, luaV_lessthan, KB(i), RC(i))
+  vmcase(OPQ_LEKR) compare_k(<=, luaV_lessequal, KB(i), RC(i))
   vmcase(OP_TEST) {
     StkId ra = RA(i);
     TObject *rb = RB(i);
@@ -1357,16 +1431,24 @@ hookcheck:
   }
   vmcase(OP_FORLOOP) {
     StkId ra = RA(i);
+    if (fastcase(ttisbothint(ra, ra + 1) && ttisint(ra + 2))) {
+      /* no overflow in 64 bits; an index kept is within the limit, so
+         within 32 bits */
+      int64_t step = ivalue(ra + 2);
+      int64_t idx = ivalue(ra) + step; /* increment index */
+      if (forgoeson(idx, ivalue(ra + 1), step)) {
+        ra->value.iv = idx; /* update index */
+        dojump(pc, GETARG_sBx(i)); /* jump back */
+      }
+      vmbreak;
+    }
     if (fastcase(ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2))) {
       lua_Number step = nvalue(ra + 2);
       lua_Number idx = nvalue(ra) + step; /* increment index */
-      lua_Number limit = nvalue(ra + 1);
-      if (step > 0) {
-        if (!(idx <= limit)) vmbreak;
+      if (forgoeson(idx, nvalue(ra + 1), step)) {
+        setnumvalue(ra, idx); /* update index */
+        dojump(pc, GETARG_sBx(i)); /* jump back */
       }
-      else if (!(idx >= limit)) vmbreak;
-      chgnvalue(ra, idx); /* update index */
-      dojump(pc, GETARG_sBx(i)); /* jump back */
       vmbreak;
     }
     else {
@@ -1383,8 +1465,8 @@ hookcheck:
       step = nvalue(pstep);
       idx = nvalue(ra) + step; /* increment index */
       limit = nvalue(plimit);
-      if (step > 0 ? idx <= limit : idx >= limit) {
-        chgnvalue(ra, idx); /* update index */
+      if (forgoeson(idx, limit, step)) {
+        setnumvalue(ra, idx); /* update index */
         dojump(pc, GETARG_sBx(i)); /* jump back */
       }
       vmbreak;
@@ -1411,7 +1493,7 @@ hookcheck:
         const TObject *v = luaH_getnum(hvalue(ra + 1), n);
         more = !ttisnil(v);
         if (more) {
-          setnvalue(key, cast(lua_Number, n));
+          setivalue(key, n);
           setobj2s(key + 1, v);
         }
       }

@@ -10,10 +10,12 @@
 
 #define tostring(L, o) ((ttype(o) == LUA_TSTRING) || (luaV_tostring(L, o)))
 
-#define tonumber(o, n) (ttype(o) == LUA_TNUMBER || \
+#define tonumber(o, n) (ttisnumber(o) || \
                         (((o) = luaV_tonumber(o, n)) != NULL))
 
-#define equalobj(L, o1, o2) (ttype(o1) == ttype(o2) && luaV_equalval(L, o1, o2))
+/* values of different types are never equal, save the two forms of a number */
+#define equalobj(L, o1, o2) \
+  (ttype(o1) == ttype(o2) ? luaV_equalval(L, o1, o2) : luaO_rawequalObj(o1, o2))
 
 int luaV_lessthan(lua_State *L, const TObject *l, const TObject *r);
 int luaV_equalval(lua_State *L, const TObject *t1, const TObject *t2);

@@ -85,7 +85,7 @@ TEST(ScriptObjects, RehashPutsDenseIntegerKeysInTheArrayPart) {
   lua_pushstring(L, "x");
   lua_pushnumber(L, 1);
   lua_rawset(L, -3);
-  lua_Number ten = luaH_getnum(t, 10)->value.n;
+  lua_Number ten = nvalue(luaH_getnum(t, 10));
   EXPECT_EQ(ten, 10);
   sizearray = t->sizearray;
   int lsizenode = t->lsizenode;
