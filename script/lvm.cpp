@@ -656,17 +656,17 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 
 /* ra := b op c: two whole numbers through `whole', two doubles directly,
    a whole number and a double as two doubles; anything else through
-   conversions and handlers */
+   conversions and handlers. Past the one test for two whole numbers, the
+   first operand's form is asked first, so that each mix has its own short
+   path (a constant operand keeps its form, and most registers do) */
 #define arith_numbers(ra, b, c, op, whole, tm) { \
-    if (fastcase(ttisbothint(b, c))) { \
-      whole(ra, ivalue(b), ivalue(c)); \
+    if (fastcase(ttisbothint(b, c))) whole(ra, ivalue(b), ivalue(c)); \
+    else if (fastcase(ttisfloat(b))) { \
+      if (fastcase(ttisfloat(c))) setnvalue(ra, fltvalue(b) op fltvalue(c)) \
+      else if (fastcase(ttisint(c))) setnvalue(ra, fltvalue(b) op cast(lua_Number, ivalue(c))) \
+      else Protect(Arith(L, ra, b, c, tm)); \
     } \
-    else if (fastcase(ttisfloat(b) && ttisfloat(c))) { \
-      setnvalue(ra, fltvalue(b) op fltvalue(c)); \
-    } \
-    else if (ttisnumber(b) && ttisnumber(c)) { \
-      setnvalue(ra, nvalue(b) op nvalue(c)); \
-    } \
+    else if (ttisint(b) && ttisfloat(c)) setnvalue(ra, cast(lua_Number, ivalue(b)) op fltvalue(c)) \
     else \
       Protect(Arith(L, ra, b, c, tm)); \
     vmbreak; \
@@ -793,8 +793,12 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 /* res := b op c for an order comparison, as arith_numbers computes */
 #define compare_numbers(res, b, c, op, slow) { \
     if (fastcase(ttisbothint(b, c))) res = (ivalue(b) op ivalue(c)); \
-    else if (fastcase(ttisfloat(b) && ttisfloat(c))) res = (fltvalue(b) op fltvalue(c)); \
-    else if (ttisnumber(b) && ttisnumber(c)) res = (nvalue(b) op nvalue(c)); \
+    else if (fastcase(ttisfloat(b))) { \
+      if (fastcase(ttisfloat(c))) res = (fltvalue(b) op fltvalue(c)); \
+      else if (fastcase(ttisint(c))) res = (fltvalue(b) op cast(lua_Number, ivalue(c))); \
+      else Protect(res = slow(L, b, c)); \
+    } \
+    else if (ttisint(b) && ttisfloat(c)) res = (cast(lua_Number, ivalue(b)) op fltvalue(c)); \
     else Protect(res = slow(L, b, c)); \
   }
 
