@@ -228,7 +228,7 @@ LuaHandle &LuaHandle::AssignString(LuaState *state, const char *value) {
   lua_State *L = state->m_state;
   LuaLockGuard lock(L);
   PushStringOrNil(L, value);
-  m_object = HeldForm(*(L->top - 1));
+  m_object = *(L->top - 1);
   lua_pop(L, 1);
   return *this;
 }
@@ -238,7 +238,7 @@ LuaHandle &LuaHandle::AssignWString(LuaState *state, const LuaWChar *value) {
   lua_State *L = state->m_state;
   LuaLockGuard lock(L);
   lua_pushwstring(L, value);
-  m_object = HeldForm(*(L->top - 1));
+  m_object = *(L->top - 1);
   lua_pop(L, 1);
   return *this;
 }
@@ -356,7 +356,7 @@ const char *LuaHandle::ToString() {
     LuaLockGuard lock(L);
     PushObject(L, &m_object);
     lua_tostring(L, -1);
-    m_object = HeldForm(*(L->top - 1));
+    m_object = *(L->top - 1);
     lua_pop(L, 1);
   }
   return ttype(&m_object) == LUA_TSTRING ? svalue(&m_object) : nullptr;

@@ -63,7 +63,7 @@ int luaO_log2(unsigned int x) {
 
 int luaO_rawequalObj(const TObject *t1, const TObject *t2) {
   if (ttype(t1) != ttype(t2)) /* the two forms of a number may still be equal */
-    return ttisnumber(t1) && ttisnumber(t2) && nvalue(t1) == nvalue(t2);
+    return numsequal(t1, t2);
   else switch (ttype(t1)) {
     case LUA_TNIL:
       return 1;

@@ -23,7 +23,6 @@
    stored chunks only ever see LUA_TNUMBER */
 #define LUA_TINT (-2)
 
-
 #pragma pack(push, 4)
 
 typedef union GCObject GCObject;
@@ -70,6 +69,8 @@ typedef struct lua_TObject {
    lowest, which no other tag a value may hold shares (LUA_TNONE marks only
    dead keys) */
 #define ttisbothint(a, b)    ((ttype(a) & ttype(b)) == LUA_TINT)
+/* two numbers of the same value, whatever their forms */
+#define numsequal(a, b)      (ttisnumber(a) && ttisnumber(b) && nvalue(a) == nvalue(b))
 #define ttisstring(o)        (ttype(o) == LUA_TSTRING)
 #define ttiswstring(o)       (ttype(o) == LUA_TWSTRING)
 #define ttistable(o)         (ttype(o) == LUA_TTABLE)
@@ -106,7 +107,6 @@ typedef struct lua_TObject {
 
 #define setivalue(obj, x) \
   { int64_t i_x = (x); TObject *i_o = (obj); i_o->tt = LUA_TINT; i_o->value.iv = i_x; }
-
 
 #define setpvalue(obj, x) \
   { TObject *i_o = (obj); i_o->tt = LUA_TLIGHTUSERDATA; i_o->value.p = (x); }

@@ -341,9 +341,8 @@ static TObject *newkey(lua_State *L, Table *t, const TObject *key) {
       mp = n;
     }
   }
-  if (ttisint(key)) { /* keys of the hash part hold numbers as doubles */
-    setnvalue(gkey(mp), cast(lua_Number, ivalue(key)));
-  }
+  if (ttisint(key)) /* keys of the hash part hold numbers as doubles */
+    setnvalue(gkey(mp), cast(lua_Number, ivalue(key)))
   else
     setobj2t(gkey(mp), key);
   lua_assert(ttisnil(gval(mp)));
@@ -374,11 +373,8 @@ const TObject *luaH_get(Table *t, const TObject *key) {
       return luaH_getstr(t, tsvalue(key));
     case LUA_TWSTRING:
       return luaH_getwstr(t, tsvalue(key));
-    case LUA_TINT: {
-      int64_t w = ivalue(key);
-      if (w >= INT_MIN && w <= INT_MAX) return luaH_getnum(t, cast(int, w));
-      return luaH_getnumhash(t, cast(lua_Number, w));
-    }
+    case LUA_TINT:
+      return luaH_getnum(t, cast(int, ivalue(key)));
     case LUA_TNUMBER: {
       int k;
       if (numisint(fltvalue(key), &k)) /* is an integer index? */

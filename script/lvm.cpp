@@ -776,7 +776,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
 /* res := whether b equals c; values of different types are never equal,
    save the two forms of a number */
 #define equal_values(res, b, c) { \
-    if (ttype(b) != ttype(c)) res = ttisnumber(b) && ttisnumber(c) && nvalue(b) == nvalue(c); \
+    if (ttype(b) != ttype(c)) res = numsequal(b, c); \
     else if (fastcase(ttisint(b))) res = (ivalue(b) == ivalue(c)); \
     else if (fastcase(ttisfloat(b))) res = (fltvalue(b) == fltvalue(c)); \
     else Protect(res = luaV_equalval(L, b, c)); \
