@@ -203,13 +203,16 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
                               CVector3f& position, CVector3f& rotation, CVector3f& scale);
 
   // --- the scene under a pixel or along a segment. Cameras, lights and sky
-  // boxes never block or win (their children do); a pick is a named node
+  // boxes never block or win (their children do, except that a pick passes
+  // the markers of the camera it looks through); a pick is a named node
   // whose id shares a bit with the filter ---
   bool IsInLineOfSight(const CVector3f& from, const CVector3f& to);
   bool PickNodeAtScreen(int32_t x, int32_t y, int32_t filter, std::string& name);
   // The nearest such node the segment meets, or null; lock held by the caller.
+  // The viewpoint and its children are passed through.
   irr::scene::ISceneNode* FindNodeOnSegment(const CVector3f& from, const CVector3f& to, int32_t filter,
-                                            bool named, bool debugObjects);
+                                            bool named, bool debugObjects,
+                                            const irr::scene::ISceneNode* viewpoint = nullptr);
   CPoint2f GetScreenPosFrom3DPos(const CVector3f& point, CGraphicalEntity* camera);
   bool CreateRay(int32_t x, int32_t y, CGraphicalEntity* camera, CVector3f& start, CVector3f& end);
   bool CreateRayFromMouse(CGraphicalEntity* camera, CVector3f& start, CVector3f& end);

@@ -89,11 +89,14 @@ struct SegmentSearch {
   s32 filter;  // 0: every node
   bool named;
   bool debugObjects;
+  // The camera a pick looks through: the markers it carries in edit mode
+  // hold the ray's start and would be the answer at every point.
+  const scene::ISceneNode* viewpoint = nullptr;
   scene::ISceneNode* nearest = nullptr;
   f32 nearestAt = std::numeric_limits<f32>::max();
 
   void Visit(scene::ISceneNode* node) {
-    if (!node->isVisible()) return;
+    if (!node->isVisible() || node == viewpoint) return;
     if (!IsTransparentToRays(node) && (debugObjects || !node->isDebugObject()) &&
         (filter == 0 || (node->getID() & filter) != 0) && (!named || node->getName()[0] != '\0')) {
       core::matrix4 toNode;
@@ -170,10 +173,11 @@ bool CGraphicsEngine::GetJointScale(scene::IAnimatedMeshSceneNode* node, const s
 }
 
 scene::ISceneNode* CGraphicsEngine::FindNodeOnSegment(const CVector3f& from, const CVector3f& to, int32_t filter,
-                                                      bool named, bool debugObjects) {
+                                                      bool named, bool debugObjects,
+                                                      const scene::ISceneNode* viewpoint) {
   IrrlichtDevice* device = m_device.load();
   if (device == nullptr) return nullptr;
-  SegmentSearch search{ToEngine(from), ToEngine(to), filter, named, debugObjects};
+  SegmentSearch search{ToEngine(from), ToEngine(to), filter, named, debugObjects, viewpoint};
   for (scene::ISceneNode* child : device->getSceneManager()->getRootSceneNode()->getChildren()) search.Visit(child);
   return search.nearest;
 }
@@ -191,7 +195,8 @@ bool CGraphicsEngine::PickNodeAtScreen(int32_t x, int32_t y, int32_t filter, std
   if (scene->getActiveCamera() == nullptr) return false;
   const core::line3df ray =
       scene->getSceneCollisionManager()->getRayFromScreenCoordinates(core::position2d<s32>(x, y));
-  scene::ISceneNode* node = FindNodeOnSegment(FromEngine(ray.start), FromEngine(ray.end), filter, true, true);
+  scene::ISceneNode* node =
+      FindNodeOnSegment(FromEngine(ray.start), FromEngine(ray.end), filter, true, true, scene->getActiveCamera());
   if (node == nullptr) return false;
   name = node->getName();
   return true;

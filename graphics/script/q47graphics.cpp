@@ -147,6 +147,22 @@ std::string q47graphics::getRenderTargetCameraId(std::string id) {
 
 }  // namespace Q47
 
+// Shared by the rows of the picking functions.
+#define Q47_GRAPHICS_SCREEN_POINT                                                                                    \
+  "x: fraction of the screen's width from its left edge; y: fraction of the screen's height from its top edge"
+#define Q47_GRAPHICS_PICK_FILTER                                                                                     \
+  "filter: the kind bits of the entities that may be picked, added together (16 agent, 32 unit, 64 particle "        \
+  "system, 128 light, 256 waypoint, 512 trigger, 1024 billboard, 4096 terrain, 8192 water, 16384 camera, 32768 "     \
+  "cursor: waypoints, triggers and cursors only while they show the marker they get when added in edit mode, "       \
+  "lights and cameras only by that marker, the active camera never); -1 for every kind, 0 for none"
+#define Q47_GRAPHICS_PICKED                                                                                          \
+  "the picked entity's id, a string; nil when none is picked. A cursor's marker answers \"cursor\", not the "        \
+  "cursor's id: every cursor's node bears that name, so the answer does not tell cursors apart and names no "        \
+  "entity. The cursor hit is the nearest of those whose box (getBoundingBox; empty without a marker) "               \
+  "q47misc:boxIntersectsLine finds on the pick's ray, which starts at the active camera's position plus its "        \
+  "offset and ends where q47misc:createRay says for the same screen point (the pointer's: q47mouse:getX and "        \
+  "getY)"
+
 void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(ScriptClassBinder& binder)) {
   using Q47::q47graphics;
   static const ScriptFunction<q47graphics> functions[] = {
@@ -299,25 +315,17 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "camera that a render target shows. | an unknown id: \"[CGraphicsEngine::GetRenderTarget] Render target id not "
        "found\""},
       {"rayCast", &q47graphics::rayCast,
-       "x: fraction of the screen's width from its left edge; y: fraction of the screen's height from its top edge | "
-       "the picked entity's id, a string; nil when none is picked | Picks the nearest visible entity whose bounding "
-       "box the active camera's ray through that point meets (cameras, lights and skies are passed through); nil "
-       "without an active camera."},
+       Q47_GRAPHICS_SCREEN_POINT " | " Q47_GRAPHICS_PICKED " | Picks the nearest visible entity whose bounding box "
+       "the active camera's ray through that point meets (cameras, lights and skies are passed through, but not the "
+       "markers lights and cameras carry in edit mode, except the active camera's own); nil without an active "
+       "camera."},
       {"rayCastFilter", &q47graphics::rayCastFilter,
-       "x: fraction of the screen's width from its left edge; y: fraction of the screen's height from its top edge; "
-       "filter: the kind bits of the entities that may be picked, added together (16 agent, 32 unit, 64 particle "
-       "system, 256 waypoint, 512 trigger, 1024 billboard, 4096 terrain, 8192 water, 32768 cursor: waypoints, triggers "
-       "and cursors only while they show the marker they get when added in edit mode); -1 for every kind, 0 for none "
-       "| the picked entity's id, a string; nil when none is picked | Picks as rayCast does, among the "
-       "entities of the given kinds."},
+       Q47_GRAPHICS_SCREEN_POINT "; " Q47_GRAPHICS_PICK_FILTER " | " Q47_GRAPHICS_PICKED " | Picks as rayCast does, "
+       "among the entities of the given kinds."},
       {"rayCastMousePosition", &q47graphics::rayCastMousePosition,
-       " | the picked entity's id, a string; nil when none is picked | Picks as rayCast does at the mouse cursor."},
+       " | " Q47_GRAPHICS_PICKED " | Picks as rayCast does at the mouse pointer."},
       {"rayCastMousePositionFilter", &q47graphics::rayCastMousePositionFilter,
-       "filter: the kind bits of the entities that may be picked, added together (16 agent, 32 unit, 64 particle "
-       "system, 256 waypoint, 512 trigger, 1024 billboard, 4096 terrain, 8192 water, 32768 cursor: waypoints, triggers "
-       "and cursors only while they show the marker they get when added in edit mode); -1 for every kind, 0 for none "
-       "| the picked entity's id, a string; nil when none is picked | Picks as rayCastFilter does at the "
-       "mouse cursor."},
+       Q47_GRAPHICS_PICK_FILTER " | " Q47_GRAPHICS_PICKED " | Picks as rayCastFilter does at the mouse pointer."},
       {"isInLineOfSight", &q47graphics::isInLineOfSight,
        "from: \"x y z\" in world units; to: \"x y z\" in world units | true when no visible scene node's bounding box "
        "lies on the segment between them (cameras, lights and skies excepted), also without a device | Tests a line of "

@@ -148,6 +148,20 @@ bool q47graphicsGui::checkboxClicked(int eventId, int id, int eventType) {
 
 }  // namespace Q47
 
+// Shared by the rows of the menu functions.
+#define Q47_GUI_MENU_ID                                                                                              \
+  "menuId: the menu (createMenu or createContextMenu) or sub-menu (the command id of the item that opens it)"
+#define Q47_GUI_MENU_ERRORS                                                                                          \
+  "needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "      \
+  "element:N\"; a control of another kind: \"[CGuiManager::GetMenu] Menu not found:N\""
+#define Q47_GUI_MENU_CLOSES                                                                                          \
+  "When it loses the focus (a click elsewhere, another control focussed, another menu made) it closes and is "       \
+  "removed with its items, publishing nothing for its own id (neither focus lost nor controlDestroyed); a click "    \
+  "on an item closes it before the item's event arrives. One made in a Mouse or MouseButton handler during a "       \
+  "click is closed by that click: the right button's release takes the focus away (controlFocussed, Gui type "       \
+  "20, with the current parent's id follows its controlCreated at once), and the left button's release closes "      \
+  "it when it chooses no item; make it in the next Tick instead."
+
 void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module) {
   using Q47::q47graphicsGui;
   static const ScriptFunction<q47graphicsGui> functions[] = {
@@ -307,30 +321,26 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "id: the menu's id | true | Creates a pop-up menu, a vertical list of its items at the current parent's "
        "upper-left corner sized to them, takes the focus for it and publishes controlCreated (Gui type 18) for it; "
        "choosing an item publishes menu item selected (Gui type 16) with the item's command id as the event's id. "
-       "When it loses the focus the menu closes and is removed with its items; setControlPos moves it; GUI files keep "
-       "its items, not its position. | needs an initialised device"},
+       Q47_GUI_MENU_CLOSES " setControlPos moves it; GUI files keep its items, not its position. | needs an "
+       "initialised device"},
       {"createContextMenu", &q47graphicsGui::createContextMenu,
-       "id: the menu's id; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions of the screen's "
-       "width and height, measured from the current parent's upper-left corner | true | Creates a pop-up menu, which "
-       "goes away when it loses the focus, and publishes controlCreated (Gui type 18) for it; choosing an item "
-       "publishes menu item selected (Gui type 16) with the item's command id as the event's id. | needs an "
+       "id: the menu's id; rect: \"x1 y1 x2 y2\" in fractions of the screen's width and height, measured from the "
+       "current parent's upper-left corner: only its upper-left corner counts, where the menu's stands | true | "
+       "Creates a pop-up menu sized to its items (at least 100 pixels wide) whatever the rectangle's size, takes the "
+       "focus for it and publishes controlCreated (Gui type 18) for it; choosing an item publishes menu item "
+       "selected (Gui type 16) with the item's command id as the event's id. " Q47_GUI_MENU_CLOSES " | needs an "
        "initialised device"},
       {"createSubMenu", &q47graphicsGui::createSubMenu,
-       "commandId: the item's command id, which is also the new sub-menu's id; menuId: the menu, pop-up menu or "
-       "sub-menu to add to; label: the item's text; enabled: false to grey the item out | true | Adds an item that "
-       "opens a sub-menu, to which createMenuItem adds items by the command id, and publishes controlCreated (Gui "
-       "type 18) for the sub-menu. | needs an initialised device; an id that names no control: "
-       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetMenu] Menu not found:N\""},
+       "commandId: the item's command id, which is also the new sub-menu's id; " Q47_GUI_MENU_ID " to add to; label: "
+       "the item's text; enabled: false to grey the item out | true | Adds an item that opens a sub-menu, to which "
+       "createMenuItem adds items by the command id, and publishes controlCreated (Gui type 18) for the sub-menu. | "
+       Q47_GUI_MENU_ERRORS},
       {"createMenuItem", &q47graphicsGui::createMenuItem,
-       "commandId: the id that choosing the item publishes; menuId: the menu, pop-up menu or sub-menu to add to; "
-       "label: the item's text; enabled: false to grey the item out | true when the item was added | Adds an item to "
-       "a menu. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
-       "selected element:N\"; a control of another kind: \"[CGuiManager::GetMenu] Menu not found:N\""},
+       "commandId: the id that choosing the item publishes; " Q47_GUI_MENU_ID " to add to; label: the item's text; "
+       "enabled: false to grey the item out | true when the item was added | Adds an item to a menu. | "
+       Q47_GUI_MENU_ERRORS},
       {"createMenuSeparator", &q47graphicsGui::createMenuSeparator,
-       "menuId: the menu, pop-up menu or sub-menu | true | Adds a separator line after the menu's items. | needs "
-       "an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetMenu] Menu not found:N\""},
+       Q47_GUI_MENU_ID " | true | Adds a separator line after the menu's items. | " Q47_GUI_MENU_ERRORS},
       {"createToolbar", &q47graphicsGui::createToolbar,
        "id: the tool bar's id | true | Creates a tool bar across the whole width of the current parent, at its top, "
        "below the tool bars already there (not below menus, which it covers), and publishes controlCreated (Gui type "
@@ -562,25 +572,18 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
        "\"[CGuiManager::GetImage] Image not found:N\""},
       {"isMenuItemEnabled", &q47graphicsGui::isMenuItemEnabled,
-       "menuId: the menu bar, pop-up menu or sub-menu; commandId: the item's command id | true when the first of the "
-       "menu's own items with the command id is enabled; false when none has it | Tells whether a menu item can be "
-       "chosen. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
-       "selected element:N\"; a control of another kind: \"[CGuiManager::GetMenu] Menu not found:N\""},
+       Q47_GUI_MENU_ID "; commandId: the item's command id | true when the first of the menu's own items with the "
+       "command id is enabled; false when none has it | Tells whether a menu item can be chosen. | "
+       Q47_GUI_MENU_ERRORS},
       {"setMenuItemEnabled", &q47graphicsGui::setMenuItemEnabled,
-       "menuId: the menu bar, pop-up menu or sub-menu; commandId: the item's command id; enabled: false to grey the "
-       "item out | | Enables or greys out every item of the menu with the command id. | needs an initialised device; "
-       "an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of "
-       "another kind: \"[CGuiManager::GetMenu] Menu not found:N\""},
+       Q47_GUI_MENU_ID "; commandId: the item's command id; enabled: false to grey the item out | | Enables or greys "
+       "out every item of the menu with the command id. | " Q47_GUI_MENU_ERRORS},
       {"getMenuItemLabel", &q47graphicsGui::getMenuItemLabel,
-       "menuId: the menu bar, pop-up menu or sub-menu; commandId: the item's command id | the text of the first of "
-       "the menu's own items with the command id; \"\" when none has it | Reads a menu item's text. | needs an "
-       "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetMenu] Menu not found:N\""},
+       Q47_GUI_MENU_ID "; commandId: the item's command id | the text of the first of the menu's own items with the "
+       "command id; \"\" when none has it | Reads a menu item's text. | " Q47_GUI_MENU_ERRORS},
       {"setMenuItemLabel", &q47graphicsGui::setMenuItemLabel,
-       "menuId: the menu bar, pop-up menu or sub-menu; commandId: the item's command id; label: the new text | | Sets "
-       "the text of every item of the menu with the command id. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetMenu] Menu not found:N\""},
+       Q47_GUI_MENU_ID "; commandId: the item's command id; label: the new text | | Sets the text of every item of "
+       "the menu with the command id. | " Q47_GUI_MENU_ERRORS},
       // list boxes, combo boxes, tabs, check boxes, message boxes, open dialog
       {"createListbox", &q47graphicsGui::createListbox,
        "id: the list box's id; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions of the "

@@ -206,6 +206,32 @@ TEST_F(PickingTest, PicksTheNearestNamedNodeSharingABitWithTheFilter) {
   EXPECT_EQ("unit-id", name);
 }
 
+// A camera in edit mode carries a marker around its own position, where a
+// pick's ray starts: the pick looks past the markers of the camera it looks
+// through, and finds another camera's.
+TEST_F(PickingTest, PassesTheMarkersOfTheCameraItLooksThrough) {
+  scene::ICameraSceneNode* first = Scene()->getActiveCamera();
+  Cube(1, core::vector3df(0, 0, 0), 16384, "first-marker", first);
+  scene::ICameraSceneNode* second = Scene()->addCameraSceneNode(nullptr, core::vector3df(0, 0, -30),
+                                                                core::vector3df(0, 0, 0), -1, false);
+  Cube(1, core::vector3df(0, 0, 0), 16384, "second-marker", second);
+  struct Case {
+    scene::ICameraSceneNode* through;
+    int32_t filter;
+    const char* picked;  // null: nothing
+  };
+  const Case cases[] = {{first, -1, "second-marker"}, {first, 16384, "second-marker"}, {first, 32, "unit-id"},
+                        {second, -1, "marker-id"},     {second, 16384, nullptr},        {second, 32, "unit-id"}};
+  for (const Case& c : cases) {
+    Scene()->setActiveCamera(c.through);
+    engine->DrawFrame();
+    std::string name = "untouched";
+    const bool picked = engine->PickNodeAtScreen(320, 240, c.filter, name);
+    EXPECT_EQ(c.picked != nullptr, picked) << c.filter;
+    EXPECT_EQ(c.picked ? c.picked : "untouched", name) << c.filter;
+  }
+}
+
 TEST_F(PickingTest, CamerasAndLightsBlockNoSightLine) {
   EXPECT_TRUE(engine->IsInLineOfSight(CVector3f(30, 0, -60), CVector3f(30, 0, 60)));
   EXPECT_TRUE(engine->IsInLineOfSight(CVector3f(0, 0, -60), CVector3f(0, 0, -40)));
