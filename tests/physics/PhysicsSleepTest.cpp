@@ -97,7 +97,7 @@ TEST_F(PhysicsSleepTest, EveryCauseWakesTheStackAndItsCallbacksResume) {
       {"a static box given a larger mesh", [this] { Wall().SetSize(CVector3f(1, 1, 2.5f)); }},
       {"the floor rebuilt", [this] { engine->CreateBody(&floor); }},
       {"the floor made non-collidable", [this] { floor.SetCollidable(false); }},
-      {"a change of gravity", [this] { CPhysicsEngine::SetGravity(CVector3f(0, -5, 0)); }},
+      {"a change of gravity", [] { CPhysicsEngine::SetGravity(CVector3f(0, -5, 0)); }},
       {"a box landing on top",
        [this] {
          others.emplace_back(new CTestEntity("falling"));

@@ -133,7 +133,9 @@ TEST_F(q47physicsTest, AnUpdateOfAnyLengthIsOneStepAndABadTimeMovesNothing) {
       EXPECT_NEAR(w[2], 1.5 * length.seconds, 1e-4 * (1 + 1.5 * length.seconds));
       EXPECT_EQ(pushed.GetImpulseForce().x, moves ? 0.0f : 40.0f);
       EXPECT_EQ(pushed.GetImpulseTorque().z, moves ? 0.0f : 1.0f);
-      if (!moves) EXPECT_EQ(pushed.GetPosition().x, 0.0f);
+      if (!moves) {
+        EXPECT_EQ(pushed.GetPosition().x, 0.0f);
+      }
 
       // Asleep after the third calm update, not before; a bad time counts
       // for nothing.
