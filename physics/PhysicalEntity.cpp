@@ -256,8 +256,8 @@ CPhysicalEntity::CStepMotion CPhysicalEntity::TakeStepMotion(uint64_t update) {
     m_updateImpulseTorque = m_impulseTorque;
     m_impulseForce = m_impulseTorque = CVector3f();
   }
-  return CStepMotion{m_constantVelocity,    m_constantOmega,  m_updateImpulseForce, m_updateImpulseTorque,
-                     m_constantForce,       m_buoyancy,       m_constantTorque};
+  return CStepMotion{m_constantVelocity, m_constantOmega, m_updateImpulseForce, m_updateImpulseTorque,
+                     m_constantForce,    m_buoyancy,      m_constantTorque};
 }
 
 // --- body operations -------------------------------------------------------------
