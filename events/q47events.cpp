@@ -254,7 +254,8 @@ void RegisterEventsModule(CScriptManager* manager) {
       {"subscribeCollisionEnter", &q47events::Subscribe<CCollisionEnterEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to CollisionEnter events: it is called with (entity id, other entity's id, user "
-       "data) when a contact between two entities that monitor collisions begins."},
+       "data) when a contact begins between an entity that monitors its collisions and another entity, whether or "
+       "not that one does: one event for each of the two that monitors, its own id first."},
       {"subscribeCollisionExit", &q47events::Subscribe<CCollisionExitEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to CollisionExit events: it is called with (entity id, other entity's id, user "

@@ -188,7 +188,16 @@ unsigned int CPhysicalEntity::GetPhysicsDetailLevel() {
 }
 
 void CPhysicalEntity::SetCollidable(bool collidable) {
-  if (m_collidable.exchange(collidable) != collidable) s_notCollidable += collidable ? -1 : 1;
+  if (m_collidable.exchange(collidable) == collidable) return;
+  s_notCollidable += collidable ? -1 : 1;
+  // A part without a body (one being built, constructed or destroyed) takes
+  // no lock: what its new body meets wakes as the body enters the world.
+  if (!m_engine.load()) return;
+  CScopedLock lock(GetPhysicsLock());
+  NewtonWorld* world = m_body && m_engine ? m_engine.load()->GetWorld() : nullptr;
+  if (!world) return;
+  NewtonWorldUnfreezeBody(world, m_body);
+  NewtonWorldUnfreezeNeighbours(world, m_body);
 }
 
 bool CPhysicalEntity::IsCollidable() { return m_collidable; }
@@ -240,11 +249,15 @@ CVector3f CPhysicalEntity::GetBuoyancyParams() {
   return m_buoyancy;
 }
 
-CPhysicalEntity::CStepMotion CPhysicalEntity::TakeStepMotion() {
-  CStepMotion motion{m_mass,          m_constantVelocity, m_constantOmega, m_impulseForce,
-                     m_impulseTorque, m_constantForce,    m_buoyancy,      m_constantTorque};
-  m_impulseForce = m_impulseTorque = CVector3f();
-  return motion;
+CPhysicalEntity::CStepMotion CPhysicalEntity::TakeStepMotion(uint64_t update) {
+  if (m_impulseUpdate != update) {
+    m_impulseUpdate = update;
+    m_updateImpulseForce = m_impulseForce;
+    m_updateImpulseTorque = m_impulseTorque;
+    m_impulseForce = m_impulseTorque = CVector3f();
+  }
+  return CStepMotion{m_constantVelocity, m_constantOmega, m_updateImpulseForce, m_updateImpulseTorque,
+                     m_constantForce,    m_buoyancy,      m_constantTorque};
 }
 
 // --- body operations -------------------------------------------------------------

@@ -66,6 +66,8 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   int GetCollisionType();
   void SetPhysicsDetailLevel(unsigned int level);
   unsigned int GetPhysicsDetailLevel();
+  // A change wakes the body and the sleeping bodies that meet it: what rests
+  // on it falls through, what lies in it is pushed out.
   void SetCollidable(bool collidable);
   bool IsCollidable();
   void SetPhysicsType(const std::string& name);
@@ -95,14 +97,15 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   void SetBuoyancyParams(const CVector3f& params);
   CVector3f GetBuoyancyParams();
 
-  // What one step applies; the impulses are taken, so they act in this step
-  // only. The caller holds the physics lock (the force callback runs inside
-  // the step, which holds it).
+  // What one substep of the update numbered `update` applies. The impulses
+  // are taken by the update's first substep and act in each of its
+  // substeps, so over the whole update and in no other. The caller holds
+  // the physics lock (the force callback runs inside the step, which holds
+  // it).
   struct CStepMotion {
-    float mass;
     CVector3f constantVelocity, constantOmega, impulseForce, impulseTorque, constantForce, buoyancy, constantTorque;
   };
-  CStepMotion TakeStepMotion();
+  CStepMotion TakeStepMotion(uint64_t update);
 
   void Activate();
   void Deactivate();
@@ -171,6 +174,10 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   CVector3f m_constantForce;
   CVector3f m_buoyancy;
   CVector3f m_constantTorque;
+  // The impulses taken by the update of that number.
+  CVector3f m_updateImpulseForce;
+  CVector3f m_updateImpulseTorque;
+  uint64_t m_impulseUpdate = 0;
   bool m_monitoring = false;
   std::vector<Contact> m_contacts;
   static std::atomic<int> s_monitoring;

@@ -31,6 +31,7 @@ CCriticalSection& GetPhysicsLock() {
 
 std::map<std::string, CPhysicsType> CPhysicsEngine::s_types;
 CVector3f CPhysicsEngine::s_gravity(0.0f, -9.8f, 0.0f);
+uint64_t CPhysicsEngine::s_updates = 0;
 
 CPhysicsEngine::CPhysicsEngine() : CEventListener<CDrawPostSceneEvent>(false, 0), CEventListener<CRunEvent>(true, 0) {}
 
@@ -68,10 +69,19 @@ CVector3f CPhysicsEngine::GetGravity() {
   return s_gravity;
 }
 
+namespace {
+void WakeBody(const NewtonBody* body) {
+  NewtonWorldUnfreezeBody(NewtonBodyGetWorld(body), const_cast<NewtonBody*>(body));
+}
+}  // namespace
+
 void CPhysicsEngine::SetGravity(const CVector3f& gravity) {
   if (!IsFinite(gravity)) return;
   CScopedLock lock(GetPhysicsLock());
+  if (gravity.x == s_gravity.x && gravity.y == s_gravity.y && gravity.z == s_gravity.z) return;
   s_gravity = gravity;
+  CPhysicsEngine* engine = FindPhysicsEngineInstance();
+  if (engine && engine->m_world) NewtonWorldForEachBodyDo(engine->m_world, &WakeBody);
 }
 
 bool CPhysicsEngine::Init(int solverModel, int frictionModel, float staticFriction, float dynamicFriction,
@@ -153,6 +163,8 @@ void CPhysicsEngine::DetachAllEntities() {
 }
 
 void CPhysicsEngine::Step(unsigned int milliseconds) {
+  // No time: nothing moves, and no contact ends.
+  if (milliseconds == 0) return;
   try {
     // The handlers queue the CollisionEnter and CollisionExit events of the
     // monitored entities; each publication's events follow it.
@@ -160,6 +172,7 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
     PublishQueuedEvents();
     {
       CScopedLock lock(GetPhysicsLock());
+      ++s_updates;
       if (m_world) NewtonUpdate(m_world, static_cast<float>(milliseconds) * 0.001f);
     }
     PublishQueuedEvents();

@@ -65,7 +65,9 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   // any lock is safe) and destroys the world; entities that still have
   // bodies are detached first.
   void Destroy();
-  // One step of `milliseconds`; an error ends the process with exit code 3.
+  // One step of `milliseconds` (to the library, one update, whatever its
+  // substeps); a step of 0 ms does nothing, publishes nothing. An error ends
+  // the process with exit code 3.
   void Step(unsigned int milliseconds);
 
   void SetDebug(bool on);
@@ -83,7 +85,8 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
   float GetDefaultDynamicFriction();
   float GetDefaultElasticity();
 
-  // The gravity the force callback applies; not saved.
+  // The gravity the force callback applies; not saved. A change wakes every
+  // sleeping body: each is pulled anew.
   static CVector3f GetGravity();
   static void SetGravity(const CVector3f& gravity);
 
@@ -235,6 +238,8 @@ class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
 
   static std::map<std::string, CPhysicsType> s_types;
   static CVector3f s_gravity;
+  // The number of the step under way, or of the last one.
+  static uint64_t s_updates;
 };
 
 // The singleton, created without a world on first use.

@@ -267,12 +267,17 @@ void CPhysicsEngine::OnBodyLeaveWorld(const NewtonBody* body) {
     engine->Queue(QueuedEvent{QueuedEvent::kLeaveWorld, entity, false, entity->GetId(), std::string()});
 }
 
+// Runs in every substep of an update: what the entity asks for one step acts
+// over the whole update.
 void CPhysicsEngine::OnBodyForceAndTorque(const NewtonBody* constBody) {
   CPhysicalEntity* entity = EntityOf(constBody);
   if (!entity) return;
   NewtonBody* body = const_cast<NewtonBody*>(constBody);
-  const CPhysicalEntity::CStepMotion motion = entity->TakeStepMotion();
-  const float m = motion.mass;
+  const CPhysicalEntity::CStepMotion motion = entity->TakeStepMotion(s_updates);
+  // The mass the body was made with: a mass stored since waits for the next
+  // build, as the shape does.
+  float m = 0, inertia[3];
+  NewtonBodyGetMassMatrix(body, &m, &inertia[0], &inertia[1], &inertia[2]);
   const CVector3f g = s_gravity;
   CVector3f force = motion.constantForce;
   CVector3f torque = motion.constantTorque;
@@ -288,7 +293,10 @@ void CPhysicsEngine::OnBodyForceAndTorque(const NewtonBody* constBody) {
     const float w[3] = {motion.constantOmega.x, motion.constantOmega.y, motion.constantOmega.z};
     NewtonBodySetOmega(body, w);
   }
-  // Impulses act in this step only (taken above).
+  // A body held at a velocity is not at rest, however slow: it sleeps only
+  // when the script lets go of it or freezes it.
+  NewtonBodySetAutoFreeze(body, IsSet(motion.constantVelocity) || IsSet(motion.constantOmega) ? 0 : 1);
+  // Impulses act in this update only (taken above).
   if (IsSet(motion.impulseForce))
     force = CVector3f(force.x + motion.impulseForce.x, force.y + motion.impulseForce.y, force.z + motion.impulseForce.z);
   if (IsSet(motion.impulseTorque))

@@ -29,9 +29,12 @@ inline void UseContinuousCollision(btRigidBody& body, float innerRadius) {
   body.setCcdSweptSphereRadius(innerRadius * kContinuousSphereShare);
 }
 
-// One update of `seconds` in equal substeps of at most kMaxSubstepTime.
+// One update of `seconds` (at most kMaxUpdateTime of them) in equal substeps
+// of at most kMaxSubstepTime.
 inline void StepLikeTheLibrary(btDiscreteDynamicsWorld& world, float seconds) {
-  const int substeps = std::max(1, std::min(kMaxSubsteps, static_cast<int>(std::ceil(seconds / kMaxSubstepTime - 1e-4f))));
-  const float step = seconds / static_cast<float>(substeps);
+  const float simulated = std::min(seconds, kMaxUpdateTime);
+  const int substeps =
+      std::max(1, std::min(kMaxSubsteps, static_cast<int>(std::ceil(simulated / kMaxSubstepTime - 1e-4f))));
+  const float step = simulated / static_cast<float>(substeps);
   for (int s = 0; s < substeps; ++s) world.stepSimulation(step, 0, step);
 }

@@ -165,12 +165,12 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Bullet's bodies sleep after as long calm as the library's do at 10 ms
-// substeps (its thresholds are the library's already); set for the rows of
-// bodies that may sleep.
+// Bullet's bodies sleep after as long calm as the library's do (its
+// thresholds are the library's already); set for the rows of bodies that may
+// sleep.
 class CLibrarySleepTime {
  public:
-  CLibrarySleepTime() : m_saved(gDeactivationTime) { gDeactivationTime = kDefaultFreezeFrames * 0.01f; }
+  CLibrarySleepTime() : m_saved(gDeactivationTime) { gDeactivationTime = kDefaultFreezeTime; }
   ~CLibrarySleepTime() { gDeactivationTime = m_saved; }
 
  private:

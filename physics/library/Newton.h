@@ -12,11 +12,16 @@
 //   must be rigid: rotation and translation only.
 // - The world box is (-100, -100, -100)..(100, 100, 100) until set.
 // - NewtonUpdate (seconds): one step in equal substeps, each no longer than
-//   kMaxSubstepTime nor 1 / minimum frame rate, at most kMaxSubsteps. A time
-//   that is not finite or not positive does nothing. Integration is
+//   kMaxSubstepTime nor 1 / minimum frame rate (at most kMaxSubsteps of
+//   them). An update simulates at most kMaxUpdateTime: the time of a longer
+//   one beyond that is dropped, so that its cost stays bounded and its
+//   substeps short enough for what rests to stay where it rests. A time that
+//   is not finite or not positive does nothing. Integration is
 //   semi-implicit Euler (velocity first, then position), without damping;
 //   Bullet's own gravity is 0, so bodies fall only by the forces their
-//   callbacks add.
+//   callbacks add. A force callback adds its force for its substep: a
+//   caller that wants a force to act over a whole update adds it in each of
+//   the update's substeps.
 // - Contacts: boxes and hulls meet other polyhedra and triangles by
 //   separating axes and clipped faces; round shapes get several points at
 //   once (kMultipointIterations). Overlaps are undone by moving the bodies
@@ -36,20 +41,27 @@
 //   friction is always Bullet's.
 // - Materials: a pair not set keeps static 0.9, dynamic 0.5, elasticity 0.4.
 //   A point counts as touching within kContactDistance.
-// - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a body may
-//   sleep after `frames` consecutive substeps below both squared speed
-//   thresholds (its velocity and how far the substep moved it); the
-//   defaults kDefaultFreezeSpeed2, kDefaultFreezeOmega2 and
-//   kDefaultFreezeFrames are Bullet's own (0.8 m/s, 1 rad/s, 2 s of 1/60 s
-//   substeps). An island of touching bodies sleeps when all of its bodies
-//   may. A sleeping body touched by an awake one wakes. Each change
-//   is reported through the auto-activation callback, only from inside
-//   NewtonUpdate (a change made outside it is reported by the next update).
-//   NewtonWorldUnfreezeBody and NewtonBodySetMatrix wake a body;
-//   NewtonWorldFreezeBody puts it to sleep at once. Destroying a body, or
-//   setting its matrix, also wakes the sleeping bodies whose boxes meet its
-//   box (what rests on it), at its old place and its new one. Bodies without
-//   mass are immovable, always report state 0 and get no body callbacks.
+// - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a substep is
+//   calm for a body that stays below both squared speed thresholds in it
+//   (its velocity and how far the substep moved it). Until the caller sets
+//   them, the thresholds are kDefaultFreezeSpeed2 and kDefaultFreezeOmega2
+//   and a body may sleep after kDefaultFreezeTime of calm substeps (Bullet's
+//   own rule: 0.8 m/s, 1 rad/s, 2 s); NewtonBodySetFreezeTreshold's
+//   `frames` counts updates: the body may sleep after that many whole
+//   updates calm in every substep, the update it was woken in not counted.
+//   Bodies fall asleep only at the end of an update, never inside one; a
+//   body whose auto-freeze is off (NewtonBodySetAutoFreeze) never does. An
+//   island of touching bodies sleeps when all of its bodies may. A sleeping
+//   body touched by an awake one wakes. Each change is reported through the
+//   auto-activation callback, only from inside NewtonUpdate (a change made
+//   outside it is reported by the next update). NewtonWorldUnfreezeBody and
+//   NewtonBodySetMatrix wake a body; NewtonWorldFreezeBody puts it to sleep
+//   at once. A body that enters the world (at the first update or query
+//   after it is made) wakes the sleeping bodies whose boxes meet its box;
+//   destroying a body, or setting its matrix, wakes them at its old place
+//   and its new one; NewtonWorldUnfreezeNeighbours wakes them where it is.
+//   Bodies without mass are immovable, always report state 0 and get no body
+//   callbacks.
 //   Sleeping bodies get no callbacks and cost an update nothing beyond
 //   Bullet's own work on them: it visits the awake bodies, the islands
 //   Bullet solves and the pairs that hold an awake body. Callbacks run in
@@ -110,8 +122,9 @@ struct NewtonMaterial;
 struct NewtonContact;
 struct NewtonJoint;
 
-constexpr int kMaxSubsteps = 600;
 constexpr float kMaxSubstepTime = 1.0f / 60.0f;
+constexpr float kMaxUpdateTime = 10.0f;
+constexpr int kMaxSubsteps = 5000;
 constexpr int kMultipointIterations = 3;
 constexpr int kMultipointThreshold = 3;
 constexpr float kContinuousMotionShare = 1.0f;
@@ -120,7 +133,7 @@ constexpr float kStaticFrictionSpeed = 0.1f;
 constexpr float kContactDistance = 0.01f;
 constexpr float kDefaultFreezeSpeed2 = 0.64f;
 constexpr float kDefaultFreezeOmega2 = 1.0f;
-constexpr int kDefaultFreezeFrames = 120;
+constexpr float kDefaultFreezeTime = 2.0f;
 constexpr float kDefaultRowStiffness = 0.9f;
 
 extern "C" {
@@ -224,9 +237,16 @@ void NewtonBodyGetForce(const NewtonBody* body, float* force);
 void NewtonBodyGetTorque(const NewtonBody* body, float* torque);
 void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const float* pointPosit);
 void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float freezeOmegaMag2, int framesCount);
+// 0: the body never falls asleep by itself (it still may be frozen); 1, as
+// made: it sleeps by its thresholds.
+void NewtonBodySetAutoFreeze(NewtonBody* body, int state);
+int NewtonBodyGetAutoFreeze(const NewtonBody* body);
 int NewtonBodyGetSleepingState(const NewtonBody* body);
 void NewtonWorldFreezeBody(NewtonWorld* world, NewtonBody* body);
 void NewtonWorldUnfreezeBody(NewtonWorld* world, NewtonBody* body);
+// Wakes the sleeping bodies whose boxes meet the body's box: what rests on
+// it or lies in it.
+void NewtonWorldUnfreezeNeighbours(NewtonWorld* world, NewtonBody* body);
 void NewtonBodyForEachPolygonDo(const NewtonBody* body, NewtonCollisionIterator callback);
 
 // User joints

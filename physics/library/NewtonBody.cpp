@@ -67,9 +67,11 @@ class CNeighbourWaker : public btBroadphaseAabbCallback {
   const NewtonBody* m_body;
 };
 
-// Bullet wakes nothing when a body goes or jumps: what rested on it would
-// hang in the air asleep.
-void WakeNeighbours(NewtonBody* body) {
+}  // namespace
+
+// Bullet wakes nothing when a body comes, goes or jumps: what rested on it
+// would hang in the air asleep, what it now overlaps would stay inside it.
+void NewtonWakeNeighbours(NewtonBody* body) {
   NewtonWorld* world = body->world;
   if (!body->inDynamics || world->destroying) return;
   const btBroadphaseProxy* proxy = body->rigid->getBroadphaseHandle();
@@ -78,12 +80,16 @@ void WakeNeighbours(NewtonBody* body) {
   world->broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, waker);
 }
 
-}  // namespace
+void NewtonRestless(NewtonBody* body) {
+  body->calmTime = 0.0f;
+  body->calmUpdates = 0;
+  body->restlessUpdate = body->world->updates;
+}
 
 void NewtonWake(NewtonBody* body) {
   if (!body->IsDynamic()) return;
   body->awake = true;
-  body->calmFrames = 0;
+  NewtonRestless(body);
   NewtonApplySleepState(body);
 }
 
@@ -146,7 +152,7 @@ void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body) {
   }
   NewtonSetLeftWorld(body, false);
   NewtonUnlistBody(body);
-  WakeNeighbours(body);
+  NewtonWakeNeighbours(body);
   if (body->inDynamics)
     world->dynamics->removeRigidBody(body->rigid.get());
   else if (body->pendingSlot < world->pending.size() && world->pending[body->pendingSlot] == body)
@@ -183,7 +189,7 @@ void NewtonBodySetMassMatrix(NewtonBody* body, float mass, float Ixx, float Iyy,
   }
   if (body->inDynamics) body->world->dynamics->addRigidBody(rigid);
   body->awake = true;
-  body->calmFrames = 0;
+  NewtonRestless(body);
   body->reportedState = mass > 0 ? 1 : 0;
   NewtonApplySleepState(body);
 }
@@ -208,9 +214,9 @@ void NewtonBodySetMatrix(NewtonBody* body, const float* matrix) {
   for (int k = 0; k < 16; ++k)
     if (!std::isfinite(matrix[k])) return;
   // What rests on it where it was, and what it now meets.
-  WakeNeighbours(body);
+  NewtonWakeNeighbours(body);
   SetTransform(body, NewtonMatrixToTransform(matrix));
-  WakeNeighbours(body);
+  NewtonWakeNeighbours(body);
   if (body->IsDynamic()) {
     NewtonSetLeftWorld(body, false);
     NewtonWake(body);
@@ -283,17 +289,30 @@ void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float 
   body->freezeFrames = std::max(1, framesCount);
 }
 
+void NewtonBodySetAutoFreeze(NewtonBody* body, int state) {
+  body->autoFreeze = state != 0;
+  // Calm while it could not sleep does not count once it can.
+  if (!body->autoFreeze) NewtonRestless(body);
+}
+
+int NewtonBodyGetAutoFreeze(const NewtonBody* body) { return body->autoFreeze ? 1 : 0; }
+
 int NewtonBodyGetSleepingState(const NewtonBody* body) { return body->IsSimulated() ? 1 : 0; }
 
 void NewtonWorldFreezeBody(NewtonWorld*, NewtonBody* body) {
   if (!body->IsDynamic()) return;
   body->awake = false;
-  body->calmFrames = 0;
+  NewtonRestless(body);
   NewtonApplySleepState(body);
 }
 
 void NewtonWorldUnfreezeBody(NewtonWorld*, NewtonBody* body) {
   if (!body->leftWorld) NewtonWake(body);
+}
+
+void NewtonWorldUnfreezeNeighbours(NewtonWorld* world, NewtonBody* body) {
+  world->EnterPendingBodies();
+  NewtonWakeNeighbours(body);
 }
 
 void NewtonBodyForEachPolygonDo(const NewtonBody* body, NewtonCollisionIterator callback) {

@@ -101,10 +101,15 @@ struct NewtonBody {
   size_t changedSlot = kNotListed;
   bool countedAsleep = false;
   int reportedState = 1;
-  int calmFrames = 0;
+  // Calm substeps in a row, as time, and whole calm updates in a row; the
+  // last update in which the body was not calm, or was woken.
+  float calmTime = 0.0f;
+  int calmUpdates = 0;
+  uint64_t restlessUpdate = 0;
   float freezeSpeed2 = kDefaultFreezeSpeed2;
   float freezeOmega2 = kDefaultFreezeOmega2;
-  int freezeFrames = kDefaultFreezeFrames;
+  int freezeFrames = 0;  // 0: kDefaultFreezeTime of calm
+  bool autoFreeze = true;
   bool leftWorld = false;
 
   bool IsDynamic() const { return mass > 0.0f; }
@@ -171,6 +176,7 @@ struct NewtonWorld {
   int walks = 0;         // walks of `bodies` under way: no compaction then
   bool destroying = false;
   uint64_t nextSerial = 0;
+  uint64_t updates = 0;  // the number of the update under way, or of the last one
   // The simulated bodies (awake, with mass, inside the world box): a step
   // visits these and no other. Leaving makes a hole, waking appends; both
   // are constant in time, and the list is put back in creation order before
@@ -272,6 +278,11 @@ btTransform NewtonBodyTransform(const NewtonBody* body);
 void NewtonApplySleepState(NewtonBody* body);
 // Wakes a body with mass (a body outside the world box stays unsimulated).
 void NewtonWake(NewtonBody* body);
+// The body starts counting calm substeps and updates anew.
+void NewtonRestless(NewtonBody* body);
+// Wakes the sleeping bodies whose boxes meet the body's box in Bullet's
+// broadphase, the body itself excepted.
+void NewtonWakeNeighbours(NewtonBody* body);
 // Takes a body that goes out of the world's lists of simulated and changed
 // bodies.
 void NewtonUnlistBody(NewtonBody* body);

@@ -82,6 +82,8 @@ void NewtonDynamicsWorld::removeRigidBody(btRigidBody* body) {
   btCollisionWorld::removeCollisionObject(body);
 }
 
+// What a new body overlaps or holds up may be asleep: it wakes, as it would
+// for a body moved there.
 void NewtonWorld::EnterPendingBodies() {
   if (pending.empty()) return;
   for (NewtonBody* body : pending) {
@@ -89,6 +91,7 @@ void NewtonWorld::EnterPendingBodies() {
     body->inDynamics = true;
     dynamics->addRigidBody(body->rigid.get());
     NewtonApplySleepState(body);
+    if (asleepCount > 0) NewtonWakeNeighbours(body);
   }
   pending.clear();
 }
@@ -424,7 +427,7 @@ bool OverlapsWorld(const NewtonWorld* world, const NewtonBody* body) {
 
 void Sleep(NewtonBody* body) {
   body->awake = false;
-  body->calmFrames = 0;
+  NewtonRestless(body);
   NewtonApplySleepState(body);
 }
 
@@ -490,19 +493,28 @@ void WakeWhatBulletWoke(NewtonWorld* world) {
       const int state = object->getActivationState();
       if (state != ACTIVE_TAG && state != WANTS_DEACTIVATION) continue;
       other->awake = true;
-      other->calmFrames = 0;
+      NewtonRestless(other);
       NewtonApplySleepState(other);
     }
   }
+}
+
+// Whether the body's calm so far lets it sleep at the end of this update.
+bool MaySleep(const NewtonBody* body) {
+  if (!body->autoFreeze) return false;
+  // Within a hair of the default's time counts as that time.
+  if (body->freezeFrames == 0) return body->calmTime >= kDefaultFreezeTime - 1e-4f;
+  return body->calmUpdates >= body->freezeFrames;
 }
 
 // After Bullet's step (`stepped`: it did step), the sleeping bodies that
 // Bullet woke wake; then one walk over the simulated bodies does, body by
 // body, what concerns each alone: the transform callback, leaving the world
 // when its box no longer overlaps the world box, and counting its calm
-// substeps. Only when some body may sleep does a second walk put to sleep
-// the islands whose every simulated body may. Sleeping bodies cost nothing.
-void AfterStep(NewtonWorld* world, float step, bool stepped) {
+// substeps. At the update's last substep (`last`), and only when some body
+// may sleep, a second walk puts to sleep the islands whose every simulated
+// body may. Sleeping bodies cost nothing.
+void AfterStep(NewtonWorld* world, float step, bool stepped, bool last) {
   NextIslandStamp(world);
   if (stepped && world->asleepCount > 0) {
     const NewtonWalkHold walk(world->awakeWalks);
@@ -542,8 +554,13 @@ void AfterStep(NewtonWorld* world, float step, bool stepped) {
     const bool calm = rigid->getLinearVelocity().length2() < body->freezeSpeed2 &&
                       moved.length2() < body->freezeSpeed2 &&
                       rigid->getAngularVelocity().length2() < body->freezeOmega2;
-    body->calmFrames = calm ? body->calmFrames + 1 : 0;
-    const bool maySleep = body->calmFrames >= body->freezeFrames;
+    if (calm && body->autoFreeze)
+      body->calmTime += step;
+    else
+      NewtonRestless(body);
+    if (!last) continue;
+    if (body->restlessUpdate != world->updates) ++body->calmUpdates;
+    const bool maySleep = MaySleep(body);
     // A body without an island of its own sleeps by itself.
     if (!inIsland(rigid)) {
       if (maySleep) Sleep(body);
@@ -599,7 +616,7 @@ void NewtonSetWorldSize(NewtonWorld* world, const float* minPoint, const float* 
     if (!body || !body->leftWorld || !OverlapsWorld(world, body)) continue;
     NewtonSetLeftWorld(body, false);
     body->awake = true;
-    body->calmFrames = 0;
+    NewtonRestless(body);
     NewtonApplySleepState(body);
   }
 }
@@ -610,11 +627,13 @@ float NewtonGetTimeStep(const NewtonWorld* world) { return world->lastTimeStep; 
 
 void NewtonUpdate(NewtonWorld* world, float timestep) {
   if (!std::isfinite(timestep) || timestep <= 0.0f) return;
+  const float simulated = std::min(timestep, kMaxUpdateTime);
   // Within a hair of a whole number of substeps counts as that number.
-  const float frames = std::max(timestep * world->minimumFrameRate, timestep / kMaxSubstepTime) - 1e-4f;
+  const float frames = std::max(simulated * world->minimumFrameRate, simulated / kMaxSubstepTime) - 1e-4f;
   const int substeps = frames > 1.0f ? std::min(kMaxSubsteps, static_cast<int>(std::ceil(frames))) : 1;
-  const float step = timestep / static_cast<float>(substeps);
+  const float step = simulated / static_cast<float>(substeps);
   world->lastTimeStep = step;
+  ++world->updates;
   world->CompactBodies();
   world->EnterPendingBodies();
   const NewtonWalkHold walk(world->walks);
@@ -623,7 +642,7 @@ void NewtonUpdate(NewtonWorld* world, float timestep) {
     ApplyForces(world);
     const bool stepped = world->dynamics->stepSimulation(step, 0, step) > 0;
     NewtonRethrowPending(world);
-    AfterStep(world, step, stepped);
+    AfterStep(world, step, stepped, s == substeps - 1);
     ReportActivations(world);
   }
 }

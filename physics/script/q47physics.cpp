@@ -1,6 +1,8 @@
 #include "physics/script/q47physics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "graphics/GraphicsEngine.h"
@@ -107,9 +109,12 @@ void q47physics::destroy() {
 }
 
 // The moved entities follow at once: a script that steps by itself may read
-// or draw them next.
-void q47physics::update(int milliseconds) {
-  GetPhysicsEngineInstance()->Step(static_cast<unsigned int>(milliseconds));
+// or draw them next. The time is taken whole, as every count is; one that
+// does not fit the engine's count of milliseconds must not wrap into one.
+void q47physics::update(double milliseconds) {
+  const double whole = std::trunc(milliseconds);
+  if (!(whole >= 0.0 && whole <= static_cast<double>(UINT32_MAX))) return;
+  GetPhysicsEngineInstance()->Step(static_cast<unsigned int>(whole));
   GetWorldManagerInstance()->ApplyBodyTransforms();
 }
 
@@ -649,9 +654,14 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        " | | Destroys the physics world this script state started, with every body, joint and physics type (entities "
        "keep their settings); without a successful init nothing happens."},
       {"update", &q47physics::update,
-       "milliseconds: the time to step | | Steps the physics world once on the calling thread (an error inside the "
-       "step ends the program with exit code 3) and hands moved bodies to their entities at once; without a world "
-       "nothing moves."},
+       "milliseconds: the time to step, a whole number from 0 to 4294967295 (a fraction is dropped) | | Steps the "
+       "physics world once on the calling thread (an error inside the step ends the program with exit code 3) and "
+       "hands moved bodies to their entities at once; without a world nothing moves, and for 0, a time below 0, "
+       "beyond that range or not a number nothing happens at all. However long, an update is one step: impulses "
+       "act throughout it, thresholds count it once, bodies fall asleep only at its end. It is simulated in equal "
+       "substeps of at most 1/60 s (and of at most 2 / init's updateRate s), so a long update costs time in "
+       "proportion, up to 600 substeps (5,000 at an updateRate of 1000) for 10 s; an update longer than 10 s "
+       "simulates 10 s and drops the rest of its time."},
       {"setDebug", &q47physics::setDebug,
        "on: true to draw every body's outline in cyan after each frame's scene | | Switches debug drawing on or off."},
       {"getDebug", &q47physics::getDebug, " | true while bodies are drawn | Tells whether debug drawing is on."},
@@ -708,12 +718,15 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "collides."},
       {"setEntityCollidable", &q47physics::setEntityCollidable,
        "id: an entity's id; collidable: false to let its body pass through every other body (its contacts are still "
-       "reported) | | Sets whether the entity collides."},
+       "reported) | | Sets whether the entity collides; a change wakes its body and the sleeping bodies that touch "
+       "it, which then fall through it or are pushed out of it."},
       {"setEntityThresholds", &q47physics::setEntityThresholds,
-       "id: an entity's id; speed: units per second below which its body may fall asleep (0.1 at start); "
-       "angularSpeed: the same for turning, in radians per second (0.1 at start); frames: the substeps the body must "
-       "stay below both first (10 at start, at least 1) | | Sets when the entity's body falls asleep; without a body "
-       "nothing happens."},
+       "id: an entity's id; speed: units per second below which its body is calm; angularSpeed: the same for "
+       "turning, in radians per second; frames: the updates (steps) in a row it must stay calm throughout, at least "
+       "1 | | Sets when the entity's body falls asleep: at the end of the update that completes the count (the "
+       "update it was woken in does not count); without a body nothing happens. Until set, a body falls asleep "
+       "once it has been calm for 2 s of simulated time below 0.8 units per second and 1 radian per second. A body "
+       "held at a constant velocity or turning speed other than 0 0 0 never falls asleep by itself."},
       {"getNumberOfSimulatingEntitites", &q47physics::getNumberOfSimulatingEntitites,
        " | the number of entities whose bodies are awake | Counts the moving bodies."},
       {"setBounds", &q47physics::setBounds,
@@ -731,8 +744,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"getGravity", &q47physics::getGravity,
        " | \"x y z\" in units per second squared (0 -9.8 0 at start) | Returns the gravity."},
       {"setGravity", &q47physics::setGravity,
-       "gravity: \"x y z\" in units per second squared | | Sets the gravity that pulls every moving body from the "
-       "next step on (it is not saved); a component that is not a number changes nothing."},
+       "gravity: \"x y z\" in units per second squared | | Sets the gravity that pulls every moving body, with the "
+       "mass its body was built with, from the next step on (it is not saved); a change wakes every sleeping body; "
+       "a component that is not a number changes nothing."},
       {"getCollisionData", &q47physics::getCollisionData,
        "firstId: an entity's id; secondId: another entity's id; maximum: the most contacts wanted, up to 1024 | a "
        "table of contacts under the keys 0, 1 and so on (ipairs skips the first), each a table of contact (the point "
@@ -770,8 +784,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: an entity's id; mass: below init's minimum mass (the -1 of a new entity included) no body, from the "
        "minimum to below init's maximum a moving body of that mass (0 weighs nothing and stays still), the maximum "
        "or more a static body of the mesh's triangles | | Stores the mass, which the body takes when it is next "
-       "built (when the entity is added, its world loads, physics starts or its scale changes); a mass that is not a "
-       "number is ignored."},
+       "built (when the entity is added, its world loads, physics starts or its scale changes): until then gravity "
+       "and buoyancy pull the body with the mass it was built with; a mass that is not a number is ignored."},
       {"getEntityCollisionType", &q47physics::getEntityCollisionType,
        "id: an entity's id | the moving body's shape: 0 box, 1 ellipsoid, 2 convex hull | Returns the collision type."},
       {"setEntityCollisionType", &q47physics::setEntityCollisionType,
@@ -800,18 +814,21 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: an entity's id | the torque that turns the body at every step, \"x y z\" in mass times square units per "
        "second squared; 0 0 0 at start | Returns the torque that turns the body at every step."},
       {"getEntityImpulseForce", &q47physics::getEntityImpulseForce,
-       "id: an entity's id | the force that pushes the body in the next step only, \"x y z\" in mass times units per "
-       "second squared; 0 0 0 at start | Returns the force that pushes the body in the next step only."},
+       "id: an entity's id | the force that pushes the body throughout the next update only, \"x y z\" in mass times "
+       "units per second squared; 0 0 0 at start and once an update has taken it | Returns the force that pushes "
+       "the body throughout the next update only."},
       {"getEntityImpulseTorque", &q47physics::getEntityImpulseTorque,
-       "id: an entity's id | the torque that turns the body in the next step only, \"x y z\" in mass times square "
-       "units per second squared; 0 0 0 at start | Returns the torque that turns the body in the next step only."},
+       "id: an entity's id | the torque that turns the body throughout the next update only, \"x y z\" in mass "
+       "times square units per second squared; 0 0 0 at start and once an update has taken it | Returns the torque "
+       "that turns the body throughout the next update only."},
       {"setEntityConstantVelocity", &q47physics::setEntityConstantVelocity,
        "id: an entity's id; v: \"x y z\" in units per second | | Sets the velocity the body is held at and wakes it: "
-       "while not zero, it replaces the body's velocity at every step; " Q47_PHYSICS_NOT_A_NUMBER "."},
+       "while not zero, it replaces the body's velocity at every step, and the body does not fall asleep by itself "
+       "(deactivateEntity still freezes it); " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityConstantOmega", &q47physics::setEntityConstantOmega,
        "id: an entity's id; v: \"x y z\" in radians per second about the x, y and z axes | | Sets the turning speed "
-       "the body is held at and wakes it: while not zero, it replaces the body's turning speed at every step; "
-       Q47_PHYSICS_NOT_A_NUMBER "."},
+       "the body is held at and wakes it: while not zero, it replaces the body's turning speed at every step, and "
+       "the body does not fall asleep by itself (deactivateEntity still freezes it); " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityBuoyancyParams", &q47physics::setEntityBuoyancyParams,
        "id: an entity's id; v: \"density linear angular\": the density of a fluid that wholly submerges the body and "
        "its linear and angular viscosities (per second); 0 0 0 for none | | Sets the buoyancy and wakes the body: "
@@ -825,10 +842,12 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "turns the body at every step and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityImpulseForce", &q47physics::setEntityImpulseForce,
        "id: an entity's id; v: \"x y z\" in mass times units per second squared | | Sets the force that pushes the "
-       "body in the next step only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
+       "body throughout the next update only, whatever its length (it changes the velocity by the force times the "
+       "update's time over the mass, at any update rate), and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityImpulseTorque", &q47physics::setEntityImpulseTorque,
        "id: an entity's id; v: \"x y z\" in mass times square units per second squared | | Sets the torque that "
-       "turns the body in the next step only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
+       "turns the body throughout the next update only, whatever its length, and wakes it; "
+       Q47_PHYSICS_NOT_A_NUMBER "."},
       {"addEntityConstantVelocity", &q47physics::addEntityConstantVelocity,
        "id: an entity's id; v: \"x y z\" to add | | Adds to the velocity the body is held at and wakes it; "
        Q47_PHYSICS_NOT_A_NUMBER "."},
@@ -842,15 +861,15 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: an entity's id; v: \"x y z\" to add | | Adds to the torque that turns the body at every step and wakes "
        "it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"addEntityImpulseForce", &q47physics::addEntityImpulseForce,
-       "id: an entity's id; v: \"x y z\" to add | | Adds to the force that pushes the body in the next step only and "
-       "wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
+       "id: an entity's id; v: \"x y z\" to add | | Adds to the force that pushes the body throughout the next "
+       "update only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"addEntityImpulseForceOffset", &q47physics::addEntityImpulseForceOffset,
        "id: an entity's id; velocityChange: \"x y z\", the change of velocity, in units per second, of the point "
        "struck; offset: \"x y z\" from the entity's position to that point, along the world's axes | | Strikes the "
        "body at once at a point, so that it turns as well as moves; without a body nothing happens."},
       {"addEntityImpulseTorque", &q47physics::addEntityImpulseTorque,
-       "id: an entity's id; v: \"x y z\" to add | | Adds to the torque that turns the body in the next step only and "
-       "wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
+       "id: an entity's id; v: \"x y z\" to add | | Adds to the torque that turns the body throughout the next "
+       "update only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"getEntityVelocity", &q47physics::getEntityVelocity,
        "id: an entity's id | the body's velocity, \"x y z\" in units per second; 0 0 0 without a body | Returns the "
        "velocity."},

@@ -25,7 +25,9 @@ class q47physics : public CScriptModule {
             float minimumMass, float maximumMass, bool optimise, int updateRate, int threadPriority, bool silent);
   bool isInitialised();
   void destroy();
-  void update(int milliseconds);
+  // A time that is no count of milliseconds (below 0, beyond 32 bits, not a
+  // number) moves nothing.
+  void update(double milliseconds);
   void setDebug(bool on);
   bool getDebug();
   void setBounds(const char* minimum, const char* maximum);

@@ -116,7 +116,7 @@ TEST_F(NewtonLibraryTest, FreeFallFollowsTheSemiImplicitEulerSums) {
   EXPECT_FLOAT_EQ(p[0], 0.0f);
 }
 
-TEST_F(NewtonLibraryTest, UpdateIgnoresTimesThatAreNotPositiveAndFiniteAndSplitsLongOnes) {
+TEST_F(NewtonLibraryTest, UpdateIgnoresTimesThatAreNotPositiveAndFiniteSplitsLongOnesAndCutsTheLongest) {
   float m[16];
   Translation(m, 0, 10, 0);
   NewtonBody* body = Dynamic(NewtonCreateBox(world, 1, 1, 1, nullptr), 1.0f, m);
@@ -133,8 +133,17 @@ TEST_F(NewtonLibraryTest, UpdateIgnoresTimesThatAreNotPositiveAndFiniteAndSplits
   NewtonSetMinimumFrameRate(world, 100.0f);  // asks for shorter ones
   NewtonUpdate(world, 0.1f);
   EXPECT_FLOAT_EQ(NewtonGetTimeStep(world), 0.01f);
-  NewtonUpdate(world, 10.0f);  // capped
-  EXPECT_FLOAT_EQ(NewtonGetTimeStep(world), 10.0f / kMaxSubsteps);
+  // Beyond kMaxUpdateTime the substeps stay as short, and the time beyond
+  // is dropped: the body falls for 10 s.
+  const float lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
+  NewtonSetWorldSize(world, lo, hi);
+  NewtonBodySetMatrix(body, m);
+  NewtonBodySetVelocity(body, std::vector<float>{0, 0, 0}.data());
+  NewtonUpdate(world, 1e4f);
+  EXPECT_FLOAT_EQ(NewtonGetTimeStep(world), 0.01f);
+  float v[3];
+  NewtonBodyGetVelocity(body, v);
+  EXPECT_NEAR(v[1], -kG * kMaxUpdateTime, 1e-2f);
 }
 
 TEST_F(NewtonLibraryTest, SphereRollsDownASlopeAtFiveSeventhsOfGSinTheta) {

@@ -269,6 +269,20 @@ TEST_F(PhysicsEngineTest, ForceCallbackAppliesImpulsesOnceAndOverridesVelocities
   CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
 }
 
+// A mass stored after the body was made waits for the next build, as the
+// shape does: gravity pulls with the mass the body has.
+TEST_F(PhysicsEngineTest, GravityPullsABodyWithTheMassItWasMadeWith) {
+  for (float stored : {1.0f, 4.0f, 0.0f, -1.0f}) {
+    SCOPED_TRACE(stored);
+    CTestEntity crate("crate");
+    Add(crate, 1.0f, CVector3f(0, 100, 0));
+    crate.SetMass(stored);
+    Steps(100);
+    // 1 s in 10 ms steps: g dt² n(n + 1) / 2.
+    EXPECT_NEAR(crate.GetPosition().y, 100.0f - 9.8f * 1e-4f * 100 * 101 / 2, 1e-3f);
+  }
+}
+
 TEST_F(PhysicsEngineTest, BuoyantEntitySinksOrRisesAtGTimesOneMinusDensityRatio) {
   CTestEntity entity("e", CEntityType::Unit, CVector3f(1, 2, 1));  // volume 2
   Add(entity, 4.0f, CVector3f());                                  // density 2

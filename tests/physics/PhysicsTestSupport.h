@@ -51,6 +51,11 @@ class CTestEntity : public CPhysicalEntity {
     m_scale = s;
     if (GetEngine()) RecreateBody();
   }
+  // A new mesh, as a new model would give.
+  void SetSize(const CVector3f& size) {
+    m_size = size;
+    if (GetEngine()) RecreateBody();
+  }
   std::string& GetScript() override { return m_script; }
   void SetScript(const std::string& script) override { m_script = script; }
   void SetEditMode(bool) override {}

@@ -82,3 +82,77 @@ TEST_F(q47physicsTest, ForEachWalksInOrderAndSkipsWhatTheCallbackRemoved) {
     EXPECT_NE(std::string(error.what()).find("[CPhysicsEngine::GetJoint] Joint id not found:missing"), std::string::npos);
   }
 }
+
+// To a script one update is one step, however many substeps it takes: an
+// impulse acts over exactly the update, whatever the rate (mass 4 pushed by
+// 40 gains 10 units per second of update; a unit box of inertia 2/3 turned
+// by 1 gains 1.5 rad/s per second); thresholds count updates. An update of
+// more than 10 s simulates 10 s; one of no time, or a time that is no count
+// of milliseconds, moves nothing, takes no impulse and counts for nothing.
+TEST_F(q47physicsTest, AnUpdateOfAnyLengthIsOneStepAndABadTimeMovesNothing) {
+  struct Length {
+    const char* text;
+    double seconds;  // simulated; 0: nothing moves
+  };
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  for (unsigned rate : {10u, 30u, 60u, 100u}) {
+    const std::string period = std::to_string(1000 / rate);
+    const Length lengths[] = {{period.c_str(), (1000 / rate) / 1000.0},
+                              {"100", 0.1},
+                              {"1000", 1},
+                              {"1e7", 10},
+                              {"4294967295", 10},
+                              {"0", 0},
+                              {"-1", 0},
+                              {"-2147483648", 0},
+                              {"4294967296", 0},
+                              {"1e300", 0},
+                              {"0/0", 0}};
+    for (const Length& length : lengths) {
+      SCOPED_TRACE("rate " + std::to_string(rate) + ", update(" + length.text + ")");
+      CPhysicsEngine::SetGravity(CVector3f(0, 0, 0));
+      ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, rate, 0, false));
+      engine->SetBounds(CVector3f(-1e4f, -1e4f, -1e4f), CVector3f(1e4f, 1e4f, 1e4f));
+      CTestEntity pushed("pushed"), resting("resting");
+      pushed.SetMass(4);
+      engine->CreateBody(&pushed);
+      resting.Place(CVector3f(0, 50, 0));
+      resting.SetMass(1);
+      engine->CreateBody(&resting);
+      resting.SetThresholds(0.5f, 0.5f, 3);
+      pushed.SetImpulseForce(CVector3f(40, 0, 0));
+      pushed.SetImpulseTorque(CVector3f(0, 0, 1));
+      const std::string update = std::string("q47physics:update(") + length.text + ")";
+      Run(update);
+
+      const bool moves = length.seconds > 0;
+      float v[3], w[3];
+      NewtonBodyGetVelocity(pushed.GetBody(), v);
+      NewtonBodyGetOmega(pushed.GetBody(), w);
+      EXPECT_NEAR(v[0], 10 * length.seconds, 1e-4 * (1 + 10 * length.seconds));
+      EXPECT_NEAR(w[2], 1.5 * length.seconds, 1e-4 * (1 + 1.5 * length.seconds));
+      EXPECT_EQ(pushed.GetImpulseForce().x, moves ? 0.0f : 40.0f);
+      EXPECT_EQ(pushed.GetImpulseTorque().z, moves ? 0.0f : 1.0f);
+      if (!moves) {
+        EXPECT_EQ(pushed.GetPosition().x, 0.0f);
+      }
+
+      // Asleep after the third calm update, not before; a bad time counts
+      // for nothing.
+      EXPECT_TRUE(resting.IsActive());
+      Run(update);
+      EXPECT_TRUE(resting.IsActive());
+      Run(update);
+      EXPECT_EQ(resting.IsActive(), !moves);
+      if (moves) {
+        // Pushed gently just after waking, it is not put back to sleep by
+        // the next update.
+        resting.SetConstantForce(CVector3f(0.1f, 0, 0));
+        Run(update);
+        EXPECT_TRUE(resting.IsActive());
+      }
+      engine->Destroy();
+    }
+  }
+  CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+}
