@@ -52,10 +52,11 @@ class CScriptEventSubscriber : public CScriptEventListeners {
   CScriptEventSubscriber(CScriptManager* manager, const std::string& functionName, LuaHandle* userData = nullptr);
   // Leaves every registry, waiting for calls on other threads, then frees
   // the user data. A call of this subscription that is waiting for the
-  // script manager's lock gives up, and the calls waited for may have the
-  // states this thread is inside meanwhile (they may have let go of them in
-  // a wait of their own), so destroying a subscription while holding that
-  // lock cannot deadlock with a publisher on another thread.
+  // script manager's lock gives up, and while this thread waits for the
+  // calls running elsewhere it lets go of the states it is inside (such a
+  // call may have let go of one to enter another state, and need it back),
+  // so destroying a subscription while holding that lock cannot deadlock
+  // with a publisher on another thread.
   ~CScriptEventSubscriber() override;
   CScriptEventSubscriber(const CScriptEventSubscriber&) = delete;
   CScriptEventSubscriber& operator=(const CScriptEventSubscriber&) = delete;
