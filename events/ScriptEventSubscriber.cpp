@@ -9,8 +9,8 @@
 #include "host/script/ScriptManager.h"
 #include "host/script/StateQueue.h"
 #include "core/threads/AfterEngineLocks.h"
+#include "core/threads/StateLocks.h"
 #include "core/threads/TimerThread.h"
-#include "platform/Clock.h"
 
 namespace {
 
@@ -58,33 +58,20 @@ class CLeaveOnExit {
 
 CScriptEventSubscriber::CScriptEventSubscriber(CScriptManager* manager, const std::string& functionName,
                                                LuaHandle* userData)
-    : m_scriptManager(manager), m_functionName(functionName), m_userData(userData), m_life(std::make_shared<Life>()) {
-  // Made on the stack of the script that subscribes, which may be running
-  // on a host thread other than the one of the state's own scripts.
-  if (manager != nullptr) {
-    m_callThread.reset(new CallThread, [manager](CallThread* thread) {
-      CScopedLock lock(manager->GetLock());
-      delete thread;
-    });
-    lua_State* L = manager->GetCallState()->GetCState();
-    LuaStackTopGuard top(L);
-    lua_State* thread = lua_newthread(L);
-    m_callThread->anchor = ScriptGetHandle(L, lua_gettop(L));
-    m_callThread->state = LuaState::CastOrBorrowState(thread);
-  }
-}
+    : m_scriptManager(manager), m_functionName(functionName), m_userData(userData), m_life(std::make_shared<Life>()) {}
 
 CScriptEventSubscriber::~CScriptEventSubscriber() {
   // Before anything of this object goes: a call waiting for the manager's
-  // lock gives up, and DetachAll waits for calls already running elsewhere.
+  // lock gives up, no new call starts, and the calls already running
+  // elsewhere end.
   m_life->ending.store(true);
-  WaitForDeferredRuns();
+  RemoveFromAll();
+  WaitForCallsElsewhere();
   DetachAll();
   if (m_userData != nullptr && m_scriptManager != nullptr) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    CScopedStateLock lock(m_scriptManager->GetLock());
     m_userData.reset();
   }
-  m_callThread.reset();
 }
 
 LuaHandle& CScriptEventSubscriber::GetUserData() {
@@ -114,74 +101,82 @@ void CScriptEventSubscriber::SetUserEventName(const std::string& name) { m_userE
 
 bool CScriptEventSubscriber::EnterScriptLock(const Life& life) {
   CCriticalSection& section = m_scriptManager->GetLock();
-  // Waiting with TryEnter rather than Enter: the thread that holds the lock
-  // may be destroying this subscription, or stopping the script thread that
-  // publishes, and be waiting for this very call.
-  // It still waits: no lock ranked after the script's may be held here.
-  section.CheckOrder();
+  // The thread that holds the lock may be destroying this subscription, or
+  // stopping the script thread that publishes, and be waiting for this very
+  // call.
   CTimerThread* worker = CTimerThread::GetCurrent();
-  while (!section.TryEnter()) {
-    if (life.ending.load() || (worker != nullptr && worker->IsStopping())) return false;
-    Platform::Sleep(1);
+  const bool entered = StateLocks::Enter(
+      section, [&life, worker] { return life.ending.load() || (worker != nullptr && worker->IsStopping()); });
+  // Ended while this thread waited, by a thread that let the lock go while
+  // it waited for this call.
+  if (entered && life.ending.load()) {
+    section.Leave();
+    return false;
   }
-  return true;
+  return entered;
 }
 
 template <class... A>
 bool CScriptEventSubscriber::Call(const A&... arguments) {
   if (m_scriptManager == nullptr) return false;
-  if (!AfterEngineLocks::IsHoldingEngineLock()) return CallNow(arguments...);
+  if (!AfterEngineLocks::IsHoldingEngineLock()) return CallNow(m_life, arguments...);
   // Published from inside a world or engine operation: the script gets the
   // event once this thread has let go of its engine locks, as its state's
   // lock ranks before them. It cannot have handled the event by then.
   AfterEngineLocks::Run([this, life = m_life, values = std::make_tuple(Keep(arguments)...)] {
-    CDeferredRun run(*life);
-    if (!run.IsLive()) return;
-    std::apply([this](const auto&... kept) { CallNow(Use(kept)...); }, values);
+    std::apply([this, &life](const auto&... kept) { CallNow(life, Use(kept)...); }, values);
   });
   return false;
 }
 
-CScriptEventSubscriber::CDeferredRun::CDeferredRun(Life& life) : m_life(life) {
-  std::lock_guard<std::mutex> guard(life.deferredLock);
-  life.deferredThreads.push_back(std::this_thread::get_id());
+CScriptEventSubscriber::CRunningCall::CRunningCall(Life& life) : m_life(life) {
+  std::lock_guard<std::mutex> guard(life.callsLock);
+  life.callingThreads.push_back(std::this_thread::get_id());
 }
 
-CScriptEventSubscriber::CDeferredRun::~CDeferredRun() {
-  std::lock_guard<std::mutex> guard(m_life.deferredLock);
-  auto& threads = m_life.deferredThreads;
+CScriptEventSubscriber::CRunningCall::~CRunningCall() {
+  std::lock_guard<std::mutex> guard(m_life.callsLock);
+  auto& threads = m_life.callingThreads;
   threads.erase(std::find(threads.begin(), threads.end(), std::this_thread::get_id()));
+  m_life.callEnded.notify_all();
 }
 
-bool CScriptEventSubscriber::CDeferredRun::IsLive() const { return !m_life.ending.load(); }
+bool CScriptEventSubscriber::CRunningCall::IsLive() const { return !m_life.ending.load(); }
 
-void CScriptEventSubscriber::WaitForDeferredRuns() {
-  // A deferred run on this very thread is the one ending the subscription.
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> guard(m_life->deferredLock);
-      const auto& threads = m_life->deferredThreads;
-      if (std::count(threads.begin(), threads.end(), std::this_thread::get_id()) ==
-          static_cast<std::ptrdiff_t>(threads.size()))
-        return;
-    }
-    Platform::Sleep(1);
+bool CScriptEventSubscriber::IsCalledElsewhere() const {
+  const auto& threads = m_life->callingThreads;
+  return std::count(threads.begin(), threads.end(), std::this_thread::get_id()) !=
+         static_cast<std::ptrdiff_t>(threads.size());
+}
+
+void CScriptEventSubscriber::WaitForCallsElsewhere() {
+  // A call on this very thread is the one ending the subscription, or holds it.
+  {
+    std::lock_guard<std::mutex> guard(m_life->callsLock);
+    if (!IsCalledElsewhere()) return;
   }
+  // A call elsewhere may be waiting for a state this thread is inside: it let
+  // go of that state's lock to enter another one, and needs it back to end.
+  CStateLocksReleased released;
+  std::unique_lock<std::mutex> lock(m_life->callsLock);
+  m_life->callEnded.wait(lock, [this] { return !IsCalledElsewhere(); });
 }
 
 template <class... A>
-bool CScriptEventSubscriber::CallNow(const A&... arguments) {
+bool CScriptEventSubscriber::CallNow(std::shared_ptr<Life> life, const A&... arguments) {
+  // Registered before this object is used: its destruction waits for the call.
+  const CRunningCall run(*life);
+  if (!run.IsLive() || !EnterScriptLock(*life)) return false;
   CScriptManager* const manager = m_scriptManager;
+  const CLeaveOnExit leave(manager->GetLock());
   // The script function may end this subscription while it runs: from then
   // on only these locals are used.
-  const std::shared_ptr<Life> life = m_life;
-  if (!EnterScriptLock(*life)) return false;
-  const CLeaveOnExit leave(manager->GetLock());
-  const std::shared_ptr<CallThread> callThread = m_callThread;
   const std::string function = m_functionName;
   const LuaHandle userData(GetUserData());
   bool result = false;
-  CScriptManager::CCallThreadScope onOwnStack(*manager, callThread ? callThread->state : nullptr);
+  // Not on the stack of the state's own scripts, nor on one that a call
+  // waiting on another host thread has left its frames on.
+  CScriptManager::CSpareCallThread onOwnStack(*manager);
   manager->CallFunctionLocked(function, arguments..., userData, result);
   return result;
 }

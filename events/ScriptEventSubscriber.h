@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,8 +52,11 @@ class CScriptEventSubscriber : public CScriptEventListeners {
   CScriptEventSubscriber(CScriptManager* manager, const std::string& functionName, LuaHandle* userData = nullptr);
   // Leaves every registry, waiting for calls on other threads, then frees
   // the user data. A call of this subscription that is waiting for the
-  // script manager's lock gives up, so destroying a subscription while
-  // holding that lock cannot deadlock with a publisher on another thread.
+  // script manager's lock gives up, and while this thread waits for the
+  // calls running elsewhere it lets go of the states it is inside (such a
+  // call may have let go of one to enter another state, and need it back),
+  // so destroying a subscription while holding that lock cannot deadlock
+  // with a publisher on another thread.
   ~CScriptEventSubscriber() override;
   CScriptEventSubscriber(const CScriptEventSubscriber&) = delete;
   CScriptEventSubscriber& operator=(const CScriptEventSubscriber&) = delete;
@@ -115,45 +119,38 @@ class CScriptEventSubscriber : public CScriptEventListeners {
   // Outlives the subscriber for the calls running while it is destroyed.
   struct Life {
     std::atomic<bool> ending{false};
-    // Threads running a deferred delivery of this subscription now.
-    std::mutex deferredLock;
-    std::vector<std::thread::id> deferredThreads;
+    // Threads running a delivery of this subscription now.
+    std::mutex callsLock;
+    std::condition_variable callEnded;
+    std::vector<std::thread::id> callingThreads;
   };
-  // A deferred delivery in progress: the subscription is not destroyed under
-  // it, and it does nothing once the subscription is ending.
-  class CDeferredRun {
+  // A delivery in progress, at once or deferred: the subscription is not
+  // destroyed under it, and it does nothing once the subscription is ending.
+  class CRunningCall {
    public:
-    explicit CDeferredRun(Life& life);
-    ~CDeferredRun();
+    explicit CRunningCall(Life& life);
+    ~CRunningCall();
     bool IsLive() const;
 
    private:
     Life& m_life;
   };
-  void WaitForDeferredRuns();
+  bool IsCalledElsewhere() const;
+  void WaitForCallsElsewhere();
 
   // Calls the function with the arguments and the user data; false when the
   // subscription has no manager, the function is missing, or the
   // subscription is destroyed while waiting for the manager's lock.
   template <class... A>
   bool Call(const A&... arguments);
+  // With the subscription's life kept by the call: the function may end it.
   template <class... A>
-  bool CallNow(const A&... arguments);
-  // Enters the manager's lock unless the subscription starts ending first.
+  bool CallNow(std::shared_ptr<Life> life, const A&... arguments);
+  // Enters the manager's lock, letting go of the states this thread is in
+  // while it waits, unless the subscription starts ending first.
   bool EnterScriptLock(const Life& life);
 
   CScriptManager* m_scriptManager;
-  // The script thread (coroutine) of the manager's state on which the calls
-  // run: a publisher on another host thread must not push on to the stack
-  // that the state's own scripts are running on. The handle keeps the thread
-  // alive; the collector frees its wrapper with it. Shared with the calls in
-  // progress, so that a function that ends its own subscription keeps
-  // running on it; released under the manager's lock.
-  struct CallThread {
-    LuaHandle anchor;
-    LuaState* state = nullptr;
-  };
-  std::shared_ptr<CallThread> m_callThread;
   std::string m_functionName;
   std::unique_ptr<LuaHandle> m_userData;
   int32_t m_tickPeriod = 0;

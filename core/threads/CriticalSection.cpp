@@ -2,6 +2,12 @@
 
 #include "core/threads/AfterEngineLocks.h"
 #include "core/threads/LockOrder.h"
+#include "core/threads/StateLocks.h"
+
+namespace {
+// The calling thread's held state locks, linked through m_nextHeldState.
+thread_local CCriticalSection* t_heldStates = nullptr;
+}  // namespace
 
 CCriticalSection::CCriticalSection(ELockRank rank) : m_rank(rank) {}
 CCriticalSection::~CCriticalSection() = default;
@@ -14,18 +20,36 @@ void CCriticalSection::Enter() {
 
 void CCriticalSection::Leave() {
   const bool last = --m_depth == 0;
+  const bool state = StateLocks::IsStateRank(m_rank);
   if (last) {
     m_owner.store(std::thread::id());
     if (LockOrder::IsChecking()) LockOrder::Released(this);
+    if (state) {
+      CCriticalSection** link = &t_heldStates;
+      while (*link != this) link = &(*link)->m_nextHeldState;
+      *link = m_nextHeldState;
+    }
   }
   m_section.unlock();
   // After the section is free: what waited for the last engine lock to go
   // may call scripts, which take any lock.
   if (last && AfterEngineLocks::IsEngineRank(m_rank)) AfterEngineLocks::Left();
+  if (last && state) StateLocks::Left();
+}
+
+std::vector<CCriticalSection*> CCriticalSection::HeldStateLocks() {
+  std::vector<CCriticalSection*> held;
+  for (CCriticalSection* section = t_heldStates; section != nullptr; section = section->m_nextHeldState)
+    held.push_back(section);
+  return held;
 }
 
 void CCriticalSection::Taken() {
   m_owner.store(std::this_thread::get_id());
+  if (StateLocks::IsStateRank(m_rank)) {
+    m_nextHeldState = t_heldStates;
+    t_heldStates = this;
+  }
   if (LockOrder::IsChecking()) LockOrder::Acquired(this, m_rank);
   if (AfterEngineLocks::IsEngineRank(m_rank)) AfterEngineLocks::Entered();
 }

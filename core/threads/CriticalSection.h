@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "core/threads/LockRank.h"
 #include "platform/RecursiveMutex.h"
@@ -31,6 +32,9 @@ class CCriticalSection {
   void CheckOrder() const;
   ELockRank GetRank() const { return m_rank; }
   bool IsHeldByCurrentThread() const { return m_owner.load() == std::this_thread::get_id(); }
+  // The script states' locks (rank kScriptState) that the calling thread
+  // holds, the last taken first (StateLocks.h).
+  static std::vector<CCriticalSection*> HeldStateLocks();
 
   // So that standard lock helpers and condition variables accept it.
   void lock() { Enter(); }
@@ -45,13 +49,14 @@ class CCriticalSection {
   const ELockRank m_rank;
   std::atomic<std::thread::id> m_owner;
   int m_depth = 0;  // read and written only by the owner
+  // The next of the owner's held state locks, for a lock of that rank.
+  CCriticalSection* m_nextHeldState = nullptr;
 };
 
 // Leaves a critical section for its own lifetime, as often as the calling
-// thread had entered it, and enters it again as often at the end. A script
-// that waits for another thread (sleeping, grabbing a named lock, stopping
-// a thread) must not keep its state's lock meanwhile: that thread may need
-// it to finish, as it would get it while the script runs unlocked.
+// thread had entered it, and enters it again as often at the end: for code
+// that must not hold it across a call that takes it on other threads. (A
+// thread's script states' locks go all together: CStateLocksReleased.)
 class CScopedRelease {
  public:
   explicit CScopedRelease(CCriticalSection& section) : m_section(section), m_times(section.LeaveAll()) {}

@@ -30,7 +30,9 @@ enum class ELockRank : int {
   // Scripts' named locks (q47app lockGrab). Scripts order them among themselves.
   kNamedLock,
   // A CScriptManager's lock, taken by every call into its state. The main
-  // state and script threads' states call into each other, so instances nest.
+  // state and script threads' states call into each other, so instances
+  // nest; a thread that has to wait for one lets go of those it holds
+  // meanwhile (StateLocks.h).
   kScriptState,
   // CThreadManager's registry of threads and named locks (its walks call
   // scripts under it).

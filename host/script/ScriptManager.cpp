@@ -45,6 +45,22 @@ CScriptManager::CCallThreadScope::~CCallThreadScope() {
   t_callThread = m_previousThread;
 }
 
+CScriptManager::CSpareCallThread::CSpareCallThread(CScriptManager& manager)
+    : m_manager(manager), m_thread(manager.TakeSpareCallThread()), m_scope(manager, m_thread) {}
+
+CScriptManager::CSpareCallThread::~CSpareCallThread() { m_manager.m_spareCallThreads.push_back(m_thread); }
+
+LuaState* CScriptManager::TakeSpareCallThread() {
+  if (!m_spareCallThreads.empty()) {
+    LuaState* thread = m_spareCallThreads.back();
+    m_spareCallThreads.pop_back();
+    return thread;
+  }
+  LuaState* thread = LuaState::CreateThread(m_callThreadMaker);
+  if (thread == nullptr) throw std::bad_alloc();
+  return thread;
+}
+
 LuaState* CScriptManager::GetCallState() const {
   // A module function called from a script works on the thread that called
   // it, even a coroutine, or a thread of this state that another host
@@ -72,8 +88,11 @@ CScriptManager::CScriptManager() : m_threadManager(new CThreadManager()) {
   CScopedLock lock(m_lock);
   m_state = LuaState::Create(true, true);
   try {
+    m_callThreadMaker = LuaState::CreateThread(m_state);
+    if (m_callThreadMaker == nullptr) throw std::bad_alloc();
     RegisterModules();
   } catch (...) {
+    LuaState::Destroy(m_callThreadMaker);
     LuaState::Destroy(m_state);
     throw;
   }
@@ -87,6 +106,8 @@ CScriptManager::~CScriptManager() {
   // module functions they call must find nothing to run on.
   ScriptDetachModules(m_state);
   for (auto& module : m_modules) module.second.reset();
+  for (LuaState* thread : m_spareCallThreads) LuaState::Destroy(thread);
+  LuaState::Destroy(m_callThreadMaker);
   LuaState::Destroy(m_state);
 }
 

@@ -21,7 +21,9 @@ class CThreadManager;
 //
 // The lock is re-entrant: it is held while a script file or buffer loads and
 // runs and around CallFunctionLocked, and a script running under it may load
-// or call again on the same thread.
+// or call again on the same thread. Host code calling in from another
+// state's thread enters it with StateLocks::Enter, which lets go of the
+// calling thread's states while it waits.
 class CScriptManager {
  public:
   // Builds the script state, then registers the modules of the table.
@@ -91,6 +93,26 @@ class CScriptManager {
     LuaState* m_previousThread;
   };
 
+  // While one lives, the calls its host thread makes into this state run on a
+  // script thread (coroutine) of the state that no other call in progress
+  // uses: for host code calling in from a thread other than the one running
+  // the state's scripts (a subscription, a script thread's continue
+  // function). Such calls on several host threads, each of which may be
+  // waiting inside its call to enter another state, never push on to one
+  // stack. Made and ended with the manager's lock held.
+  class CSpareCallThread {
+   public:
+    explicit CSpareCallThread(CScriptManager& manager);
+    ~CSpareCallThread();
+    CSpareCallThread(const CSpareCallThread&) = delete;
+    CSpareCallThread& operator=(const CSpareCallThread&) = delete;
+
+   private:
+    CScriptManager& m_manager;
+    LuaState* m_thread;
+    CCallThreadScope m_scope;
+  };
+
   // The module registered under that global name: made by its first call
   // (the module's registration), the same object on every later one.
   template <class M>
@@ -133,11 +155,17 @@ class CScriptManager {
   void Call(const std::string& name, const LuaCallArgument (&arguments)[kLuaCallArguments], bool* result);
   Q47::CScriptModule* AddModule(const char* name, std::unique_ptr<Q47::CScriptModule> module);
 
+  LuaState* TakeSpareCallThread();
+
   CCriticalSection m_lock{ELockRank::kScriptState};
   // In the order of registration, which is the order they are freed in.
   std::vector<std::pair<std::string, std::unique_ptr<Q47::CScriptModule>>> m_modules;
   std::unique_ptr<CThreadManager> m_threadManager;
   LuaState* m_state = nullptr;
+  // The script threads free for calls from other host threads, and the one
+  // on whose stack new ones are made (by nothing else, under the lock).
+  std::vector<LuaState*> m_spareCallThreads;
+  LuaState* m_callThreadMaker = nullptr;
 };
 
 template <class... T>

@@ -1,8 +1,7 @@
 #include "host/script/ScriptThread.h"
 
 #include "host/script/ScriptManager.h"
-#include "host/script/ThreadManager.h"
-#include "platform/Clock.h"
+#include "core/threads/StateLocks.h"
 
 namespace {
 
@@ -88,9 +87,7 @@ CScriptThread::CScriptThread() : m_scriptManager(new CScriptManager()) {}
 
 // The members go in reverse order: the parameter handle before the script
 // state it lives in, the parent's record last.
-CScriptThread::~CScriptThread() {
-  if (m_parentCallThread) m_callThreadOwner->ReturnCallThread(m_parentCallThread);
-}
+CScriptThread::~CScriptThread() = default;
 
 void CScriptThread::Init(CScriptManager* parent, std::shared_ptr<CScriptThread> parentRecord,
                          const std::string& name, const std::string& scriptFile, const LuaHandle& parameter,
@@ -100,11 +97,6 @@ void CScriptThread::Init(CScriptManager* parent, std::shared_ptr<CScriptThread> 
   m_name = name;
   m_scriptFile = scriptFile;
   m_continueFunction = continueFunction;
-  // Made here, on the thread that runs the parent's scripts.
-  if (m_parent && !m_continueFunction.empty() && m_parent->GetThreadManager()) {
-    m_callThreadOwner = m_parent->GetThreadManager();
-    m_parentCallThread = m_callThreadOwner->TakeCallThread(m_parent->GetLuaState());
-  }
   m_parameter.AssignNil(m_scriptManager->GetLuaState());
   m_parameter = CopyScriptValue(parameter, m_scriptManager->GetLuaState());
   m_scriptManager->LoadFile(m_scriptFile);
@@ -137,14 +129,10 @@ bool CScriptThread::Continue() {
   // Whoever stops this thread may hold the parent's lock while it waits for
   // this worker: keep trying only while no stop is asked for.
   CCriticalSection& parentLock = m_parent->GetLock();
-  parentLock.CheckOrder();
-  while (!parentLock.TryEnter()) {
-    if (IsStopping()) return false;
-    Platform::Sleep(1);
-  }
+  if (!StateLocks::Enter(parentLock, [this] { return IsStopping(); })) return false;
   bool result;
   {
-    CScriptManager::CCallThreadScope onOwnStack(*m_parent, m_parentCallThread);
+    CScriptManager::CSpareCallThread onOwnStack(*m_parent);
     result = CallContinue(*m_parent);
   }
   parentLock.Leave();

@@ -7,7 +7,6 @@
 #include "script/LuaState.h"
 
 class CScriptManager;
-class CThreadManager;
 
 // A timer thread with a script state of its own: it loads a script file into
 // its own CScriptManager and calls the script's "OnThreadRun" with its
@@ -42,10 +41,6 @@ class CScriptThread : public CTimerThread, public std::enable_shared_from_this<C
 
   CScriptManager* m_parent = nullptr;
   std::shared_ptr<CScriptThread> m_parentRecord;
-  // The coroutine of the parent's state on which this worker calls into it,
-  // and the registry it goes back to.
-  LuaState* m_parentCallThread = nullptr;
-  CThreadManager* m_callThreadOwner = nullptr;
   std::unique_ptr<CScriptManager> m_scriptManager;
   std::string m_name;
   std::string m_scriptFile;

@@ -5,6 +5,7 @@
 
 #include "host/script/ScriptManager.h"
 #include "core/Uuid.h"
+#include "core/threads/StateLocks.h"
 
 // Never destroyed: a worker that ended by itself finishes on its own after
 // leaving the registry (its record, script state and call thread go last),
@@ -33,24 +34,6 @@ CThreadManager::~CThreadManager() {
   }
   for (WorkerHandle& worker : ended) worker->Wait(Platform::Thread::kWaitForever);
   for (auto& entry : locks) entry.second->Destroy();
-  for (LuaState* thread : m_spareCallThreads) LuaState::Destroy(thread);
-}
-
-LuaState* CThreadManager::TakeCallThread(LuaState* state) {
-  {
-    CScopedLock lock(GetRegistryLock());
-    if (!m_spareCallThreads.empty()) {
-      LuaState* thread = m_spareCallThreads.back();
-      m_spareCallThreads.pop_back();
-      return thread;
-    }
-  }
-  return LuaState::CreateThread(state);
-}
-
-void CThreadManager::ReturnCallThread(LuaState* thread) {
-  CScopedLock lock(GetRegistryLock());
-  m_spareCallThreads.push_back(thread);
 }
 
 std::string CThreadManager::CreateThread(CScriptManager* parent, const std::string& name,
@@ -93,9 +76,9 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
   {
     // The replaced worker may need the calling state's lock to get to its
     // end (a subscription, a continue function, a load that runs a script
-    // there): the caller does not hold it while it waits, as for a stop.
-    std::optional<CScopedRelease> unlocked;
-    if (replaced && waitForReplaced && parent) unlocked.emplace(parent->GetLock());
+    // there): the caller holds no state's lock while it waits, as for a stop.
+    std::optional<CStateLocksReleased> unlocked;
+    if (replaced && waitForReplaced) unlocked.emplace();
     FinishStop(std::move(replaced), waitForReplaced);
   }
 

@@ -25,8 +25,8 @@ class CThreadManager : public CTimerThreadListener {
   CThreadManager(const CThreadManager&) = delete;
   CThreadManager& operator=(const CThreadManager&) = delete;
 
-  // Stops a thread of the same name (waiting for it with the parent's lock
-  // let go, as q47app's stops do), registers the new one under the name (a
+  // Stops a thread of the same name (waiting for it with the calling
+  // thread's script states let go, as q47app's stops do), registers the new one under the name (a
   // new UUID text when empty), loads its script and starts it; the name is
   // returned. A script that cannot be loaded throws, leaving the name
   // registered without a worker. Priority: -2 lowest to 2 highest.
@@ -70,13 +70,6 @@ class CThreadManager : public CTimerThreadListener {
 
   static CCriticalSection& GetRegistryLock();
 
-  // Script threads (coroutines) of the state whose manager owns this
-  // registry, for calls into it from other host threads. Taken on the
-  // state's own thread (making one pushes on to its stack), handed back from
-  // anywhere, destroyed with the registry.
-  LuaState* TakeCallThread(LuaState* state);
-  void ReturnCallThread(LuaState* thread);
-
  private:
   using ThreadRecord = std::shared_ptr<CScriptThread>;
   using WorkerHandle = std::unique_ptr<Platform::Thread>;
@@ -109,5 +102,4 @@ class CThreadManager : public CTimerThreadListener {
   // workers may still be destroying them.
   std::vector<WorkerHandle> m_endedWorkers;
   std::map<std::string, std::shared_ptr<CNamedLock>> m_locks;
-  std::vector<LuaState*> m_spareCallThreads;
 };

@@ -17,6 +17,7 @@
 #include "host/script/ThreadManager.h"
 #include "core/Tokenizer.h"
 #include "core/Utilities.h"
+#include "core/threads/StateLocks.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/DynamicLibrary.h"
@@ -368,11 +369,12 @@ LuaHandle q47app::urlDecode(const char* url) {
 }
 
 // The waits below let go of the calling state's lock, which a script's top
-// level holds while its file runs: the thread waited for may need it (a
-// continue function, a subscription) to get on, as it would inside
-// OnStateRun, which runs without it.
+// level holds while its file runs, and of every other state's that this
+// thread is inside (a listener called from another state): the thread waited
+// for may need one (a continue function, a subscription) to get on, as it
+// would inside OnStateRun, which runs without it.
 void q47app::sleep(int milliseconds) {
-  CScopedRelease unlocked(m_scriptManager->GetLock());
+  CStateLocksReleased unlocked;
   Platform::Sleep(milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0);
 }
 
@@ -431,12 +433,12 @@ bool q47app::threadExists(const char* name) { return ThreadRegistry()->ThreadExi
 bool q47app::threadRunning(const char* name) { return ThreadRegistry()->IsThreadRunning(name); }
 
 bool q47app::stopThread(const char* name) {
-  CScopedRelease unlocked(m_scriptManager->GetLock());
+  CStateLocksReleased unlocked;
   return ThreadRegistry()->StopThread(name);
 }
 
 bool q47app::stopAllThreads() {
-  CScopedRelease unlocked(m_scriptManager->GetLock());
+  CStateLocksReleased unlocked;
   return ThreadRegistry()->StopAllThreads();
 }
 
@@ -461,7 +463,7 @@ bool q47app::destroyAllLocks() { return ThreadRegistry()->DestroyAllLocks(); }
 bool q47app::lockExists(const char* name) { return ThreadRegistry()->LockExists(name); }
 
 bool q47app::lockGrab(const char* name) {
-  CScopedRelease unlocked(m_scriptManager->GetLock());
+  CStateLocksReleased unlocked;
   return ThreadRegistry()->LockGrab(name);
 }
 

@@ -5,6 +5,7 @@
 #include "host/script/ScriptManager.h"
 #include "host/script/ScriptedState.h"
 #include "host/script/StateQueue.h"
+#include "core/threads/StateLocks.h"
 #include "script/lstate.h"
 #include "script/lstring.h"
 
@@ -31,7 +32,7 @@ void q47state::queue1(const char* name, LuaHandle parameter) {
       type != LUA_TWSTRING)
     throw CQ47Error("[q47state::queue1] A %s parameter cannot be passed to another script state",
                     lua_typename(parameter.GetState()->GetCState(), type));
-  CScopedLock lock(runner->GetLock());
+  CScopedStateLock lock(runner->GetLock());
   LuaState* target = runner->GetLuaState();
   lua_State* L = target->GetCState();
   LuaHandle copy;

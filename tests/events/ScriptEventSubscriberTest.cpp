@@ -297,6 +297,46 @@ TEST_F(ScriptEventSubscriberTest, WorkerBeingStoppedGivesUpWaitingForTheScriptLo
   EXPECT_EQ(Log(), "");
 }
 
+std::atomic<bool> g_called{false};
+int SignalCalled(lua_State*) {
+  g_called = true;
+  return 0;
+}
+
+// This thread runs a subscription of this state that publishes into another
+// state, whose thread is inside it and, meanwhile, ends that very
+// subscription: its destruction waits for the call, which waits for the
+// other state, and gets it, since the destroying thread lets go of its
+// states while it waits.
+TEST_F(ScriptEventSubscriberTest, EndingASubscriptionWhoseCallWaitsForAnotherState) {
+  CScriptManager other;
+  const std::string code = "log = '' function intoOther() log = log .. 'other ' end";
+  ASSERT_TRUE(other.RunScriptBuffer(code.data(), code.size(), "=other"));
+  other.FindModule<Q47::q47events>("q47events")->subscribeUserEvent("into other", "intoOther");
+  g_called = false;
+  {
+    CScopedLock lock(manager.GetLock());
+    lua_register(manager.GetLuaState()->GetCState(), "called", SignalCalled);
+  }
+  Run("function go() called() q47events:publishUserEvent('into other', nil) log = log .. 'go ' end");
+  const std::string id = Events().subscribeUserEvent("go", "go");
+
+  std::atomic<bool> inOther{false}, ended{false};
+  std::thread otherThread([&] {
+    CScopedLock inside(other.GetLock());
+    inOther = true;
+    EXPECT_TRUE(TestSupport::WaitUntil([] { return g_called.load(); }));
+    ended = Events().unsubscribe(id);
+  });
+  EXPECT_TRUE(TestSupport::WaitUntil([&] { return inOther.load(); }));
+  EXPECT_FALSE(CEventPublisher<CUserEvent>::Publish(CUserEvent("go", nullptr), false));
+  otherThread.join();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(Log(), "go ");
+  EXPECT_EQ(other.GetLuaState()->GetGlobal("log").GetString(), std::string("other "));
+  EXPECT_EQ(Events().getNumberOfSubscribers(), 0);
+}
+
 // Handlers run on the publishing thread under the subscription's lock.
 TEST_F(ScriptEventSubscriberTest, PublicationsFromOtherThreadsReachTheScript) {
   Events().Subscribe<CLogEvent>("onEvent");

@@ -1,11 +1,13 @@
 # The event registry: publications on several threads while listeners come
-# and go, a listener destroyed while another thread is calling it, and
-# publications from a worker being stopped.
+# and go, a listener destroyed while another thread is calling it,
+# publications from a worker being stopped, and a subscription ended while
+# its call waits to enter another state.
 q47_label_cases(thread test_events
                 "^EventPublisher\\.ConcurrentPublishersAndSubscribers$"
                 "^EventListener\\.DestructionWaitsForACallOnAnotherThread$"
                 "^ScriptEventSubscriberTest\\.WorkerBeingStoppedGivesUp"
-                "^ScriptEventSubscriberTest\\.PublicationsFromOtherThreads")
+                "^ScriptEventSubscriberTest\\.PublicationsFromOtherThreads"
+                "^ScriptEventSubscriberTest\\.EndingASubscriptionWhoseCallWaitsForAnotherState$")
 # A state's subscription table changed by its own thread and by its functions
 # that another thread's publications run, both ways round.
 q47_label_tests(thread q47host "^host/events_table_threads$")

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "core/threads/CriticalSection.h"
+#include "core/threads/StateLocks.h"
 #include "host/app/DirectoryGuard.h"
 #include "platform/FileSystem.h"
 #include "support/Wait.h"
@@ -77,6 +79,57 @@ TEST(CriticalSection, ScopedLockUnlockedByHandLeavesNothingToRelease) {
     EXPECT_TRUE(FreeForOthers(section));
   }
   EXPECT_TRUE(FreeForOthers(section));
+}
+
+// Two threads, each inside its own script state (entered twice), enter each
+// other's: each lets its own go while it waits, and has it back as often.
+TEST(StateLocks, ThreadsEnteringEachOthersStateNeverWaitForEachOther) {
+  CCriticalSection first(ELockRank::kScriptState), second(ELockRank::kScriptState);
+  std::atomic<int> inside{0};
+  auto enterOther = [&inside](CCriticalSection& own, CCriticalSection& other) {
+    CScopedLock outer(own);
+    CScopedLock inner(own);
+    ++inside;
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return inside.load() == 2; }));
+    EXPECT_TRUE(StateLocks::Enter(other));
+    EXPECT_TRUE(own.IsHeldByCurrentThread());
+    other.Leave();
+    EXPECT_EQ(own.LeaveAll(), 2);
+    own.EnterAgain(2);
+  };
+  std::thread one(enterOther, std::ref(first), std::ref(second));
+  std::thread two(enterOther, std::ref(second), std::ref(first));
+  one.join();
+  two.join();
+  EXPECT_TRUE(FreeForOthers(first));
+  EXPECT_TRUE(FreeForOthers(second));
+}
+
+// A wait that gives up has entered nothing new, and has its own state back,
+// which another thread took meanwhile.
+TEST(StateLocks, AWaitThatGivesUpHasOnlyItsOwnStateBack) {
+  CCriticalSection own(ELockRank::kScriptState), busy(ELockRank::kScriptState);
+  std::atomic<bool> holding{false}, tookOwn{false}, returned{false};
+  std::thread holder([&] {
+    CScopedLock lock(busy);
+    holding = true;
+    {
+      CScopedLock taken(own);
+      tookOwn = true;
+    }
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return returned.load(); }));
+  });
+  {
+    CScopedLock lock(own);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return holding.load(); }));
+    EXPECT_FALSE(StateLocks::Enter(busy, [&] { return tookOwn.load(); }));
+    EXPECT_TRUE(own.IsHeldByCurrentThread());
+    EXPECT_FALSE(busy.IsHeldByCurrentThread());
+    returned = true;
+  }
+  holder.join();
+  EXPECT_TRUE(FreeForOthers(own));
+  EXPECT_TRUE(FreeForOthers(busy));
 }
 
 TEST(DirectoryGuard, RestoresOnlyWhenAsked) {

@@ -1,8 +1,9 @@
 # Timer threads, script threads and named locks, and a script's waits that
-# let go of its state's lock, run under ThreadSanitizer.
+# let go of its state's lock (and of the other states its thread is in),
+# run under ThreadSanitizer.
 q47_label_cases(thread test_host
                 "^WaitableTimer\\." "^TimerThread\\." "^ThreadManagerTest\\." "^NamedLock\\."
-                "^CriticalSection\\.ScopedRelease" "^ScriptManagerTest\\.WithinACallThreadScope")
+                "^CriticalSection\\.ScopedRelease" "^StateLocks\\." "^ScriptManagerTest\\.WithinACallThreadScope")
 q47_label_tests(thread q47host
                 "^host/app_threads$" "^host/app_locks$" "^host/threads_from_top_level$" "^host/shutdown_threads$"
                 "^host/events_from_thread$" "^host/queue_from_thread$" "^host/queue_while_busy$")
