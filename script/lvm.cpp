@@ -120,7 +120,10 @@ static void traceexec(lua_State *L) {
       return;
     }
     lua_assert(ci->state & CI_HASFRAME);
-    if (pcRel(*ci->u.l.pc, p) == 0) /* tracing may be starting now? */
+    /* tracing may be starting now: at the function's first instruction, or
+       at its second when the count hook took the first (`savedpc' then
+       still stands before the code, where the line table has no entry) */
+    if (pcRel(*ci->u.l.pc, p) == 0 || ci->u.l.savedpc == p->code)
       ci->u.l.savedpc = *ci->u.l.pc; /* initialize `savedpc' */
     /* calls linehook when enters a new line or jumps back (loop) */
     if (*ci->u.l.pc <= ci->u.l.savedpc ||
