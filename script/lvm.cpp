@@ -261,6 +261,7 @@ void luaV_settable(lua_State *L, const TObject *t, TObject *key, StkId val) {
       if (!ttisnil(oldval) || /* result is no nil? */
           (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == NULL) { /* or no TM? */
         setobj2t(oldval, val);
+        luaH_stored(h, key, val);
         return;
       }
       /* else will try the tag method */
@@ -747,6 +748,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
           /* the handler is asked first: without one the old value is never \
              read, and the store need not wait for it to come from memory */ \
           if (fastcase(fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) { \
+            if (rarecase(ttisnil(v))) luaH_nilat(h, cast(int, idx) + 1); \
             setobj2t(slot, v); \
             vmbreak; \
           } \
@@ -754,6 +756,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
         else { /* an existing key of the hash part: a raw store */ \
           slot = cast(TObject *, luaH_getnumhash(h, nvalue(key))); \
           if (!ttisnil(slot)) { \
+            if (ttisnil(v)) luaH_nilatnum(h, nvalue(key)); \
             setobj2t(slot, v); \
             vmbreak; \
           } \
@@ -1573,8 +1576,10 @@ hookcheck:
       L->top = L->ci->top;
     }
     bc &= ~(LFIELDS_PER_FLUSH - 1); /* bc = bc - bc%FPF */
-    for (; n > 0; n--)
+    for (; n > 0; n--) {
       setobj2t(luaH_setnum(L, h, bc + n), ra + n);
+      if (ttisnil(ra + n)) luaH_nilat(h, bc + n);
+    }
     vmbreak;
   }
   vmcase(OP_CLOSE) {
