@@ -756,7 +756,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
         else { /* an existing key of the hash part: a raw store */ \
           slot = cast(TObject *, luaH_getnumhash(h, nvalue(key))); \
           if (!ttisnil(slot)) { \
-            if (ttisnil(v)) luaH_nilatnum(h, nvalue(key)); \
+            if (rarecase(ttisnil(v))) luaH_nilatnum(h, nvalue(key)); \
             setobj2t(slot, v); \
             vmbreak; \
           } \
@@ -1576,10 +1576,9 @@ hookcheck:
       L->top = L->ci->top;
     }
     bc &= ~(LFIELDS_PER_FLUSH - 1); /* bc = bc - bc%FPF */
-    for (; n > 0; n--) {
+    for (; n > 0; n--)
       setobj2t(luaH_setnum(L, h, bc + n), ra + n);
-      if (ttisnil(ra + n)) luaH_nilat(h, bc + n);
-    }
+    luaH_nilat(h, bc + 1); /* any of the elements stored may be nil */
     vmbreak;
   }
   vmcase(OP_CLOSE) {
