@@ -4,6 +4,7 @@
 #include "lapi.h"
 
 #include <assert.h>
+#include <limits.h>
 #include <string.h>
 
 #include "lua.h"
@@ -121,6 +122,74 @@ int luaA_callorder(lua_State *L, int f, int a, int b) {
   return !l_isfalse(L->top);
 }
 
+/* a size read from `o': a number, or a string that converts to one, cut to
+   an int (INT_MIN beyond its range, as the processor's conversion gives);
+   -1 for any other value */
+static inline int sizevalue(const TObject *o) {
+  TObject n;
+  if (ttisnil(o) || !tonumber(o, &n)) return -1;
+  lua_Number v = nvalue(o);
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
+  return cast(int, v);
+}
+
+/* the table of sizes at registry slot `sizes', or NULL */
+static inline Table *sizestable(lua_State *L, int sizes) {
+  const TObject *o = luaH_getnum(hvalue(registry(L)), sizes);
+  return ttistable(o) ? hvalue(o) : NULL;
+}
+
+static inline Table *tableat(lua_State *L, int idx) {
+  TObject *o = luaA_index(L, idx);
+  api_check(L, ttistable(o));
+  return hvalue(o);
+}
+
+int luaA_getn(lua_State *L, int t, int sizes) {
+  LuaLockGuard lock(L);
+  const TObject *o = luaA_indexAcceptable(L, t);
+  if (o == NULL || !ttistable(o)) return -2;
+  Table *h = hvalue(o);
+  int n = sizevalue(luaH_getstr(h, G(L)->nname));
+  if (n >= 0) return n;
+  Table *st = sizestable(L, sizes);
+  if (st == NULL) return -1;
+  TObject key;
+  sethvalue(&key, h);
+  n = sizevalue(luaH_getobj(st, &key));
+  return n >= 0 ? n : luaH_count(h);
+}
+
+void luaA_rawmove(lua_State *L, int t, int from, int to, int count) {
+  LuaLockGuard lock(L);
+  Table *h = tableat(L, t);
+  int step = to > from ? -1 : 1; /* never read an element already written over */
+  for (int i = step < 0 ? count - 1 : 0; i >= 0 && i < count; i += step) {
+    TObject v = *luaH_getnum(h, from + i); /* a copy: the store may rehash */
+    setobj2t(luaH_setnum(L, h, to + i), &v);
+    if (ttisnil(&v)) luaH_nilat(h, to + i);
+  }
+}
+
+int luaA_setn(lua_State *L, int t, int sizes, int n) {
+  LuaLockGuard lock(L);
+  Table *h = tableat(L, t);
+  TObject *slot = cast(TObject *, luaH_getstr(h, G(L)->nname));
+  if (sizevalue(slot) >= 0) /* a field "n" is kept up to date */
+    h->flags = 0; /* as every raw store does */
+  else {
+    Table *st = sizestable(L, sizes);
+    if (st == NULL) return 0;
+    TObject key;
+    sethvalue(&key, h);
+    slot = cast(TObject *, luaH_getobj(st, &key));
+    if (slot == &luaO_nilobject) slot = luaH_set(L, st, &key);
+    st->flags = 0; /* as every raw store does */
+  }
+  setivalue(slot, n);
+  return 1;
+}
+
 LUA_API int lua_checkstack(lua_State *L, int size) {
   int res;
   LuaLockGuard lock(L);
@@ -228,7 +297,9 @@ LUA_API void lua_replace(lua_State *L, int idx) {
   LuaLockGuard lock(L);
   api_checknelems(L, 1);
   if (idx < LUA_FASTREFNIL) { /* a registry slot: written as a raw set */
-    setobj2t(luaH_setnum(L, hvalue(registry(L)), LUA_FASTREFNIL - idx), L->top - 1);
+    Table *reg = hvalue(registry(L));
+    setobj2t(luaH_setnum(L, reg, LUA_FASTREFNIL - idx), L->top - 1);
+    if (ttisnil(L->top - 1)) luaH_nilat(reg, LUA_FASTREFNIL - idx);
   }
   else {
     TObject *o = luaA_index(L, idx);
@@ -602,6 +673,7 @@ LUA_API void lua_rawset(lua_State *L, int idx) {
   t = luaA_index(L, idx);
   api_check(L, ttistable(t));
   setobj2t(luaH_set(L, hvalue(t), L->top - 2), L->top - 1); /* write barrier */
+  luaH_stored(hvalue(t), L->top - 2, L->top - 1);
   L->top -= 2;
 }
 
@@ -612,6 +684,7 @@ LUA_API void lua_rawseti(lua_State *L, int idx, int n) {
   o = luaA_index(L, idx);
   api_check(L, ttistable(o));
   setobj2t(luaH_setnum(L, hvalue(o), n), L->top - 1); /* write barrier */
+  if (ttisnil(L->top - 1)) luaH_nilat(hvalue(o), n);
   L->top--;
 }
 

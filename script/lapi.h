@@ -22,6 +22,26 @@ const char *luaA_tolstring(lua_State *L, int idx, size_t *len);
    functions called from C, as the table sort does) */
 int luaA_callorder(lua_State *L, int f, int a, int b);
 
+/*
+** luaL_getn and luaL_setn, each in one step. A table's size is its raw
+** field "n" when that is a number (or a string that converts to one) not
+** below 0, else its raw entry in the table of sizes at registry slot
+** `sizes' on the same terms, cut to an int; without either it is the count
+** of its elements from 1 to the first nil.
+*/
+/* the size of the table at `t'; -1 when the answer needs the table of
+   sizes and there is none yet, -2 when there is no table at `t' */
+int luaA_getn(lua_State *L, int t, int sizes);
+/* records n as the size of the table at `t': in its field "n" when that
+   holds a size, else in the table of sizes; 0, with nothing written, when
+   that is needed and there is none yet */
+int luaA_setn(lua_State *L, int t, int sizes, int n);
+
+/* the elements `from' to from + count - 1 of the table at `t' moved raw to
+   `to' onward, as lua_rawgeti and lua_rawseti would one by one (for the
+   table library's inserts and removes) */
+void luaA_rawmove(lua_State *L, int t, int from, int to, int count);
+
 /* lua_checkstack(to, n) and then lua_xmove(from, to, n) in one step: 0,
    with nothing moved, when `to' cannot take `n' more values; the top
    `uncounted' values of `to', pushed just before, do not count against its

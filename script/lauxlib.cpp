@@ -255,42 +255,11 @@ LUALIB_API void luaL_openlib(lua_State *L, const char *libname,
 ** =======================================================
 */
 
-/* the number on top when it is one (else -1) */
-static int topint(lua_State *L) {
-  if (lua_isnil(L, -1)) return -1; /* the usual answer needs no conversion */
-  int n = (int)lua_tonumber(L, -1);
-  if (n == 0 && !lua_isnumber(L, -1)) n = -1;
-  return n;
-}
-
-/* topint, then pops `topop' values */
-static int checkint(lua_State *L, int topop) {
-  int n = topint(L);
-  lua_pop(L, topop);
-  return n;
-}
-
-/* the number of slots of table t before its first nil, from 1 on; looks
-** at a few slots before each pop */
-static int countslots(lua_State *L, int t) {
-  const int STEP = 16;
-  for (int n = 0;;) {
-    int k = 0;
-    bool end = false;
-    while (k < STEP && !end) {
-      lua_rawgeti(L, t, n + k + 1);
-      k++;
-      end = lua_isnil(L, -1);
-    }
-    lua_pop(L, k);
-    if (end) return n + k - 1;
-    n += k;
-  }
-}
-
+/* pushes the table of sizes, made at its first use: weak-keyed, its own
+   metatable */
 static void getsizes(lua_State *L) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, ARRAYSIZE_REF);
-  if (lua_isnil(L, -1)) { /* first use: create the weak-keyed table */
+  if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
     lua_newtable(L);
     lua_pushvalue(L, -1);
@@ -304,36 +273,22 @@ static void getsizes(lua_State *L) {
 }
 
 LUALIB_API void luaL_setn(lua_State *L, int t, int n) {
-  t = abs_index(L, t);
-  lua_pushliteral(L, "n");
-  lua_rawget(L, t);
-  if (checkint(L, 1) >= 0) { /* a numeric field "n" is kept up to date */
-    lua_pushliteral(L, "n");
-    lua_pushnumber(L, (lua_Number)n);
-    lua_rawset(L, t);
-  } else {
+  if (!luaA_setn(L, t, ARRAYSIZE_REF, n)) {
     getsizes(L);
-    lua_pushvalue(L, t);
-    lua_pushnumber(L, (lua_Number)n);
-    lua_rawset(L, -3);
     lua_pop(L, 1);
+    luaA_setn(L, t, ARRAYSIZE_REF, n);
   }
 }
 
+/* a value at `t' that is not a table is a bad argument */
 LUALIB_API int luaL_getn(lua_State *L, int t) {
-  t = abs_index(L, t);
-  int base = lua_gettop(L);
-  lua_pushliteral(L, "n");
-  lua_rawget(L, t);
-  int n = topint(L);
+  int n = luaA_getn(L, t, ARRAYSIZE_REF);
   if (n < 0) {
-    getsizes(L);
-    lua_pushvalue(L, t);
-    lua_rawget(L, -2);
-    n = topint(L);
-    if (n < 0) n = countslots(L, t);
+    luaL_checktype(L, t, LUA_TTABLE);
+    getsizes(L); /* made when first looked at, as ever */
+    lua_pop(L, 1);
+    n = luaA_getn(L, t, ARRAYSIZE_REF);
   }
-  lua_settop(L, base);
   return n;
 }
 

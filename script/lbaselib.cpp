@@ -321,7 +321,14 @@ int luaB_ipairs(lua_State *L) {
   }
   i++; /* a step of the loop */
   lua_pushnumber(L, i);
-  lua_rawgeti(L, 1, luaL_numbertoint(L, 2, i));
+  if (i > -2147483649.0 && i < 2147483648.0) /* an int once cut */
+    lua_rawgeti(L, 1, (int)i);
+  else if (i != i)
+    luaL_numbertoint(L, 2, i); /* raises */
+  else { /* beyond an int the index itself is the key */
+    lua_pushvalue(L, -1);
+    lua_rawget(L, 1);
+  }
   return lua_isnil(L, -1) ? 0 : 2;
 }
 

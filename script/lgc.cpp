@@ -290,6 +290,7 @@ static void cleartablevalues(GCObject *l) {
     Table *h = gcotoh(l);
     int i = h->sizearray;
     lua_assert(h->marked & VALUEWEAK);
+    h->filled = 0; /* the values cleared may be elements */
     while (i--) {
       TObject *o = &h->array[i];
       if (!valismarked(o)) /* value was collected? */

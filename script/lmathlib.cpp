@@ -22,9 +22,14 @@ static int math_unary(lua_State *L) {
   return 1;
 }
 
+/* Functions of two numbers check the second one first: with neither a
+   number the error names argument #2, as it always has (math.mod and
+   math.ldexp too). */
 template <double (*F)(double, double)>
 static int math_binary(lua_State *L) {
-  lua_pushnumber(L, F(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+  lua_Number b = luaL_checknumber(L, 2);
+  lua_Number a = luaL_checknumber(L, 1);
+  lua_pushnumber(L, F(a, b));
   return 1;
 }
 
@@ -35,8 +40,8 @@ static int math_binary(lua_State *L) {
 ** loop; a zero remainder keeps the dividend's sign, as fmod's does.
 */
 static int math_mod(lua_State *L) {
-  lua_Number a = luaL_checknumber(L, 1);
   lua_Number b = luaL_checknumber(L, 2);
+  lua_Number a = luaL_checknumber(L, 1);
   const lua_Number whole = 9007199254740992.0; /* 2^53 */
   if (a > -whole && a < whole && b > -whole && b < whole && b != 0) {
     long long ia = static_cast<long long>(a);
@@ -72,7 +77,8 @@ static int math_frexp(lua_State *L) {
 }
 
 static int math_ldexp(lua_State *L) {
-  lua_pushnumber(L, ldexp(luaL_checknumber(L, 1), luaL_checkint(L, 2)));
+  int e = luaL_checkint(L, 2);
+  lua_pushnumber(L, ldexp(luaL_checknumber(L, 1), e));
   return 1;
 }
 

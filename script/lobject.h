@@ -313,6 +313,8 @@ typedef struct Table {
   Node *firstfree; /* this position is free; all positions after it are full */
   GCObject *gclist;
   int sizearray; /* size of `array' array */
+  int filled; /* t[1] to t[filled] are known to hold values: the count from
+                 1 to the first nil (luaH_count) starts after them */
 } Table;
 
 #pragma pack(pop)

@@ -113,6 +113,7 @@ static void f_luaopen(lua_State *L, void *ud) {
   setnilvalue(defaultmeta(L));
   for (int i = 0; i < LUA_NUMTYPES; i++) setnilvalue(defaultmetatype(L, i));
   for (int i = 0; i < TM_N; i++) g->tmname[i] = NULL;
+  g->nname = NULL;
   luaZ_initbuffer(L, &g->buff);
   g->panic = default_panic;
   g->rootgc = NULL;
@@ -147,6 +148,8 @@ static void f_luaopen(lua_State *L, void *ud) {
   luaT_init(L);
   luaX_init(L);
   luaS_fix(luaS_newliteral(L, MEMERRMSG));
+  g->nname = luaS_newliteral(L, "n");
+  luaS_fix(g->nname);
   g->GCthreshold = 4 * G(L)->nblocks;
   luaZ_openspace(L, &g->buff, INITIAL_TEXT_BUFFER);
 }

@@ -91,6 +91,7 @@ typedef struct global_State {
   /* told, during the sweep and with the lock held, of every thread record
      that still carries a user pointer as it is freed */
   void (*threadfreehook)(lua_State *L, lua_State *thread);
+  TString *nname; /* "n", the field that holds a table's element count */
 } global_State;
 
 /*

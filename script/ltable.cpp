@@ -24,11 +24,7 @@
 #define hashstr(t, str) hashpow2(t, (str)->tsv.hash)
 #define hashboolean(t, p) hashpow2(t, p)
 
-/* for some types it is better to avoid modulus by power of 2, since they
-   tend to have many 2 factors */
-#define hashmod(t, n) (gnode(t, ((n) % ((sizenode(t) - 1) | 1))))
-
-#define hashpointer(t, p) hashmod(t, IntPoint(p))
+#define hashpointer(t, p) luaH_addrnode(t, p)
 
 #define hashnum(t, n) luaH_numnode(t, n)
 
@@ -283,6 +279,7 @@ Table *luaH_new(lua_State *L, int narray, int lnhash) {
   /* temporary values (kept only if some malloc fails) */
   t->array = NULL;
   t->sizearray = 0;
+  t->filled = 0;
   t->lsizenode = 0;
   t->node = G(L)->dummynode;
   t->firstfree = t->node;

@@ -61,6 +61,58 @@ inline const TObject *luaH_getstr(Table *t, TString *key) {
 inline const TObject *luaH_getwstr(Table *t, TString *key) {
   return luaH_getanystr(t, key, LUA_TWSTRING);
 }
+/*
+** The count from 1 to the first nil: the elements from 1 to `filled' hold
+** values, so a count starts after them and leaves its answer there. They
+** stay filled while no nil is stored at one of them: every raw store that
+** may write a nil at a number key tells the table through one of the
+** three functions below, and the collector starts over the count of a
+** table whose weak values it clears (rehashes move values, but store no
+** nil).
+*/
+inline int luaH_count(Table *t) {
+  int n = t->filled;
+  const TObject *a = t->array;
+  while (n < t->sizearray && !ttisnil(&a[n])) n++;
+  if (n >= t->sizearray && t->lsizenode != 0) /* on into the hash part */
+    while (!ttisnil(luaH_getnumhash(t, cast(lua_Number, n + 1)))) n++;
+  t->filled = n;
+  return n;
+}
+
+/* a nil stored at the whole-number key k */
+inline void luaH_nilat(Table *t, int k) {
+  if (cast(unsigned int, k) - 1u < cast(unsigned int, t->filled)) t->filled = k - 1;
+}
+
+/* a nil stored at the number key k (one between two whole numbers cuts the
+   filled elements one short, which only costs the next count a step) */
+inline void luaH_nilatnum(Table *t, lua_Number k) {
+  if (k >= 1 && k <= t->filled) t->filled = cast(int, k) - 1;
+}
+
+/* the value `v' stored raw at `key' */
+inline void luaH_stored(Table *t, const TObject *key, const TObject *v) {
+  if (ttisnil(v) && ttisnumber(key)) luaH_nilatnum(t, nvalue(key));
+}
+
+/* the main position of an address: modulo an odd number, since addresses
+   have many factors of 2 */
+inline Node *luaH_addrnode(const Table *t, const void *p) {
+  return &t->node[IntPoint(p) % cast(lu_hash, ((1 << t->lsizenode) - 1) | 1)];
+}
+
+/* raw read by a key that is a table, a function, a full userdata or a
+   thread: an object compared by identity */
+inline const TObject *luaH_getobj(Table *t, const TObject *key) {
+  Node *n = luaH_addrnode(t, gcvalue(key));
+  do {
+    if (n->i_key.tt == key->tt && n->i_key.value.gc == key->value.gc) return &n->i_val;
+    n = n->next;
+  } while (n);
+  return &luaO_nilobject;
+}
+
 const TObject *luaH_get(Table *t, const TObject *key);
 TObject *luaH_set(lua_State *L, Table *t, const TObject *key);
 /* luaH_set for a narrow-string key */

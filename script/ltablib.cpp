@@ -1,18 +1,14 @@
 /*
 ** Table library: element counts through `luaL_getn'/`luaL_setn', so tables
-** that carry a field "n" keep it up to date.
+** that carry a field "n" keep it up to date (luaL_getn also checks that its
+** argument is a table).
 */
 #include "lapi.h"
 #include "lauxlib.h"
 #include "lualib.h"
 
-static int aux_getn(lua_State *L, int n) {
-  luaL_checktype(L, n, LUA_TTABLE);
-  return luaL_getn(L, n);
-}
-
 static int luaB_foreachi(lua_State *L) {
-  int n = aux_getn(L, 1);
+  int n = luaL_getn(L, 1);
   luaL_checktype(L, 2, LUA_TFUNCTION);
   for (int i = 1; i <= n; i++) {
     lua_pushvalue(L, 2);
@@ -41,7 +37,7 @@ static int luaB_foreach(lua_State *L) {
 }
 
 static int luaB_getn(lua_State *L) {
-  lua_pushnumber(L, (lua_Number)aux_getn(L, 1));
+  lua_pushnumber(L, (lua_Number)luaL_getn(L, 1));
   return 1;
 }
 
@@ -53,7 +49,9 @@ static int luaB_setn(lua_State *L) {
 
 static int luaB_tinsert(lua_State *L) {
   int v = lua_gettop(L); /* the value is the last argument... */
-  int n = aux_getn(L, 1) + 1;
+  /* a size of INT_MAX wraps round to INT_MIN, as ever, but without an
+     overflow in the arithmetic */
+  int n = (int)((unsigned int)luaL_getn(L, 1) + 1u);
   int pos; /* where the new element goes */
   if (v == 2)
     pos = n; /* at the end */
@@ -65,26 +63,20 @@ static int luaB_tinsert(lua_State *L) {
     v = 3;                /* ...or the third when a position is given */
   }
   luaL_setn(L, 1, n);
-  while (--n >= pos) { /* move the elements up */
-    lua_rawgeti(L, 1, n);
-    lua_rawseti(L, 1, n + 1);
-  }
+  if (n > pos) luaA_rawmove(L, 1, pos, pos + 1, n - pos); /* the elements move up */
   lua_pushvalue(L, v);
   lua_rawseti(L, 1, pos);
   return 0;
 }
 
 static int luaB_tremove(lua_State *L) {
-  int n = aux_getn(L, 1);
+  int n = luaL_getn(L, 1);
   int pos = luaL_optint(L, 2, n);
   if (n <= 0) return 0; /* empty table */
   luaL_argcheck(L, pos >= 1, 2, "position out of bounds");
   luaL_setn(L, 1, n - 1);
   lua_rawgeti(L, 1, pos); /* the result */
-  for (; pos < n; pos++) {
-    lua_rawgeti(L, 1, pos + 1);
-    lua_rawseti(L, 1, pos);
-  }
+  if (pos < n) luaA_rawmove(L, 1, pos + 1, pos, n - pos); /* the elements move down */
   lua_pushnil(L);
   lua_rawseti(L, 1, n);
   return 1;
@@ -198,7 +190,7 @@ static void auxsort(lua_State *L, int lo, int up) {
 }
 
 static int luaB_sort(lua_State *L) {
-  int n = aux_getn(L, 1);
+  int n = luaL_getn(L, 1);
   luaL_checkstack(L, 40, ""); /* recursion depth is logarithmic */
   if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
   lua_settop(L, 2);

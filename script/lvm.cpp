@@ -120,7 +120,10 @@ static void traceexec(lua_State *L) {
       return;
     }
     lua_assert(ci->state & CI_HASFRAME);
-    if (pcRel(*ci->u.l.pc, p) == 0) /* tracing may be starting now? */
+    /* tracing may be starting now: at the function's first instruction, or
+       at its second when the count hook took the first (`savedpc' then
+       still stands before the code, where the line table has no entry) */
+    if (pcRel(*ci->u.l.pc, p) == 0 || ci->u.l.savedpc == p->code)
       ci->u.l.savedpc = *ci->u.l.pc; /* initialize `savedpc' */
     /* calls linehook when enters a new line or jumps back (loop) */
     if (*ci->u.l.pc <= ci->u.l.savedpc ||
@@ -258,6 +261,7 @@ void luaV_settable(lua_State *L, const TObject *t, TObject *key, StkId val) {
       if (!ttisnil(oldval) || /* result is no nil? */
           (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == NULL) { /* or no TM? */
         setobj2t(oldval, val);
+        luaH_stored(h, key, val);
         return;
       }
       /* else will try the tag method */
@@ -744,6 +748,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
           /* the handler is asked first: without one the old value is never \
              read, and the store need not wait for it to come from memory */ \
           if (fastcase(fasttm(L, h->metatable, TM_NEWINDEX) == NULL || !ttisnil(slot))) { \
+            if (rarecase(ttisnil(v))) luaH_nilat(h, cast(int, idx) + 1); \
             setobj2t(slot, v); \
             vmbreak; \
           } \
@@ -751,6 +756,7 @@ static inline TObject *rkslot(TObject *base, TObject *k, unsigned int x) {
         else { /* an existing key of the hash part: a raw store */ \
           slot = cast(TObject *, luaH_getnumhash(h, nvalue(key))); \
           if (!ttisnil(slot)) { \
+            if (rarecase(ttisnil(v))) luaH_nilatnum(h, nvalue(key)); \
             setobj2t(slot, v); \
             vmbreak; \
           } \
@@ -1572,6 +1578,7 @@ hookcheck:
     bc &= ~(LFIELDS_PER_FLUSH - 1); /* bc = bc - bc%FPF */
     for (; n > 0; n--)
       setobj2t(luaH_setnum(L, h, bc + n), ra + n);
+    luaH_nilat(h, bc + 1); /* any of the elements stored may be nil */
     vmbreak;
   }
   vmcase(OP_CLOSE) {

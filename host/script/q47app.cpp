@@ -505,9 +505,10 @@ void RegisterAppModule(CScriptManager* manager) {
        "name without extension) | true once the script has run; false when no file is found | Loads a script file "
        "into the calling script state and runs its top level. | a compile error or an error while the script runs"},
       {"runScriptBuffer", &q47app::runScriptBuffer,
-       "buffer: script source text (or a compiled chunk); name: the chunk's name in error messages | true once the "
-       "text has run | Compiles the text and runs it in the calling script state. | a compile error or an error "
-       "while the text runs"},
+       "buffer: script source text, read as text whatever it holds (a compiled chunk, such as string.dump "
+       "makes, does not load from it; loadScript runs one from a file); name: the chunk's name in error messages "
+       "| true once the text has run | Compiles the text and runs it in the calling script state. | a compile "
+       "error (for a compiled chunk \"bad signature in\" and the name) or an error while the text runs"},
       {"callScript", &q47app::callScript,
        "name: a global function of the calling script state | true when the function's first result is neither nil "
        "nor false; false when it returned nothing or no such function exists | Calls the global function with no "
