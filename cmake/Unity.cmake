@@ -15,6 +15,11 @@ set(Q47_UNITY_BATCH_SIZE 16 CACHE STRING "Files per batch of a unity build")
 if(Q47_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${Q47_UNITY_BATCH_SIZE})
+  # GCC takes every file but a batch's first for a header, and so warns of
+  # each test fixture in an anonymous namespace that a test derives from.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 # Files compiled on their own, and the neighbour whose names they meet.
