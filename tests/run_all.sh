@@ -17,7 +17,7 @@ bash .ci/install-deps
 export JOBS=${JOBS:-$(nproc)}
 # Line tables in place of full debug information: failures and sanitizer
 # reports still name files and lines, for a part of the compile time and disk.
-export Q47_CMAKE_ARGS="-DQ47_LINE_TABLES=ON ${Q47_CMAKE_ARGS:-}"
+export Q47_CMAKE_ARGS="-DQ47_LINE_TABLES=ON -DQ47_UNITY=ON ${Q47_CMAKE_ARGS:-}"
 TIMEFORMAT="stage took %0R s, %0U s user and %0S s system processor time"
 # Ninja where installed, for every new tree here and in the scripts called
 # below (CMake takes the default from the environment; a tree configured
@@ -27,12 +27,19 @@ if command -v ninja >/dev/null; then export CMAKE_GENERATOR=${CMAKE_GENERATOR:-N
 done_with() {
   if [ "${Q47_DISCARD_TREES:-}" = 1 ]; then rm -rf "$1"; fi
 }
+# A step of a stage, and what it cost.
+step() {
+  local what=$1
+  shift
+  local TIMEFORMAT="  $what took %0R s, %0U s user and %0S s system processor time"
+  time "$@"
+}
 
 echo "== normal build and tests"
 time {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $Q47_CMAKE_ARGS
-  cmake --build build -j"$JOBS"
-  (cd build && ctest --output-on-failure -j"$JOBS" --timeout 300)
+  step build cmake --build build -j"$JOBS"
+  (cd build && step tests ctest --output-on-failure -j"$JOBS" --timeout 300)
 }
 done_with build
 
@@ -43,14 +50,14 @@ export LSAN_OPTIONS=use_unaligned=1
 time (
   CC=clang CXX=clang++ cmake -S . -B build-asan -DQ47_SANITIZE=ON -DQ47_FUZZ=ON -DQ47_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug $Q47_CMAKE_ARGS
-  cmake --build build-asan -j"$JOBS"
+  step build cmake --build build-asan -j"$JOBS"
   # Unoptimised and instrumented, the interpreter loop's frames are many times
   # their usual size: a larger stack lets the script runtime's nesting limit
   # stop calls before the stack ends, as it does in an optimised build.
   ulimit -s 65536
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j"$JOBS" --timeout 600)
-  bash tests/fuzz/run.sh build-asan
+     step tests ctest --output-on-failure -j"$JOBS" --timeout 600)
+  step "fuzz targets" bash tests/fuzz/run.sh build-asan
 )
 done_with build-asan
 

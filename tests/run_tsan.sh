@@ -14,6 +14,8 @@ jobs=${JOBS:-$(nproc)}
 # The generator is CMake's default (tests/run_all.sh sets Ninja).
 cmake -S . -B build-tsan -DQ47_TSAN=ON -DQ47_TEST_LABEL=thread -DQ47_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
   "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" ${Q47_CMAKE_ARGS:-} >/dev/null
-cmake --build build-tsan -j"$jobs" --target q47_thread_tests
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
+TIMEFORMAT="  build took %0R s, %0U s user and %0S s system processor time"
+time cmake --build build-tsan -j"$jobs" --target q47_thread_tests
+TIMEFORMAT="  tests took %0R s, %0U s user and %0S s system processor time"
+time (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
    ctest --output-on-failure -j"$jobs" --timeout 600 -L '^thread$')
