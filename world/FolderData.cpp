@@ -12,6 +12,7 @@
 #include "host/script/ScriptManager.h"
 #include "core/Utilities.h"
 #include "world/DataFolder.h"
+#include "world/ProcessScripts.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ std::string CFolderData::GetPath() {
 }
 
 void CFolderData::RunScript(const std::string& path) {
-  if (GetScriptManagerInstance()->LoadFile(path)) GetLogManagerInstance()->Write(m_kind.scriptLoadedLog);
+  bool ran = false;
+  CallProcessScripts([&] { ran = GetScriptManagerInstance()->LoadFile(path); });
+  if (ran) GetLogManagerInstance()->Write(m_kind.scriptLoadedLog);
 }
 
 void CFolderData::SetScriptName(const std::string& scriptName) {
