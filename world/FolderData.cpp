@@ -47,8 +47,11 @@ uint64_t CFolderData::GetClearCount() {
   return m_clearCount;
 }
 
-void CFolderData::CheckClearCount(uint64_t clearCount) {
-  if (m_clearCount != clearCount) throw CQ47Error(m_kind.replacedError);
+void CFolderData::CheckClearCount(uint64_t clearCount, CScopedLock& lock) {
+  if (m_clearCount == clearCount) return;
+  // The error's listeners hear of it with no lock held.
+  lock.Unlock();
+  throw CQ47Error(m_kind.replacedError);
 }
 
 bool CFolderData::IsLoadScriptRunningHere() const {
@@ -93,7 +96,7 @@ bool CFolderData::Load(const std::string& directory, const std::string& name, co
   std::string script;
   {
     CScopedLock lock(Lock());
-    CheckClearCount(clearCount);
+    CheckClearCount(clearCount, lock);
     m_name = name;
     m_directory = directory;
     m_fileName = fileName;
@@ -113,7 +116,7 @@ bool CFolderData::Load(const std::string& directory, const std::string& name, co
   CScopedLock lock(Lock());
   // Another thread's load or unload came while the script ran: the data is
   // that one's now, and this file is not read into it.
-  CheckClearCount(clearCount);
+  CheckClearCount(clearCount, lock);
   return Read(*archive);
 }
 

@@ -89,8 +89,9 @@ class CFolderData : public CSerializable {
  private:
   // Runs the script at that path in the process-wide script state.
   void RunScript(const std::string& path);
-  // Throws the replaced error unless the data was last cleared as counted.
-  void CheckClearCount(uint64_t clearCount);
+  // Throws the replaced error, after letting go of the held lock, unless
+  // the data was last cleared as counted.
+  void CheckClearCount(uint64_t clearCount, CScopedLock& lock);
 
   const Kind m_kind;
   std::string m_name;
