@@ -12,7 +12,6 @@
 #include "host/script/ScriptManager.h"
 #include "core/Utilities.h"
 #include "world/DataFolder.h"
-#include "world/ProcessScripts.h"
 
 namespace {
 
@@ -75,9 +74,7 @@ std::string CFolderData::GetPath() {
 }
 
 void CFolderData::RunScript(const std::string& path) {
-  bool ran = false;
-  CallProcessScripts([&] { ran = GetScriptManagerInstance()->LoadFile(path); });
-  if (ran) GetLogManagerInstance()->Write(m_kind.scriptLoadedLog);
+  if (GetScriptManagerInstance()->LoadFile(path)) GetLogManagerInstance()->Write(m_kind.scriptLoadedLog);
 }
 
 void CFolderData::SetScriptName(const std::string& scriptName) {

@@ -6,6 +6,7 @@
 #include "core/Utilities.h"
 #include "core/DataBag.h"
 #include "world/ScenarioManager.h"
+#include "worldscript/ProcessCallThread.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ CScenarioData& Scenario() { return GetScenarioManagerInstance()->GetData(); }
 namespace Q47 {
 
 bool q47scenario::load(const char* directory, const char* name, const char* fileName) {
+  const CProcessCallThread onOwnThread;
   return GetScenarioManagerInstance()->Load(directory, name, fileName);
 }
 
@@ -39,7 +41,10 @@ std::string q47scenario::getDataFilename() { return Scenario().GetFileName(); }
 
 std::string q47scenario::getScriptName() { return Scenario().GetScriptName(); }
 
-void q47scenario::setScriptName(const char* name) { Scenario().SetScriptName(name); }
+void q47scenario::setScriptName(const char* name) {
+  const CProcessCallThread onOwnThread;
+  Scenario().SetScriptName(name);
+}
 
 bool q47scenario::dataExists(std::string key) {
   return Scenario().WithData([&](CDataBag& data) { return data.Has(key); });

@@ -5,8 +5,8 @@
 #include "core/threads/CriticalSection.h"
 #include "core/DataBag.h"
 #include "core/Entity.h"
-#include "world/ProcessScripts.h"
 #include "world/WorldLock.h"
+#include "worldscript/ProcessCallThread.h"
 #include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"
 
@@ -53,19 +53,21 @@ void q47world::setEntityScript(std::string id, std::string script) { GetEntityFo
 bool q47world::callEntityScript(std::string id, std::string suffix) {
   const std::string name = EntityFunctionName(id, suffix);
   CScriptManager* manager = GetScriptManagerInstance();
-  CallProcessScripts([&] { manager->CallFunction(name, id); });
+  const CProcessCallThread onOwnThread;
+  CScopedLock lock(manager->GetLock());
+  manager->CallFunction(name, id);
   return true;
 }
 
 bool q47world::callEntityScript1(std::string id, std::string suffix, LuaHandle argument) {
   const std::string name = EntityFunctionName(id, suffix);
   CScriptManager* manager = GetScriptManagerInstance();
-  CallProcessScripts([&] {
-    if (argument.GetState() == manager->GetLuaState())
-      manager->CallFunction(name, id, argument);
-    else  // a script thread's value lives in another state
-      WithPlainCopy(argument, [&](const auto& plain) { manager->CallFunction(name, id, plain); });
-  });
+  const CProcessCallThread onOwnThread;
+  CScopedLock lock(manager->GetLock());
+  if (argument.GetState() == manager->GetLuaState())
+    manager->CallFunction(name, id, argument);
+  else  // a script thread's value lives in another state
+    WithPlainCopy(argument, [&](const auto& plain) { manager->CallFunction(name, id, plain); });
   return true;
 }
 
