@@ -283,6 +283,7 @@ int NetPacketManager::PollSockets(uint32_t timeoutMs) {
   // handlers run without the lock; a socket gone meanwhile is skipped.
   std::vector<PolledSocket> snapshot;
   std::vector<SOCKET> handles;
+  std::vector<bool> unread;
   {
     CScopedLock lock(m_lock);
     for (const auto& [serial, socket] : m_pollingOrder) {
@@ -290,11 +291,12 @@ int NetPacketManager::PollSockets(uint32_t timeoutMs) {
       if (handle == INVALID_SOCKET) continue;
       snapshot.push_back(PolledSocket{socket, serial});
       handles.push_back(handle);
+      unread.push_back(socket->HasUnreadBytes());
     }
   }
   if (handles.empty()) return 0;
   std::vector<Platform::SocketReadiness> readiness;
-  int count = NetSocketSet::Poll(handles, timeoutMs, readiness);
+  int count = NetSocketSet::Poll(handles, unread, timeoutMs, readiness);
   if (count <= 0) return count;
   std::thread::id me = std::this_thread::get_id();
   for (size_t i = 0; i < snapshot.size(); ++i) {
@@ -369,7 +371,7 @@ void NetPacketManager::RunDeferredClosesOfThisThread() {
       if (it == m_deferredCloses.end()) return;
       socket = it->socket;
       m_deferredCloses.erase(it);
-      m_inUse.push_back(SocketUse{socket, me});
+          m_inUse.push_back(SocketUse{socket, me});
     }
     try {
       socket->CloseNow();

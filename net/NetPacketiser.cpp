@@ -31,6 +31,13 @@ NetPacketiser::NetPacketiser(NetSocket* socket, uint16_t packetSize)
 }
 
 NetPacketiser::~NetPacketiser() {
+  // A message left without writeComplete goes as its values would have gone
+  // one by one: the peer has it.
+  try {
+    SendGathered();
+  } catch (const CQ47Error& error) {
+    GetLogManagerInstance()->Write("[ERROR] %s", error.what());
+  }
   *m_alive = false;
   if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->Forget(this);
   // The inner socket's own going away closes it (Close names the inner
@@ -43,24 +50,28 @@ void NetPacketiser::SetReliable(bool reliable) { m_reliable = m_socket->IsReliab
 // --- writing
 
 void NetPacketiser::writeStart() {
+  // What an unfinished message gathered belongs to the stream already.
+  SendGathered();
   m_writeError = false;
   m_writeStreamId = Net_NextStreamId();
   m_sequence = 0;
   m_outgoing = NetPacket(m_packetSize);
+  m_inMessage = true;
 }
 
 bool NetPacketiser::writeComplete() {
+  m_inMessage = false;
+  if (m_socket->IsReliable()) {
+    SendGathered();
+    return !m_writeError;
+  }
   if (!m_writeError && !sendPacketToNetwork(true)) m_writeError = true;
   return !m_writeError;
 }
 
 int NetPacketiser::Write(const void* bytes, int count) {
   if (count <= 0) return 0;
-  if (m_socket->IsReliable()) {
-    int written = m_socket->Write(bytes, count);
-    if (written < count) m_writeError = true;
-    return written;
-  }
+  if (m_socket->IsReliable()) return WriteStream(bytes, count);
   // A packet that could not go ended the message: what follows would reach
   // the peer as a message with a hole, which can never complete.
   if (m_writeError) return 0;
@@ -83,6 +94,40 @@ int NetPacketiser::Write(const void* bytes, int count) {
   }
   if (written < count) m_writeError = true;
   return written;
+}
+
+// A message's values gather and leave together at writeComplete: one send
+// for the message, and no value of it waits for the acknowledgement of the
+// one before. Outside a message each value leaves as it is written, and a
+// message larger than the gathering leaves in parts. A value's result is
+// what of it was taken; a part that could not go fails the message.
+int NetPacketiser::WriteStream(const void* bytes, int count) {
+  // A closed connection takes nothing, gathered or not.
+  if (!m_socket->CanWrite()) {
+    m_writeError = true;
+    return 0;
+  }
+  const size_t before = m_gathered.size();
+  const size_t size = static_cast<size_t>(count);
+  if (before + size <= kGatherBytes) {
+    m_gathered.append(static_cast<const char*>(bytes), size);
+    if (m_inMessage) return count;
+    const size_t sent = SendGathered();
+    return static_cast<int>(std::min(sent - std::min(sent, before), size));
+  }
+  if (SendGathered() < before) return 0;
+  int written = m_socket->Write(bytes, count);
+  if (written < count) m_writeError = true;
+  return std::max(written, 0);
+}
+
+size_t NetPacketiser::SendGathered() {
+  if (m_gathered.empty()) return 0;
+  const int written = m_socket->Write(m_gathered.data(), static_cast<int>(m_gathered.size()));
+  const size_t sent = static_cast<size_t>(std::max(written, 0));
+  if (sent < m_gathered.size()) m_writeError = true;
+  m_gathered.clear();
+  return sent;
 }
 
 bool NetPacketiser::sendPacketToNetwork(bool last) {
@@ -113,13 +158,31 @@ bool NetPacketiser::sendPacketToNetwork(bool last) {
 
 void NetPacketiser::OnReadable() {
   if (m_socket->IsReliable()) {
-    // A stream that has ended is readable for ever: the peek closes it (and
-    // Close is published) instead of announcing data that will never come.
-    char next;
-    if (m_socket->Read(&next, 1, true) <= 0) return;
-    NetChannel channel;
-    m_socket->GetRemoteChannel(channel);
-    NotifyMessageComplete(channel.IsEmpty() ? IPAddress(0, 0) : channel[0], m_writeStreamId);
+    // A stream that has ended is readable for ever: the receiver closes it
+    // (and Close is published) instead of announcing data that will never
+    // come.
+    if (!m_socket->ReceiveArrivals()) return;
+    // A connection the peer has reset has no peer address any more, but its
+    // last bytes are read all the same.
+    IPAddress peer(0, 0);
+    try {
+      NetChannel channel;
+      m_socket->GetRemoteChannel(channel);
+      if (!channel.IsEmpty()) peer = channel[0];
+    } catch (const CQ47Error&) {
+    }
+    // The handlers read what this poll received; the rest is the next
+    // poll's, so that a flood leaves the script state time between them.
+    struct Hold {
+      NetSocket* socket;
+      std::shared_ptr<std::atomic<bool>> alive;
+      ~Hold() {
+        // A listener may have destroyed the connection.
+        if (*alive) socket->HoldReads(false);
+      }
+    } hold{m_socket, m_alive};
+    m_socket->HoldReads(true);
+    NotifyMessageComplete(peer, m_writeStreamId);
     return;
   }
   ReceiveDatagrams();
@@ -244,11 +307,17 @@ void NetPacketiser::EnforceLimitLocked(const StreamKey& keep) {
 // --- reading
 
 void NetPacketiser::readStart() {
+  m_socket->BeginMessage();
   CScopedLock lock(m_tableLock);
   m_readError = false;
 }
 
 bool NetPacketiser::readComplete() {
+  m_socket->BeginMessage();
+  return IsReadWhole();
+}
+
+bool NetPacketiser::IsReadWhole() {
   CScopedLock lock(m_tableLock);
   return !m_readError;
 }
@@ -267,6 +336,17 @@ bool NetPacketiser::HasWholeString() {
   uint64_t size = 0;
   for (int i = 3; i >= 0; --i) size = size << 8 | count[i];
   return m_socket->HasArrived(4 + size);
+}
+
+// A stream's reads need not learn their sender each time.
+int NetPacketiser::Read(void* buffer, int count, bool peek) {
+  if (!m_socket->IsReliable()) {
+    IPAddress sender;
+    return Read(buffer, count, sender, peek);
+  }
+  int read = m_socket->Read(buffer, count, peek);
+  if (count > 0 && read < count && !peek) SetReadFailed();
+  return read;
 }
 
 int NetPacketiser::Read(void* buffer, int count, IPAddress& sender, bool peek) {

@@ -28,3 +28,15 @@ if(TARGET q47host AND Python3_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/two_hosts.py $<TARGET_FILE:q47host>)
   set_tests_properties(net/two_hosts PROPERTIES TIMEOUT 120)
 endif()
+
+# A plain TCP peer in Python against a q47host script: replies of 1, 2 and 20
+# values come whole and fast, and a flood arrives whole and in order without
+# holding the host's frames back.
+if(TARGET q47host AND Python3_FOUND)
+  foreach(case replies flood)
+    add_test(NAME net/tcp_${case}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/tcp_peer.py $<TARGET_FILE:q47host>
+                     ${case})
+    set_tests_properties(net/tcp_${case} PROPERTIES TIMEOUT 180)
+  endforeach()
+endif()
