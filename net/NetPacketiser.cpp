@@ -198,7 +198,10 @@ void NetPacketiser::ReceiveDatagrams() {
   }
   NetPacket packet(kReceivePacketCapacity);
   IPAddress sender;
-  for (;;) {
+  // The handlers of a poll's messages hold the script state one after the
+  // other: past a bound the rest wait in the socket for the next poll, so
+  // that a flood leaves the script state time between polls.
+  for (int announced = 0; announced < kAnnouncedMessages;) {
     NetPacketManager::ReceiveResult result = manager->Receive(packet, *m_socket, sender);
     if (result == NetPacketManager::ReceiveResult::kEmpty) break;
     if (result == NetPacketManager::ReceiveResult::kDropped) continue;
@@ -213,6 +216,7 @@ void NetPacketiser::ReceiveDatagrams() {
     m_socket->Publish(CNetworkEvent::kDataAvailable);
     // A listener may have destroyed the connection.
     if (!*alive) return;
+    ++announced;
   }
 }
 

@@ -72,6 +72,8 @@ class NetPacketiser : public NetArchive {
   uint32_t GetReadStreamId();
   uint16_t GetPacketSize() const { return m_packetSize; }
 
+  // The most messages one poll announces on a datagram connection.
+  static constexpr int kAnnouncedMessages = 64;
   // The most a stream gathers of a message before it sends what it has.
   static constexpr size_t kGatherBytes = 64u << 10;
   // Bytes of received packets kept per connection, whole or not; beyond it

@@ -737,7 +737,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "accepted none, published for the id it was given."},
       {"eventDataAvailable", &q47net::eventDataAvailable,
        "code: a Network event's code | true for 8 | Tells whether the code is DataAvailable: on UDP a whole message "
-       "has arrived, which readStart now reads; on TCP bytes wait to be read (published on each poll until they are). A TCP poll offers its "
+       "has arrived, which readStart now reads (a poll announces up to 64 messages of a connection, the rest the "
+       "polls after it); on TCP bytes wait to be read (published on each poll until they are). A TCP poll offers its "
        "handlers what has come, up to 16 KiB: there a read that would begin a message (the first after readStart or "
        "readComplete) beyond that share fails as if nothing more had come, and the next poll offers the rest, while a "
        "message begun within it reads on to its end. A handler that reads messages until a read fails thus leaves "

@@ -208,6 +208,22 @@ TEST_F(PacketiserTest, ANewAnnouncementDropsTheUnreadRestOfTheLast) {
   EXPECT_EQ("second", std::string(buffer, 6));
 }
 
+// A flood of whole messages: a poll announces a share and leaves the rest
+// waiting in the socket for the polls after, each message once.
+TEST_F(PacketiserTest, APollAnnouncesAShareOfAFloodAndTheRestLater) {
+  const int kMessages = 1000;
+  for (int i = 0; i < kMessages; ++i)
+    socket->Queue(MakePacket(1, 5000 + i, NetPacket::kLastPacket, std::to_string(i)), kPeer);
+  NetworkEventRecorder events;
+  packetiser->OnReadable();
+  const int first = events.Count(socket, CNetworkEvent::kDataAvailable);
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, kMessages);
+  for (int poll = 0; poll < kMessages && !socket->incoming.empty(); ++poll) packetiser->OnReadable();
+  EXPECT_EQ(kMessages, events.Count(socket, CNetworkEvent::kDataAvailable));
+  EXPECT_EQ(5000u + kMessages - 1, packetiser->GetReadStreamId());
+}
+
 TEST_F(PacketiserTest, UnfinishedMessagesExpireAfterTheResendWindow) {
   manager->Start(INT_MAX, 0, 0);  // a window of 0 ms
   manager->Stop();
