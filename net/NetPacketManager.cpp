@@ -42,6 +42,7 @@ NetPacketManager::~NetPacketManager() {
   m_pollingOrder.clear();
   m_pending.clear();
   m_deferredCloses.clear();
+  m_deferredCount = 0;
 }
 
 NetPacketManager* NetPacketManager::GetInstance() { return GetSingleton<NetPacketManager>(); }
@@ -339,6 +340,7 @@ void NetPacketManager::Forget(NetSocket* socket) {
   m_deferredCloses.erase(std::remove_if(m_deferredCloses.begin(), m_deferredCloses.end(),
                                         [socket](const SocketUse& entry) { return entry.socket == socket; }),
                          m_deferredCloses.end());
+  m_deferredCount = m_deferredCloses.size();
   std::thread::id me = std::this_thread::get_id();
   auto usedElsewhere = [&] {
     return std::any_of(m_inUse.begin(), m_inUse.end(),
@@ -353,6 +355,7 @@ void NetPacketManager::DeferClose(NetSocket* socket) {
   for (const SocketUse& entry : m_deferredCloses)
     if (entry.socket == socket && entry.thread == me) return;
   m_deferredCloses.push_back(SocketUse{socket, me});
+  m_deferredCount = m_deferredCloses.size();
 }
 
 void NetPacketManager::RunDeferredCloses() {
@@ -361,6 +364,8 @@ void NetPacketManager::RunDeferredCloses() {
 }
 
 void NetPacketManager::RunDeferredClosesOfThisThread() {
+  // A close this thread deferred was counted before the thread went on.
+  if (m_deferredCount.load() == 0) return;
   std::thread::id me = std::this_thread::get_id();
   for (;;) {
     NetSocket* socket = nullptr;
@@ -371,7 +376,8 @@ void NetPacketManager::RunDeferredClosesOfThisThread() {
       if (it == m_deferredCloses.end()) return;
       socket = it->socket;
       m_deferredCloses.erase(it);
-          m_inUse.push_back(SocketUse{socket, me});
+      m_deferredCount = m_deferredCloses.size();
+      m_inUse.push_back(SocketUse{socket, me});
     }
     try {
       socket->CloseNow();
