@@ -10,6 +10,8 @@
   flood:   200,000 ints as fast as the peer can send them; every one must
            arrive, in order, and the host's frames go on at least at half
            their rate meanwhile.
+  memory:  a 20 MiB string read and its connection destroyed leave the
+           host's resident memory within a few megabytes of where it was.
 
 Usage: tcp_peer.py <q47host> <case>."""
 import os
@@ -28,6 +30,14 @@ def fail(message, output=''):
     if output:
         print(output)
     sys.exit(1)
+
+
+def resident_kb(pid):
+    with open('/proc/%d/status' % pid) as status:
+        for line in status:
+            if line.startswith('VmRSS:'):
+                return int(line.split()[1])
+    return 0
 
 
 def main():
@@ -61,6 +71,8 @@ def run(server, case):
         peer.close()
     elif case == 'flood':
         flood(server, peer)
+    elif case == 'memory':
+        memory(server, peer)
     # Read through the pipe's own buffer, which the lines above filled.
     rest = server.stdout.read()
     server.wait()
@@ -97,6 +109,22 @@ def flood(server, peer):
         fail('values lost or out of order')
     if lines[1] != 'frames during the flood at least half as many as before: true':
         fail('the flood held the frames back')
+    peer.close()
+
+
+def memory(server, peer):
+    before = resident_kb(server.pid)
+    size = 20 << 20
+    peer.sendall(struct.pack('<I', size) + b'q' * size)
+    line = line_of(server)
+    if line != 'MEASURE %d' % size:
+        fail('the host said %r' % line)
+    after = resident_kb(server.pid)
+    print('resident memory %d kB before the string, %d kB once it and its connection are gone' % (before, after))
+    if after - before > 8 * 1024:
+        fail('the memory stayed with the host')
+    server.stdin.write('\n')
+    server.stdin.flush()
     peer.close()
 
 
