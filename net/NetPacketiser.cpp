@@ -156,39 +156,50 @@ bool NetPacketiser::sendPacketToNetwork(bool last) {
 
 // --- receiving
 
+// After handlers that read to the end of a poll's share of a flood, a
+// connection announces nothing for three times as long as they took:
+// however slow the handlers (a sanitizer build's, say, on a busy machine),
+// a flood leaves the script state free three quarters of the time.
 void NetPacketiser::OnReadable() {
-  if (m_socket->IsReliable()) {
-    // A stream that has ended is readable for ever: the receiver closes it
-    // (and Close is published) instead of announcing data that will never
-    // come.
-    if (!m_socket->ReceiveArrivals()) return;
-    // A connection the peer has reset has no peer address any more, but its
-    // last bytes are read all the same.
-    IPAddress peer(0, 0);
-    try {
-      NetChannel channel;
-      m_socket->GetRemoteChannel(channel);
-      if (!channel.IsEmpty()) peer = channel[0];
-    } catch (const CQ47Error&) {
-    }
-    // The handlers read what this poll received; the rest is the next
-    // poll's, so that a flood leaves the script state time between them.
-    struct Hold {
-      NetSocket* socket;
-      std::shared_ptr<std::atomic<bool>> alive;
-      ~Hold() {
-        // A listener may have destroyed the connection.
-        if (*alive) socket->HoldReads(false);
-      }
-    } hold{m_socket, m_alive};
-    m_socket->HoldReads(true);
-    NotifyMessageComplete(peer, m_writeStreamId);
-    return;
-  }
-  ReceiveDatagrams();
+  const uint64_t start = Net_GetTimeMs();
+  if (start < m_restUntil.load()) return;
+  std::shared_ptr<std::atomic<bool>> alive = m_alive;
+  const bool flooded = m_socket->IsReliable() ? AnnounceStream() : ReceiveDatagrams();
+  // A listener may have destroyed the connection.
+  if (!flooded || !*alive) return;
+  const uint64_t end = Net_GetTimeMs();
+  m_restUntil = end + 3 * (end - start);
 }
 
-void NetPacketiser::ReceiveDatagrams() {
+bool NetPacketiser::AnnounceStream() {
+  // A stream that has ended is readable for ever: the receiver closes it
+  // (and Close is published) instead of announcing data that will never
+  // come.
+  if (!m_socket->ReceiveArrivals()) return false;
+  // A connection the peer has reset has no peer address any more, but its
+  // last bytes are read all the same.
+  IPAddress peer(0, 0);
+  try {
+    NetChannel channel;
+    m_socket->GetRemoteChannel(channel);
+    if (!channel.IsEmpty()) peer = channel[0];
+  } catch (const CQ47Error&) {
+  }
+  // The handlers read what this poll received; the rest is the next
+  // poll's, so that a flood leaves the script state time between them.
+  struct Hold {
+    NetSocket* socket;
+    std::shared_ptr<std::atomic<bool>> alive;
+    ~Hold() {
+      if (*alive) socket->HoldReads(false);
+    }
+  } hold{m_socket, m_alive};
+  m_socket->HoldReads(true);
+  NotifyMessageComplete(peer, m_writeStreamId);
+  return *hold.alive && m_socket->WasShareUsedUp();
+}
+
+bool NetPacketiser::ReceiveDatagrams() {
   NetPacketManager* manager = GetNetPacketManager();
   std::shared_ptr<std::atomic<bool>> alive = m_alive;
   uint64_t now = Net_GetTimeMs();
@@ -201,7 +212,8 @@ void NetPacketiser::ReceiveDatagrams() {
   // The handlers of a poll's messages hold the script state one after the
   // other: past a bound the rest wait in the socket for the next poll, so
   // that a flood leaves the script state time between polls.
-  for (int announced = 0; announced < kAnnouncedMessages;) {
+  int announced = 0;
+  while (announced < kAnnouncedMessages) {
     NetPacketManager::ReceiveResult result = manager->Receive(packet, *m_socket, sender);
     if (result == NetPacketManager::ReceiveResult::kEmpty) break;
     if (result == NetPacketManager::ReceiveResult::kDropped) continue;
@@ -214,10 +226,11 @@ void NetPacketiser::ReceiveDatagrams() {
     }
     if (!complete) continue;
     m_socket->Publish(CNetworkEvent::kDataAvailable);
-    // A listener may have destroyed the connection.
-    if (!*alive) return;
     ++announced;
+    // A listener may have destroyed the connection.
+    if (!*alive) break;
   }
+  return announced == kAnnouncedMessages;
 }
 
 bool NetPacketiser::FileLocked(const NetPacket& packet, const IPAddress& sender, uint64_t now) {

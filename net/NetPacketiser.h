@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -104,7 +105,9 @@ class NetPacketiser : public NetArchive {
   int WriteStream(const void* bytes, int count);
   // Sends what the stream has gathered; the count that went.
   size_t SendGathered();
-  void ReceiveDatagrams();
+  // Each true when the handlers took a full share of a flood.
+  bool AnnounceStream();
+  bool ReceiveDatagrams();
   // Files the packet; true when it completed its message.
   bool FileLocked(const NetPacket& packet, const IPAddress& sender, uint64_t now);
   void ExpireLocked(uint64_t now);
@@ -141,4 +144,6 @@ class NetPacketiser : public NetArchive {
   uint16_t m_packetSize;
   // Lets a receiver whose listener deleted this object notice it.
   std::shared_ptr<std::atomic<bool>> m_alive;
+  // The clock's time before which the receiver announces nothing.
+  std::atomic<uint64_t> m_restUntil{0};
 };

@@ -57,6 +57,9 @@ class NetSocket {
   virtual void HoldReads(bool hold) {}
   // The reads that follow begin a new message.
   virtual void BeginMessage() {}
+  // Whether the handlers of the last announcement read to the end of a full
+  // share while more had come: the sign of a flood.
+  virtual bool WasShareUsedUp() { return false; }
   virtual bool CanRead() { return true; }
   virtual void GetRemoteChannel(NetChannel& out) = 0;
   virtual void SetRemoteChannel(const NetChannel& channel) = 0;

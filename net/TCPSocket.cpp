@@ -298,6 +298,11 @@ void TCPPeerSocket::BeginMessage() {
   m_messageBegun = false;
 }
 
+bool TCPPeerSocket::WasShareUsedUp() {
+  CScopedLock lock(m_lock);
+  return m_shareFull && m_shareRefused;
+}
+
 // Held, the messages to read are those the poll announced.
 uint32_t TCPPeerSocket::GetPendingDataSize() {
   uint64_t pending = NetSocket::GetPendingDataSize();
@@ -323,6 +328,8 @@ bool TCPPeerSocket::ReceiveArrivals() {
     fresh = UnreadLocked() > seen;
     if (fresh) m_keptSeen = false;
     m_announcedEnd = m_consumed + std::min(UnreadLocked(), kAnnouncedBytes);
+    m_shareFull = UnreadLocked() >= kAnnouncedBytes;
+    m_shareRefused = false;
     // A peer that has ended the stream after its last bytes: those are read
     // first, and the end closes it on the poll after.
     if (finished && fresh) finished = false;
@@ -378,7 +385,10 @@ int TCPPeerSocket::ReadWhole(void* buffer, int count, bool peek) {
 bool TCPPeerSocket::GatherLocked(uint64_t count, bool& finished) {
   // Held, a message past the announced bytes waits for the next poll; its
   // bytes are no more looked at than before.
-  if (m_held && !m_messageBegun && m_consumed >= m_announcedEnd) return false;
+  if (m_held && !m_messageBegun && m_consumed >= m_announcedEnd) {
+    m_shareRefused = true;
+    return false;
+  }
   if (UnreadLocked() >= count) return true;
   if (count > kMaxValueBytes) {
     GetLogManagerInstance()->Write("[TCPPeerSocket::Read] A value of %llu bytes is more than a connection keeps",

@@ -93,6 +93,7 @@ class TCPPeerSocket : public TCPSocket {
   bool ReceiveArrivals() override;
   void HoldReads(bool hold) override;
   void BeginMessage() override;
+  bool WasShareUsedUp() override;
   uint32_t GetPendingDataSize() override;
 
   bool Connect(const std::string& address, uint16_t port);
@@ -132,6 +133,9 @@ class TCPPeerSocket : public TCPSocket {
   uint64_t m_consumed = 0;
   uint64_t m_announcedEnd = 0;
   bool m_messageBegun = false;
+  // The announcement offered a full share, and a read was refused at its end.
+  bool m_shareFull = false;
+  bool m_shareRefused = false;
   bool m_held = false;
   std::atomic<bool> m_hasUnread{false};
 };

@@ -742,7 +742,9 @@ void RegisterNetModule(CScriptManager* manager) {
        "handlers what has come, up to 16 KiB: there a read that would begin a message (the first after readStart or "
        "readComplete) beyond that share fails as if nothing more had come, and the next poll offers the rest, while a "
        "message begun within it reads on to its end. A handler that reads messages until a read fails thus leaves "
-       "its script state free between polls however fast its peer sends."},
+       "its script state free between polls however fast its peer sends; and once a poll's handlers have read a full "
+       "share to its end (on UDP, taken 64 messages), the connection announces nothing for three times as long as "
+       "they took, however slow they are."},
   };
   BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47net>("q47net"), "Q47::q47net", "q47net", functions,
                    ScriptModuleText("Networking over IPv4: TCP listeners, TCP peers and UDP peers, each a connection "

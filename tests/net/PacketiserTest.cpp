@@ -11,6 +11,7 @@
 #include "net/NetPacketiser.h"
 #include "net/NetTestSupport.h"
 #include "platform/Clock.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -219,7 +220,10 @@ TEST_F(PacketiserTest, APollAnnouncesAShareOfAFloodAndTheRestLater) {
   const int first = events.Count(socket, CNetworkEvent::kDataAvailable);
   EXPECT_GT(first, 0);
   EXPECT_LT(first, kMessages);
-  for (int poll = 0; poll < kMessages && !socket->incoming.empty(); ++poll) packetiser->OnReadable();
+  EXPECT_TRUE(TestSupport::WaitUntil([&] {
+    packetiser->OnReadable();
+    return socket->incoming.empty();
+  }));
   EXPECT_EQ(kMessages, events.Count(socket, CNetworkEvent::kDataAvailable));
   EXPECT_EQ(5000u + kMessages - 1, packetiser->GetReadStreamId());
 }

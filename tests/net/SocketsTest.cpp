@@ -15,6 +15,7 @@
 #include "net/TCPSocket.h"
 #include "net/UDPSocket.h"
 #include "platform/Clock.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -367,7 +368,10 @@ TEST_F(TcpTest, AHandlerTakesABacklogAPollsShareAtATimeInWholeMessages) {
     bool broken = false;
     std::vector<int> shares;
   } handler(reader);
-  for (int poll = 0; poll < kMessages && handler.next < static_cast<int>(values.size()); ++poll) reader.OnReadable();
+  EXPECT_TRUE(TestSupport::WaitUntil([&] {
+    reader.OnReadable();
+    return handler.broken || handler.next == static_cast<int>(values.size());
+  }));
   EXPECT_FALSE(handler.broken);
   EXPECT_EQ(static_cast<int>(values.size()), handler.next);
   ASSERT_FALSE(handler.shares.empty());
