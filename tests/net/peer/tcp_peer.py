@@ -43,7 +43,7 @@ def resident_kb(pid):
 def main():
     host, case = sys.argv[1], sys.argv[2]
     server = subprocess.Popen([host, 'tcp_server.q47script', case], cwd=here, stdin=subprocess.PIPE,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                              stdout=subprocess.PIPE, stderr=None, text=True)
     try:
         run(server, case)
     finally:
