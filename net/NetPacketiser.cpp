@@ -107,18 +107,21 @@ int NetPacketiser::WriteStream(const void* bytes, int count) {
     m_writeError = true;
     return 0;
   }
-  const size_t before = m_gathered.size();
   const size_t size = static_cast<size_t>(count);
-  if (before + size <= kGatherBytes) {
-    m_gathered.append(static_cast<const char*>(bytes), size);
-    if (m_inMessage) return count;
-    const size_t sent = SendGathered();
-    return static_cast<int>(std::min(sent - std::min(sent, before), size));
+  if (m_gathered.size() + size > kGatherBytes) {
+    const size_t gathered = m_gathered.size();
+    if (SendGathered() < gathered) return 0;
   }
-  if (SendGathered() < before) return 0;
-  int written = m_socket->Write(bytes, count);
-  if (written < count) m_writeError = true;
-  return std::max(written, 0);
+  if (size > kGatherBytes) {
+    int written = m_socket->Write(bytes, count);
+    if (written < count) m_writeError = true;
+    return std::max(written, 0);
+  }
+  const size_t before = m_gathered.size();
+  m_gathered.append(static_cast<const char*>(bytes), size);
+  if (m_inMessage) return count;
+  const size_t sent = SendGathered();
+  return static_cast<int>(std::min(sent - std::min(sent, before), size));
 }
 
 size_t NetPacketiser::SendGathered() {
