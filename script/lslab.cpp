@@ -61,9 +61,14 @@ static SlabPage *newpage(SlabPool *p, unsigned cls) {
     pg = reinterpret_cast<SlabPage *>(p->range.start + p->top);
     p->top += SLAB_PAGE;
   }
-  size_t size = cls * SLAB_GRAIN;
+  size_t size = luaM_slabclasssize(cls);
   size_t index = cast(size_t, reinterpret_cast<char *>(pg) - p->range.start) / SLAB_PAGE;
-  char *first = reinterpret_cast<char *>(pg) + SLAB_HEADER + (index * 23 % SLAB_COLOURS) * SLAB_GRAIN;
+  size_t offset = (index * 23 % SLAB_COLOURS) * SLAB_GRAIN;
+  if (size > SLAB_COLOURS * SLAB_GRAIN) { /* only into the room its last block leaves */
+    size_t spare = (SLAB_PAGE - SLAB_HEADER) % size;
+    if (offset > spare) offset = spare / SLAB_GRAIN * SLAB_GRAIN;
+  }
+  char *first = reinterpret_cast<char *>(pg) + SLAB_HEADER + offset;
   pg->free = NULL;
   pg->bump = first;
   pg->end = reinterpret_cast<char *>(pg) + SLAB_PAGE - size + 1;

@@ -1,6 +1,7 @@
-// The small-block pool: blocks of every class keep their bytes apart, pages
-// emptied in one class serve another, and blocks move into and out of the
-// pool as they are resized.
+// The block pool: blocks of every class keep their bytes apart, pages
+// emptied in one class serve another, blocks move into and out of the pool
+// as they are resized, and tables filled and dropped again and again keep
+// their pages.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,7 +40,7 @@ bool Intact(const Block &b) {
 TEST(ScriptSlab, BlocksOfEveryClassKeepTheirBytesThroughFreesAndReuse) {
   Pool pool;
   ASSERT_GT(pool.p.range.size, 0u);
-  const size_t sizes[] = {1, 8, 15, 16, 17, 56, 64, 100, 255, 256, SLAB_MAXREQUEST};
+  const size_t sizes[] = {1, 8, 15, 16, 17, 56, 64, 100, 255, 256, 1000, 1100, 3000, 3072, 7000, SLAB_MAXREQUEST};
   std::vector<Block> blocks;
   for (int round = 0; round < 3000; round++) { /* classes interleaved, several pages each */
     for (size_t size : sizes) {
@@ -85,7 +86,7 @@ TEST(ScriptSlab, ResizedBlocksMoveBetweenThePoolAndTheAllocatorWithTheirBytes) {
   RawState s(false);
   lua_State *L = s.L;
   global_State *g = G(L);
-  const size_t steps[] = {8, 200, SLAB_MAXREQUEST, SLAB_MAXREQUEST + 1, 5000, 300, 16};
+  const size_t steps[] = {8, 200, 3000, SLAB_MAXREQUEST, SLAB_MAXREQUEST + 1, 3 * SLAB_MAXREQUEST, 300, 16};
   lu_mem before = g->nblocks;
   size_t poolBefore = g->slab.bytes;
   unsigned char *block = nullptr;
@@ -114,4 +115,46 @@ TEST(ScriptSlab, UserdataPayloadsAreSixteenByteAligned) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(payload) % 16, 0u) << size;
     lua_pop(L, 1);
   }
+}
+
+// A program that fills a table of tables and drops it, over and over, keeps
+// the pages the collector emptied: arrays of up to a thousand elements and
+// hash parts of up to five hundred are the pool's, and after the first
+// round no round takes a page the pool had not handed out before.
+TEST(ScriptSlab, TablesOfTablesFilledAndDroppedReuseTheirPages) {
+  RawState s;
+  lua_State *L = s.L;
+  global_State *g = G(L);
+  const char *fill =
+    "m = {} for i = 1, 200 do local row = {} for j = 1, 200 do row[j] = i * j end m[i] = row end\n"
+    "h = {} for i = 1, 500 do h['k' .. i] = i end\n";
+  size_t top = 0;
+  for (int round = 0; round < 6; round++) {
+    ASSERT_EQ(s.Run(fill), "");
+    lua_pushstring(L, "m");
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    lua_rawgeti(L, -1, 200);
+    EXPECT_TRUE(luaM_slabowns(&g->slab, hvalue(L->top - 1)->array));
+    lua_pushstring(L, "h");
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    EXPECT_TRUE(luaM_slabowns(&g->slab, hvalue(L->top - 1)->node));
+    lua_settop(L, 0);
+    ASSERT_EQ(s.Run("m = nil; h = nil; collectgarbage()"), "");
+    if (round == 1) top = g->slab.top;
+    if (round > 1) EXPECT_EQ(g->slab.top, top) << "round " << round;
+  }
+}
+
+TEST(ScriptSlab, EverySizeHasTheSmallestClassThatHoldsIt) {
+  unsigned last = 0;
+  for (size_t size = 1; size <= SLAB_MAXREQUEST; size++) {
+    unsigned cls = luaM_slabclass(size);
+    ASSERT_TRUE(cls == last || cls == last + 1) << size;
+    ASSERT_LE(cls, static_cast<unsigned>(SLAB_NCLASS)) << size;
+    ASSERT_GE(luaM_slabclasssize(cls), size + SLAB_REDZONE) << size;
+    if (cls > 1) ASSERT_LT(luaM_slabclasssize(cls - 1), size + SLAB_REDZONE) << size;
+    ASSERT_EQ(luaM_slabclasssize(cls) % SLAB_GRAIN, 0u) << size;
+    last = cls;
+  }
+  EXPECT_EQ(last, static_cast<unsigned>(SLAB_NCLASS));
 }
