@@ -55,6 +55,7 @@
 #define SLAB_NCLASS (SLAB_NSMALL + SLAB_STEPS * (SLAB_MAXLOG - SLAB_SMALLLOG))
 #define SLAB_PAGE ((size_t)64 * 1024)
 #define SLAB_HEADER 64 /* a page's own record; its blocks follow */
+#define SLAB_LINE 64   /* the processor's cache line */
 /* A page's first block sits SLAB_GRAIN times 0 to SLAB_COLOURS - 1 bytes
    after its record, a different amount from page to page: otherwise the
    first blocks of all pages (a thread's stack, a table's array, the hot
