@@ -1,7 +1,8 @@
 /*
-** The block pool of a universe. Blocks of up to SLAB_MAXREQUEST bytes come
-** in classes, SLAB_GRAIN bytes apart up to SLAB_SMALLBLOCK and SLAB_STEPS
-** to each doubling above it, cut from pages of SLAB_PAGE bytes inside one
+** The block pool of a universe. Blocks of up to SLAB_ANYREQUEST bytes, and
+** the arrays and hash parts of tables up to SLAB_MAXREQUEST, come in
+** classes, SLAB_GRAIN bytes apart up to SLAB_SMALLBLOCK and SLAB_STEPS to
+** each doubling above it, cut from pages of SLAB_PAGE bytes inside one
 ** address range the universe reserves for itself. A page serves one class
 ** at a time and keeps its own list of freed blocks; once its last block is
 ** freed it joins the pool's empty pages, which any class takes before the
@@ -14,12 +15,15 @@
 ** which spares memory and cache lines next to the C allocator; past the
 ** first SLAB_FLATBYTES the range asks for large pages, which spares the
 ** page faults and address translations of a heap of tens of megabytes
-** visited in no order by the collector. Arrays of up to a thousand
-** elements and hash parts of up to five hundred are the pool's too: a
-** program that fills and drops such tables by the thousand reuses the
-** pages the collector emptied, where the C allocator would give the top of
-** its heap back to the system page by page as the collector freed the
-** newest blocks first, and ask for it again moments later.
+** visited in no order by the collector. The parts of tables of up to a
+** thousand elements (arrays of up to 1024, hash parts of up to 512) are
+** the pool's: a program that fills and drops tables of tables by the
+** thousand reuses the pages the collector emptied, where the C allocator
+** would give the top of its heap back to the system page by page as the
+** collector freed the newest blocks first, and ask for it again moments
+** later. Other blocks past SLAB_ANYREQUEST, strings above all, come in
+** every size: in the pool each size would keep pages of its own, where the
+** C allocator serves any size from what another left.
 */
 #ifndef lslab_h
 #define lslab_h
@@ -50,6 +54,8 @@
 #define SLAB_MAXLOG 14
 #define SLAB_MAXBLOCK (1 << SLAB_MAXLOG) /* largest block: three to a page */
 #define SLAB_MAXREQUEST (SLAB_MAXBLOCK - SLAB_REDZONE)
+#define SLAB_ANYBLOCK 1024 /* largest block of any other kind than a table's part */
+#define SLAB_ANYREQUEST (SLAB_ANYBLOCK - SLAB_REDZONE)
 #define SLAB_NSMALL (SLAB_SMALLBLOCK / SLAB_GRAIN)
 #define SLAB_STEPS 8 /* classes to each doubling above SLAB_SMALLBLOCK */
 #define SLAB_NCLASS (SLAB_NSMALL + SLAB_STEPS * (SLAB_MAXLOG - SLAB_SMALLLOG))

@@ -81,28 +81,36 @@ TEST(ScriptSlab, PagesEmptiedInOneClassServeAnother) {
 
 // A block that grows past the pool's largest class leaves it, one that
 // shrinks into it comes back, each with its bytes, and the byte count
-// follows every step.
+// follows every step: for any block past SLAB_ANYREQUEST, for a table's
+// part past SLAB_MAXREQUEST.
 TEST(ScriptSlab, ResizedBlocksMoveBetweenThePoolAndTheAllocatorWithTheirBytes) {
   RawState s(false);
   lua_State *L = s.L;
   global_State *g = G(L);
-  const size_t steps[] = {8, 200, 3000, SLAB_MAXREQUEST, SLAB_MAXREQUEST + 1, 3 * SLAB_MAXREQUEST, 300, 16};
-  lu_mem before = g->nblocks;
-  size_t poolBefore = g->slab.bytes;
-  unsigned char *block = nullptr;
-  size_t size = 0;
-  for (size_t next : steps) {
-    block = static_cast<unsigned char *>(luaM_realloc(L, block, size, next));
-    for (size_t i = 0; i < size && i < next; i++) ASSERT_EQ(block[i], static_cast<unsigned char>(i)) << next;
-    for (size_t i = 0; i < next; i++) block[i] = static_cast<unsigned char>(i);
-    EXPECT_EQ(luaM_slabowns(&g->slab, block), next <= SLAB_MAXREQUEST) << next;
-    EXPECT_EQ(g->nblocks, before + next);
-    EXPECT_EQ(g->slab.bytes, poolBefore + (next <= SLAB_MAXREQUEST ? next : 0));
-    size = next;
+  struct Kind {
+    void *(*resize)(lua_State *, void *, size_t, size_t);
+    size_t limit;
+  };
+  const Kind kinds[] = {{luaM_realloc, SLAB_ANYREQUEST}, {luaM_reallocpart, SLAB_MAXREQUEST}};
+  for (const Kind &kind : kinds) {
+    const size_t steps[] = {8, 200, kind.limit, kind.limit + 1, 3 * kind.limit, 3000, 300, 16};
+    lu_mem before = g->nblocks;
+    size_t poolBefore = g->slab.bytes;
+    unsigned char *block = nullptr;
+    size_t size = 0;
+    for (size_t next : steps) {
+      block = static_cast<unsigned char *>(kind.resize(L, block, size, next));
+      for (size_t i = 0; i < size && i < next; i++) ASSERT_EQ(block[i], static_cast<unsigned char>(i)) << next;
+      for (size_t i = 0; i < next; i++) block[i] = static_cast<unsigned char>(i);
+      EXPECT_EQ(luaM_slabowns(&g->slab, block), next <= kind.limit) << next;
+      EXPECT_EQ(g->nblocks, before + next);
+      EXPECT_EQ(g->slab.bytes, poolBefore + (next <= kind.limit ? next : 0));
+      size = next;
+    }
+    kind.resize(L, block, size, 0);
+    EXPECT_EQ(g->nblocks, before);
+    EXPECT_EQ(g->slab.bytes, poolBefore);
   }
-  luaM_realloc(L, block, size, 0);
-  EXPECT_EQ(g->nblocks, before);
-  EXPECT_EQ(g->slab.bytes, poolBefore);
 }
 
 // Host records in userdata may hold 16-byte vector types: the payload keeps
