@@ -77,7 +77,7 @@ class Gen:
         return self.pick(self.tables)
 
     def stmt(self):
-        k = self.r.randrange(22)
+        k = self.r.randrange(23)
         t = self.tab()
         if k < 4:
             self.emit("%s[%s] = %s" % (t, self.key(), self.value()))
@@ -133,6 +133,17 @@ class Gen:
         elif k == 19:
             self.emit("do local c = coroutine.wrap(function() local x = {} for i = 1, %d do x[i] = {i} coroutine.yield(i) end end)"
                       " local s = 0 for i = 1, %d do s = s + c() end print(\"co\", s) end" % (self.pick([5, 50]), 5))
+        elif k == 21:
+            # library functions the interpreter may answer in line, with
+            # arguments of every kind, inside a protected call
+            num = lambda: self.pick(["i", "-i", "i * 0.5", "0", "-0", "0/0", "1/0", "2^31", "-2^31 - 1",
+                                     "\"12\"", "nil", "t1", "7.75", "-2.5"])
+            calls = ["math.floor(%s)" % num(), "math.mod(%s, %s)" % (num(), num()), "math.abs(%s)" % num(),
+                     "math.ceil(%s)" % num(), "math.sqrt(%s)" % num(),
+                     "string.sub(%s, %s, %s)" % (self.pick(["\"abcdef\"", "i", "\"\""]), num(), num()),
+                     "string.byte(%s, %s)" % (self.pick(["\"abcdef\"", "\"\"", "i"]), num()),
+                     "string.len(%s)" % self.pick(["\"abc\"", "i", "t2"])]
+            self.emit("print(\"lib\", pcall(function() return %s end))" % self.pick(calls))
         elif k == 20 and self.depth < 2:
             self.emit("for i = 1, %d do" % self.pick([2, 5, 30]))
             self.depth += 1
