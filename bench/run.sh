@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Times build/q47lua on each benchmark and, side by side, Debian's lua5.1 and
-# lua5.4 on the same program (every program here is valid Lua 5.1 and 5.4
-# too, and prints the same output under all three). Prints the median of
-# three runs (ROUNDS sets how many) for each (processor time, user plus
-# system, so that other work on a shared machine disturbs the figures less;
-# the interpreters take turns within each round), the ratios ours / lua5.1
-# and ours / lua5.4, our peak resident memory beside lua5.1's, and the
-# geometric means of the ratios. Each program's output is compared with
-# lua5.1's; a program whose output differs is marked "DIFFERS" and the
-# script exits with status 1. An interpreter that is not installed shows "-"
-# (Debian's packages lua5.1 and lua5.4 provide them).
+# Times build/q47lua on each benchmark and, side by side, Debian's lua5.1,
+# lua5.4 and LuaJIT's interpreter alone (`luajit -joff`) on the same program
+# (every program here is valid Lua 5.1 and 5.4 too, and prints the same
+# output under all of them). Prints the median of three runs (ROUNDS sets
+# how many) for each (processor time, user plus system, so that other work
+# on a shared machine disturbs the figures less; the interpreters take turns
+# within each round), the ratios of ours to each, our peak resident memory
+# beside lua5.1's, and the geometric means of the ratios. Each program's
+# output is compared with lua5.1's; a program whose output differs is marked
+# "DIFFERS" and the script exits with status 1. An interpreter that is not
+# installed shows "-" (Debian's packages lua5.1, lua5.4 and luajit provide
+# them).
+#
+# MEASURE=instructions counts the instructions each interpreter runs
+# instead (valgrind's callgrind, in millions; the four interpreters of a
+# program run at once, as the count does not depend on the machine's load).
+#
+# Without programs named, the 28 programs of this folder run as one group
+# and the programs of apps/ (game and tool scripts of the kinds people
+# write, and a program that fills and drops large tables) as a second one,
+# each group with its own means.
 #   bash bench/run.sh [path/to/q47lua] [program.lua ...]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +30,12 @@ ours=$(cd "$(dirname "$ours")" 2>/dev/null && pwd)/$(basename "$ours")
 cd "$here"
 lua51=/usr/bin/lua5.1
 lua54=/usr/bin/lua5.4
+luajit=/usr/bin/luajit
+measure_kind=${MEASURE:-time}
 if [ ! -x "$ours" ]; then echo "no runner at $ours (build first)" >&2; exit 1; fi
+if [ "$measure_kind" = instructions ] && ! command -v valgrind >/dev/null; then
+  echo "MEASURE=instructions needs valgrind" >&2; exit 1
+fi
 # Every run is held to one processor (the last one; BENCH_CPU names another,
 # BENCH_CPU=none leaves them free) when taskset is installed: on a virtual
 # machine, runs the scheduler moved between processors made the same
@@ -29,14 +44,20 @@ pin=()
 cpu=${BENCH_CPU:-$(($(nproc) - 1))}
 if [ "$cpu" != none ] && command -v taskset >/dev/null; then pin=(taskset -c "$cpu"); fi
 
+# The interpreters, in column order: the command of interpreter n is
+# "${interp[n]}" followed by "${extra[n]}" when it is not empty.
+interp=("$ours" "$lua51" "$lua54" "$luajit")
+extra=("" "" "" "-joff")
+installed() { [ -x "${interp[$1]}" ]; }
+command_of() { cmd=("${interp[$1]}"); [ -z "${extra[$1]}" ] || cmd+=("${extra[$1]}"); }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
 # One run: prints "seconds peak-kilobytes". The time is the shell's, to the
 # millisecond; GNU time, when installed, adds the peak ("-" without it).
-peak=$(mktemp)
-out_ours=$(mktemp)
-out_ref=$(mktemp)
-trap 'rm -f "$peak" "$out_ours" "$out_ref"' EXIT
 run_once() {
-  local t
+  local t peak=$scratch/peak
   : >"$peak"
   if [ -x /usr/bin/time ]; then
     t=$( { TIMEFORMAT='%3U %3S'; time /usr/bin/time -f '%M' -o "$peak" "${pin[@]}" "$@" >/dev/null 2>&1; } 2>&1)
@@ -49,48 +70,93 @@ run_once() {
 
 # ROUNDS rounds (3 by default), the interpreters taking turns within each so
 # that a change in the machine's load falls on all of them alike: prints,
-# for each interpreter in the order given, the median time and the largest
-# peak ("- -" for one that is not installed).
+# for each interpreter, the median time and the largest peak ("- -" for one
+# that is not installed).
 rounds=${ROUNDS:-3}
-measure() {
-  local prog=$1; shift
-  local runs; runs=$(mktemp)
+measure_time() {
+  local prog=$1 runs=$scratch/runs n r
+  : >"$runs"
   for ((r = 0; r < rounds; r++)); do
-    local n=0
-    for interp in "$@"; do
-      if [ -x "$interp" ]; then echo "$n $(run_once "$interp" "$prog")" >>"$runs"; fi
-      n=$((n + 1))
+    for ((n = 0; n < ${#interp[@]}; n++)); do
+      if installed "$n"; then command_of "$n"; echo "$n $(run_once "${cmd[@]}" "$prog")" >>"$runs"; fi
     done
   done
-  for ((n = 0; n < $#; n++)); do
+  for ((n = 0; n < ${#interp[@]}; n++)); do
     awk -v n="$n" '$1 == n { print $2, $3 }' "$runs" | sort -n |
       awk '{ t[NR] = $1; if ($2 != "-" && $2 > m) m = $2 }
            END { if (NR == 0) print "- -"; else printf "%s %s\n", t[int((NR + 1) / 2)], (m ? m : "-") }'
   done
-  rm -f "$runs"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b != "-" && b > 0) printf "%.2f", a / b; else print "-" }'; }
+# The instructions of one run of each interpreter, in millions, with the
+# peak of one plain run beside them.
+measure_instructions() {
+  local prog=$1 n
+  for ((n = 0; n < ${#interp[@]}; n++)); do
+    if installed "$n"; then
+      command_of "$n"
+      valgrind --tool=callgrind --callgrind-out-file=/dev/null "${cmd[@]}" "$prog" \
+        >/dev/null 2>"$scratch/cg$n" &
+    fi
+  done
+  wait
+  for ((n = 0; n < ${#interp[@]}; n++)); do
+    if installed "$n"; then
+      command_of "$n"
+      local count mem
+      count=$(awk '/Collected :/ { printf "%.1f", $NF / 1e6 }' "$scratch/cg$n")
+      mem=$(run_once "${cmd[@]}" "$prog" | awk '{ print $2 }')
+      echo "${count:--} $mem"
+    else
+      echo "- -"
+    fi
+  done
+}
 
-printf '%-20s %9s %9s %9s %8s %8s %10s %10s %8s\n' program q47lua lua5.1 lua5.4 '/5.1' '/5.4' 'peak KB' '5.1 KB' 'output'
-log51=0; n51=0; log54=0; n54=0; differs=0
-programs=("$@")
-[ ${#programs[@]} -gt 0 ] || programs=(*.lua)
-for f in "${programs[@]}"; do
-  same=-
-  if [ -x "$lua51" ]; then
-    "$ours" "$f" >"$out_ours" 2>&1
-    "$lua51" "$f" >"$out_ref" 2>&1
-    if cmp -s "$out_ours" "$out_ref"; then same=same; else same=DIFFERS; differs=1; fi
-  fi
-  { read -r a mem; read -r b mem51; read -r c _; } < <(measure "$f" "$ours" "$lua51" "$lua54")
-  r51=$(ratio "$a" "$b"); r54=$(ratio "$a" "$c")
-  # The means are taken over the unrounded ratios.
-  if [ "$r51" != - ]; then log51=$(awk -v s="$log51" -v a="$a" -v b="$b" 'BEGIN { print s + log(a / b) }'); n51=$((n51 + 1)); fi
-  if [ "$r54" != - ]; then log54=$(awk -v s="$log54" -v a="$a" -v c="$c" 'BEGIN { print s + log(a / c) }'); n54=$((n54 + 1)); fi
-  printf '%-20s %9s %9s %9s %8s %8s %10s %10s %8s\n' "$f" "$a" "$b" "$c" "$r51" "$r54" "$mem" "$mem51" "$same"
-done
-g51=$(awk -v s="$log51" -v n="$n51" 'BEGIN { if (n) printf "%.2f", exp(s / n); else print "-" }')
-g54=$(awk -v s="$log54" -v n="$n54" 'BEGIN { if (n) printf "%.2f", exp(s / n); else print "-" }')
-printf '%-20s %9s %9s %9s %8s %8s\n' 'geometric mean' '' '' '' "$g51" "$g54"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "-" && b != "-" && b > 0) printf "%.2f", a / b; else print "-" }'; }
+mean() { awk -v s="$1" -v n="$2" 'BEGIN { if (n) printf "%.2f", exp(s / n); else print "-" }'; }
+
+if [ "$measure_kind" = instructions ]; then unit='M instr'; else unit='seconds'; fi
+format='%-22s %9s %9s %9s %9s %6s %6s %6s %9s %9s %8s\n'
+differs=0
+run_group() {
+  local title=$1; shift
+  local -a logs=(0 0 0) counts=(0 0 0)
+  echo "$title ($unit)"
+  printf "$format" program q47lua lua5.1 lua5.4 'jit -joff' '/5.1' '/5.4' '/jit' 'peak KB' '5.1 KB' output
+  for f in "$@"; do
+    local same=- a mem b mem51 c d k r
+    if installed 1; then
+      "$ours" "$f" >"$scratch/out_ours" 2>&1
+      "$lua51" "$f" >"$scratch/out_ref" 2>&1
+      if cmp -s "$scratch/out_ours" "$scratch/out_ref"; then same=same; else same=DIFFERS; differs=1; fi
+    fi
+    if [ "$measure_kind" = instructions ]; then
+      { read -r a mem; read -r b mem51; read -r c _; read -r d _; } < <(measure_instructions "$f")
+    else
+      { read -r a mem; read -r b mem51; read -r c _; read -r d _; } < <(measure_time "$f")
+    fi
+    local theirs=("$b" "$c" "$d") shown=()
+    for k in 0 1 2; do
+      r=$(ratio "$a" "${theirs[$k]}")
+      shown+=("$r")
+      # the means are taken over the unrounded ratios
+      if [ "$r" != - ]; then
+        logs[$k]=$(awk -v s="${logs[$k]}" -v a="$a" -v b="${theirs[$k]}" 'BEGIN { print s + log(a / b) }')
+        counts[$k]=$((counts[$k] + 1))
+      fi
+    done
+    printf "$format" "$f" "$a" "$b" "$c" "$d" "${shown[@]}" "$mem" "$mem51" "$same"
+  done
+  printf "$format" 'geometric mean' '' '' '' '' "$(mean "${logs[0]}" "${counts[0]}")" \
+    "$(mean "${logs[1]}" "${counts[1]}")" "$(mean "${logs[2]}" "${counts[2]}")" '' '' ''
+}
+
+if [ $# -gt 0 ]; then
+  run_group programs "$@"
+else
+  run_group 'programs' *.lua
+  echo
+  run_group 'apps/: the programs people write' apps/*.lua
+fi
 exit $differs

@@ -1,6 +1,7 @@
 #include "core/Singleton.h"
 
 #include <list>
+#include <mutex>
 
 // Never destroyed, so that it is still there for singletons first used while
 // static objects are torn down.
@@ -9,7 +10,16 @@ static std::list<SingletonDestroyerBase*>& Destroyers() {
   return *destroyers;
 }
 
+// Two threads may each make a singleton of their own at once (the network's
+// worker its banned list while a script starts the graphics): the list they
+// both join is guarded. Held for the list alone, never around a destroyer.
+static std::mutex& DestroyersLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
 bool RegisterSingletonDestroyer(SingletonDestroyerBase* destroyer) {
+  std::lock_guard<std::mutex> guard(DestroyersLock());
   std::list<SingletonDestroyerBase*>& destroyers = Destroyers();
   auto it = destroyers.begin();
   while (it != destroyers.end() && (*it)->Longevity() <= destroyer->Longevity()) ++it;
@@ -19,19 +29,28 @@ bool RegisterSingletonDestroyer(SingletonDestroyerBase* destroyer) {
 
 void DestroySingletons() {
   std::list<SingletonDestroyerBase*>& destroyers = Destroyers();
+  std::unique_lock<std::mutex> lock(DestroyersLock());
   for (auto it = destroyers.begin(); it != destroyers.end();) {
     SingletonDestroyerBase* destroyer = *it;
+    // A destroyer may make a singleton, which registers itself.
+    lock.unlock();
     destroyer->Destroy();
     delete destroyer;
+    lock.lock();
     it = destroyers.erase(it);
   }
   // Left over only by a destroyer registered, during the walk, before the one
   // being run.
-  for (SingletonDestroyerBase* destroyer : destroyers) {
+  std::list<SingletonDestroyerBase*> left;
+  left.swap(destroyers);
+  lock.unlock();
+  for (SingletonDestroyerBase* destroyer : left) {
     destroyer->Destroy();
     delete destroyer;
   }
-  destroyers.clear();
 }
 
-unsigned GetSingletonDestroyerCount() { return static_cast<unsigned>(Destroyers().size()); }
+unsigned GetSingletonDestroyerCount() {
+  std::lock_guard<std::mutex> guard(DestroyersLock());
+  return static_cast<unsigned>(Destroyers().size());
+}

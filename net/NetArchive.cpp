@@ -89,21 +89,24 @@ bool NetArchive::Read(std::string& value) {
     return false;
   }
   // Taken a piece at a time, so a string never costs more memory than the
-  // peer has really sent.
+  // peer has really sent; and into a string of its own, which the caller
+  // takes, so that a large string's memory goes once the caller is done.
   const uint64_t kPiece = 65536;
-  m_readBuffer.clear();
+  std::string text;
   uint64_t remaining = count;
   while (remaining > 0) {
     size_t piece = static_cast<size_t>(std::min(remaining, kPiece));
-    size_t start = m_readBuffer.size();
-    m_readBuffer.resize(start + piece);
-    int read = Read(&m_readBuffer[start], static_cast<int>(piece), false);
-    m_readBuffer.resize(start + static_cast<size_t>(std::max(read, 0)));
+    size_t start = text.size();
+    text.resize(start + piece);
+    int read = Read(&text[start], static_cast<int>(piece), false);
+    text.resize(start + static_cast<size_t>(std::max(read, 0)));
     if (read < static_cast<int>(piece)) break;
     remaining -= piece;
   }
-  if (count > 0 && m_readBuffer.empty()) return false;
-  value = m_readBuffer.c_str();
+  if (count > 0 && text.empty()) return false;
+  // The text ends at its first zero byte, as a C string would.
+  text.resize(std::strlen(text.c_str()));
+  value = std::move(text);
   std::string translated;
   if (m_readHook != nullptr && m_readHook->Translate(value, translated)) value = translated;
   return true;

@@ -79,7 +79,6 @@ class NetArchive : public CArchive, public NetSocket {
   bool ReadBytes(uint64_t& value, int size);
 
   std::string m_name;
-  std::string m_readBuffer;
   CTranslationHook* m_readHook;
   CTranslationHook* m_writeHook;
 };

@@ -42,6 +42,7 @@ NetPacketManager::~NetPacketManager() {
   m_pollingOrder.clear();
   m_pending.clear();
   m_deferredCloses.clear();
+  m_deferredCount = 0;
 }
 
 NetPacketManager* NetPacketManager::GetInstance() { return GetSingleton<NetPacketManager>(); }
@@ -283,6 +284,7 @@ int NetPacketManager::PollSockets(uint32_t timeoutMs) {
   // handlers run without the lock; a socket gone meanwhile is skipped.
   std::vector<PolledSocket> snapshot;
   std::vector<SOCKET> handles;
+  std::vector<bool> unread;
   {
     CScopedLock lock(m_lock);
     for (const auto& [serial, socket] : m_pollingOrder) {
@@ -290,11 +292,12 @@ int NetPacketManager::PollSockets(uint32_t timeoutMs) {
       if (handle == INVALID_SOCKET) continue;
       snapshot.push_back(PolledSocket{socket, serial});
       handles.push_back(handle);
+      unread.push_back(socket->HasUnreadBytes());
     }
   }
   if (handles.empty()) return 0;
   std::vector<Platform::SocketReadiness> readiness;
-  int count = NetSocketSet::Poll(handles, timeoutMs, readiness);
+  int count = NetSocketSet::Poll(handles, unread, timeoutMs, readiness);
   if (count <= 0) return count;
   std::thread::id me = std::this_thread::get_id();
   for (size_t i = 0; i < snapshot.size(); ++i) {
@@ -337,6 +340,7 @@ void NetPacketManager::Forget(NetSocket* socket) {
   m_deferredCloses.erase(std::remove_if(m_deferredCloses.begin(), m_deferredCloses.end(),
                                         [socket](const SocketUse& entry) { return entry.socket == socket; }),
                          m_deferredCloses.end());
+  m_deferredCount = m_deferredCloses.size();
   std::thread::id me = std::this_thread::get_id();
   auto usedElsewhere = [&] {
     return std::any_of(m_inUse.begin(), m_inUse.end(),
@@ -351,6 +355,7 @@ void NetPacketManager::DeferClose(NetSocket* socket) {
   for (const SocketUse& entry : m_deferredCloses)
     if (entry.socket == socket && entry.thread == me) return;
   m_deferredCloses.push_back(SocketUse{socket, me});
+  m_deferredCount = m_deferredCloses.size();
 }
 
 void NetPacketManager::RunDeferredCloses() {
@@ -359,6 +364,8 @@ void NetPacketManager::RunDeferredCloses() {
 }
 
 void NetPacketManager::RunDeferredClosesOfThisThread() {
+  // A close this thread deferred was counted before the thread went on.
+  if (m_deferredCount.load() == 0) return;
   std::thread::id me = std::this_thread::get_id();
   for (;;) {
     NetSocket* socket = nullptr;
@@ -369,6 +376,7 @@ void NetPacketManager::RunDeferredClosesOfThisThread() {
       if (it == m_deferredCloses.end()) return;
       socket = it->socket;
       m_deferredCloses.erase(it);
+      m_deferredCount = m_deferredCloses.size();
       m_inUse.push_back(SocketUse{socket, me});
     }
     try {

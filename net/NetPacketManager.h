@@ -133,6 +133,9 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
   uint64_t m_nextSerial = 1;
   std::vector<SocketUse> m_inUse;  // handlers and deferred closes running
   std::vector<SocketUse> m_deferredCloses;
+  // Their number, read without the lock by every thread that lets go of its
+  // last network lock: most of the time there is none to run.
+  std::atomic<size_t> m_deferredCount{0};
   std::vector<NetSocket*> m_disposals;  // to delete when their use ends
   std::condition_variable_any m_useEnded;
 };

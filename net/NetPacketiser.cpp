@@ -31,6 +31,13 @@ NetPacketiser::NetPacketiser(NetSocket* socket, uint16_t packetSize)
 }
 
 NetPacketiser::~NetPacketiser() {
+  // A message left without writeComplete goes as its values would have gone
+  // one by one: the peer has it.
+  try {
+    SendGathered();
+  } catch (const CQ47Error& error) {
+    GetLogManagerInstance()->Write("[ERROR] %s", error.what());
+  }
   *m_alive = false;
   if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->Forget(this);
   // The inner socket's own going away closes it (Close names the inner
@@ -43,24 +50,28 @@ void NetPacketiser::SetReliable(bool reliable) { m_reliable = m_socket->IsReliab
 // --- writing
 
 void NetPacketiser::writeStart() {
+  // What an unfinished message gathered belongs to the stream already.
+  SendGathered();
   m_writeError = false;
   m_writeStreamId = Net_NextStreamId();
   m_sequence = 0;
   m_outgoing = NetPacket(m_packetSize);
+  m_inMessage = true;
 }
 
 bool NetPacketiser::writeComplete() {
+  m_inMessage = false;
+  if (m_socket->IsReliable()) {
+    SendGathered();
+    return !m_writeError;
+  }
   if (!m_writeError && !sendPacketToNetwork(true)) m_writeError = true;
   return !m_writeError;
 }
 
 int NetPacketiser::Write(const void* bytes, int count) {
   if (count <= 0) return 0;
-  if (m_socket->IsReliable()) {
-    int written = m_socket->Write(bytes, count);
-    if (written < count) m_writeError = true;
-    return written;
-  }
+  if (m_socket->IsReliable()) return WriteStream(bytes, count);
   // A packet that could not go ended the message: what follows would reach
   // the peer as a message with a hole, which can never complete.
   if (m_writeError) return 0;
@@ -83,6 +94,43 @@ int NetPacketiser::Write(const void* bytes, int count) {
   }
   if (written < count) m_writeError = true;
   return written;
+}
+
+// A message's values gather and leave together at writeComplete: one send
+// for the message, and no value of it waits for the acknowledgement of the
+// one before. Outside a message each value leaves as it is written, and a
+// message larger than the gathering leaves in parts. A value's result is
+// what of it was taken; a part that could not go fails the message.
+int NetPacketiser::WriteStream(const void* bytes, int count) {
+  // A closed connection takes nothing, gathered or not.
+  if (!m_socket->CanWrite()) {
+    m_writeError = true;
+    return 0;
+  }
+  const size_t size = static_cast<size_t>(count);
+  if (m_gathered.size() + size > kGatherBytes) {
+    const size_t gathered = m_gathered.size();
+    if (SendGathered() < gathered) return 0;
+  }
+  if (size > kGatherBytes) {
+    int written = m_socket->Write(bytes, count);
+    if (written < count) m_writeError = true;
+    return std::max(written, 0);
+  }
+  const size_t before = m_gathered.size();
+  m_gathered.append(static_cast<const char*>(bytes), size);
+  if (m_inMessage) return count;
+  const size_t sent = SendGathered();
+  return static_cast<int>(std::min(sent - std::min(sent, before), size));
+}
+
+size_t NetPacketiser::SendGathered() {
+  if (m_gathered.empty()) return 0;
+  const int written = m_socket->Write(m_gathered.data(), static_cast<int>(m_gathered.size()));
+  const size_t sent = static_cast<size_t>(std::max(written, 0));
+  if (sent < m_gathered.size()) m_writeError = true;
+  m_gathered.clear();
+  return sent;
 }
 
 bool NetPacketiser::sendPacketToNetwork(bool last) {
@@ -111,21 +159,50 @@ bool NetPacketiser::sendPacketToNetwork(bool last) {
 
 // --- receiving
 
+// After handlers that read to the end of a poll's share of a flood, a
+// connection announces nothing for three times as long as they took:
+// however slow the handlers (a sanitizer build's, say, on a busy machine),
+// a flood leaves the script state free three quarters of the time.
 void NetPacketiser::OnReadable() {
-  if (m_socket->IsReliable()) {
-    // A stream that has ended is readable for ever: the peek closes it (and
-    // Close is published) instead of announcing data that will never come.
-    char next;
-    if (m_socket->Read(&next, 1, true) <= 0) return;
-    NetChannel channel;
-    m_socket->GetRemoteChannel(channel);
-    NotifyMessageComplete(channel.IsEmpty() ? IPAddress(0, 0) : channel[0], m_writeStreamId);
-    return;
-  }
-  ReceiveDatagrams();
+  const uint64_t start = Net_GetTimeMs();
+  if (start < m_restUntil.load()) return;
+  std::shared_ptr<std::atomic<bool>> alive = m_alive;
+  const bool flooded = m_socket->IsReliable() ? AnnounceStream() : ReceiveDatagrams();
+  // A listener may have destroyed the connection.
+  if (!flooded || !*alive) return;
+  const uint64_t end = Net_GetTimeMs();
+  m_restUntil = end + 3 * (end - start);
 }
 
-void NetPacketiser::ReceiveDatagrams() {
+bool NetPacketiser::AnnounceStream() {
+  // A stream that has ended is readable for ever: the receiver closes it
+  // (and Close is published) instead of announcing data that will never
+  // come.
+  if (!m_socket->ReceiveArrivals()) return false;
+  // A connection the peer has reset has no peer address any more, but its
+  // last bytes are read all the same.
+  IPAddress peer(0, 0);
+  try {
+    NetChannel channel;
+    m_socket->GetRemoteChannel(channel);
+    if (!channel.IsEmpty()) peer = channel[0];
+  } catch (const CQ47Error&) {
+  }
+  // The handlers read what this poll received; the rest is the next
+  // poll's, so that a flood leaves the script state time between them.
+  struct Hold {
+    NetSocket* socket;
+    std::shared_ptr<std::atomic<bool>> alive;
+    ~Hold() {
+      if (*alive) socket->HoldReads(false);
+    }
+  } hold{m_socket, m_alive};
+  m_socket->HoldReads(true);
+  NotifyMessageComplete(peer, m_writeStreamId);
+  return *hold.alive && m_socket->WasShareUsedUp();
+}
+
+bool NetPacketiser::ReceiveDatagrams() {
   NetPacketManager* manager = GetNetPacketManager();
   std::shared_ptr<std::atomic<bool>> alive = m_alive;
   uint64_t now = Net_GetTimeMs();
@@ -135,7 +212,11 @@ void NetPacketiser::ReceiveDatagrams() {
   }
   NetPacket packet(kReceivePacketCapacity);
   IPAddress sender;
-  for (;;) {
+  // The handlers of a poll's messages hold the script state one after the
+  // other: past a bound the rest wait in the socket for the next poll, so
+  // that a flood leaves the script state time between polls.
+  int announced = 0;
+  while (announced < kAnnouncedMessages) {
     NetPacketManager::ReceiveResult result = manager->Receive(packet, *m_socket, sender);
     if (result == NetPacketManager::ReceiveResult::kEmpty) break;
     if (result == NetPacketManager::ReceiveResult::kDropped) continue;
@@ -148,9 +229,11 @@ void NetPacketiser::ReceiveDatagrams() {
     }
     if (!complete) continue;
     m_socket->Publish(CNetworkEvent::kDataAvailable);
+    ++announced;
     // A listener may have destroyed the connection.
-    if (!*alive) return;
+    if (!*alive) break;
   }
+  return announced == kAnnouncedMessages;
 }
 
 bool NetPacketiser::FileLocked(const NetPacket& packet, const IPAddress& sender, uint64_t now) {
@@ -244,11 +327,17 @@ void NetPacketiser::EnforceLimitLocked(const StreamKey& keep) {
 // --- reading
 
 void NetPacketiser::readStart() {
+  m_socket->BeginMessage();
   CScopedLock lock(m_tableLock);
   m_readError = false;
 }
 
 bool NetPacketiser::readComplete() {
+  m_socket->BeginMessage();
+  return IsReadWhole();
+}
+
+bool NetPacketiser::IsReadWhole() {
   CScopedLock lock(m_tableLock);
   return !m_readError;
 }
@@ -267,6 +356,17 @@ bool NetPacketiser::HasWholeString() {
   uint64_t size = 0;
   for (int i = 3; i >= 0; --i) size = size << 8 | count[i];
   return m_socket->HasArrived(4 + size);
+}
+
+// A stream's reads need not learn their sender each time.
+int NetPacketiser::Read(void* buffer, int count, bool peek) {
+  if (!m_socket->IsReliable()) {
+    IPAddress sender;
+    return Read(buffer, count, sender, peek);
+  }
+  int read = m_socket->Read(buffer, count, peek);
+  if (count > 0 && read < count && !peek) SetReadFailed();
+  return read;
 }
 
 int NetPacketiser::Read(void* buffer, int count, IPAddress& sender, bool peek) {

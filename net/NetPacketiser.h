@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "core/threads/CriticalSection.h"
@@ -14,7 +16,8 @@
 #include "net/NetPacket.h"
 
 // The message layer of one connection. It owns the socket it wraps: on TCP
-// the message bytes go through as a stream; on UDP each message is split
+// the message bytes go through unchanged as a stream, a message's values
+// gathered and sent together at writeComplete; on UDP each message is split
 // into packets numbered from 1 under one stream id, and received packets are
 // filed by sender and stream id until a message is whole, which is then
 // announced with DataAvailable and becomes what reads take bytes from.
@@ -38,7 +41,10 @@ class NetPacketiser : public NetArchive {
   }
   bool CanWrite() override { return true; }
   int Read(void* buffer, int count, IPAddress& sender, bool peek) override;
+  int Read(void* buffer, int count, bool peek) override;
   using NetArchive::Read;
+  bool HasUnreadBytes() override { return m_socket->HasUnreadBytes(); }
+  uint32_t GetPendingDataSize() override { return m_socket->GetPendingDataSize(); }
   bool CanRead() override { return true; }
   void GetRemoteChannel(NetChannel& out) override { m_socket->GetRemoteChannel(out); }
   void SetRemoteChannel(const NetChannel& channel) override { m_socket->SetRemoteChannel(channel); }
@@ -54,8 +60,11 @@ class NetPacketiser : public NetArchive {
 
   void writeStart();
   bool writeComplete();
+  // Both begin a new message on a stream (see NetSocket::HoldReads).
   void readStart();
   bool readComplete();
+  // Whether no read since readStart fell short, without ending the message.
+  bool IsReadWhole();
   void NotifyMessageComplete(const IPAddress& sender, uint32_t streamId);
 
   NetSocket* GetSocket() const { return m_socket; }
@@ -64,6 +73,10 @@ class NetPacketiser : public NetArchive {
   uint32_t GetReadStreamId();
   uint16_t GetPacketSize() const { return m_packetSize; }
 
+  // The most messages one poll announces on a datagram connection.
+  static constexpr int kAnnouncedMessages = 64;
+  // The most a stream gathers of a message before it sends what it has.
+  static constexpr size_t kGatherBytes = 64u << 10;
   // Bytes of received packets kept per connection, whole or not; beyond it
   // the oldest messages are dropped.
   static constexpr size_t kMaxStoredBytes = 32u << 20;
@@ -89,7 +102,12 @@ class NetPacketiser : public NetArchive {
 
   // False when the packet could not go and no pending copy will resend it.
   bool sendPacketToNetwork(bool last);
-  void ReceiveDatagrams();
+  int WriteStream(const void* bytes, int count);
+  // Sends what the stream has gathered; the count that went.
+  size_t SendGathered();
+  // Each true when the handlers took a full share of a flood.
+  bool AnnounceStream();
+  bool ReceiveDatagrams();
   // Files the packet; true when it completed its message.
   bool FileLocked(const NetPacket& packet, const IPAddress& sender, uint64_t now);
   void ExpireLocked(uint64_t now);
@@ -103,6 +121,10 @@ class NetPacketiser : public NetArchive {
   NetPacket m_outgoing;
   bool m_writeError = false;
   std::atomic<bool> m_reliable;
+  // On a stream: between writeStart and writeComplete, and the bytes of the
+  // message gathered meanwhile.
+  bool m_inMessage = false;
+  std::string m_gathered;
 
   // Receiver state, under m_tableLock.
   CCriticalSection m_tableLock{ELockRank::kNetPacketiser};
@@ -122,4 +144,6 @@ class NetPacketiser : public NetArchive {
   uint16_t m_packetSize;
   // Lets a receiver whose listener deleted this object notice it.
   std::shared_ptr<std::atomic<bool>> m_alive;
+  // The clock's time before which the receiver announces nothing.
+  std::atomic<uint64_t> m_restUntil{0};
 };

@@ -16,6 +16,11 @@ int NetSocket::Read(void* buffer, int count, bool peek) {
   return Read(buffer, count, sender, peek);
 }
 
+bool NetSocket::ReceiveArrivals() {
+  char next;
+  return Read(&next, 1, true) > 0;
+}
+
 void NetSocket::Publish(int code, NetSocket* other) {
   CNetworkEvent event;
   event.socket = this;

@@ -40,6 +40,26 @@ class NetSocket {
   // stream keeps what has come of them for the reads that follow; a datagram
   // socket's reads go to the message at hand, which is whole once announced.
   virtual bool HasArrived(uint64_t count) { return true; }
+  // Whether the socket holds bytes taken from the system that no read has
+  // looked at yet: a poll counts such a socket readable, whatever the
+  // system says.
+  virtual bool HasUnreadBytes() { return false; }
+  // The poll's receiver on a stream: takes what has come from the system,
+  // as much as one announcement offers (more only for the value a read
+  // waits for); true when there are bytes that no read has looked at yet.
+  // A stream that its peer has ended and that holds none of them is closed.
+  // By default: whether a byte waits, as a peek tells.
+  virtual bool ReceiveArrivals();
+  // While held, a message begins only within the bytes the poll received:
+  // a handler that reads messages until a read fails returns once those are
+  // used, the rest waiting for the next poll, while a message it has begun
+  // reads on to its end as far as it has come.
+  virtual void HoldReads(bool hold) {}
+  // The reads that follow begin a new message.
+  virtual void BeginMessage() {}
+  // Whether the handlers of the last announcement read to the end of a full
+  // share while more had come: the sign of a flood.
+  virtual bool WasShareUsedUp() { return false; }
   virtual bool CanRead() { return true; }
   virtual void GetRemoteChannel(NetChannel& out) = 0;
   virtual void SetRemoteChannel(const NetChannel& channel) = 0;
@@ -63,7 +83,9 @@ class NetSocket {
   void SetReuseAddress(bool value);
   void SetBroadcast(bool value);
   void SetBlocking(bool blocking);
-  uint32_t GetPendingDataSize();
+  // The bytes waiting to be read: the system's, and on a stream those it
+  // has taken from the system that no read has looked at yet.
+  virtual uint32_t GetPendingDataSize();
 
   // Publishes a Network event about this socket.
   void Publish(int code, NetSocket* other = nullptr);

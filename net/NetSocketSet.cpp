@@ -27,11 +27,18 @@ bool NetSocketSet::Contains(NetSocket* socket) const {
   return std::find(m_sockets.begin(), m_sockets.end(), socket) != m_sockets.end();
 }
 
-int NetSocketSet::Poll(const std::vector<SOCKET>& handles, uint32_t timeoutMs,
+int NetSocketSet::Poll(const std::vector<SOCKET>& handles, const std::vector<bool>& unread, uint32_t timeoutMs,
                        std::vector<Platform::SocketReadiness>& readiness) {
-  int count = Platform::PollSockets(handles, timeoutMs, readiness);
+  const bool waiting = std::find(unread.begin(), unread.end(), true) != unread.end();
+  int count = Platform::PollSockets(handles, waiting ? 0 : timeoutMs, readiness);
   if (count == Platform::kSocketError)
     throw CQ47Error("[NetSocketSet::CheckSockets] Failed to check openened sockets:%s", GetSocketErrorText().c_str());
+  for (size_t i = 0; i < unread.size(); ++i) {
+    if (!unread[i]) continue;
+    Platform::SocketReadiness& ready = readiness[i];
+    if (!ready.readable && !ready.writable && !ready.exception) ++count;
+    ready.readable = true;
+  }
   return count;
 }
 
@@ -40,15 +47,17 @@ int NetSocketSet::CheckSockets(uint32_t timeoutMs) {
   // the whole poll fail.
   std::vector<NetSocket*> polled;
   std::vector<SOCKET> handles;
+  std::vector<bool> unread;
   for (NetSocket* socket : m_sockets) {
     SOCKET handle = socket->GetHandle();
     if (handle == INVALID_SOCKET) continue;
     polled.push_back(socket);
     handles.push_back(handle);
+    unread.push_back(socket->HasUnreadBytes());
   }
   if (handles.empty()) return 0;
   std::vector<Platform::SocketReadiness> readiness;
-  int count = Poll(handles, timeoutMs, readiness);
+  int count = Poll(handles, unread, timeoutMs, readiness);
   if (count <= 0) return count;
   for (size_t i = 0; i < polled.size(); ++i) RunHandler(*polled[i], readiness[i]);
   return count;

@@ -23,9 +23,11 @@ class NetSocketSet {
   // count of ready sockets; an empty set answers 0 at once.
   int CheckSockets(uint32_t timeoutMs);
 
-  // Polls the handles; throws when the poll itself fails.
-  static int Poll(const std::vector<Platform::SocketHandle>& handles, uint32_t timeoutMs,
-                  std::vector<Platform::SocketReadiness>& readiness);
+  // Polls the handles; throws when the poll itself fails. A handle whose
+  // socket holds bytes no read has looked at yet (`unread`) is readable
+  // whatever the system says, and the poll does not wait.
+  static int Poll(const std::vector<Platform::SocketHandle>& handles, const std::vector<bool>& unread,
+                  uint32_t timeoutMs, std::vector<Platform::SocketReadiness>& readiness);
   // One handler per poll: OnReadable, else OnWritable, else OnException. A
   // handler's failure is logged and goes no further, so one socket cannot
   // keep the others from being served. A socket whose handler runs already

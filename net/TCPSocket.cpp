@@ -26,6 +26,10 @@ uint32_t Remaining(uint64_t start, uint32_t timeout) {
   return spent >= timeout ? 0 : static_cast<uint32_t>(timeout - spent);
 }
 
+// What a read takes from the system at once along with its value: the reads
+// after it are served from memory.
+constexpr size_t kReceivePiece = 64u << 10;
+
 bool IsBrokenConnection(int error) {
   return error == Platform::kWsaEConnAborted || error == Platform::kWsaEConnReset ||
          error == Platform::kWsaETimedOut;
@@ -167,6 +171,7 @@ bool TCPListeningSocket::Accept(TCPPeerSocket& peer, const std::function<void()>
   }
   peer.SetHandle(caller.handle);
   caller.handle = INVALID_SOCKET;
+  peer.SetNoDelay();
   peer.Publish(CNetworkEvent::kOpen);
   peer.Publish(CNetworkEvent::kAcceptPassed, this);
   return true;
@@ -206,7 +211,17 @@ TCPPeerSocket::TCPPeerSocket(const std::string& name) { m_name = name; }
 
 TCPPeerSocket::~TCPPeerSocket() { Retire(); }
 
-bool TCPPeerSocket::Connect(const std::string& address, uint16_t port) { return Open(IPAddress(address, port), false); }
+bool TCPPeerSocket::Connect(const std::string& address, uint16_t port) {
+  if (!Open(IPAddress(address, port), false)) return false;
+  SetNoDelay();
+  return true;
+}
+
+// A failure is no error: the bytes are the same either way, only later.
+void TCPPeerSocket::SetNoDelay() {
+  CScopedLock lock(m_lock);
+  Platform::SetSocketOption(GetHandle(), Platform::SocketOption::kNoDelay, true);
+}
 
 int TCPPeerSocket::Write(const void* bytes, int count) {
   const char* data = static_cast<const char*>(bytes);
@@ -222,6 +237,8 @@ int TCPPeerSocket::Write(const void* bytes, int count) {
       int result = Platform::Send(handle, data + sent, count - sent);
       if (result > 0) {
         sent += result;
+        // The wait is for a peer that takes nothing, not for a long value.
+        start = Net_GetTimeMs();
         continue;
       }
       if (result == 0) break;
@@ -262,9 +279,65 @@ bool TCPPeerSocket::HasArrived(uint64_t count) {
     CScopedLock lock(m_lock);
     if (GetHandle() == INVALID_SOCKET) return false;
     whole = GatherLocked(count, finished);
+    if (finished) ReleaseKeptLocked();
+    NoteUnreadLocked();
   }
   if (finished) Close();
   return whole;
+}
+
+bool TCPPeerSocket::HasUnreadBytes() { return m_hasUnread.load(); }
+
+void TCPPeerSocket::HoldReads(bool hold) {
+  CScopedLock lock(m_lock);
+  m_held = hold;
+}
+
+void TCPPeerSocket::BeginMessage() {
+  CScopedLock lock(m_lock);
+  m_messageBegun = false;
+}
+
+bool TCPPeerSocket::WasShareUsedUp() {
+  CScopedLock lock(m_lock);
+  return m_shareFull && m_shareRefused;
+}
+
+// Held, the messages to read are those the poll announced.
+uint32_t TCPPeerSocket::GetPendingDataSize() {
+  uint64_t pending = NetSocket::GetPendingDataSize();
+  CScopedLock lock(m_lock);
+  if (m_held)
+    pending = m_announcedEnd - std::min(m_consumed, m_announcedEnd);
+  else if (!m_keptSeen)
+    pending += UnreadLocked();
+  return static_cast<uint32_t>(std::min<uint64_t>(pending, UINT32_MAX));
+}
+
+bool TCPPeerSocket::ReceiveArrivals() {
+  bool finished = false;
+  bool fresh = false;
+  {
+    CScopedLock lock(m_lock);
+    if (GetHandle() == INVALID_SOCKET) return false;
+    // The bytes a read has failed on count as nothing new: they are offered
+    // again with what comes after them.
+    const size_t seen = m_keptSeen ? UnreadLocked() : 0;
+    const size_t target = static_cast<size_t>(std::max<uint64_t>(seen + kAnnouncedBytes, m_wanted));
+    if (UnreadLocked() < target) ReceiveLocked(target, target, finished);
+    fresh = UnreadLocked() > seen;
+    if (fresh) m_keptSeen = false;
+    m_announcedEnd = m_consumed + std::min(UnreadLocked(), kAnnouncedBytes);
+    m_shareFull = UnreadLocked() >= kAnnouncedBytes;
+    m_shareRefused = false;
+    // A peer that has ended the stream after its last bytes: those are read
+    // first, and the end closes it on the poll after.
+    if (finished && fresh) finished = false;
+    if (finished) ReleaseKeptLocked();
+    NoteUnreadLocked();
+  }
+  if (finished) Close();
+  return fresh;
 }
 
 int TCPPeerSocket::ReadWhole(void* buffer, int count, bool peek) {
@@ -278,8 +351,8 @@ int TCPPeerSocket::ReadWhole(void* buffer, int count, bool peek) {
     if (peek) {
       // The kept bytes, then those the system holds. A stream that has ended
       // is readable for ever: the peek tells its end, and it is closed.
-      got = static_cast<int>(std::min<size_t>(m_kept.size() - m_keptStart, static_cast<size_t>(count)));
-      std::memcpy(target, m_kept.data() + m_keptStart, static_cast<size_t>(got));
+      got = static_cast<int>(std::min<size_t>(UnreadLocked(), static_cast<size_t>(count)));
+      std::memcpy(target, m_kept.get() + m_keptStart, static_cast<size_t>(got));
       if (got < count) {
         int result = Platform::Recv(handle, target + got, count - got, true);
         if (result > 0) {
@@ -296,42 +369,54 @@ int TCPPeerSocket::ReadWhole(void* buffer, int count, bool peek) {
         }
       }
     } else if (GatherLocked(static_cast<uint64_t>(count), finished)) {
-      std::memcpy(target, m_kept.data() + m_keptStart, static_cast<size_t>(count));
-      m_keptStart += static_cast<size_t>(count);
-      if (m_keptStart == m_kept.size()) {
-        m_kept.clear();
-        m_keptStart = 0;
-      }
+      TakeLocked(target, static_cast<size_t>(count));
       got = count;
     }
     if (finished) {
-      m_kept.clear();
-      m_keptStart = 0;
+      ReleaseKeptLocked();
       got = 0;
     }
+    NoteUnreadLocked();
   }
   if (finished) Close();
   return got;
 }
 
 bool TCPPeerSocket::GatherLocked(uint64_t count, bool& finished) {
-  if (m_kept.size() - m_keptStart >= count) return true;
+  // Held, a message past the announced bytes waits for the next poll; its
+  // bytes are no more looked at than before.
+  if (m_held && !m_messageBegun && m_consumed >= m_announcedEnd) {
+    m_shareRefused = true;
+    return false;
+  }
+  if (UnreadLocked() >= count) return true;
   if (count > kMaxValueBytes) {
     GetLogManagerInstance()->Write("[TCPPeerSocket::Read] A value of %llu bytes is more than a connection keeps",
                                    static_cast<unsigned long long>(count));
     finished = true;
     return false;
   }
-  m_kept.erase(0, m_keptStart);
-  m_keptStart = 0;
+  // A read takes what else has come along with its value, for the reads
+  // after it.
   const size_t wanted = static_cast<size_t>(count);
-  while (m_kept.size() < wanted) {
-    const size_t at = m_kept.size();
-    const size_t piece = std::min<size_t>(wanted - at, 65536);
-    m_kept.resize(at + piece);
-    int result = Platform::Recv(GetHandle(), &m_kept[at], static_cast<int>(piece), false);
-    m_kept.resize(at + static_cast<size_t>(std::max(result, 0)));
-    if (result > 0) continue;
+  if (ReceiveLocked(wanted, std::max(wanted, kReceivePiece), finished)) return true;
+  m_keptSeen = true;
+  m_wanted = count;
+  return false;
+}
+
+bool TCPPeerSocket::ReceiveLocked(size_t wanted, size_t limit, bool& finished) {
+  while (UnreadLocked() < wanted) {
+    // Up to the limit at once; a large value in parts as it comes, so that
+    // its buffer grows with what has come rather than with what the peer
+    // claims.
+    const size_t piece = std::min(limit - UnreadLocked(), kReceivePiece * 4);
+    ReserveLocked(UnreadLocked() + piece, limit);
+    int result = Platform::Recv(GetHandle(), m_kept.get() + m_keptEnd, static_cast<int>(piece), false);
+    if (result > 0) {
+      m_keptEnd += static_cast<size_t>(result);
+      continue;
+    }
     if (result == 0) {
       // The peer shut the connection down: nothing more will come, and a
       // socket left open would be readable on every poll for ever.
@@ -348,4 +433,42 @@ bool TCPPeerSocket::GatherLocked(uint64_t count, bool& finished) {
     throw CQ47Error("[TCPPeerSocket::Read] Socket layer error:%s", GetSocketErrorText(error).c_str());
   }
   return true;
+}
+
+void TCPPeerSocket::ReserveLocked(size_t count, size_t most) {
+  const size_t unread = UnreadLocked();
+  if (m_keptCapacity - m_keptStart >= count) return;
+  if (m_keptCapacity >= count) {
+    std::memmove(m_kept.get(), m_kept.get() + m_keptStart, unread);
+  } else {
+    // Doubled, up to the most that the gathering can need.
+    const size_t capacity = std::max(count, std::min(m_keptCapacity * 2, most));
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (unread > 0) std::memcpy(grown.get(), m_kept.get() + m_keptStart, unread);
+    m_kept = std::move(grown);
+    m_keptCapacity = capacity;
+  }
+  m_keptStart = 0;
+  m_keptEnd = unread;
+}
+
+void TCPPeerSocket::TakeLocked(void* target, size_t count) {
+  std::memcpy(target, m_kept.get() + m_keptStart, count);
+  m_keptStart += count;
+  m_consumed += count;
+  m_messageBegun = true;
+  m_keptSeen = false;
+  m_wanted = 0;
+  if (m_keptStart < m_keptEnd) return;
+  m_keptStart = m_keptEnd = 0;
+  // A buffer that held a large value is given back once it is read.
+  if (m_keptCapacity > kReceivePiece) ReleaseKeptLocked();
+}
+
+void TCPPeerSocket::ReleaseKeptLocked() {
+  m_kept.reset();
+  m_keptCapacity = m_keptStart = m_keptEnd = 0;
+  m_keptSeen = false;
+  m_wanted = 0;
+  m_hasUnread = false;
 }

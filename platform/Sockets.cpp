@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -110,8 +111,17 @@ int CloseSocket(SocketHandle socket) { return ::close(socket) == 0 ? 0 : Fail(er
 int SetSocketOption(SocketHandle socket, SocketOption option, bool value) {
   // Linux takes an int for these options and refuses a single byte.
   int flag = value ? 1 : 0;
-  int name = option == SocketOption::kReuseAddress ? SO_REUSEADDR : SO_BROADCAST;
-  return ::setsockopt(socket, SOL_SOCKET, name, &flag, sizeof flag) == 0 ? 0 : Fail(errno);
+  int level = SOL_SOCKET;
+  int name = SO_REUSEADDR;
+  switch (option) {
+    case SocketOption::kReuseAddress: break;
+    case SocketOption::kBroadcast: name = SO_BROADCAST; break;
+    case SocketOption::kNoDelay:
+      level = IPPROTO_TCP;
+      name = TCP_NODELAY;
+      break;
+  }
+  return ::setsockopt(socket, level, name, &flag, sizeof flag) == 0 ? 0 : Fail(errno);
 }
 
 int SetNonBlocking(SocketHandle socket, bool nonBlocking) {

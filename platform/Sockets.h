@@ -48,7 +48,9 @@ int LastSocketError();
 int SocketErrorFromErrno(int error);
 
 enum class SocketKind { kStream, kDatagram };
-enum class SocketOption { kReuseAddress, kBroadcast };
+// kNoDelay sends a stream's bytes as they are handed over, instead of
+// holding a short segment back until the one before it is acknowledged.
+enum class SocketOption { kReuseAddress, kBroadcast, kNoDelay };
 
 // Addresses are IPv4 numbers in network byte order; ports in host order.
 SocketHandle OpenSocket(SocketKind kind);

@@ -22,6 +22,7 @@
 #include "host/script/StateQueue.h"
 #include "host/script/ThreadManager.h"
 #include "core/Utilities.h"
+#include "platform/Memory.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   // console: what a script printed is there while it runs, and stays there
   // up to its last whole line when the process dies.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  Platform::ReturnLargeBlocksWhenFreed();
   {
     CDirectoryGuard startup(false);
     GetApplicationInstance()->m_startupDirectory = startup.GetSavedDirectory();

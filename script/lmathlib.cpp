@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "lauxlib.h"
+#include "lbuiltin.h"
 #include "lualib.h"
 
 #undef PI
@@ -39,20 +40,23 @@ static int math_binary(lua_State *L) {
 ** integers, which gives the same exact result without fmod's bit-by-bit
 ** loop; a zero remainder keeps the dividend's sign, as fmod's does.
 */
-static int math_mod(lua_State *L) {
-  lua_Number b = luaL_checknumber(L, 2);
-  lua_Number a = luaL_checknumber(L, 1);
+static lua_Number modnumbers(lua_Number a, lua_Number b) {
   const lua_Number whole = 9007199254740992.0; /* 2^53 */
   if (a > -whole && a < whole && b > -whole && b < whole && b != 0) {
     long long ia = static_cast<long long>(a);
     long long ib = static_cast<long long>(b);
     if (static_cast<lua_Number>(ia) == a && static_cast<lua_Number>(ib) == b) {
       lua_Number r = static_cast<lua_Number>(ia % ib);
-      lua_pushnumber(L, r == 0 ? std::copysign(0.0, a) : r);
-      return 1;
+      return r == 0 ? std::copysign(0.0, a) : r;
     }
   }
-  lua_pushnumber(L, std::fmod(a, b));
+  return std::fmod(a, b);
+}
+
+static int math_mod(lua_State *L) {
+  lua_Number b = luaL_checknumber(L, 2);
+  lua_Number a = luaL_checknumber(L, 1);
+  lua_pushnumber(L, modnumbers(a, b));
   return 1;
 }
 
@@ -162,6 +166,27 @@ static const luaL_reg mathlib[] = {
     {"random", math_random},
     {"randomseed", math_randomseed},
     {NULL, NULL}};
+
+/* the short paths: numbers in, one number out */
+template <double (*F)(double)>
+static bool inline_unary(lua_State *, StkId func, int nargs) {
+  if (nargs < 1 || !ttisnumber(func + 1)) return false;
+  setnumvalue(func, F(nvalue(func + 1)));
+  return true;
+}
+
+static bool inline_mod(lua_State *, StkId func, int nargs) {
+  if (nargs < 2 || !ttisnumber(func + 1) || !ttisnumber(func + 2)) return false;
+  setnumvalue(func, modnumbers(nvalue(func + 1), nvalue(func + 2)));
+  return true;
+}
+
+#define INLINE_UNARY(F) \
+  {math_unary<static_cast<Unary>(F)>, inline_unary<static_cast<Unary>(F)>}
+const luaB_Inline luaB_mathinline[] = {
+    INLINE_UNARY(floor), INLINE_UNARY(ceil), INLINE_UNARY(fabs), INLINE_UNARY(sqrt),
+    INLINE_UNARY(sin), INLINE_UNARY(cos), {math_mod, inline_mod}, {NULL, NULL}};
+#undef INLINE_UNARY
 
 LUALIB_API int luaopen_math(lua_State *L) {
   luaL_openlib(L, LUA_MATHLIBNAME, mathlib, 0);

@@ -50,9 +50,10 @@ void luaM_defaultfree(void *block, size_t oldsize, void *allocData) {
 }
 
 /*
-** Blocks of up to SLAB_MAXREQUEST bytes come from the universe's pool while
-** it uses its own allocator functions (lslab.h); an allocator installed
-** in their place serves and sees every later request. A block is given back
+** Blocks of up to SLAB_ANYREQUEST bytes, and the arrays and hash parts of
+** tables up to SLAB_MAXREQUEST, come from the universe's pool while it
+** uses its own allocator functions (lslab.h); an allocator installed in
+** their place serves and sees every later request. A block is given back
 ** to where it came from: a pool block to the pool whichever allocator is
 ** installed by then, any other block to the installed free function. The
 ** byte count (and so the collector's pace and what scripts read of it)
@@ -69,11 +70,11 @@ static void giveback(global_State *g, void *block, size_t size) {
     g->freefunc(block, size, g->allocdata);
 }
 
-/* a new block of `size' (> 0) bytes */
-static void *newblock(lua_State *L, size_t size) {
+/* a new block of `size' (> 0) bytes; the pool serves it up to `limit' */
+static void *newblock(lua_State *L, size_t size, size_t limit) {
   global_State *g = G(L);
   void *nb = NULL;
-  if (size <= SLAB_MAXREQUEST && ownallocator(g)) nb = luaM_slaballoc(&g->slab, size);
+  if (size <= limit && ownallocator(g)) nb = luaM_slaballoc(&g->slab, size);
   if (nb == NULL) nb = g->reallocfunc(NULL, 0, size, g->allocdata, NULL, L->allocflags);
   if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
   return nb;
@@ -81,7 +82,7 @@ static void *newblock(lua_State *L, size_t size) {
 
 /* everything but the two cases the pool serves inline */
 __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, size_t oldsize,
-                                                   size_t size) {
+                                                   size_t size, size_t limit) {
   global_State *g = G(L);
   lua_assert((oldsize == 0) == (block == NULL));
   bool frompool = luaM_slabowns(&g->slab, block);
@@ -93,10 +94,10 @@ __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, s
   else if (size >= MAX_SIZET)
     luaG_runerror(L, "memory allocation error: block too big");
   else if (block == NULL)
-    block = newblock(L, size);
-  else if (frompool || (size <= SLAB_MAXREQUEST && ownallocator(g))) {
+    block = newblock(L, size, limit);
+  else if (frompool || (size <= limit && ownallocator(g))) {
     /* into or out of the pool: a new block and a copy */
-    void *nb = newblock(L, size);
+    void *nb = newblock(L, size, limit);
     memcpy(nb, block, oldsize < size ? oldsize : size);
     giveback(g, block, oldsize);
     block = nb;
@@ -114,11 +115,11 @@ __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, s
 }
 
 /*
-** generic allocation routine. A pool block given back, or a small block
-** asked for while the page at the head of its class has room, takes no
-** call at all.
+** A pool block given back, or a small block asked for while the page at
+** the head of its class has room, takes no call at all.
 */
-void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
+static inline void *reallocupto(lua_State *L, void *block, size_t oldsize, size_t size,
+                                size_t limit) {
   global_State *g = G(L);
   SlabPool *p = &g->slab;
   if (size == 0) {
@@ -129,7 +130,7 @@ void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
       return NULL;
     }
   }
-  else if (block == NULL && size <= SLAB_MAXREQUEST && ownallocator(g)) {
+  else if (block == NULL && size <= limit && ownallocator(g)) {
     /* luaM_slaballoc's first step only: its slow path stays out of line */
     SlabPage *pg = p->avail[luaM_slabclass(size)];
     if (pg != NULL && (block = luaM_slabtake(pg)) != NULL) {
@@ -139,5 +140,14 @@ void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
       return block;
     }
   }
-  return reallocblock(L, block, oldsize, size);
+  return reallocblock(L, block, oldsize, size, limit);
+}
+
+/* generic allocation routine */
+void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
+  return reallocupto(L, block, oldsize, size, SLAB_ANYREQUEST);
+}
+
+void *luaM_reallocpart(lua_State *L, void *block, size_t oldsize, size_t size) {
+  return reallocupto(L, block, oldsize, size, SLAB_MAXREQUEST);
 }

@@ -13,6 +13,9 @@
 #define MEMERRMSG "not enough memory"
 
 void *luaM_realloc(lua_State *L, void *oldblock, size_t oldsize, size_t size);
+/* luaM_realloc for the array or hash part of a table, which the universe's
+   pool serves up to a larger size than other blocks (lslab.h) */
+void *luaM_reallocpart(lua_State *L, void *oldblock, size_t oldsize, size_t size);
 
 /* the default allocator of every universe (malloc, realloc and free) */
 void *luaM_defaultrealloc(void *block, size_t oldsize, size_t newsize, void *allocData,
@@ -39,5 +42,11 @@ void *luaM_growaux(lua_State *L, void *block, int *size, int size_elem,
 #define luaM_reallocvector(L, v, oldn, n, t) \
   ((v) = cast(t *, luaM_realloc(L, v, cast(size_t, oldn) * sizeof(t), \
                                 cast(size_t, n) * sizeof(t))))
+
+#define luaM_newpartvector(L, n, t) \
+  cast(t *, luaM_reallocpart(L, NULL, 0, cast(size_t, n) * sizeof(t)))
+#define luaM_reallocpartvector(L, v, oldn, n, t) \
+  ((v) = cast(t *, luaM_reallocpart(L, v, cast(size_t, oldn) * sizeof(t), \
+                                    cast(size_t, n) * sizeof(t))))
 
 #endif

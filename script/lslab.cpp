@@ -61,9 +61,19 @@ static SlabPage *newpage(SlabPool *p, unsigned cls) {
     pg = reinterpret_cast<SlabPage *>(p->range.start + p->top);
     p->top += SLAB_PAGE;
   }
-  size_t size = cls * SLAB_GRAIN;
+  size_t size = luaM_slabclasssize(cls);
   size_t index = cast(size_t, reinterpret_cast<char *>(pg) - p->range.start) / SLAB_PAGE;
-  char *first = reinterpret_cast<char *>(pg) + SLAB_HEADER + (index * 23 % SLAB_COLOURS) * SLAB_GRAIN;
+  /* blocks of a multiple of 32 or 64 bytes start at such a multiple, so
+     that none of them (a table's record, the nodes of its hash part) spans
+     one cache line more than it must */
+  size_t align = size & (0 - size);
+  if (align > SLAB_LINE) align = SLAB_LINE;
+  size_t offset = (index * 23 % SLAB_COLOURS) * SLAB_GRAIN / align * align;
+  if (size > SLAB_COLOURS * SLAB_GRAIN) { /* only into the room its last block leaves */
+    size_t spare = (SLAB_PAGE - SLAB_HEADER) % size;
+    if (offset > spare) offset = spare / align * align;
+  }
+  char *first = reinterpret_cast<char *>(pg) + SLAB_HEADER + offset;
   pg->free = NULL;
   pg->bump = first;
   pg->end = reinterpret_cast<char *>(pg) + SLAB_PAGE - size + 1;

@@ -1,19 +1,29 @@
 /*
-** The small-block pool of a universe. Blocks of up to SLAB_MAXREQUEST
-** bytes come in classes SLAB_GRAIN bytes apart, cut from pages of
-** SLAB_PAGE bytes inside one address range the universe reserves for
-** itself. A page serves one class at a time and keeps its own list of
-** freed blocks; once its last block is freed it joins the pool's empty
-** pages, which any class takes before the pool grows. Each page starts its
-** blocks a little further from its record than the page before it. A block's page is its
-** address rounded down, so a block is freed without its size and without a
-** search, and whether a block is the pool's at all is one comparison.
+** The block pool of a universe. Blocks of up to SLAB_ANYREQUEST bytes, and
+** the arrays and hash parts of tables up to SLAB_MAXREQUEST, come in
+** classes, SLAB_GRAIN bytes apart up to SLAB_SMALLBLOCK and SLAB_STEPS to
+** each doubling above it, cut from pages of SLAB_PAGE bytes inside one
+** address range the universe reserves for itself. A page serves one class
+** at a time and keeps its own list of freed blocks; once its last block is
+** freed it joins the pool's empty pages, which any class takes before the
+** pool grows. Each page starts its blocks a little further from its record
+** than the page before it. A block's page is its address rounded down, so
+** a block is freed without its size and without a search, and whether a
+** block is the pool's at all is one comparison.
 **
 ** Blocks sit side by side, with no header each and in order of allocation,
 ** which spares memory and cache lines next to the C allocator; past the
 ** first SLAB_FLATBYTES the range asks for large pages, which spares the
 ** page faults and address translations of a heap of tens of megabytes
-** visited in no order by the collector.
+** visited in no order by the collector. The parts of tables of up to a
+** thousand elements (arrays of up to 1024, hash parts of up to 512) are
+** the pool's: a program that fills and drops tables of tables by the
+** thousand reuses the pages the collector emptied, where the C allocator
+** would give the top of its heap back to the system page by page as the
+** collector freed the newest blocks first, and ask for it again moments
+** later. Other blocks past SLAB_ANYREQUEST, strings above all, come in
+** every size: in the pool each size would keep pages of its own, where the
+** C allocator serves any size from what another left.
 */
 #ifndef lslab_h
 #define lslab_h
@@ -39,17 +49,26 @@
 #endif
 
 #define SLAB_GRAIN 16     /* block sizes (and alignment) step by this */
-#define SLAB_MAXBLOCK 1024 /* largest block */
+#define SLAB_SMALLLOG 8
+#define SLAB_SMALLBLOCK (1 << SLAB_SMALLLOG) /* largest of the classes a grain apart */
+#define SLAB_MAXLOG 14
+#define SLAB_MAXBLOCK (1 << SLAB_MAXLOG) /* largest block: three to a page */
 #define SLAB_MAXREQUEST (SLAB_MAXBLOCK - SLAB_REDZONE)
-#define SLAB_NCLASS (SLAB_MAXBLOCK / SLAB_GRAIN)
+#define SLAB_ANYBLOCK 1024 /* largest block of any other kind than a table's part */
+#define SLAB_ANYREQUEST (SLAB_ANYBLOCK - SLAB_REDZONE)
+#define SLAB_NSMALL (SLAB_SMALLBLOCK / SLAB_GRAIN)
+#define SLAB_STEPS 8 /* classes to each doubling above SLAB_SMALLBLOCK */
+#define SLAB_NCLASS (SLAB_NSMALL + SLAB_STEPS * (SLAB_MAXLOG - SLAB_SMALLLOG))
 #define SLAB_PAGE ((size_t)64 * 1024)
 #define SLAB_HEADER 64 /* a page's own record; its blocks follow */
+#define SLAB_LINE 64   /* the processor's cache line */
 /* A page's first block sits SLAB_GRAIN times 0 to SLAB_COLOURS - 1 bytes
    after its record, a different amount from page to page: otherwise the
    first blocks of all pages (a thread's stack, a table's array, the hot
    blocks of a program) would share their address's low bits, and the
    processor takes loads and stores that agree in the low 12 bits for the
-   same place until it has compared the whole addresses. */
+   same place until it has compared the whole addresses. Pages of blocks
+   larger than that whole span move them only as far as costs none. */
 #define SLAB_COLOURS 64
 #define SLAB_CHUNK ((size_t)2 * 1024 * 1024) /* the range is made usable by this */
 #define SLAB_FLATBYTES ((size_t)8 * 1024 * 1024) /* usable without large pages */
@@ -93,7 +112,20 @@ inline bool luaM_slabowns(const SlabPool *p, const void *block) {
 }
 
 inline unsigned luaM_slabclass(size_t size) {
-  return cast(unsigned, (size + SLAB_REDZONE + SLAB_GRAIN - 1) / SLAB_GRAIN);
+  size += SLAB_REDZONE;
+  if (size <= SLAB_SMALLBLOCK) return cast(unsigned, (size + SLAB_GRAIN - 1) / SLAB_GRAIN);
+  /* above: the doubling that holds size - 1, then its eighth */
+  unsigned lg = 63u - cast(unsigned, __builtin_clzll(size - 1));
+  return SLAB_NSMALL + 1 + (lg - SLAB_SMALLLOG) * SLAB_STEPS +
+         cast(unsigned, ((size - 1) >> (lg - 3)) & (SLAB_STEPS - 1));
+}
+
+/* the block size of a class */
+inline size_t luaM_slabclasssize(unsigned cls) {
+  if (cls <= SLAB_NSMALL) return cls * SLAB_GRAIN;
+  unsigned k = cls - SLAB_NSMALL - 1;
+  size_t base = cast(size_t, SLAB_SMALLBLOCK) << (k / SLAB_STEPS);
+  return base + base / SLAB_STEPS * (k % SLAB_STEPS + 1);
 }
 
 /* a block of the page's class, NULL when the page is full */

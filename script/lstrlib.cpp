@@ -6,6 +6,10 @@
 #include "lstrlib.h"
 
 #include "lauxlib.h"
+#include "lbuiltin.h"
+#include "lgc.h"
+#include "lstate.h"
+#include "lstring.h"
 #include "lstrformat.h"
 #include "lstrmatch.h"
 #include "lua.h"
@@ -82,7 +86,65 @@ const luaL_reg stringfuncs[] = {
   {NULL, NULL}
 };
 
+/* the short paths, for narrow strings and positions given as numbers */
+
+/* the position argument at `o' (absent or nil: `def') into *pos; false for
+   anything the full call converts or refuses */
+bool inlinepos(StkId o, bool present, long long def, long long *pos) {
+  if (!present || ttisnil(o)) *pos = def;
+  else if (ttisnumber(o)) *pos = strlib::numtoint(nvalue(o));
+  else return false;
+  return true;
+}
+
+bool inline_len(lua_State *, StkId func, int nargs) {
+  if (nargs < 1 || !ttisstring(func + 1)) return false;
+  setnumvalue(func, cast(lua_Number, tsvalue(func + 1)->tsv.len));
+  return true;
+}
+
+bool inline_byte(lua_State *, StkId func, int nargs) {
+  long long pos;
+  if (nargs < 1 || !ttisstring(func + 1) || !inlinepos(func + 2, nargs >= 2, 1, &pos))
+    return false;
+  const TString *ts = tsvalue(func + 1);
+  pos = strlib::posrelat(pos, ts->tsv.len);
+  if (pos <= 0 || pos > cast(long long, ts->tsv.len)) return false; /* no result */
+  setnumvalue(func, cast(lua_Number, N::code(getstr(ts)[pos - 1])));
+  return true;
+}
+
+/* a new string may be made here only while no collection is due: the full
+   call's push would run it first */
+bool inline_sub(lua_State *L, StkId func, int nargs) {
+  long long start, end;
+  if (nargs < 2 || !ttisstring(func + 1) || !ttisnumber(func + 2) ||
+      !inlinepos(func + 3, nargs >= 3, -1, &end) || G(L)->nblocks >= G(L)->GCthreshold)
+    return false;
+  const TString *ts = tsvalue(func + 1);
+  long long l = cast(long long, ts->tsv.len);
+  start = strlib::posrelat(strlib::numtoint(nvalue(func + 2)), ts->tsv.len);
+  end = strlib::posrelat(end, ts->tsv.len);
+  if (start < 1) start = 1;
+  if (end > l) end = l;
+  const char *s = getstr(ts);
+  size_t n = 0;
+  if (start <= end) {
+    s += start - 1;
+    n = cast(size_t, end - start + 1);
+  }
+  setsvalue2s(func, luaS_newlstr(L, s, n));
+  return true;
+}
+
 } // namespace
+
+const luaB_Inline luaB_strinline[] = {
+  {strlib::str_len<N>, inline_len},
+  {strlib::str_sub<N>, inline_sub},
+  {strlib::str_byte<N>, inline_byte},
+  {NULL, NULL}
+};
 
 int strlib_format(luaL_Buffer *B, lua_State *L, int arg) {
   return strlib::format<N>(B, L, arg);

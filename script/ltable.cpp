@@ -193,7 +193,7 @@ static void numuse(const Table *t, const TObject *ek, int *narray, int *nhash) {
 static void setarrayvector(lua_State *L, Table *t, int size) {
   if (size > twoto(MAXBITS))
     luaG_runerror(L, "table overflow");
-  luaM_reallocvector(L, t->array, t->sizearray, size, TObject);
+  luaM_reallocpartvector(L, t->array, t->sizearray, size, TObject);
   for (int i = t->sizearray; i < size; i++)
     setnilvalue(&t->array[i]);
   t->sizearray = size;
@@ -210,7 +210,7 @@ static void setnodevector(lua_State *L, Table *t, int lsize) {
     t->firstfree = t->node; /* no free place: the first insertion rehashes */
     return;
   }
-  t->node = luaM_newvector(L, size, Node);
+  t->node = luaM_newpartvector(L, size, Node);
   for (i = 0; i < size; i++) {
     t->node[i].next = NULL;
     setnilvalue(gkey(gnode(t, i)));
@@ -245,7 +245,7 @@ static void resize(lua_State *L, Table *t, int nasize, int nhsize) {
         setobjt2t(luaH_setnum(L, t, i + 1), &t->array[i]);
     }
     /* shrink array */
-    luaM_reallocvector(L, t->array, oldasize, nasize, TObject);
+    luaM_reallocpartvector(L, t->array, oldasize, nasize, TObject);
   }
   /* re-insert elements in hash part */
   if (oldhsize) {

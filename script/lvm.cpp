@@ -18,6 +18,7 @@
 #endif
 
 #include "lapi.h"
+#include "lbuiltin.h"
 #include "ldebug.h"
 #include "ldo.h"
 #include "lfunc.h"
@@ -1306,6 +1307,21 @@ hookcheck:
     savepc();
     if (ttisfunction(ra) && clvalue(ra)->c.isC && L->ci + 1 != L->end_ci &&
         !(L->hookmask & LUA_MASKCALL)) { /* a native function: run it here */
+      if (!(L->hookmask & LUA_MASKRET) && L->stack_last - L->top > LUA_MINSTACK) {
+        /* one the library lets the loop answer itself, where no hook would
+           see it and its frame would not grow the stack (lbuiltin.h) */
+        lua_InlineFunction run = luaV_inlinefor(clvalue(ra)->c.f);
+        if (run != NULL && run(L, ra, cast(int, L->top - ra) - 1)) {
+          setobj2s(L->top, ra); /* where the function pushes it */
+          if (nresults < 0)
+            L->top = ra + 1;
+          else {
+            for (int j = 1; j < nresults; j++) setnilvalue(ra + j);
+            L->top = L->ci->top;
+          }
+          vmbreak;
+        }
+      }
       firstResult = callnative(L, ra);
       finish_ccall(firstResult, nresults)
     }

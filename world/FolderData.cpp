@@ -1,12 +1,31 @@
 #include "world/FolderData.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "core/archive/Archive.h"
 #include "core/archive/AutoArchive.h"
 #include "core/archive/SerializableFile.h"
 #include "core/LogManager.h"
+#include "core/Q47Error.h"
 #include "host/script/ScriptManager.h"
 #include "core/Utilities.h"
 #include "world/DataFolder.h"
+
+namespace {
+
+// The data whose loads run their scripts on this thread, innermost last.
+thread_local std::vector<const CFolderData*> t_loadScripts;
+
+struct CLoadScriptScope {
+  explicit CLoadScriptScope(const CFolderData* data) { t_loadScripts.push_back(data); }
+  ~CLoadScriptScope() { t_loadScripts.pop_back(); }
+  CLoadScriptScope(const CLoadScriptScope&) = delete;
+  CLoadScriptScope& operator=(const CLoadScriptScope&) = delete;
+};
+
+}  // namespace
 
 CFolderData::CFolderData(const Kind& kind) : m_scriptName(kind.defaultScriptName), m_kind(kind) {}
 
@@ -19,6 +38,23 @@ void CFolderData::Clear() {
   m_fileName.clear();
   m_scriptName = m_kind.defaultScriptName;
   m_data.Clear();
+  ++m_clearCount;
+}
+
+uint64_t CFolderData::GetClearCount() {
+  CScopedLock lock(Lock());
+  return m_clearCount;
+}
+
+void CFolderData::CheckClearCount(uint64_t clearCount, CScopedLock& lock) {
+  if (m_clearCount == clearCount) return;
+  // The error's listeners hear of it with no lock held.
+  lock.Unlock();
+  throw CQ47Error(m_kind.replacedError);
+}
+
+bool CFolderData::IsLoadScriptRunningHere() const {
+  return std::find(t_loadScripts.begin(), t_loadScripts.end(), this) != t_loadScripts.end();
 }
 
 void CFolderData::SetPlace(const std::string& directory, const std::string& name, const std::string& fileName) {
@@ -37,33 +73,48 @@ std::string CFolderData::GetPath() {
   return MakePath(m_directory, m_name);
 }
 
-void CFolderData::RunScript(const std::string& scriptName) {
-  if (GetScriptManagerInstance()->LoadFile(GetPath() + "/" + scriptName))
-    GetLogManagerInstance()->Write(m_kind.scriptLoadedLog);
+void CFolderData::RunScript(const std::string& path) {
+  if (GetScriptManagerInstance()->LoadFile(path)) GetLogManagerInstance()->Write(m_kind.scriptLoadedLog);
 }
 
 void CFolderData::SetScriptName(const std::string& scriptName) {
-  CScopedLock scripts(GetScriptManagerInstance()->GetLock());
-  CScopedLock lock(Lock());
-  m_scriptName = scriptName;
-  if (!scriptName.empty()) RunScript(scriptName);
+  std::string path;
+  {
+    CScopedLock lock(Lock());
+    m_scriptName = scriptName;
+    path = GetPath() + "/" + scriptName;
+  }
+  if (!scriptName.empty()) RunScript(path);
 }
 
-bool CFolderData::Load(const std::string& directory, const std::string& name, const std::string& fileName) {
-  CScopedLock scripts(GetScriptManagerInstance()->GetLock());
+bool CFolderData::Load(const std::string& directory, const std::string& name, const std::string& fileName,
+                       uint64_t clearCount) {
+  std::unique_ptr<CAutoArchive> archive;
+  std::string script;
+  {
+    CScopedLock lock(Lock());
+    CheckClearCount(clearCount, lock);
+    m_name = name;
+    m_directory = directory;
+    m_fileName = fileName;
+    const std::string path = JoinDataPath(JoinDataPath(directory, name), fileName);
+    if (!FileExists(path)) return false;
+    // The header is checked before the script runs: a file of another kind
+    // runs nothing.
+    archive = std::make_unique<CAutoArchive>(path, false, GetTypeName(), GetMinimumVersion(), nullptr);
+    // The script named before the read runs; the file's own script name only
+    // replaces it.
+    script = GetPath() + "/" + m_scriptName;
+  }
+  {
+    CLoadScriptScope scope(this);
+    RunScript(script);
+  }
   CScopedLock lock(Lock());
-  m_name = name;
-  m_directory = directory;
-  m_fileName = fileName;
-  const std::string path = JoinDataPath(JoinDataPath(directory, name), fileName);
-  if (!FileExists(path)) return false;
-  // The header is checked before the script runs: a file of another kind
-  // runs nothing.
-  CAutoArchive archive(path, false, GetTypeName(), GetMinimumVersion(), nullptr);
-  // The script named before the read runs; the file's own script name only
-  // replaces it.
-  RunScript(m_scriptName);
-  return Read(archive);
+  // Another thread's load or unload came while the script ran: the data is
+  // that one's now, and this file is not read into it.
+  CheckClearCount(clearCount, lock);
+  return Read(*archive);
 }
 
 bool CFolderData::Save(const std::string& directory, const std::string& name, const std::string& fileName,

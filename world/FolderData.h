@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/DataBag.h"
@@ -13,8 +14,10 @@
 // what the log says when that script ran; the kind's own records are its
 // Write and Read.
 //
-// Every operation holds the kind's lock. Operations that run the script take
-// the process-wide script manager's lock before it.
+// Every operation holds the kind's lock, except while the script runs: a
+// script may call whatever scripts may call (engines' modules, named locks,
+// script threads, this data's own functions), and none of those may wait
+// behind a lock that ranks after theirs.
 class CFolderData : public CSerializable {
  public:
   struct Kind {
@@ -25,6 +28,8 @@ class CFolderData : public CSerializable {
     // Whether a folder named by its directory alone is carried along on a
     // save (the world's) or only one with a name (the scenario's).
     bool directoryAloneIsFolder;
+    // The error of a load whose data was cleared again while its script ran.
+    const char* replacedError;
   };
 
   explicit CFolderData(const Kind& kind);
@@ -34,19 +39,29 @@ class CFolderData : public CSerializable {
 
   // Empty names, the default script name and an empty bag.
   virtual void Clear();
+  // How many clears the data has seen: a load belongs to the data as one
+  // clear left it.
+  uint64_t GetClearCount();
 
   // directory "/" name with uniform "/" separators: the folder.
   static std::string MakePath(const std::string& directory, const std::string& name);
   std::string GetPath();
 
   // Stores the name and, unless it is empty, runs the script of that name
-  // from the folder.
+  // from the folder, with no lock held.
   void SetScriptName(const std::string& scriptName);
 
-  // Stores the three texts, runs the script named before the read and reads
-  // the data file. False when the file does not exist; a malformed one
-  // throws CQ47Error.
-  bool Load(const std::string& directory, const std::string& name, const std::string& fileName);
+  // Stores the three texts, runs the script named before the read (with no
+  // lock held) and reads the data file, into the data as the clear counted
+  // `clearCount` left it. False when the file does not exist; a malformed
+  // one throws CQ47Error, and so does a clear since (another load or unload,
+  // from another thread while the script ran): the kind's replaced error,
+  // before anything is read.
+  bool Load(const std::string& directory, const std::string& name, const std::string& fileName,
+            uint64_t clearCount);
+  // Whether the calling thread runs the script of this data's load now (a
+  // load or unload from there would replace the data under that load).
+  bool IsLoadScriptRunningHere() const;
   // Makes the given folder and file the data's and writes the data file. A
   // folder that differs from the previous folder receives a copy of that
   // folder first; without a previous folder it is only created. False when
@@ -72,10 +87,15 @@ class CFolderData : public CSerializable {
   CDataBag m_data;
 
  private:
-  void RunScript(const std::string& scriptName);
+  // Runs the script at that path in the process-wide script state.
+  void RunScript(const std::string& path);
+  // Throws the replaced error, after letting go of the held lock, unless
+  // the data was last cleared as counted.
+  void CheckClearCount(uint64_t clearCount, CScopedLock& lock);
 
   const Kind m_kind;
   std::string m_name;
   std::string m_directory;
   std::string m_fileName;
+  uint64_t m_clearCount = 0;
 };

@@ -223,11 +223,11 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
     return true;
   }
 
-  // False, with the token consumed, when the record is not of this kind:
+  // False, with nothing read, when the next record is not of this kind:
   // that is how a list of entities sees its end.
   bool ReadRecord(CArchive& archive, const char* blockName) {
     CScopedLock lock(GetWorldLock());
-    if (archive.ReadString() != blockName) return false;
+    if (!archive.TryExpect(blockName)) return false;
     CManagedEntity::Read(archive);
     ReadKindRecords(archive);
     archive.Expect("}");

@@ -4,7 +4,8 @@
 #include "core/Q47Error.h"
 
 CScenarioData::CScenarioData()
-    : CFolderData(Kind{GetLock(), "scenario", "[CScenarioData::Load] Successfully loaded scenario script", false}) {}
+    : CFolderData(Kind{GetLock(), "scenario", "[CScenarioData::Load] Successfully loaded scenario script", false,
+                       "[CScenarioData::Load] The scenario was loaded or unloaded again while its script ran"}) {}
 
 CScenarioData::~CScenarioData() = default;
 

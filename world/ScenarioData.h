@@ -10,10 +10,9 @@
 // the script name and the bag; everything else a scenario does lives in its
 // script.
 //
-// Every operation holds the scenario data lock, one lock for the process.
-// Operations that run the scenario script take the process-wide script
-// manager's lock before it, so the order is: that script manager lock, the
-// scenario lock of the manager, the scenario data lock.
+// Every operation holds the scenario data lock, one lock for the process,
+// except while the scenario script runs (CFolderData). The order is: the
+// scenario lock of the manager, then the scenario data lock.
 class CScenarioData : public CFolderData {
  public:
   CScenarioData();

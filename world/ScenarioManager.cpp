@@ -1,8 +1,8 @@
 #include "world/ScenarioManager.h"
 
 #include "core/EventKinds.h"
+#include "core/Q47Error.h"
 #include "host/app/Application.h"
-#include "host/script/ScriptManager.h"
 #include "core/Singleton.h"
 
 CCriticalSection& CScenarioManager::GetLock() {
@@ -11,15 +11,17 @@ CCriticalSection& CScenarioManager::GetLock() {
 }
 
 bool CScenarioManager::Load(const std::string& directory, const std::string& name, const std::string& fileName) {
+  if (m_data.IsLoadScriptRunningHere())
+    throw CQ47Error("[CScenarioManager::Load] A scenario script cannot load a scenario while its own scenario loads");
+  uint64_t clearCount = 0;
   {
-    // The load runs the scenario script: the process-wide script manager's
-    // lock comes first, as for every script run.
-    CScopedLock scripts(GetScriptManagerInstance()->GetLock());
     CScopedLock lock(GetLock());
     m_data.Clear();
+    clearCount = m_data.GetClearCount();
     GetApplicationInstance()->AddSearchPath(CScenarioData::MakePath(directory, name), true, kSearchPathKey);
-    if (!m_data.Load(directory, name, fileName)) return false;
   }
+  // The scenario script runs with no scenario lock held.
+  if (!m_data.Load(directory, name, fileName, clearCount)) return false;
   CEventPublisher<CScenarioLoadEvent>::Publish(CScenarioLoadEvent(name), false);
   return true;
 }
@@ -33,6 +35,8 @@ bool CScenarioManager::Save(const std::string& directory, const std::string& nam
 }
 
 void CScenarioManager::Unload() {
+  if (m_data.IsLoadScriptRunningHere())
+    throw CQ47Error("[CScenarioManager::Unload] A scenario script cannot unload the scenario while it loads");
   // Listeners still see the scenario's data.
   CEventPublisher<CScenarioUnloadEvent>::Publish(CScenarioUnloadEvent(m_data.GetName()), false);
   CScopedLock lock(GetLock());

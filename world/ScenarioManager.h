@@ -24,7 +24,9 @@ class CScenarioManager {
   static CCriticalSection& GetLock();
 
   // Clears the scenario, puts its folder tree on the search paths, runs its
-  // script and reads its data file. False when the data file does not exist.
+  // script (with no scenario lock held) and reads its data file. False when
+  // the data file does not exist. The script of a load may not load or
+  // unload the scenario: that throws.
   bool Load(const std::string& directory, const std::string& name, const std::string& fileName);
   // False when the data file was not written whole.
   bool Save(const std::string& directory, const std::string& name, const std::string& fileName, bool text);

@@ -18,7 +18,8 @@ const unsigned int kEngineRecordsVersion = 1010;
 }  // namespace
 
 CWorldData::CWorldData()
-    : CFolderData(Kind{GetWorldLock(), "world", "[CWorldData::Load] Successfully loaded world script", true}) {
+    : CFolderData(Kind{GetWorldLock(), "world", "[CWorldData::Load] Successfully loaded world script", true,
+                       "[CWorldData::Load] The world was loaded or unloaded again while its script ran"}) {
   for (const MapPlaces& places : SortedBy(&MapPlaces::search)) m_collection.AddMap(places.map);
 }
 

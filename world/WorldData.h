@@ -16,8 +16,8 @@
 // until another is named) and data bag, its fog, sky and the eleven entity
 // maps with the collection over them. Saved as the "Q47WORLDDATA" file.
 //
-// Every operation holds the world lock. Operations that run the world script
-// take the process-wide script manager's lock before it.
+// Every operation holds the world lock, except while the world script runs
+// (CFolderData).
 class CWorldData : public CFolderData {
  public:
   CWorldData();

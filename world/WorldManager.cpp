@@ -1,9 +1,11 @@
 #include "world/WorldManager.h"
 
+#include <exception>
 #include <initializer_list>
 #include <vector>
 
 #include "core/EventKinds.h"
+#include "core/Q47Error.h"
 #include "graphics/entities/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
 #include "gui/input/InputKeyMap.h"
@@ -62,55 +64,76 @@ CWorldManager::~CWorldManager() { SetPhysicalEntityFinder(nullptr); }
 CCriticalSection& CWorldManager::GetLock() { return GetWorldLock(); }
 
 bool CWorldManager::Load(const std::string& directory, const std::string& name, const std::string& fileName) {
-  bool published = false;
+  if (m_data.IsLoadScriptRunningHere())
+    throw CQ47Error("[CWorldManager::Load] A world script cannot load a world while its own world loads");
+  LoadAttempt attempt;
   try {
-    return LoadWhole(directory, name, fileName, published);
+    return LoadWhole(directory, name, fileName, attempt);
   } catch (...) {
-    // Listeners that have heard of the world hear it go.
-    if (published)
-      Unload();
-    else
-      DiscardLoad();
-    throw;
+    const std::exception_ptr failure = std::current_exception();
+    TakeBack(attempt);
+    // The caller learns why the load failed, not what went wrong on the way back.
+    std::rethrow_exception(failure);
   }
 }
 
-// Nothing is published: no listener has heard of the world as loaded. The
-// world is left as a load that finds no file leaves it: empty, under the
-// names it was asked for.
-void CWorldManager::DiscardLoad() {
-  CScopedLock lock(GetLock());
-  UnloadSound();
-  UnloadPhysics();
-  UnloadGraphics();
-  // Joints read while no physics world exists wait as records; they go too.
-  GetPhysicsEngineInstance()->DestroyAllJoints();
-  const std::string directory = m_data.GetDirectory(), name = m_data.GetName(), fileName = m_data.GetFileName();
-  m_data.Clear();
-  m_data.SetPlace(directory, name, fileName);
-}
-
 bool CWorldManager::LoadWhole(const std::string& directory, const std::string& name, const std::string& fileName,
-                              bool& published) {
+                              LoadAttempt& attempt) {
   {
-    CScopedLock scripts(GetScriptManagerInstance()->GetLock());
     CScopedLock lock(GetLock());
     // A world still in the engines leaves them before its entities are
-    // destroyed: bodies, nodes and sounds must not outlive them.
+    // destroyed: bodies, nodes and sounds must not outlive them. No
+    // WorldUnload is published: a load only clears the world before it.
     UnloadSound();
     UnloadPhysics();
     UnloadGraphics();
     m_data.Clear();
+    attempt.clearCount = m_data.GetClearCount();
+    attempt.cleared = true;
     GetApplicationInstance()->AddSearchPath(CWorldData::MakePath(directory, name), true, kSearchPathKey);
-    if (!m_data.Load(directory, name, fileName)) return false;
   }
-  published = true;
+  // The world script runs with no world lock held.
+  if (!m_data.Load(directory, name, fileName, attempt.clearCount)) return false;
+  attempt.published = true;
   CEventPublisher<CWorldDataLoadEvent>::Publish(CWorldDataLoadEvent(name), false);
   LoadGraphics(name);
   LoadPhysics(name);
   LoadSound(name);
   CEventPublisher<CWorldLoadEvent>::Publish(CWorldLoadEvent(name), false);
   return true;
+}
+
+// Never throws: the load's own error is the one its caller gets.
+void CWorldManager::TakeBack(const LoadAttempt& attempt) {
+  if (!attempt.cleared) return;
+  if (attempt.published) {
+    // Listeners that have heard of the world hear it go; one that raises
+    // does not keep the world.
+    try {
+      SetActiveCameraAutoProcessed(false);
+      CEventPublisher<CWorldUnloadEvent>::Publish(CWorldUnloadEvent(m_data.GetName()), false);
+    } catch (...) {
+    }
+  }
+  try {
+    CScopedLock lock(GetLock());
+    // Another load or unload has replaced the world since (a listener's, or
+    // another thread's while the world script ran): it is not this load's.
+    if (m_data.GetClearCount() != attempt.clearCount) return;
+    if (attempt.published) {
+      ClearWorld();
+      return;
+    }
+    // No listener has heard of the world: it is left as a load that finds no
+    // file leaves it, empty under the names it was asked for.
+    UnloadSound();
+    UnloadPhysics();
+    UnloadGraphics();
+    const std::string directory = m_data.GetDirectory(), name = m_data.GetName(), fileName = m_data.GetFileName();
+    m_data.Clear();
+    m_data.SetPlace(directory, name, fileName);
+  } catch (...) {
+  }
 }
 
 bool CWorldManager::Save(const std::string& directory, const std::string& name, const std::string& fileName,
@@ -122,9 +145,15 @@ bool CWorldManager::Save(const std::string& directory, const std::string& name, 
 }
 
 void CWorldManager::Unload() {
+  if (m_data.IsLoadScriptRunningHere())
+    throw CQ47Error("[CWorldManager::Unload] A world script cannot unload the world while it loads");
   SetActiveCameraAutoProcessed(false);
   // Listeners still see the whole world.
   CEventPublisher<CWorldUnloadEvent>::Publish(CWorldUnloadEvent(m_data.GetName()), false);
+  ClearWorld();
+}
+
+void CWorldManager::ClearWorld() {
   CScopedLock lock(GetLock());
   UnloadSound();
   UnloadPhysics();
@@ -230,8 +259,10 @@ void CWorldManager::UnloadSound() {
 void CWorldManager::UnloadPhysics() {
   CScopedLock lock(GetLock());
   CPhysicsEngine* engine = GetPhysicsEngineInstance();
-  if (engine->GetWorld() == nullptr) return;
+  // The joints go with their world, also the records that wait for physics
+  // to start: no other world may get them.
   engine->DestroyAllJoints();
+  if (engine->GetWorld() == nullptr) return;
   engine->DeleteAllTypes(true);
   for (CEntity* entity : EntitiesWithBodies())
     engine->DestroyBody(entity->GetPhysicalEntity());

@@ -25,10 +25,10 @@ class CInputKeyMap;
 // engines and back, and tells the world event listeners. It also keeps the
 // audio listener's refresh period and the two action key maps.
 //
-// Lock order: the process-wide script manager's lock (when a world script
-// runs), the world lock, then the graphics, physics and sound locks the
-// engines take inside the passes. Every world event is published with no
-// world lock held, the three engine events at the end of their passes.
+// Lock order: the world lock, then the graphics, physics and sound locks the
+// engines take inside the passes. The world script runs, and every world
+// event is published, with no world lock held; the three engine events at
+// the end of their passes.
 class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<CCameraChangeEvent> {
  public:
   // The world's folders are kept on the search paths under this key.
@@ -42,19 +42,25 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   // The world lock, re-entrant, with static storage.
   CCriticalSection& GetLock();
 
-  // Takes a loaded world out of the engines, clears it, puts the new world's
-  // folder tree on the search paths, reads the world and hands it to the
+  // Takes a loaded world out of the engines and clears it (publishing no
+  // WorldUnload), puts the new world's folder tree on the search paths, runs
+  // the world script with no lock held, reads the world and hands it to the
   // initialised engines. False, with nothing published, when the world file
   // does not exist; a malformed file throws CQ47Error. A load that throws
   // (a damaged file, a failing world script, pass or listener) leaves no
   // world: what it had read or handed to the engines goes again, unloaded
-  // with WorldUnload once WorldDataLoad has been published.
+  // with WorldUnload once WorldDataLoad has been published, whatever the
+  // WorldUnload listeners raise; the caller gets the load's own error. A
+  // world cleared meanwhile by another load or unload (another thread's,
+  // while the world script ran) is left to that one, and the load throws.
+  // The world script of a load may not load or unload a world: that throws.
   bool Load(const std::string& directory, const std::string& name, const std::string& fileName);
   // Tells the WorldSave listeners, then writes the world file. False when
   // it was not written whole.
   bool Save(const std::string& directory, const std::string& name, const std::string& fileName, bool text);
   // Tells the WorldUnload listeners, takes every entity out of the engines,
-  // clears the world and drops its search paths.
+  // clears the world and drops its search paths. A listener that raises
+  // keeps the world as it is.
   void Unload();
 
   // How often, in milliseconds, the audio listener follows the active camera.
@@ -97,14 +103,24 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   CSky& GetSky() { return m_data.GetSky(); }
 
  private:
+  // How far a load came.
+  struct LoadAttempt {
+    // The world as the load's clear left it.
+    bool cleared = false;
+    uint64_t clearCount = 0;
+    // The first world event has gone out.
+    bool published = false;
+  };
+  bool LoadWhole(const std::string& directory, const std::string& name, const std::string& fileName,
+                 LoadAttempt& attempt);
+  // Takes what a load that threw had made out of the engines and the world,
+  // unless another load or unload has replaced that world since.
+  void TakeBack(const LoadAttempt& attempt);
+  // The unload after WorldUnload: every entity out of the engines, the world
+  // and its search paths cleared, no active camera.
+  void ClearWorld();
   // Each pass takes the world lock; a pass whose engine is not initialised
   // does nothing and publishes nothing.
-  // The load; `published` turns true as the first world event goes out.
-  bool LoadWhole(const std::string& directory, const std::string& name, const std::string& fileName,
-                 bool& published);
-  // Takes what a load that threw before any world event had made out of the
-  // engines and the world.
-  void DiscardLoad();
   void LoadGraphics(const std::string& name);
   void LoadPhysics(const std::string& name);
   void LoadSound(const std::string& name);

@@ -182,8 +182,9 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     return true;
   }
   // Adds the list's records to what the map holds; a record whose id is
-  // stored already replaces that entity. Whatever token is not the kind's
-  // record opener ends the list and is consumed.
+  // stored already replaces that entity. The list ends with its own "}":
+  // any other token there, the end of a file cut short included, is the
+  // archive's read error.
   bool Read(CArchive& archive) override {
     archive.Expect(m_name + "{");
     T scratch;
@@ -191,6 +192,7 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
       Insert(scratch);
       scratch.Clear();
     }
+    archive.Expect("}");
     return true;
   }
   const char* GetTypeName() override { return "Q47WORLDMAP"; }

@@ -6,6 +6,7 @@
 #include "core/Utilities.h"
 #include "core/DataBag.h"
 #include "world/ScenarioManager.h"
+#include "worldscript/ProcessCallThread.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ CScenarioData& Scenario() { return GetScenarioManagerInstance()->GetData(); }
 namespace Q47 {
 
 bool q47scenario::load(const char* directory, const char* name, const char* fileName) {
+  const CProcessCallThread onOwnThread;
   return GetScenarioManagerInstance()->Load(directory, name, fileName);
 }
 
@@ -39,7 +41,10 @@ std::string q47scenario::getDataFilename() { return Scenario().GetFileName(); }
 
 std::string q47scenario::getScriptName() { return Scenario().GetScriptName(); }
 
-void q47scenario::setScriptName(const char* name) { Scenario().SetScriptName(name); }
+void q47scenario::setScriptName(const char* name) {
+  const CProcessCallThread onOwnThread;
+  Scenario().SetScriptName(name);
+}
 
 bool q47scenario::dataExists(std::string key) {
   return Scenario().WithData([&](CDataBag& data) { return data.Has(key); });
@@ -125,15 +130,21 @@ void RegisterScenarioModule(CScriptManager* manager) {
        "directory: the folder that holds scenarios; name: the scenario's folder in it; fileName: the data file in "
        "that folder | true when the data file was found and read; false when it does not exist | Clears the "
        "scenario, adds its folder to the search paths, runs its script (folder/\"scenario\" unless setScriptName "
-       "named another) and reads its data file, then publishes ScenarioLoad. | a data file that is not a scenario "
-       "record, or is cut short: the archive's \"Error reading:...\"; an error of the scenario's script"},
+       "named another) and reads its data file, then publishes ScenarioLoad. The scenario script may call what any "
+       "script may, but not load or unload a scenario. | a data file that is not a scenario record, or is cut short: "
+       "the archive's \"Error reading:...\"; an error of the scenario's script (its load or unload of a scenario: "
+       "\"[CScenarioManager::Load] A scenario script cannot load a scenario while its own scenario loads\", "
+       "\"[CScenarioManager::Unload] A scenario script cannot unload the scenario while it loads\", reaching the "
+       "caller as the script's \"[LUA ERROR] Loading:...\"); another thread's load or unload while the scenario "
+       "script ran: \"[CScenarioData::Load] The scenario was loaded or unloaded again while its script ran\""},
       {"save", &q47scenario::save,
        "directory: the folder that holds scenarios; name: the scenario's folder in it; fileName: the data file; "
        "mode: \"TEXT\" for text records, anything else (or nothing) for the binary form | true when the data file "
        "was written (a failed save keeps the old file) | Publishes ScenarioSave, makes the folder and file the "
        "scenario's (copying the previous folder's files into a new folder) and writes the data file."},
       {"unload", &q47scenario::unload,
-       " | | Publishes ScenarioUnload, then clears the scenario and drops its search paths."},
+       " | | Publishes ScenarioUnload, then clears the scenario and drops its search paths. | from the script of a "
+       "scenario load: \"[CScenarioManager::Unload] A scenario script cannot unload the scenario while it loads\""},
       {"exists", &q47scenario::exists,
        "directory: a folder text; name: the text joined to it as it is, with no separator added | true when the "
        "joined path is an existing file or folder | Tells whether a scenario path exists."},

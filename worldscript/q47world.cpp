@@ -28,6 +28,24 @@
 #define Q47_WORLD_TERRAIN_NODE_MISSING(Operation) \
   "\"[CGraphicalTerrain::" #Operation "] Graphical scene node not initialised\""
 
+namespace Q47 {
+
+q47world::q47world(CScriptManager* manager)
+    : CScriptModule(manager),
+      m_callThreadMaker(manager != nullptr ? LuaState::CreateThread(manager->GetLuaState()) : nullptr) {}
+
+q47world::~q47world() {
+  if (m_callThreadMaker == nullptr) return;
+  CScopedLock lock(m_scriptManager->GetLock());
+  LuaState::Destroy(m_callThreadMaker);
+}
+
+LuaState* q47world::MakeCallThread() {
+  return m_callThreadMaker != nullptr ? LuaState::CreateThread(m_callThreadMaker) : nullptr;
+}
+
+}  // namespace Q47
+
 void RegisterWorldModule(CScriptManager* manager) {
   using Q47::q47world;
   // Every function holds the world lock for its whole call (q47world's call
@@ -38,13 +56,20 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"load", &q47world::load, ScriptOwnLocking(),
        "directory: the folder that holds the world's folder; name: the world's folder name; fileName: the world file "
        "in that folder | true when the file was found and read; false when it does not exist (the world is then left "
-       "empty, under these names) | Clears the world, puts its folder and sub-folders on the search paths, runs the "
-       "script \"world\" from that folder, reads the world file (text or binary) and gives its entities to the "
-       "running graphics, physics and sound engines, publishing WorldDataLoad, WorldGraphicsLoad, WorldPhysicsLoad, "
-       "WorldSoundLoad and WorldLoad; a load that raises leaves no world (it is left empty under these names, or, "
-       "once told with WorldDataLoad, unloaded with WorldUnload). | a file of another type or a malformed one, a joint record of an unknown "
-       "kind or with limits its kind refuses included: the archive's \"Error reading:...\"; an error of the world "
-       "script; " Q47_WORLD_SUBSCRIBER_ERROR},
+       "empty, under these names) | Clears the world there is (its entities leave the engines, but no WorldUnload is "
+       "published, and its folders stay on the search paths until an unload), puts the new world's folder and "
+       "sub-folders on the search paths, runs the script \"world\" from that folder, reads the world file (text or "
+       "binary) and gives its entities to the running graphics, physics and sound engines, publishing WorldDataLoad, "
+       "WorldGraphicsLoad, WorldPhysicsLoad, WorldSoundLoad and WorldLoad. The world script may call what any script "
+       "may, but not load or unload a world. A load that raises leaves no world: it is left empty under these names, "
+       "or, once told with WorldDataLoad, unloaded with WorldUnload whatever its listeners raise, and the caller gets "
+       "the load's own error. | a file of another type or a malformed one (cut short included), a joint record of an "
+       "unknown kind or with limits its kind refuses: the archive's \"Error reading:...\"; an error of the world "
+       "script (its load or unload of a world: \"[CWorldManager::Load] A world script cannot load a world while its "
+       "own world loads\", \"[CWorldManager::Unload] A world script cannot unload the world while it loads\", "
+       "reaching the caller as the script's \"[LUA ERROR] Loading:...\"); another thread's load or unload while the "
+       "world script ran: \"[CWorldData::Load] The world was loaded or unloaded again while its script ran\" (that "
+       "thread's world stays); " Q47_WORLD_SUBSCRIBER_ERROR},
       {"save", &q47world::save, ScriptOwnLocking(),
        "directory: the folder to hold the world's folder; name: the world's folder name; fileName: the world file in "
        "that folder; " Q47_WORLD_SAVE_MODE " | true when the file was written whole; false when it was not (an old "
@@ -53,8 +78,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        "folder's files copied there first. | " Q47_WORLD_SUBSCRIBER_ERROR},
       {"unload", &q47world::unload, ScriptOwnLocking(),
        " | | Publishes WorldUnload, takes every entity out of the engines, empties the world (names, data bag, "
-       "entities, sky), drops its search paths, stops the active camera's processing and leaves \"default\" the only "
-       "physics type. | " Q47_WORLD_SUBSCRIBER_ERROR},
+       "entities, sky, joints), drops its search paths, stops the active camera's processing and leaves \"default\" "
+       "the only physics type. | from the script of a world load: \"[CWorldManager::Unload] A world script cannot "
+       "unload the world while it loads\"; " Q47_WORLD_SUBSCRIBER_ERROR " (the world then stays)"},
       {"exists", &q47world::exists,
        "directory: a path's first part; name: its second part, joined to the first as it is (no separator is added) "
        "| true when a file or folder of that path exists | Tells whether the path exists."},

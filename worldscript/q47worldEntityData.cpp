@@ -6,6 +6,7 @@
 #include "core/DataBag.h"
 #include "core/Entity.h"
 #include "world/WorldLock.h"
+#include "worldscript/ProcessCallThread.h"
 #include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"
 
@@ -52,6 +53,7 @@ void q47world::setEntityScript(std::string id, std::string script) { GetEntityFo
 bool q47world::callEntityScript(std::string id, std::string suffix) {
   const std::string name = EntityFunctionName(id, suffix);
   CScriptManager* manager = GetScriptManagerInstance();
+  const CProcessCallThread onOwnThread;
   CScopedLock lock(manager->GetLock());
   manager->CallFunction(name, id);
   return true;
@@ -60,6 +62,7 @@ bool q47world::callEntityScript(std::string id, std::string suffix) {
 bool q47world::callEntityScript1(std::string id, std::string suffix, LuaHandle argument) {
   const std::string name = EntityFunctionName(id, suffix);
   CScriptManager* manager = GetScriptManagerInstance();
+  const CProcessCallThread onOwnThread;
   CScopedLock lock(manager->GetLock());
   if (argument.GetState() == manager->GetLuaState())
     manager->CallFunction(name, id, argument);

@@ -7,6 +7,7 @@
 #include "physics/PhysicsEngine.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"
+#include "worldscript/ProcessCallThread.h"
 #include "worldscript/q47world.h"
 
 namespace {
@@ -26,6 +27,7 @@ auto WithWorldData(Action&& action) {
 namespace Q47 {
 
 bool q47world::load(const char* directory, const char* name, const char* fileName) {
+  const CProcessCallThread onOwnThread;
   return GetWorldManagerInstance()->Load(directory, name, fileName);
 }
 
@@ -52,7 +54,10 @@ std::string q47world::getDataFilename() { return WorldData().GetFileName(); }
 
 std::string q47world::getScriptName() { return WorldData().GetScriptName(); }
 
-void q47world::setScriptName(const char* name) { WorldData().SetScriptName(name); }
+void q47world::setScriptName(const char* name) {
+  const CProcessCallThread onOwnThread;
+  WorldData().SetScriptName(name);
+}
 
 bool q47world::dataExists(std::string key) {
   return WithWorldData([&](CDataBag& data) { return data.Has(key); });

@@ -2,13 +2,25 @@
 // packet CRCs against zlib's crc32, one-packet messages through two
 // packetisers (plain and reliable) against raw UDP datagrams of the same
 // size on loopback, and a message round trip against a raw datagram one.
+// Then TCP through q47net as a script drives it, against a plain loopback
+// socket pair doing the same: 2,000,000 values written in messages of 20 to
+// a plain reader, 2,000,000 values read from a plain writer, and the round
+// trip of a request answered by a message of 1, 2 or 20 values (medians).
+// The script answers from its Network handler, which the worker runs at its
+// next poll (every millisecond); the plain side from a thread waiting in
+// its receive.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
 
 #include "NetTestSupport.h"
+#include "host/script/ScriptManager.h"
 #include "net/NetPacketManager.h"
 #include "net/NetPacketiser.h"
 #include "platform/Sockets.h"
@@ -104,9 +116,7 @@ void Report(const char* what, double ours, double direct, const char* unit) {
   std::printf("%-44s %10.3f %s  direct %10.3f %s  ratio %.2f\n", what, ours, unit, direct, unit, ours / direct);
 }
 
-}  // namespace
-
-int main() {
+void UdpFigures() {
   NetPacketManager* manager = GetNetPacketManager();
   const int kCrcRounds = 200000;
   NetPacket packet(576);
@@ -179,5 +189,276 @@ int main() {
   }
   Report("reliable round trip", ours * 1e6 / kRoundTrips, direct * 1e6 / kRoundTrips, "us");
   std::printf("(checksum sink %u)\n", sink);
+}
+
+// --- TCP
+
+using Platform::SocketHandle;
+
+// Plain blocking use of the platform's never-waiting calls.
+void SendAll(SocketHandle socket, const char* bytes, size_t count) {
+  while (count > 0) {
+    int sent = Platform::Send(socket, bytes, static_cast<int>(count));
+    if (sent > 0) {
+      bytes += sent;
+      count -= static_cast<size_t>(sent);
+    } else {
+      Platform::WaitForSocket(socket, true, 1000);
+    }
+  }
+}
+
+size_t ReceiveSome(SocketHandle socket, char* buffer, size_t count) {
+  for (;;) {
+    int received = Platform::Recv(socket, buffer, static_cast<int>(count), false);
+    if (received > 0) return static_cast<size_t>(received);
+    if (received == 0) return 0;
+    Platform::WaitForSocket(socket, false, 1000);
+  }
+}
+
+bool ReceiveAll(SocketHandle socket, char* buffer, size_t count) {
+  while (count > 0) {
+    size_t received = ReceiveSome(socket, buffer, count);
+    if (received == 0) return false;
+    buffer += received;
+    count -= received;
+  }
+  return true;
+}
+
+struct PlainListener {
+  PlainListener() {
+    socket = Platform::OpenSocket(Platform::SocketKind::kStream);
+    Platform::Bind(socket, nettest::Loopback(), 0);
+    Platform::Listen(socket, 4);
+    uint32_t address;
+    Platform::LocalAddress(socket, address, port);
+  }
+  ~PlainListener() { Platform::CloseSocket(socket); }
+  SocketHandle Accept() {
+    uint32_t address;
+    uint16_t callerPort;
+    for (;;) {
+      SocketHandle accepted = Platform::Accept(socket, address, callerPort);
+      if (accepted != Platform::kInvalidSocket) {
+        Platform::SetSocketOption(accepted, Platform::SocketOption::kNoDelay, true);
+        return accepted;
+      }
+      Platform::WaitForSocket(socket, false, 1000);
+    }
+  }
+  SocketHandle socket;
+  uint16_t port = 0;
+};
+
+// Two plain connected sockets, each sending without delay.
+struct PlainPair {
+  PlainPair() {
+    sockets[0] = Platform::OpenSocket(Platform::SocketKind::kStream);
+    Platform::Connect(sockets[0], nettest::Loopback(), listener.port);
+    Platform::SetSocketOption(sockets[0], Platform::SocketOption::kNoDelay, true);
+    sockets[1] = listener.Accept();
+  }
+  ~PlainPair() {
+    for (SocketHandle socket : sockets) Platform::CloseSocket(socket);
+  }
+  PlainListener listener;
+  SocketHandle sockets[2];
+};
+
+const int kValues = 2000000;
+const int kValuesPerMessage = 20;
+const size_t kValueBytes = size_t(kValues) * 4;
+
+// Reads the values as little-endian ints until all have come; their sum.
+long long ReadValues(SocketHandle socket) {
+  std::vector<char> buffer(65536);
+  long long sum = 0;
+  size_t total = 0, carried = 0;
+  while (total < kValueBytes) {
+    size_t received = ReceiveSome(socket, buffer.data() + carried, buffer.size() - carried);
+    if (received == 0) break;
+    total += received;
+    size_t whole = (carried + received) / 4 * 4;
+    for (size_t i = 0; i < whole; i += 4) {
+      int32_t value;
+      std::memcpy(&value, buffer.data() + i, 4);
+      sum += value;
+    }
+    carried = carried + received - whole;
+    std::memmove(buffer.data(), buffer.data() + whole, carried);
+  }
+  return sum;
+}
+
+void Run(CScriptManager& manager, const std::string& code) {
+  manager.RunScriptBuffer(code.data(), code.size(), "bench");
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+const char* kScript = R"(
+function WriteValues(count, perMessage)
+  for m = 1, count / perMessage do
+    local h = q47net:writeStart("out")
+    for i = 1, perMessage do q47net:writeInt(h, i) end
+    q47net:writeComplete(h)
+  end
+end
+
+function ReadValues(count)
+  local h = q47net:readStart("in")
+  local sum, got = 0, 0
+  while got < count do
+    local value = q47net:readInt(h)
+    if q47net:readComplete(h) then
+      sum, got = sum + value, got + 1
+    else
+      q47net:checkConnection("in", -1)
+      h = q47net:readStart("in")
+    end
+  end
+  readSum = sum
+end
+
+-- Each 4-byte request n is answered by a message of n values (2: a short
+-- and an int).
+function OnNet(id, code)
+  if id ~= "echo" or not q47net:eventDataAvailable(code) then return end
+  local h = q47net:readStart(id)
+  local n = q47net:readInt(h)
+  while q47net:readComplete(h) do
+    local w = q47net:writeStart(id)
+    if n == 2 then
+      q47net:writeShort(w, 2)
+      q47net:writeInt(w, 2)
+    else
+      for i = 1, n do q47net:writeInt(w, i) end
+    end
+    q47net:writeComplete(w)
+    n = q47net:readInt(h)
+  end
+end
+)";
+
+size_t ReplySize(int values) { return values == 2 ? 6 : size_t(values) * 4; }
+
+void TcpFigures() {
+  CScriptManager manager;
+  Run(manager, kScript);
+  const long long expectedSum = (long long)(kValues / kValuesPerMessage) * (kValuesPerMessage * (kValuesPerMessage + 1) / 2);
+
+  // Writing: a script's messages through q47net, a plain socket's sends.
+  double ours, direct;
+  {
+    PlainListener sink;
+    Run(manager, "q47net:createTCPPeer('out', '127.0.0.1', " + std::to_string(sink.port) + ")");
+    SocketHandle reader = sink.Accept();
+    long long sum = 0;
+    Clock::time_point start = Clock::now();
+    std::thread reading([&] { sum = ReadValues(reader); });
+    Run(manager, "WriteValues(" + std::to_string(kValues) + ", " + std::to_string(kValuesPerMessage) + ")");
+    reading.join();
+    ours = Seconds(start);
+    Run(manager, "q47net:destroyConnection('out')");
+    Platform::CloseSocket(reader);
+    if (sum != expectedSum) std::printf("  values read wrong: sum %lld\n", sum);
+  }
+  {
+    PlainPair pair;
+    long long sum = 0;
+    Clock::time_point start = Clock::now();
+    std::thread reading([&] { sum = ReadValues(pair.sockets[1]); });
+    char message[kValuesPerMessage * 4];
+    for (int m = 0; m < kValues / kValuesPerMessage; ++m) {
+      for (int i = 0; i < kValuesPerMessage; ++i) {
+        int32_t value = i + 1;
+        std::memcpy(message + 4 * i, &value, 4);
+      }
+      SendAll(pair.sockets[0], message, sizeof message);
+    }
+    reading.join();
+    direct = Seconds(start);
+    if (sum != expectedSum) std::printf("  values read wrong: sum %lld\n", sum);
+  }
+  Report("2,000,000 values written, messages of 20", ours, direct, "s");
+
+  // Reading: a plain writer's bytes taken value by value by a script.
+  std::vector<char> values(kValueBytes);
+  for (int i = 0; i < kValues; ++i) {
+    int32_t value = i % 1000;
+    std::memcpy(values.data() + 4 * size_t(i), &value, 4);
+  }
+  {
+    PlainListener source;
+    Run(manager, "q47net:createTCPPeer('in', '127.0.0.1', " + std::to_string(source.port) + ")");
+    SocketHandle writer = source.Accept();
+    Clock::time_point start = Clock::now();
+    std::thread writing([&] { SendAll(writer, values.data(), values.size()); });
+    Run(manager, "ReadValues(" + std::to_string(kValues) + ")");
+    writing.join();
+    ours = Seconds(start);
+    Run(manager, "q47net:destroyConnection('in')");
+    Platform::CloseSocket(writer);
+  }
+  {
+    PlainPair pair;
+    Clock::time_point start = Clock::now();
+    std::thread writing([&] { SendAll(pair.sockets[0], values.data(), values.size()); });
+    ReadValues(pair.sockets[1]);
+    writing.join();
+    direct = Seconds(start);
+  }
+  Report("2,000,000 values read", ours, direct, "s");
+
+  // Round trips: the peer sends without delay; the script answers from its
+  // Network handler on the worker, which polls every millisecond.
+  const int kTrips = 200;
+  Run(manager, "q47events:subscribeNetwork('OnNet') q47net:init(1, 5000, 10, false)");
+  PlainListener echoes;
+  Run(manager, "q47net:createTCPPeer('echo', '127.0.0.1', " + std::to_string(echoes.port) + ")");
+  SocketHandle peer = echoes.Accept();
+  PlainPair pair;
+  bool answering = true;
+  // The plain side answers as the script does.
+  std::thread answerer([&] {
+    int32_t n;
+    char reply[80] = {};
+    while (answering && ReceiveAll(pair.sockets[1], reinterpret_cast<char*>(&n), 4))
+      SendAll(pair.sockets[1], reply, ReplySize(n));
+  });
+  for (int values : {1, 2, 20}) {
+    std::vector<double> times[2];
+    SocketHandle sockets[2] = {peer, pair.sockets[0]};
+    for (int side = 0; side < 2; ++side) {
+      char reply[80];
+      int32_t request = values;
+      for (int trip = 0; trip < kTrips + 20; ++trip) {
+        Clock::time_point start = Clock::now();
+        SendAll(sockets[side], reinterpret_cast<char*>(&request), 4);
+        ReceiveAll(sockets[side], reply, ReplySize(values));
+        if (trip >= 20) times[side].push_back(Seconds(start) * 1e3);
+      }
+    }
+    char what[64];
+    std::snprintf(what, sizeof what, "round trip, reply of %d value%s (median)", values, values == 1 ? "" : "s");
+    Report(what, Median(times[0]), Median(times[1]), "ms");
+  }
+  answering = false;
+  Platform::CloseSocket(pair.sockets[0]);
+  answerer.join();
+  Platform::CloseSocket(peer);
+  Run(manager, "q47net:destroy()");
+}
+
+}  // namespace
+
+int main() {
+  UdpFigures();
+  TcpFigures();
   return 0;
 }

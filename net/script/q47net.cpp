@@ -424,10 +424,10 @@ T q47net::ReadValue(int handle) {
   Connection connection = FindByHandle(handle, "readValue");
   NetLockScope lock(*connection.messageLock);
   NetPacketiser& packetiser = *connection.packetiser;
-  bool whole = packetiser.readComplete();
+  bool whole = packetiser.IsReadWhole();
   T value = T();
   bool moved = packetiser.Read(value);
-  if (!moved || (whole && !packetiser.readComplete())) value = T();
+  if (!moved || (whole && !packetiser.IsReadWhole())) value = T();
   return value;
 }
 
@@ -527,10 +527,11 @@ void RegisterNetModule(CScriptManager* manager) {
        "connection sends reliably; reliable messages still arrive in any order, TCP connections stay reliable, and an "
        "unknown id does nothing."},
       {"getAmountOfPendingData", &q47net::getAmountOfPendingData,
-       "id: a connection's id | the bytes the system holds unread for the connection (on UDP the size of the next "
-       "datagram); 0 for a listener, which holds callers but no data, and for an unknown id | Returns how much has "
-       "arrived and not been received yet. | a closed connection: \"[NetSocket::GetPendingDataSize] ...\" with the "
-       "socket error"},
+       "id: a connection's id | on UDP the size of the next datagram the system holds; on TCP the bytes that have "
+       "arrived and wait to be read, and within a DataAvailable handler those of its poll's share still to read (see "
+       "eventDataAvailable); 0 for a listener, which holds callers but no data, and for an unknown id | Returns how "
+       "much has arrived and not been read yet. | a closed connection: \"[NetSocket::GetPendingDataSize] ...\" with "
+       "the socket error"},
       {"destroyConnection", &q47net::destroyConnection,
        "id: a connection's id | | Closes and removes a connection of this script state, publishing its Close event; an "
        "unknown id does nothing."},
@@ -596,25 +597,30 @@ void RegisterNetModule(CScriptManager* manager) {
        "bind to local port:...\""},
       {"writeStart", &q47net::writeStart,
        "id: a TCP or UDP peer connection's id | the connection's message handle, the same number for as long as the "
-       "connection lives and never given to another | Starts a new message (on UDP with a new stream id, an unfinished "
-       "earlier message's unsent bytes being dropped). | \"[q47net::writeStart] Specified connection id does not "
+       "connection lives and never given to another | Starts a new message: on UDP with a new stream id, an unfinished "
+       "earlier message's unsent bytes being dropped; on TCP an unfinished earlier message's values leave first, and "
+       "this message's values gather until writeComplete. | \"[q47net::writeStart] Specified connection id does not "
        "exist\"; a listener: \"[q47net::writeStart] Specified connection is a listener, which carries no messages\""},
       {"writeComplete", &q47net::writeComplete,
        "handle: a message handle from writeStart or readStart | true when the whole message went out (on UDP, its last "
-       "packet sent, or kept for resending on a reliable connection); false when a value fell short or a UDP channel "
-       "has no recipient | Ends the message, sending its last packet on UDP. | a number that is no handle of a living "
+       "packet sent, or kept for resending on a reliable connection); false when a value fell short, a UDP channel "
+       "has no recipient, or a TCP connection is closed or its peer took nothing for the resend timeout (which closes "
+       "it) | Ends the message: on UDP it sends the last packet; on TCP the message's values leave together, in one "
+       "send, none waiting for the acknowledgement of another (a message past 64 KiB has left in parts as it grew). "
+       "| a number that is no handle of a living "
        "connection: \"[q47net::writeValue] N is no message handle of a living connection\"; a socket failure: "
        "\"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] Socket layer error:...\""},
       {"writeString", &q47net::writeString,
        "handle: a message handle from writeStart or readStart; value: the text, up to its first zero byte | true when "
-       "the value was written; false when it could not be: on UDP after a packet of this message could not go, on TCP "
+       "the value was taken; false when it could not be: on UDP after a packet of this message could not go, on TCP "
        "when the connection is closed or its peer took nothing for the resend timeout (which closes it) | Writes a "
-       "string: its length in 4 bytes, then its bytes (the count alone for the empty string). "
+       "string: its length in 4 bytes, then its bytes (the count alone for the empty string). On TCP a value between "
+       "writeStart and writeComplete leaves with its message, one outside a message at once. "
        "| a number that is no handle of a living connection: \"[q47net::writeValue] N is no message handle of a living "
        "connection\"; a socket failure: \"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] "
        "Socket layer error:...\""},
       {"writeBool", &q47net::writeBool,
-       "handle: a message handle from writeStart or readStart; value: the value | true when the value was written; "
+       "handle: a message handle from writeStart or readStart; value: the value | true when the value was taken; "
        "false when it could not be: on UDP after a packet of this message could not go, on TCP when the connection is "
        "closed or its peer took nothing for the resend timeout (which closes it) | Writes a boolean, one byte. | a "
        "number that is no handle of a living connection: \"[q47net::writeValue] N is no message handle of a living "
@@ -659,7 +665,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "handle: a message handle from writeStart or readStart | true when every read since readStart found its whole "
        "value; false once one failed: fewer bytes left in the UDP message than it needs, or on TCP a value not wholly "
        "arrived (the read fails at once without waiting, and what came of the value stays for a later read) | Tells "
-       "whether the message has been read whole. | \"[q47net::readComplete] N is no message handle of a living "
+       "whether the message has been read whole; on TCP it also ends the message, so that in a DataAvailable handler "
+       "the next read begins another (see eventDataAvailable). | \"[q47net::readComplete] N is no message handle of a living "
        "connection\""},
       {"readString", &q47net::readString,
        "handle: a message handle from writeStart or readStart | the string, up to a zero byte within it; \"\" when the "
@@ -730,7 +737,14 @@ void RegisterNetModule(CScriptManager* manager) {
        "accepted none, published for the id it was given."},
       {"eventDataAvailable", &q47net::eventDataAvailable,
        "code: a Network event's code | true for 8 | Tells whether the code is DataAvailable: on UDP a whole message "
-       "has arrived, which readStart now reads; on TCP bytes wait to be read (published on each poll until they are)."},
+       "has arrived, which readStart now reads (a poll announces up to 64 messages of a connection, the rest the "
+       "polls after it); on TCP bytes wait to be read (published on each poll until they are). A TCP poll offers its "
+       "handlers what has come, up to 16 KiB: there a read that would begin a message (the first after readStart or "
+       "readComplete) beyond that share fails as if nothing more had come, and the next poll offers the rest, while a "
+       "message begun within it reads on to its end. A handler that reads messages until a read fails thus leaves "
+       "its script state free between polls however fast its peer sends; and once a poll's handlers have read a full "
+       "share to its end (on UDP, taken 64 messages), the connection announces nothing for three times as long as "
+       "they took, however slow they are."},
   };
   BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47net>("q47net"), "Q47::q47net", "q47net", functions,
                    ScriptModuleText("Networking over IPv4: TCP listeners, TCP peers and UDP peers, each a connection "
@@ -745,5 +759,7 @@ void RegisterNetModule(CScriptManager* manager) {
                                     "packet on an unreliable one never arrives. TCP is a stream, reliable and ordered. "
                                     "Connections are served by polls: once init has started the worker it polls them "
                                     "all each period, and without it only checkConnection and checkAllConnections do. "
-                                    "Addresses are \"a.b.c.d\" or host names, with \":port\" where a port is meant."));
+                                    "Addresses are \"a.b.c.d\" or host names, with \":port\" where a port is meant. On TCP a message's values "
+                                    "leave together at writeComplete, without the system's wait between short "
+                                    "segments."));
 }

@@ -68,7 +68,7 @@ void q47physics::ForEach(const char* function, const std::vector<std::string>& f
 
 // Physics that starts after a world was loaded or built gives its entities
 // their bodies, as a load would have. That happens after the module lock is
-// let go: a world script may call init while its load holds the world lock.
+// let go: the pass publishes WorldPhysicsLoad to scripts.
 // An init that raises there starts nothing: the world it made goes again,
 // with the bodies it gave, and the world's joints wait as records again.
 bool q47physics::init(int solverModel, int frictionModel, float staticFriction, float dynamicFriction,

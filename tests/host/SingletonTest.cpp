@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -91,6 +92,26 @@ TEST_F(SingletonTest, LongevityOrdersTheList) {
   DestroySingletons();
   EXPECT_EQ(g_destroyed,
             (std::vector<std::string>{"minus", "zero-a", "zero-b", "ten", "ten-b"}));
+}
+
+// Threads that each make singletons of their own at once: every one is
+// registered, and destroyed once.
+TEST(SingletonThreads, MadeOnTwoThreadsAtOnceEachIsRegistered) {
+  DestroySingletons();
+  std::thread other([] {
+    GetSingleton<Service<20>>();
+    GetSingleton<Service<21>>();
+    GetSingleton<Service<22>>();
+  });
+  GetSingleton<Service<30>>();
+  GetSingleton<Service<31>>();
+  GetSingleton<Service<32>>();
+  other.join();
+  EXPECT_EQ(GetSingletonDestroyerCount(), 6u);
+  DestroySingletons();
+  EXPECT_EQ(GetSingletonDestroyerCount(), 0u);
+  EXPECT_EQ(SingletonInstance<Service<20>>::pointer, nullptr);
+  EXPECT_EQ(SingletonInstance<Service<32>>::pointer, nullptr);
 }
 
 }  // namespace

@@ -11,4 +11,6 @@ q47_label_tests(thread q47host
 # device's run while the physics thread steps, and the device destroyed from
 # a script thread while frames run.
 q47_label_cases(thread test_host "^LockOrderTest\\.")
+# Singletons made on two threads at once.
+q47_label_cases(thread test_host "^SingletonThreads\\.")
 q47_label_tests(thread q47host "^graphics/xvfb_input_adds_units$" "^gui/destroy_in_handlers$")

@@ -11,6 +11,7 @@
 #include "net/NetPacketiser.h"
 #include "net/NetTestSupport.h"
 #include "platform/Clock.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -206,6 +207,25 @@ TEST_F(PacketiserTest, ANewAnnouncementDropsTheUnreadRestOfTheLast) {
   IPAddress sender;
   EXPECT_EQ(6, packetiser->Read(buffer, 16, sender, false));
   EXPECT_EQ("second", std::string(buffer, 6));
+}
+
+// A flood of whole messages: a poll announces a share and leaves the rest
+// waiting in the socket for the polls after, each message once.
+TEST_F(PacketiserTest, APollAnnouncesAShareOfAFloodAndTheRestLater) {
+  const int kMessages = 1000;
+  for (int i = 0; i < kMessages; ++i)
+    socket->Queue(MakePacket(1, 5000 + i, NetPacket::kLastPacket, std::to_string(i)), kPeer);
+  NetworkEventRecorder events;
+  packetiser->OnReadable();
+  const int first = events.Count(socket, CNetworkEvent::kDataAvailable);
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, kMessages);
+  EXPECT_TRUE(TestSupport::WaitUntil([&] {
+    packetiser->OnReadable();
+    return socket->incoming.empty();
+  }));
+  EXPECT_EQ(kMessages, events.Count(socket, CNetworkEvent::kDataAvailable));
+  EXPECT_EQ(5000u + kMessages - 1, packetiser->GetReadStreamId());
 }
 
 TEST_F(PacketiserTest, UnfinishedMessagesExpireAfterTheResendWindow) {

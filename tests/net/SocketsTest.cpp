@@ -15,6 +15,7 @@
 #include "net/TCPSocket.h"
 #include "net/UDPSocket.h"
 #include "platform/Clock.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -251,6 +252,137 @@ TEST_F(TcpTest, AMegabyteStringCrossesWhole) {
   EXPECT_TRUE(written);
   ASSERT_EQ(text.size(), received.size());
   EXPECT_TRUE(received == text);
+}
+
+// Everything the other end has received so far, waiting up to `count`
+// bytes or until nothing more comes for a while.
+std::vector<uint8_t> Received(TCPPeerSocket& socket, size_t count) {
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  while (bytes.size() < count && Platform::WaitForSocket(socket.GetHandle(), false, 2000)) {
+    int got = Platform::Recv(socket.GetHandle(), buffer, static_cast<int>(sizeof buffer), false);
+    if (got <= 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  return bytes;
+}
+
+// The bytes on the wire are the values' own, in order and unchanged; a
+// message's leave together at writeComplete, a value outside a message at
+// once, and a message left unfinished with the next writeStart.
+TEST_F(TcpTest, AMessageLeavesWholeAndByteForByte) {
+  TCPPeerSocket caller("caller");
+  TCPPeerSocket* accepted = new TCPPeerSocket("accepted");
+  ASSERT_TRUE(Call(caller, *accepted));
+  NetPacketiser writer(accepted, 576);
+  writer.writeStart();
+  EXPECT_TRUE(writer.Write(258));
+  EXPECT_TRUE(writer.Write(static_cast<short>(-2)));
+  EXPECT_TRUE(writer.Write(true));
+  EXPECT_TRUE(writer.Write(1.0));
+  EXPECT_TRUE(writer.Write(std::string("abc")));
+  EXPECT_TRUE(writer.Write(static_cast<char>(200)));
+  EXPECT_TRUE(writer.Write(0.5f));
+  writer.Write(std::string());
+  EXPECT_FALSE(Platform::IsReadable(caller.GetHandle()));
+  EXPECT_TRUE(writer.writeComplete());
+  const std::vector<uint8_t> message = {0x02, 0x01, 0x00, 0x00, 0xFE, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00,
+                                        0x00, 0x00, 0xF0, 0x3F, 0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x63,
+                                        0xC8, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(message, Received(caller, message.size()));
+
+  EXPECT_TRUE(writer.Write(7));
+  EXPECT_EQ((std::vector<uint8_t>{7, 0, 0, 0}), Received(caller, 4));
+
+  writer.writeStart();
+  EXPECT_TRUE(writer.Write(static_cast<short>(5)));
+  EXPECT_FALSE(Platform::IsReadable(caller.GetHandle()));
+  writer.writeStart();
+  EXPECT_EQ((std::vector<uint8_t>{5, 0}), Received(caller, 2));
+
+  // Larger than what a message gathers: it leaves in parts, the same bytes.
+  std::string text(NetPacketiser::kGatherBytes * 3 / 2, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 19);
+  std::vector<uint8_t> expected = {0x2A, 0, 0, 0};
+  const uint32_t length = static_cast<uint32_t>(text.size());
+  for (int i = 0; i < 4; ++i) expected.push_back(static_cast<uint8_t>(length >> (8 * i)));
+  expected.insert(expected.end(), text.begin(), text.end());
+  expected.insert(expected.end(), {0x2B, 0, 0, 0});
+  std::vector<uint8_t> got;
+  std::thread reading([&] { got = Received(caller, expected.size()); });
+  EXPECT_TRUE(writer.Write(42));
+  EXPECT_TRUE(writer.Write(text));
+  EXPECT_TRUE(writer.Write(43));
+  EXPECT_TRUE(writer.writeComplete());
+  reading.join();
+  EXPECT_TRUE(got == expected);
+
+  // A closed connection takes no value, and its message is not whole.
+  accepted->Close();
+  writer.writeStart();
+  EXPECT_FALSE(writer.Write(1));
+  EXPECT_FALSE(writer.writeComplete());
+}
+
+// A handler that reads messages until a read fails gets a poll's share of a
+// backlog and the rest on the polls after, every message whole, none lost,
+// none twice, in order; a message that the share cuts reads on to its end.
+TEST_F(TcpTest, AHandlerTakesABacklogAPollsShareAtATimeInWholeMessages) {
+  TCPPeerSocket caller("caller");
+  TCPPeerSocket* accepted = new TCPPeerSocket("accepted");
+  ASSERT_TRUE(Call(caller, *accepted));
+  NetPacketiser reader(accepted, 576);
+  // Messages of 20 ints, which the share does not divide.
+  const int kMessages = 600, kValues = 20;
+  std::vector<int32_t> values(kMessages * kValues);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int32_t>(i);
+  const int bytes = static_cast<int>(values.size() * 4);
+  ASSERT_EQ(bytes, caller.Write(values.data(), bytes));
+  while (accepted->GetPendingDataSize() < static_cast<uint32_t>(bytes))
+    Platform::WaitForSocket(accepted->GetHandle(), false, 100);
+
+  struct Handler : CEventListener<CNetworkEvent> {
+    explicit Handler(NetPacketiser& reader) : CEventListener<CNetworkEvent>(true, 0), reader(reader) {}
+    ~Handler() override { Detach(); }
+    bool OnEvent(const CNetworkEvent& event) override {
+      if (event.code != CNetworkEvent::kDataAvailable) return false;
+      int messages = 0;
+      reader.readStart();
+      for (;;) {
+        int first = 0;
+        if (!reader.Read(first)) break;
+        for (int i = 1; i < kValues; ++i) {
+          int value = 0;
+          reader.Read(value);
+          if (value != first + i) broken = true;
+        }
+        if (!reader.readComplete() || first != next) broken = true;
+        next = first + kValues;
+        ++messages;
+      }
+      shares.push_back(messages);
+      return true;
+    }
+    NetPacketiser& reader;
+    int next = 0;
+    bool broken = false;
+    std::vector<int> shares;
+  } handler(reader);
+  EXPECT_TRUE(TestSupport::WaitUntil([&] {
+    reader.OnReadable();
+    return handler.broken || handler.next == static_cast<int>(values.size());
+  }));
+  EXPECT_FALSE(handler.broken);
+  EXPECT_EQ(static_cast<int>(values.size()), handler.next);
+  ASSERT_FALSE(handler.shares.empty());
+  EXPECT_LT(handler.shares.front(), kMessages);
+  // Outside a handler a read takes what has come.
+  ASSERT_EQ(4, caller.Write(values.data(), 4));
+  Platform::WaitForSocket(accepted->GetHandle(), false, 2000);
+  int value = -1;
+  reader.readStart();
+  EXPECT_TRUE(reader.Read(value));
+  EXPECT_EQ(0, value);
 }
 
 TEST(UdpSocket, OpeningPublishesListenOnlyForAPort) {

@@ -28,3 +28,20 @@ if(TARGET q47host AND Python3_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/two_hosts.py $<TARGET_FILE:q47host>)
   set_tests_properties(net/two_hosts PROPERTIES TIMEOUT 120)
 endif()
+
+# A plain TCP peer in Python against a q47host script: replies of 1, 2 and 20
+# values come whole and fast, a flood arrives whole and in order without
+# holding the host's frames back, and a large string's memory goes with its
+# connection (not under the sanitizers, whose allocators keep freed memory).
+if(TARGET q47host AND Python3_FOUND)
+  set(tcp_cases replies flood)
+  if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
+    list(APPEND tcp_cases memory)
+  endif()
+  foreach(case ${tcp_cases})
+    add_test(NAME net/tcp_${case}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/tcp_peer.py $<TARGET_FILE:q47host>
+                     ${case})
+    set_tests_properties(net/tcp_${case} PROPERTIES TIMEOUT 180)
+  endforeach()
+endif()

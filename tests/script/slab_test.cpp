@@ -1,6 +1,7 @@
-// The small-block pool: blocks of every class keep their bytes apart, pages
-// emptied in one class serve another, and blocks move into and out of the
-// pool as they are resized.
+// The block pool: blocks of every class keep their bytes apart, pages
+// emptied in one class serve another, blocks move into and out of the pool
+// as they are resized, and tables filled and dropped again and again keep
+// their pages.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,7 +40,7 @@ bool Intact(const Block &b) {
 TEST(ScriptSlab, BlocksOfEveryClassKeepTheirBytesThroughFreesAndReuse) {
   Pool pool;
   ASSERT_GT(pool.p.range.size, 0u);
-  const size_t sizes[] = {1, 8, 15, 16, 17, 56, 64, 100, 255, 256, SLAB_MAXREQUEST};
+  const size_t sizes[] = {1, 8, 15, 16, 17, 56, 64, 100, 255, 256, 1000, 1100, 3000, 3072, 7000, SLAB_MAXREQUEST};
   std::vector<Block> blocks;
   for (int round = 0; round < 3000; round++) { /* classes interleaved, several pages each */
     for (size_t size : sizes) {
@@ -80,28 +81,36 @@ TEST(ScriptSlab, PagesEmptiedInOneClassServeAnother) {
 
 // A block that grows past the pool's largest class leaves it, one that
 // shrinks into it comes back, each with its bytes, and the byte count
-// follows every step.
+// follows every step: for any block past SLAB_ANYREQUEST, for a table's
+// part past SLAB_MAXREQUEST.
 TEST(ScriptSlab, ResizedBlocksMoveBetweenThePoolAndTheAllocatorWithTheirBytes) {
   RawState s(false);
   lua_State *L = s.L;
   global_State *g = G(L);
-  const size_t steps[] = {8, 200, SLAB_MAXREQUEST, SLAB_MAXREQUEST + 1, 5000, 300, 16};
-  lu_mem before = g->nblocks;
-  size_t poolBefore = g->slab.bytes;
-  unsigned char *block = nullptr;
-  size_t size = 0;
-  for (size_t next : steps) {
-    block = static_cast<unsigned char *>(luaM_realloc(L, block, size, next));
-    for (size_t i = 0; i < size && i < next; i++) ASSERT_EQ(block[i], static_cast<unsigned char>(i)) << next;
-    for (size_t i = 0; i < next; i++) block[i] = static_cast<unsigned char>(i);
-    EXPECT_EQ(luaM_slabowns(&g->slab, block), next <= SLAB_MAXREQUEST) << next;
-    EXPECT_EQ(g->nblocks, before + next);
-    EXPECT_EQ(g->slab.bytes, poolBefore + (next <= SLAB_MAXREQUEST ? next : 0));
-    size = next;
+  struct Kind {
+    void *(*resize)(lua_State *, void *, size_t, size_t);
+    size_t limit;
+  };
+  const Kind kinds[] = {{luaM_realloc, SLAB_ANYREQUEST}, {luaM_reallocpart, SLAB_MAXREQUEST}};
+  for (const Kind &kind : kinds) {
+    const size_t steps[] = {8, 200, kind.limit, kind.limit + 1, 3 * kind.limit, 3000, 300, 16};
+    lu_mem before = g->nblocks;
+    size_t poolBefore = g->slab.bytes;
+    unsigned char *block = nullptr;
+    size_t size = 0;
+    for (size_t next : steps) {
+      block = static_cast<unsigned char *>(kind.resize(L, block, size, next));
+      for (size_t i = 0; i < size && i < next; i++) ASSERT_EQ(block[i], static_cast<unsigned char>(i)) << next;
+      for (size_t i = 0; i < next; i++) block[i] = static_cast<unsigned char>(i);
+      EXPECT_EQ(luaM_slabowns(&g->slab, block), next <= kind.limit) << next;
+      EXPECT_EQ(g->nblocks, before + next);
+      EXPECT_EQ(g->slab.bytes, poolBefore + (next <= kind.limit ? next : 0));
+      size = next;
+    }
+    kind.resize(L, block, size, 0);
+    EXPECT_EQ(g->nblocks, before);
+    EXPECT_EQ(g->slab.bytes, poolBefore);
   }
-  luaM_realloc(L, block, size, 0);
-  EXPECT_EQ(g->nblocks, before);
-  EXPECT_EQ(g->slab.bytes, poolBefore);
 }
 
 // Host records in userdata may hold 16-byte vector types: the payload keeps
@@ -114,4 +123,46 @@ TEST(ScriptSlab, UserdataPayloadsAreSixteenByteAligned) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(payload) % 16, 0u) << size;
     lua_pop(L, 1);
   }
+}
+
+// A program that fills a table of tables and drops it, over and over, keeps
+// the pages the collector emptied: arrays and hash parts of a few hundred
+// elements are the pool's, and after the first round no round takes a page
+// the pool had not handed out before.
+TEST(ScriptSlab, TablesOfTablesFilledAndDroppedReuseTheirPages) {
+  RawState s;
+  lua_State *L = s.L;
+  global_State *g = G(L);
+  const char *fill =
+    "m = {} for i = 1, 200 do local row = {} for j = 1, 200 do row[j] = i * j end m[i] = row end\n"
+    "h = {} for i = 1, 250 do h['k' .. i] = i end\n";
+  size_t top = 0;
+  for (int round = 0; round < 6; round++) {
+    ASSERT_EQ(s.Run(fill), "");
+    lua_pushstring(L, "m");
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    lua_rawgeti(L, -1, 200);
+    EXPECT_TRUE(luaM_slabowns(&g->slab, hvalue(L->top - 1)->array));
+    lua_pushstring(L, "h");
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    EXPECT_TRUE(luaM_slabowns(&g->slab, hvalue(L->top - 1)->node));
+    lua_settop(L, 0);
+    ASSERT_EQ(s.Run("m = nil; h = nil; collectgarbage()"), "");
+    if (round == 1) top = g->slab.top;
+    if (round > 1) EXPECT_EQ(g->slab.top, top) << "round " << round;
+  }
+}
+
+TEST(ScriptSlab, EverySizeHasTheSmallestClassThatHoldsIt) {
+  unsigned last = luaM_slabclass(1);
+  for (size_t size = 1; size <= SLAB_MAXREQUEST; size++) {
+    unsigned cls = luaM_slabclass(size);
+    ASSERT_TRUE(cls == last || cls == last + 1) << size;
+    ASSERT_LE(cls, static_cast<unsigned>(SLAB_NCLASS)) << size;
+    ASSERT_GE(luaM_slabclasssize(cls), size + SLAB_REDZONE) << size;
+    if (cls > 1) ASSERT_LT(luaM_slabclasssize(cls - 1), size + SLAB_REDZONE) << size;
+    ASSERT_EQ(luaM_slabclasssize(cls) % SLAB_GRAIN, 0u) << size;
+    last = cls;
+  }
+  EXPECT_EQ(last, static_cast<unsigned>(SLAB_NCLASS));
 }

@@ -110,8 +110,8 @@ TEST(EntityKinds, RecordsRoundTripInBothFormsAndOpenAsTheKindSays) {
   }
 }
 
-// A reader meeting another kind's block answers false with the token
-// consumed, which is how a list of entities ends.
+// A reader meeting another kind's block answers false and leaves the token
+// to the next reader, which is how a list of entities meets its "}".
 TEST(EntityKinds, AnotherBlockNameEndsTheReadWithoutChangingTheEntity) {
   CUnit unit;
   Fill(unit);
@@ -123,7 +123,7 @@ TEST(EntityKinds, AnotherBlockNameEndsTheReadWithoutChangingTheEntity) {
   EXPECT_FALSE(agent.Read(in));
   EXPECT_EQ(id, agent.GetId());
   EXPECT_EQ("", agent.GetName());
-  EXPECT_EQ("-Id", in.ReadString());
+  EXPECT_EQ("Unit{", in.ReadString());
 }
 
 // The body's keys are mandatory and in order; an id that is no UUID is a

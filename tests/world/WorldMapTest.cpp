@@ -279,23 +279,33 @@ TEST(WorldMap, ListRecordRoundTrips) {
   EXPECT_EQ("name of b", reread.GetUnit("b")->GetName());
 }
 
-// A record met twice keeps the later content; a foreign token ends the list
-// and is consumed, leaving the list's own "}" for the next reader; a wrong
-// opener is the archive's format error.
+// A record met twice keeps the later content; the list ends with its own
+// "}", and any other token there (the end of a file cut short included) is
+// the archive's format error, as is a wrong opener.
 TEST(WorldMap, ListReadingRules) {
   const std::string path = TempPath("list.txt");
   WriteFile(path,
             "Things{ Thing{ -Id a -Name first } Thing{ -Id b -Name other } Thing{ -Id a -Name second }\n"
-            "Stray{ } next");
+            "} next");
   Things map("Things");
   {
     CTextArchive in(path, false, "", 0, nullptr);
     EXPECT_TRUE(map.Read(in));
-    EXPECT_EQ("}", in.ReadString());
     EXPECT_EQ("next", in.ReadString());
   }
   EXPECT_EQ(2u, map.Count());
   EXPECT_EQ("second", map.GetUnit("a")->GetName());
+
+  const struct {
+    const char* ending;
+    const char* received;
+  } endings[] = {{"Stray{ } }", "Stray{"}, {"", ""}};
+  for (const auto& c : endings) {
+    WriteFile(path, std::string("Things{ Thing{ -Id e -Name x } ") + c.ending);
+    CTextArchive in(path, false, "", 0, nullptr);
+    EXPECT_EQ("Error reading:" + path + ", Line: 1, Expected:}, Received:" + c.received,
+              ArchiveTest::ErrorOf([&] { map.Read(in); }));
+  }
 
   WriteFile(path, "Units{ }");
   CTextArchive in(path, false, "", 0, nullptr);

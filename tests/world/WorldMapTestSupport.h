@@ -102,7 +102,7 @@ class CTestThing : public CGraphicalEntity, public CPhysicalEntity, public CSoni
     return true;
   }
   bool Read(CArchive& archive) override {
-    if (archive.ReadString() != "Thing{") return false;
+    if (!archive.TryExpect("Thing{")) return false;
     archive.Expect("-Id");
     archive.Read(m_id);
     archive.Expect("-Name");

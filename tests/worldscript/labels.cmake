@@ -6,3 +6,9 @@ q47_label_tests(thread q47host "^worldscript/world_threads$")
 # again (the locks' order), and entities that monitor collisions destroyed
 # while the physics thread steps them.
 q47_label_tests(thread q47host "^worldscript/every_engine_threads$" "^worldscript/collisions_under_threads$")
+# A world script that waits for a named lock a script thread holds while it
+# asks for the world, and another thread's load while a world script runs.
+q47_label_tests(thread q47host "^worldscript/world_script_calls$")
+# An entity's script functions called from a script thread while the main
+# state's script waits inside a call.
+q47_label_tests(thread q47host "^worldscript/entity_script_threads$")

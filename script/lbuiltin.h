@@ -1,0 +1,59 @@
+/*
+** Native functions of the standard libraries that the interpreter runs in
+** line. A call of one from a script function, with arguments of the kinds
+** its short path takes, is answered inside the interpreter loop without a
+** frame of its own or a trip through the script API: the short path leaves
+** the one result in the call's function slot and answers true. Where the
+** arguments ask for more (a conversion, an error, a result count other
+** than one) it answers false, with nothing changed, and the function is
+** called as any other.
+**
+** A short path does what its function would, allocation for allocation:
+** it is taken only where the stack has room for the function's frame, and
+** a short path that allocates only where no collection is due, so that the
+** collector runs at the same moments either way. The interpreter also
+** leaves the result where the function would have pushed it, above its
+** arguments: a value left in a slot of the frame stays reachable until
+** something else is put there, and the collector must find the same ones.
+*/
+#ifndef lbuiltin_h
+#define lbuiltin_h
+
+#include <stdint.h>
+
+#include "lobject.h"
+
+/* `func' is the call's function slot, its arguments the `nargs' above it */
+typedef bool (*lua_InlineFunction)(lua_State *L, StkId func, int nargs);
+
+struct luaB_Inline {
+  lua_CFunction f;
+  lua_InlineFunction run;
+};
+
+/* each library's functions with a short path, ended by an entry of nulls */
+extern const luaB_Inline luaB_mathinline[];
+extern const luaB_Inline luaB_strinline[];
+
+/* every short path, by the address of its function */
+struct luaV_InlineTable {
+  enum { SIZE = 64 }; /* a power of two, several times the entries */
+  luaB_Inline slot[SIZE];
+  luaV_InlineTable();
+  static unsigned place(lua_CFunction f) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(f);
+    return cast(unsigned, (a >> 4) ^ (a >> 10)) & (SIZE - 1);
+  }
+};
+extern const luaV_InlineTable luaV_inlinetable;
+
+/* the short path of `f', or NULL */
+inline lua_InlineFunction luaV_inlinefor(lua_CFunction f) {
+  for (unsigned i = luaV_InlineTable::place(f);; i = (i + 1) & (luaV_InlineTable::SIZE - 1)) {
+    const luaB_Inline &e = luaV_inlinetable.slot[i];
+    if (e.f == f) return e.run;
+    if (e.f == NULL) return NULL;
+  }
+}
+
+#endif

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""A plain TCP peer of q47host (tcp_server.q47script), one case per run.
+
+  replies: the peer sets its own no-delay and sends 4-byte requests n; each
+           answer, a message of n values (1, 2 or 20), must come whole in one
+           receive, as its bytes leave together, with the bytes the message
+           format gives; the median round trip is bounded loosely, far above
+           what it takes and below the 40 ms a value waiting for the
+           acknowledgement of the one before would add.
+  flood:   200,000 ints as fast as the peer can send them; every one must
+           arrive, in order, and the host's frames go on at least at half
+           their rate meanwhile.
+  memory:  a 20 MiB string read and its connection destroyed leave the
+           host's resident memory within a few megabytes of where it was.
+
+Usage: tcp_peer.py <q47host> <case>."""
+import os
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def fail(message, output=''):
+    print('FAIL: ' + message)
+    if output:
+        print(output)
+    sys.exit(1)
+
+
+def resident_kb(pid):
+    with open('/proc/%d/status' % pid) as status:
+        for line in status:
+            if line.startswith('VmRSS:'):
+                return int(line.split()[1])
+    return 0
+
+
+def main():
+    host, case = sys.argv[1], sys.argv[2]
+    server = subprocess.Popen([host, 'tcp_server.q47script', case], cwd=here, stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, stderr=None, text=True)
+    try:
+        run(server, case)
+    finally:
+        if server.poll() is None:
+            server.kill()
+        server.wait()
+
+
+def line_of(server):
+    line = server.stdout.readline()
+    if not line:
+        fail('the host ended early')
+    return line.strip()
+
+
+def run(server, case):
+    first = line_of(server)
+    if not first.startswith('PORT '):
+        fail('the host said %r' % first)
+    peer = socket.create_connection(('127.0.0.1', int(first.split()[1])))
+    peer.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    peer.settimeout(60)
+    if case == 'replies':
+        replies(peer)
+        peer.close()
+    elif case == 'flood':
+        flood(server, peer)
+    elif case == 'memory':
+        memory(server, peer)
+    # Read through the pipe's own buffer, which the lines above filled.
+    rest = server.stdout.read()
+    server.wait()
+    if 'done' not in rest.split('\n'):
+        fail('the host did not finish', rest)
+
+
+def replies(peer):
+    expected = {1: struct.pack('<i', 1), 2: struct.pack('<hi', 2, 2),
+                20: struct.pack('<20i', *range(1, 21))}
+    for n, reply in expected.items():
+        times = []
+        for trip in range(110):
+            start = time.perf_counter()
+            peer.sendall(struct.pack('<i', n))
+            got = peer.recv(4096)
+            if got != reply:
+                fail('a reply of %d value(s) came as %r, not whole as %r' % (n, got, reply))
+            if trip >= 10:
+                times.append(time.perf_counter() - start)
+        median = statistics.median(times) * 1000
+        if median >= 20:
+            fail('the median round trip of a reply of %d value(s) is %.1f ms' % (n, median))
+        print('reply of %d value(s): whole every time, median round trip %.2f ms' % (n, median))
+
+
+def flood(server, peer):
+    if line_of(server) != 'FLOOD':
+        fail('the host did not ask for the flood')
+    peer.sendall(struct.pack('<200000i', *range(200000)))
+    lines = [line_of(server) for _ in range(3)]
+    print('\n'.join(lines))
+    if lines[0] != 'values 200000, out of order 0':
+        fail('values lost or out of order')
+    if lines[1] != 'frames during the flood at least half as many as before: true':
+        fail('the flood held the frames back')
+    peer.close()
+
+
+def memory(server, peer):
+    before = resident_kb(server.pid)
+    size = 20 << 20
+    peer.sendall(struct.pack('<I', size) + b'q' * size)
+    line = line_of(server)
+    if line != 'MEASURE %d' % size:
+        fail('the host said %r' % line)
+    after = resident_kb(server.pid)
+    print('resident memory %d kB before the string, %d kB once it and its connection are gone' % (before, after))
+    if after - before > 8 * 1024:
+        fail('the memory stayed with the host')
+    server.stdin.write('\n')
+    server.stdin.flush()
+    peer.close()
+
+
+main()
