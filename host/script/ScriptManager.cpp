@@ -126,8 +126,13 @@ CScriptManager::~CScriptManager() {
   // state, whose module globals need their objects.
   m_threadManager.reset();
   // Finalizers run while the state closes, after the modules are gone; the
-  // module functions they call must find nothing to run on.
-  ScriptDetachModules(m_state);
+  // module functions they call must find nothing to run on. A call that
+  // another thread's publication runs here may still be on its way out: its
+  // subscription can have ended inside it, and nothing else waits for it.
+  {
+    const CScopedStateLock calls(m_lock);
+    ScriptDetachModules(m_state);
+  }
   for (auto& module : m_modules) module.second.reset();
   for (LuaState* thread : m_spareCallThreads) LuaState::Destroy(thread);
   LuaState::Destroy(m_callThreadMaker);
