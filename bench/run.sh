@@ -16,6 +16,12 @@
 # instead (valgrind's callgrind, in millions; the four interpreters of a
 # program run at once, as the count does not depend on the machine's load).
 #
+# The runner is build/q47lua, the runtime and its standard libraries
+# alone; build/q47host, named as the runner, runs each program as a user's
+# entry script, with the host's start (about 37 M instructions, 0.05 s and
+# 16 MB of libraries) in every figure, and the universe lock that the
+# host's script threads need taken and released around each library call.
+#
 # Without programs named, the 28 programs of this folder run as one group
 # and the programs of apps/ (game and tool scripts of the kinds people
 # write, and a program that fills and drops large tables) as a second one,
@@ -127,8 +133,10 @@ run_group() {
   for f in "$@"; do
     local same=- a mem b mem51 c d k r
     if installed 1; then
-      "$ours" "$f" >"$scratch/out_ours" 2>&1
-      "$lua51" "$f" >"$scratch/out_ref" 2>&1
+      # standard output and the exit status: the host writes its banner to
+      # standard error
+      { "$ours" "$f"; echo "exit $?"; } >"$scratch/out_ours" 2>/dev/null
+      { "$lua51" "$f"; echo "exit $?"; } >"$scratch/out_ref" 2>/dev/null
       if cmp -s "$scratch/out_ours" "$scratch/out_ref"; then same=same; else same=DIFFERS; differs=1; fi
     fi
     if [ "$measure_kind" = instructions ]; then
