@@ -8,9 +8,10 @@
 # within each round), the ratios of ours to each, our peak resident memory
 # beside lua5.1's, and the geometric means of the ratios. Each program's
 # output is compared with lua5.1's; a program whose output differs is marked
-# "DIFFERS" and the script exits with status 1. An interpreter that is not
-# installed shows "-" (Debian's packages lua5.1, lua5.4 and luajit provide
-# them).
+# "DIFFERS" and the script exits with status 1. lua5.4 or LuaJIT printing
+# other than lua5.1 on a program shows "-" there, left out of the means. An
+# interpreter that is not installed shows "-" (Debian's packages lua5.1,
+# lua5.4 and luajit provide them).
 #
 # MEASURE=instructions counts the instructions each interpreter runs
 # instead (valgrind's callgrind, in millions; the four interpreters of a
@@ -139,11 +140,23 @@ run_group() {
       { "$lua51" "$f"; echo "exit $?"; } >"$scratch/out_ref" 2>/dev/null
       if cmp -s "$scratch/out_ours" "$scratch/out_ref"; then same=same; else same=DIFFERS; differs=1; fi
     fi
+    # a reference interpreter that does not run the program as lua5.1 does
+    # (LuaJIT has no `arg' table in a vararg function) gives no figure
+    local valid=(1 1 1 1)
+    for k in 2 3; do
+      if installed 1 && installed "$k"; then
+        command_of "$k"
+        { "${cmd[@]}" "$f"; echo "exit $?"; } >"$scratch/out_other" 2>/dev/null
+        cmp -s "$scratch/out_other" "$scratch/out_ref" || valid[$k]=0
+      fi
+    done
     if [ "$measure_kind" = instructions ]; then
       { read -r a mem; read -r b mem51; read -r c _; read -r d _; } < <(measure_instructions "$f")
     else
       { read -r a mem; read -r b mem51; read -r c _; read -r d _; } < <(measure_time "$f")
     fi
+    [ "${valid[2]}" = 1 ] || c=-
+    [ "${valid[3]}" = 1 ] || d=-
     local theirs=("$b" "$c" "$d") shown=()
     for k in 0 1 2; do
       r=$(ratio "$a" "${theirs[$k]}")
