@@ -130,7 +130,7 @@ run_group() {
   local title=$1; shift
   local -a logs=(0 0 0) counts=(0 0 0)
   echo "$title ($unit)"
-  printf "$format" program q47lua lua5.1 lua5.4 'jit -joff' '/5.1' '/5.4' '/jit' 'peak KB' '5.1 KB' output
+  printf "$format" program "$(basename "$ours")" lua5.1 lua5.4 'jit -joff' '/5.1' '/5.4' '/jit' 'peak KB' '5.1 KB' output
   for f in "$@"; do
     local same=- a mem b mem51 c d k r
     if installed 1; then
