@@ -8,13 +8,20 @@
 # within each round), the ratios of ours to each, our peak resident memory
 # beside lua5.1's, and the geometric means of the ratios. Each program's
 # output is compared with lua5.1's; a program whose output differs is marked
-# "DIFFERS" and the script exits with status 1. An interpreter that is not
-# installed shows "-" (Debian's packages lua5.1, lua5.4 and luajit provide
-# them).
+# "DIFFERS" and the script exits with status 1. lua5.4 or LuaJIT printing
+# other than lua5.1 on a program shows "-" there, left out of the means. An
+# interpreter that is not installed shows "-" (Debian's packages lua5.1,
+# lua5.4 and luajit provide them).
 #
 # MEASURE=instructions counts the instructions each interpreter runs
 # instead (valgrind's callgrind, in millions; the four interpreters of a
 # program run at once, as the count does not depend on the machine's load).
+#
+# The runner is build/q47lua, the runtime and its standard libraries
+# alone; build/q47host, named as the runner, runs each program as a user's
+# entry script, with the host's start (about 37 M instructions, 0.05 s and
+# 16 MB of libraries) in every figure, and the universe lock that the
+# host's script threads need taken and released around each library call.
 #
 # Without programs named, the 28 programs of this folder run as one group
 # and the programs of apps/ (game and tool scripts of the kinds people
@@ -123,19 +130,33 @@ run_group() {
   local title=$1; shift
   local -a logs=(0 0 0) counts=(0 0 0)
   echo "$title ($unit)"
-  printf "$format" program q47lua lua5.1 lua5.4 'jit -joff' '/5.1' '/5.4' '/jit' 'peak KB' '5.1 KB' output
+  printf "$format" program "$(basename "$ours")" lua5.1 lua5.4 'jit -joff' '/5.1' '/5.4' '/jit' 'peak KB' '5.1 KB' output
   for f in "$@"; do
     local same=- a mem b mem51 c d k r
     if installed 1; then
-      "$ours" "$f" >"$scratch/out_ours" 2>&1
-      "$lua51" "$f" >"$scratch/out_ref" 2>&1
+      # standard output and the exit status: the host writes its banner to
+      # standard error
+      { "$ours" "$f"; echo "exit $?"; } >"$scratch/out_ours" 2>/dev/null
+      { "$lua51" "$f"; echo "exit $?"; } >"$scratch/out_ref" 2>/dev/null
       if cmp -s "$scratch/out_ours" "$scratch/out_ref"; then same=same; else same=DIFFERS; differs=1; fi
     fi
+    # a reference interpreter that does not run the program as lua5.1 does
+    # (LuaJIT has no `arg' table in a vararg function) gives no figure
+    local valid=(1 1 1 1)
+    for k in 2 3; do
+      if installed 1 && installed "$k"; then
+        command_of "$k"
+        { "${cmd[@]}" "$f"; echo "exit $?"; } >"$scratch/out_other" 2>/dev/null
+        cmp -s "$scratch/out_other" "$scratch/out_ref" || valid[$k]=0
+      fi
+    done
     if [ "$measure_kind" = instructions ]; then
       { read -r a mem; read -r b mem51; read -r c _; read -r d _; } < <(measure_instructions "$f")
     else
       { read -r a mem; read -r b mem51; read -r c _; read -r d _; } < <(measure_time "$f")
     fi
+    [ "${valid[2]}" = 1 ] || c=-
+    [ "${valid[3]}" = 1 ] || d=-
     local theirs=("$b" "$c" "$d") shown=()
     for k in 0 1 2; do
       r=$(ratio "$a" "${theirs[$k]}")

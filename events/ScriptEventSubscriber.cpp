@@ -43,17 +43,6 @@ const T& Use(const T& value) {
 }
 const char* Use(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 
-class CLeaveOnExit {
- public:
-  explicit CLeaveOnExit(CCriticalSection& section) : m_section(section) {}
-  ~CLeaveOnExit() { m_section.Leave(); }
-  CLeaveOnExit(const CLeaveOnExit&) = delete;
-  CLeaveOnExit& operator=(const CLeaveOnExit&) = delete;
-
- private:
-  CCriticalSection& m_section;
-};
-
 }  // namespace
 
 CScriptEventSubscriber::CScriptEventSubscriber(CScriptManager* manager, const std::string& functionName,
@@ -81,8 +70,8 @@ LuaHandle& CScriptEventSubscriber::GetUserData() {
 
 void CScriptEventSubscriber::SetUserData(const LuaHandle& value) {
   // A handler on another thread may be reading the handle.
-  std::unique_ptr<CScopedLock> lock;
-  if (m_scriptManager != nullptr) lock = std::make_unique<CScopedLock>(m_scriptManager->GetLock());
+  std::unique_ptr<CScopedStateLock> lock;
+  if (m_scriptManager != nullptr) lock = std::make_unique<CScopedStateLock>(m_scriptManager->GetLock());
   if (m_userData == nullptr) m_userData = std::make_unique<LuaHandle>();
   *m_userData = value;
 }
@@ -98,23 +87,6 @@ void CScriptEventSubscriber::SetTickPeriod(int period, bool singleShot) {
 }
 
 void CScriptEventSubscriber::SetUserEventName(const std::string& name) { m_userEventName = name; }
-
-bool CScriptEventSubscriber::EnterScriptLock(const Life& life) {
-  CCriticalSection& section = m_scriptManager->GetLock();
-  // The thread that holds the lock may be destroying this subscription, or
-  // stopping the script thread that publishes, and be waiting for this very
-  // call.
-  CTimerThread* worker = CTimerThread::GetCurrent();
-  const bool entered = StateLocks::Enter(
-      section, [&life, worker] { return life.ending.load() || (worker != nullptr && worker->IsStopping()); });
-  // Ended while this thread waited, by a thread that let the lock go while
-  // it waited for this call.
-  if (entered && life.ending.load()) {
-    section.Leave();
-    return false;
-  }
-  return entered;
-}
 
 template <class... A>
 bool CScriptEventSubscriber::Call(const A&... arguments) {
@@ -166,17 +138,22 @@ template <class... A>
 bool CScriptEventSubscriber::CallNow(std::shared_ptr<Life> life, const A&... arguments) {
   // Registered before this object is used: its destruction waits for the call.
   const CRunningCall run(*life);
-  if (!run.IsLive() || !EnterScriptLock(*life)) return false;
+  if (!run.IsLive()) return false;
   CScriptManager* const manager = m_scriptManager;
-  const CLeaveOnExit leave(manager->GetLock());
+  // The thread that holds the lock may be destroying this subscription, or
+  // stopping the script thread that publishes, and be waiting for this very
+  // call.
+  CTimerThread* worker = CTimerThread::GetCurrent();
+  const CScriptManager::CEntry entry(
+      *manager, [&life, worker] { return life->ending.load() || (worker != nullptr && worker->IsStopping()); });
+  // Ended while this thread waited, by a thread that let the lock go while
+  // it waited for this call.
+  if (!entry.IsEntered() || life->ending.load()) return false;
   // The script function may end this subscription while it runs: from then
   // on only these locals are used.
   const std::string function = m_functionName;
   const LuaHandle userData(GetUserData());
   bool result = false;
-  // Not on the stack of the state's own scripts, nor on one that a call
-  // waiting on another host thread has left its frames on.
-  CScriptManager::CSpareCallThread onOwnStack(*manager);
   manager->CallFunctionLocked(function, arguments..., userData, result);
   return result;
 }

@@ -146,10 +146,6 @@ class CScriptEventSubscriber : public CScriptEventListeners {
   // With the subscription's life kept by the call: the function may end it.
   template <class... A>
   bool CallNow(std::shared_ptr<Life> life, const A&... arguments);
-  // Enters the manager's lock, letting go of the states this thread is in
-  // while it waits, unless the subscription starts ending first.
-  bool EnterScriptLock(const Life& life);
-
   CScriptManager* m_scriptManager;
   std::string m_functionName;
   std::unique_ptr<LuaHandle> m_userData;

@@ -11,8 +11,8 @@
 
 namespace {
 
-void LockCallback(void *lockData) { static_cast<std::recursive_mutex *>(lockData)->lock(); }
-void UnlockCallback(void *lockData) { static_cast<std::recursive_mutex *>(lockData)->unlock(); }
+void LockCallback(void *lockData) { static_cast<UniverseLock *>(lockData)->lock(); }
+void UnlockCallback(void *lockData) { static_cast<UniverseLock *>(lockData)->unlock(); }
 
 // Never returns: an error outside every protected call reaches the host as
 // the int exception -1.

@@ -4,7 +4,6 @@
 #ifndef LuaState_h
 #define LuaState_h
 
-#include <mutex>
 #include <optional>
 
 #include "lua.h"
@@ -12,6 +11,7 @@
 #include "LuaHandle.h"
 #include "LuaStackSlot.h"
 #include "LuaTableIterator.h"
+#include "UniverseLock.h"
 
 class LuaTextOutput;
 
@@ -65,7 +65,7 @@ public:
   LuaHandleLink m_tailSentinel;
   LuaHandle m_threadObj;
   bool m_multithreaded;
-  std::optional<std::recursive_mutex> m_lock;
+  std::optional<UniverseLock> m_lock;
 
 private:
   friend class LuaHandle;

@@ -149,7 +149,10 @@ int luaA_getn(lua_State *L, int t, int sizes) {
   LuaLockGuard lock(L);
   const TObject *o = luaA_indexAcceptable(L, t);
   if (o == NULL || !ttistable(o)) return -2;
-  Table *h = hvalue(o);
+  return luaA_tablegetn(L, hvalue(o), sizes);
+}
+
+int luaA_tablegetn(lua_State *L, Table *h, int sizes) {
   int n = sizevalue(luaH_getstr(h, G(L)->nname));
   if (n >= 0) return n;
   Table *st = sizestable(L, sizes);

@@ -17,7 +17,6 @@
 
 /* registry slots reserved by this library */
 #define FREELIST_REF 1  /* head of the free list of `luaL_ref' */
-#define ARRAYSIZE_REF 2 /* the weak "sizes" table of `luaL_setn' */
 #define RESERVED_REFS 2
 
 #define abs_index(L, i) \

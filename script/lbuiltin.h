@@ -34,6 +34,7 @@ struct luaB_Inline {
 /* each library's functions with a short path, ended by an entry of nulls */
 extern const luaB_Inline luaB_mathinline[];
 extern const luaB_Inline luaB_strinline[];
+extern const luaB_Inline luaB_tabinline[];
 
 /* every short path, by the address of its function */
 struct luaV_InlineTable {

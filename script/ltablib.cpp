@@ -5,6 +5,8 @@
 */
 #include "lapi.h"
 #include "lauxlib.h"
+#include "lbuiltin.h"
+#include "lstate.h"
 #include "lualib.h"
 
 static int luaB_foreachi(lua_State *L) {
@@ -40,6 +42,19 @@ static int luaB_getn(lua_State *L) {
   lua_pushnumber(L, (lua_Number)luaL_getn(L, 1));
   return 1;
 }
+
+/* getn of a table, answered in the interpreter loop; a table whose size
+   would be looked up in a table of sizes not made yet takes the call,
+   which makes it */
+static bool inline_getn(lua_State *L, StkId func, int nargs) {
+  if (nargs < 1 || !ttistable(func + 1)) return false;
+  int n = luaA_tablegetn(L, hvalue(func + 1), ARRAYSIZE_REF);
+  if (n < 0) return false;
+  setnumvalue(func, (lua_Number)n);
+  return true;
+}
+
+const luaB_Inline luaB_tabinline[] = {{luaB_getn, inline_getn}, {NULL, NULL}};
 
 static int luaB_setn(lua_State *L) {
   luaL_checktype(L, 1, LUA_TTABLE);

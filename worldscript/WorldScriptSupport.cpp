@@ -44,7 +44,7 @@ void CallForEachEntityId(CScriptManager* manager, const std::string& functionNam
                          const std::vector<std::string>& ids) {
   for (const std::string& id : ids) {
     if (!EntityExists(id)) continue;
-    CScopedLock lock(manager->GetLock());
+    const CScriptManager::CEntry inside(*manager);
     manager->CallFunction(functionName, id);
   }
 }

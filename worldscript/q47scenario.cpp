@@ -6,7 +6,6 @@
 #include "core/Utilities.h"
 #include "core/DataBag.h"
 #include "world/ScenarioManager.h"
-#include "worldscript/ProcessCallThread.h"
 
 namespace {
 
@@ -17,7 +16,6 @@ CScenarioData& Scenario() { return GetScenarioManagerInstance()->GetData(); }
 namespace Q47 {
 
 bool q47scenario::load(const char* directory, const char* name, const char* fileName) {
-  const CProcessCallThread onOwnThread;
   return GetScenarioManagerInstance()->Load(directory, name, fileName);
 }
 
@@ -41,10 +39,7 @@ std::string q47scenario::getDataFilename() { return Scenario().GetFileName(); }
 
 std::string q47scenario::getScriptName() { return Scenario().GetScriptName(); }
 
-void q47scenario::setScriptName(const char* name) {
-  const CProcessCallThread onOwnThread;
-  Scenario().SetScriptName(name);
-}
+void q47scenario::setScriptName(const char* name) { Scenario().SetScriptName(name); }
 
 bool q47scenario::dataExists(std::string key) {
   return Scenario().WithData([&](CDataBag& data) { return data.Has(key); });
@@ -116,7 +111,7 @@ void q47scenario::forEachData(const char* functionName) {
   const CDataBag::Entries entries = Scenario().WithData([](CDataBag& data) { return data.GetEntries(); });
   const std::string name = functionName;
   for (const auto& entry : entries) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(name, entry.first, entry.second);
   }
 }

@@ -28,24 +28,6 @@
 #define Q47_WORLD_TERRAIN_NODE_MISSING(Operation) \
   "\"[CGraphicalTerrain::" #Operation "] Graphical scene node not initialised\""
 
-namespace Q47 {
-
-q47world::q47world(CScriptManager* manager)
-    : CScriptModule(manager),
-      m_callThreadMaker(manager != nullptr ? LuaState::CreateThread(manager->GetLuaState()) : nullptr) {}
-
-q47world::~q47world() {
-  if (m_callThreadMaker == nullptr) return;
-  CScopedLock lock(m_scriptManager->GetLock());
-  LuaState::Destroy(m_callThreadMaker);
-}
-
-LuaState* q47world::MakeCallThread() {
-  return m_callThreadMaker != nullptr ? LuaState::CreateThread(m_callThreadMaker) : nullptr;
-}
-
-}  // namespace Q47
-
 void RegisterWorldModule(CScriptManager* manager) {
   using Q47::q47world;
   // Every function holds the world lock for its whole call (q47world's call

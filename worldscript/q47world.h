@@ -14,14 +14,7 @@ namespace Q47 {
 // Its functions are added to this class and to its table in q47world.cpp.
 class q47world : public CScriptModule {
  public:
-  explicit q47world(CScriptManager* manager);
-  ~q47world() override;
-  // A new script thread (coroutine) of this module's state, for calls into
-  // it from another host thread (CProcessCallThread): made on a thread of
-  // the state that never runs scripts, so any host thread may make one with
-  // the state's lock held, and ends it with LuaState::Destroy under the same
-  // lock. Null for a module without a script manager.
-  LuaState* MakeCallThread();
+  using CScriptModule::CScriptModule;
   // Held around each call; the functions bound with ScriptOwnLocking (those
   // that run scripts or publish) take the world lock only around lookups.
   using CallGuard = CWorldCallLock;
@@ -294,11 +287,6 @@ class q47world : public CScriptModule {
   bool moveWaypointNavigatorSolutionPrevious(int handle);
   bool isWaypointNavigatorSolutionValid(int handle);
   std::string getWaypointNavigatorSolutionCurrentId(int handle);
-
- private:
-  // Made with the module, before any script runs on the state; null without
-  // a script manager.
-  LuaState* m_callThreadMaker;
 };
 
 }  // namespace Q47

@@ -6,7 +6,6 @@
 #include "core/DataBag.h"
 #include "core/Entity.h"
 #include "world/WorldLock.h"
-#include "worldscript/ProcessCallThread.h"
 #include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"
 
@@ -53,8 +52,7 @@ void q47world::setEntityScript(std::string id, std::string script) { GetEntityFo
 bool q47world::callEntityScript(std::string id, std::string suffix) {
   const std::string name = EntityFunctionName(id, suffix);
   CScriptManager* manager = GetScriptManagerInstance();
-  const CProcessCallThread onOwnThread;
-  CScopedLock lock(manager->GetLock());
+  const CScriptManager::CEntry entry(*manager);
   manager->CallFunction(name, id);
   return true;
 }
@@ -62,8 +60,7 @@ bool q47world::callEntityScript(std::string id, std::string suffix) {
 bool q47world::callEntityScript1(std::string id, std::string suffix, LuaHandle argument) {
   const std::string name = EntityFunctionName(id, suffix);
   CScriptManager* manager = GetScriptManagerInstance();
-  const CProcessCallThread onOwnThread;
-  CScopedLock lock(manager->GetLock());
+  const CScriptManager::CEntry entry(*manager);
   if (argument.GetState() == manager->GetLuaState())
     manager->CallFunction(name, id, argument);
   else  // a script thread's value lives in another state
@@ -118,7 +115,7 @@ void q47world::forEachEntityData(std::string id, std::string functionName) {
     entries = Data(id).GetEntries();
   }
   for (const auto& entry : entries) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(functionName, id, entry.first, entry.second);
   }
 }

@@ -146,7 +146,7 @@ void q47world::forEachSelectedKind(const char* functionName) {
       CScopedLock lock(GetWorldLock());
       if (!WorldMapOf<T>().IsSelected(id)) continue;
     }
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(name, id);
   }
 }

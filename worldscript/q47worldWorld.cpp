@@ -7,7 +7,6 @@
 #include "physics/PhysicsEngine.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"
-#include "worldscript/ProcessCallThread.h"
 #include "worldscript/q47world.h"
 
 namespace {
@@ -27,7 +26,6 @@ auto WithWorldData(Action&& action) {
 namespace Q47 {
 
 bool q47world::load(const char* directory, const char* name, const char* fileName) {
-  const CProcessCallThread onOwnThread;
   return GetWorldManagerInstance()->Load(directory, name, fileName);
 }
 
@@ -54,10 +52,7 @@ std::string q47world::getDataFilename() { return WorldData().GetFileName(); }
 
 std::string q47world::getScriptName() { return WorldData().GetScriptName(); }
 
-void q47world::setScriptName(const char* name) {
-  const CProcessCallThread onOwnThread;
-  WorldData().SetScriptName(name);
-}
+void q47world::setScriptName(const char* name) { WorldData().SetScriptName(name); }
 
 bool q47world::dataExists(std::string key) {
   return WithWorldData([&](CDataBag& data) { return data.Has(key); });
@@ -129,7 +124,7 @@ void q47world::forEachData(const char* functionName) {
   const CDataBag::Entries entries = WithWorldData([](CDataBag& data) { return data.GetEntries(); });
   const std::string name = functionName;
   for (const auto& entry : entries) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(name, entry.first, entry.second);
   }
 }

@@ -6,14 +6,40 @@
 namespace AfterEngineLocks {
 namespace {
 
+using Work = std::vector<std::function<void()>>;
+
 thread_local int t_held = 0;
-thread_local std::vector<std::function<void()>>* t_queued = nullptr;
+// Made by the thread's first deferral, freed as the thread ends.
+thread_local Work* t_queued = nullptr;
+// The thread is ending and its queue has been freed: a destructor that runs
+// after that and defers work has its list freed once the list has run.
+thread_local bool t_ended = false;
+
+struct QueueOwner {
+  ~QueueOwner() {
+    t_ended = true;
+    delete t_queued;
+    t_queued = nullptr;
+  }
+};
+
+Work& Queue() {
+  if (t_queued == nullptr) {
+    if (!t_ended) {
+      // Made on the thread's first deferral: its destructor runs as the
+      // thread ends.
+      static thread_local QueueOwner owner;
+    }
+    t_queued = new Work;
+  }
+  return *t_queued;
+}
 
 void RunQueued() {
   // Work run here may take engine locks and queue more: each round takes what
   // is queued so far.
   while (t_held == 0 && t_queued != nullptr && !t_queued->empty()) {
-    std::vector<std::function<void()>> round;
+    Work round;
     round.swap(*t_queued);
     for (std::function<void()>& work : round) {
       try {
@@ -21,6 +47,10 @@ void RunQueued() {
       } catch (...) {
       }
     }
+  }
+  if (t_ended && t_held == 0) {
+    delete t_queued;
+    t_queued = nullptr;
   }
 }
 
@@ -33,8 +63,7 @@ void Run(std::function<void()> work) {
     work();
     return;
   }
-  if (t_queued == nullptr) t_queued = new std::vector<std::function<void()>>;
-  t_queued->push_back(std::move(work));
+  Queue().push_back(std::move(work));
 }
 
 void Entered() { ++t_held; }

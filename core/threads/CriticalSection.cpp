@@ -20,7 +20,10 @@ void CCriticalSection::Enter() {
 
 void CCriticalSection::Leave() {
   const bool last = --m_depth == 0;
+  // Read before the section is let go: a thread that enters it next may free
+  // it (a script thread's state ending) while this one is still in here.
   const bool state = StateLocks::IsStateRank(m_rank);
+  const bool engine = AfterEngineLocks::IsEngineRank(m_rank);
   if (last) {
     m_owner.store(std::thread::id());
     if (LockOrder::IsChecking()) LockOrder::Released(this);
@@ -33,7 +36,7 @@ void CCriticalSection::Leave() {
   m_section.unlock();
   // After the section is free: what waited for the last engine lock to go
   // may call scripts, which take any lock.
-  if (last && AfterEngineLocks::IsEngineRank(m_rank)) AfterEngineLocks::Left();
+  if (last && engine) AfterEngineLocks::Left();
   if (last && state) StateLocks::Left();
 }
 

@@ -65,7 +65,7 @@ void q47graphics::forEachVideoMode(std::string functionName) {
     const int width = engine->GetVideoModeWidth(static_cast<unsigned int>(i));
     const int height = engine->GetVideoModeHeight(static_cast<unsigned int>(i));
     const int depth = engine->GetVideoModeDepth(static_cast<unsigned int>(i));
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(functionName, i, width, height, depth);
   }
 }

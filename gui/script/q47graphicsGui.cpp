@@ -83,7 +83,7 @@ int q47graphicsGui::getNumberOfFonts() { return static_cast<int>(HostGui().GetFo
 void q47graphicsGui::forEachFont(std::string functionName) {
   // A copy: the callbacks run without the graphics lock.
   for (const auto& alias : HostGui().GetFontAliases()) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(functionName, alias.first, alias.second);
   }
 }

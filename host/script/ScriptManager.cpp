@@ -9,6 +9,7 @@
 #include "core/Singleton.h"
 #include "host/script/ThreadManager.h"
 #include "core/Utilities.h"
+#include "core/threads/StateLocks.h"
 #include "script/lauxlib.h"
 #include "script/lstate.h"
 
@@ -28,45 +29,67 @@ std::string ErrorText(lua_State* L) {
 CScriptManager* GetScriptManagerInstance() { return GetSingleton<CScriptManager>(); }
 
 namespace {
-// The script thread that calls of this host thread use, and for which
-// manager.
+// The script thread that the calls of this host thread's innermost CEntry
+// run on, and the entry's manager.
 thread_local CScriptManager* t_callManager = nullptr;
 thread_local LuaState* t_callThread = nullptr;
+
+// A script of this universe's calls a module function on this host thread now.
+lua_State* ScriptCallingThreadOf(const LuaState* state) {
+  lua_State* caller = ScriptCallingThread();
+  return caller != nullptr && state != nullptr && G(caller) == G(state->GetCState()) ? caller : nullptr;
+}
 }  // namespace
 
-CScriptManager::CCallThreadScope::CCallThreadScope(CScriptManager& manager, LuaState* thread)
-    : m_previousManager(t_callManager), m_previousThread(t_callThread) {
-  t_callManager = &manager;
-  t_callThread = thread;
-}
+CScriptManager::CEntry::CEntry(CScriptManager& manager) : CEntry(manager, nullptr) {}
 
-CScriptManager::CCallThreadScope::~CCallThreadScope() {
-  t_callManager = m_previousManager;
-  t_callThread = m_previousThread;
-}
-
-CScriptManager::CSpareCallThread::CSpareCallThread(CScriptManager& manager)
-    : m_manager(manager), m_thread(manager.TakeSpareCallThread()), m_scope(manager, m_thread) {}
-
-CScriptManager::CSpareCallThread::~CSpareCallThread() { m_manager.m_spareCallThreads.push_back(m_thread); }
-
-LuaState* CScriptManager::TakeSpareCallThread() {
-  if (!m_spareCallThreads.empty()) {
-    LuaState* thread = m_spareCallThreads.back();
-    m_spareCallThreads.pop_back();
-    return thread;
+CScriptManager::CEntry::CEntry(CScriptManager& manager, const std::function<bool()>& giveUp)
+    : m_manager(manager), m_entered(StateLocks::Enter(manager.m_lock, giveUp)) {
+  if (!m_entered || manager.HasCallThread()) return;
+  try {
+    TakeCallThread();
+  } catch (...) {
+    manager.m_lock.Leave();
+    throw;
   }
-  LuaState* thread = LuaState::CreateThread(m_callThreadMaker);
-  if (thread == nullptr) throw std::bad_alloc();
-  return thread;
+}
+
+void CScriptManager::CEntry::TakeCallThread() {
+  std::vector<LuaState*>& spare = m_manager.m_spareCallThreads;
+  if (!spare.empty()) {
+    m_callThread = spare.back();
+    spare.pop_back();
+  } else {
+    m_callThread = LuaState::CreateThread(m_manager.m_callThreadMaker);
+    if (m_callThread == nullptr) throw std::bad_alloc();
+  }
+  m_previousManager = t_callManager;
+  m_previousThread = t_callThread;
+  t_callManager = &m_manager;
+  t_callThread = m_callThread;
+}
+
+CScriptManager::CEntry::~CEntry() {
+  if (!m_entered) return;
+  if (m_callThread != nullptr) {
+    t_callManager = m_previousManager;
+    t_callThread = m_previousThread;
+    // Back with the lock held, whatever the call left on it: the next call
+    // starts from its top.
+    m_manager.m_spareCallThreads.push_back(m_callThread);
+  }
+  m_manager.m_lock.Leave();
+}
+
+bool CScriptManager::HasCallThread() const {
+  return ScriptCallingThreadOf(m_state) != nullptr || (t_callManager == this && t_callThread != nullptr);
 }
 
 LuaState* CScriptManager::GetCallState() const {
   // A module function called from a script works on the thread that called
   // it, even a coroutine, or a thread of this state that another host
   // thread runs.
-  lua_State* caller = ScriptCallingThread();
-  if (caller != nullptr && m_state != nullptr && G(caller) == G(m_state->GetCState())) {
+  if (lua_State* caller = ScriptCallingThreadOf(m_state)) {
     if (LuaState* state = LuaState::CastOrBorrowState(caller)) return state;
   }
   return t_callManager == this && t_callThread != nullptr ? t_callThread : m_state;
@@ -103,8 +126,13 @@ CScriptManager::~CScriptManager() {
   // state, whose module globals need their objects.
   m_threadManager.reset();
   // Finalizers run while the state closes, after the modules are gone; the
-  // module functions they call must find nothing to run on.
-  ScriptDetachModules(m_state);
+  // module functions they call must find nothing to run on. A call that
+  // another thread's publication runs here may still be on its way out: its
+  // subscription can have ended inside it, and nothing else waits for it.
+  {
+    const CScopedStateLock calls(m_lock);
+    ScriptDetachModules(m_state);
+  }
   for (auto& module : m_modules) module.second.reset();
   for (LuaState* thread : m_spareCallThreads) LuaState::Destroy(thread);
   LuaState::Destroy(m_callThreadMaker);
@@ -136,7 +164,7 @@ Q47::CScriptModule* CScriptManager::AddModule(const char* name, std::unique_ptr<
 // --- loading --------------------------------------------------------------------
 
 bool CScriptManager::LoadFile(const std::string& name) {
-  CScopedLock lock(m_lock);
+  const CEntry entry(*this);
   CLogManager* log = GetLogManagerInstance();
   CApplication* application = GetApplicationInstance();
   const bool hasExtension = HasExtension(name);
@@ -147,8 +175,6 @@ bool CScriptManager::LoadFile(const std::string& name) {
     return false;
   }
 
-  // On the stack this host thread calls on: a subscription calling from
-  // another host thread must leave the stack of the state's scripts alone.
   lua_State* L = GetCallState()->GetCState();
   // A failed chunk's error value is dropped with the rest: repeated failures
   // must not pile values up on the host's stack.
@@ -180,7 +206,7 @@ bool CScriptManager::LoadFile(const std::string& name) {
 }
 
 bool CScriptManager::RunScriptBuffer(const char* text, size_t length, const char* chunkName) {
-  CScopedLock lock(m_lock);
+  const CEntry entry(*this);
   CLogManager* log = GetLogManagerInstance();
   lua_State* L = GetCallState()->GetCState();
   LuaStackTopGuard topGuard(L);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -21,9 +22,10 @@ class CThreadManager;
 //
 // The lock is re-entrant: it is held while a script file or buffer loads and
 // runs and around CallFunctionLocked, and a script running under it may load
-// or call again on the same thread. Host code calling in from another
-// state's thread enters it with StateLocks::Enter, which lets go of the
-// calling thread's states while it waits.
+// or call again on the same thread. Those three are the way in for host code
+// outside the state (CEntry): a thread inside other states lets go of them
+// while it waits for the lock, and a call from a thread that runs none of
+// this state's scripts runs on a script thread of its own.
 class CScriptManager {
  public:
   // Builds the script state, then registers the modules of the table.
@@ -71,46 +73,50 @@ class CScriptManager {
   LuaState* GetLuaState() const { return m_state; }
   // The state on whose stack this host thread's calls into the script state
   // run: the thread of this state that called the module function running
-  // now, else the script thread of a CCallThreadScope, else the state itself.
-  // Host code that builds script values for such a call pushes on to it.
+  // now, else the script thread of the CEntry this host thread is in, else
+  // the state itself. Host code that builds script values for such a call
+  // pushes on to it.
   LuaState* GetCallState() const;
   CCriticalSection& GetLock() { return m_lock; }
 
-  // While a scope lives, the calls, script files and buffers that its host
-  // thread runs in this manager's state run on `thread`, a script thread
-  // (coroutine) of that state. A host thread other than the one running the
-  // state's scripts thus never pushes on to their stack (a script thread's
-  // worker asking its parent's continue function, for one).
-  class CCallThreadScope {
-   public:
-    CCallThreadScope(CScriptManager& manager, LuaState* thread);
-    ~CCallThreadScope();
-    CCallThreadScope(const CCallThreadScope&) = delete;
-    CCallThreadScope& operator=(const CCallThreadScope&) = delete;
-
-   private:
-    CScriptManager* m_previousManager;
-    LuaState* m_previousThread;
-  };
-
-  // While one lives, the calls its host thread makes into this state run on a
-  // script thread (coroutine) of the state that no other call in progress
-  // uses: for host code calling in from a thread other than the one running
+  // Host code inside this state for its own lifetime: LoadFile,
+  // RunScriptBuffer and CallFunctionLocked hold one, and so does host code
+  // that calls in with CallFunction from a thread other than the one running
   // the state's scripts (a subscription, a script thread's continue
-  // function). Such calls on several host threads, each of which may be
-  // waiting inside its call to enter another state, never push on to one
-  // stack. Made and ended with the manager's lock held.
-  class CSpareCallThread {
+  // function, a script thread calling an entity's function).
+  // - It holds the state's lock, entered as StateLocks::Enter enters it: a
+  //   thread inside other states lets go of them while it waits, so states
+  //   calling into each other from their own threads never wait for each
+  //   other.
+  // - Unless a script of this state is running on the calling host thread
+  //   (whose stack the call then goes on, as any nested call), the calls run
+  //   on a script thread (coroutine) of the state that no other call in
+  //   progress uses. The main stack belongs to whoever runs the state's own
+  //   scripts (OnStateRun, OnThreadRun run there without the lock), and a call
+  //   on another host thread may wait inside, for another state, with its
+  //   frames on its own script thread: no two host threads ever push on to
+  //   one stack.
+  class CEntry {
    public:
-    explicit CSpareCallThread(CScriptManager& manager);
-    ~CSpareCallThread();
-    CSpareCallThread(const CSpareCallThread&) = delete;
-    CSpareCallThread& operator=(const CSpareCallThread&) = delete;
+    explicit CEntry(CScriptManager& manager);
+    // Gives up, not entered, once `giveUp` answers true while it waits (it is
+    // asked every millisecond): for a caller whose call may be waited for by
+    // the thread that holds the lock.
+    CEntry(CScriptManager& manager, const std::function<bool()>& giveUp);
+    ~CEntry();
+    CEntry(const CEntry&) = delete;
+    CEntry& operator=(const CEntry&) = delete;
+
+    bool IsEntered() const { return m_entered; }
 
    private:
+    void TakeCallThread();
+
     CScriptManager& m_manager;
-    LuaState* m_thread;
-    CCallThreadScope m_scope;
+    bool m_entered;
+    LuaState* m_callThread = nullptr;
+    CScriptManager* m_previousManager = nullptr;
+    LuaState* m_previousThread = nullptr;
   };
 
   // The module registered under that global name: made by its first call
@@ -155,15 +161,17 @@ class CScriptManager {
   void Call(const std::string& name, const LuaCallArgument (&arguments)[kLuaCallArguments], bool* result);
   Q47::CScriptModule* AddModule(const char* name, std::unique_ptr<Q47::CScriptModule> module);
 
-  LuaState* TakeSpareCallThread();
+  // Whether a script of this state runs on the calling host thread now, or
+  // it is in a CEntry's script thread.
+  bool HasCallThread() const;
 
   CCriticalSection m_lock{ELockRank::kScriptState};
   // In the order of registration, which is the order they are freed in.
   std::vector<std::pair<std::string, std::unique_ptr<Q47::CScriptModule>>> m_modules;
   std::unique_ptr<CThreadManager> m_threadManager;
   LuaState* m_state = nullptr;
-  // The script threads free for calls from other host threads, and the one
-  // on whose stack new ones are made (by nothing else, under the lock).
+  // The script threads free for CEntry's calls, and the one on whose stack
+  // new ones are made (by nothing else, under the lock).
   std::vector<LuaState*> m_spareCallThreads;
   LuaState* m_callThreadMaker = nullptr;
 };
@@ -182,7 +190,7 @@ void CScriptManager::CallFunction(const std::string& name, T&&... arguments) {
 template <class... T>
 void CScriptManager::CallFunctionLocked(const std::string& name, T&&... argumentsAndResult) {
   static_assert(LastIsResult<T...>::value, "the last argument receives the result: a bool variable");
-  CScopedLock lock(m_lock);
+  const CEntry entry(*this);
   CallFunction(name, std::forward<T>(argumentsAndResult)...);
 }
 

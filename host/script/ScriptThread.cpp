@@ -1,7 +1,8 @@
 #include "host/script/ScriptThread.h"
 
+#include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
-#include "core/threads/StateLocks.h"
+#include "script/lstate.h"
 
 namespace {
 
@@ -68,15 +69,17 @@ void PushCopy(lua_State* from, int index, lua_State* to, int seen, int depth) {
 
 }  // namespace
 
-LuaHandle CopyScriptValue(const LuaHandle& value, LuaState* target) {
-  LuaState* source = value.GetState();
+LuaHandle CopyScriptValue(const LuaHandle& value, LuaState* source, LuaState* target) {
   LuaHandle copy;
-  if (source == nullptr || value.IsNil()) return copy.AssignNil(target), copy;
+  if (value.GetState() == nullptr || value.IsNil()) return copy.AssignNil(target), copy;
+  // The value's own thread may be running scripts on another host thread:
+  // its stack is not ours to touch.
+  if (source == nullptr || G(source->GetCState()) != G(value.GetState()->GetCState())) source = value.GetState();
   lua_State* from = source->GetCState();
   lua_State* to = target->GetCState();
   LuaStackTopGuard fromTop(from);
   LuaStackTopGuard toTop(to);
-  value.Push();
+  ScriptPushHandle(from, value);
   lua_newtable(to);
   PushCopy(from, -1, to, lua_gettop(to), 0);
   copy = LuaHandle(target, -1);
@@ -98,7 +101,10 @@ void CScriptThread::Init(CScriptManager* parent, std::shared_ptr<CScriptThread> 
   m_scriptFile = scriptFile;
   m_continueFunction = continueFunction;
   m_parameter.AssignNil(m_scriptManager->GetLuaState());
-  m_parameter = CopyScriptValue(parameter, m_scriptManager->GetLuaState());
+  // Read on the stack of the creating script's call, which may run on a
+  // host thread other than its state's own.
+  m_parameter = CopyScriptValue(parameter, parent != nullptr ? parent->GetCallState() : nullptr,
+                                m_scriptManager->GetLuaState());
   m_scriptManager->LoadFile(m_scriptFile);
 }
 
@@ -128,13 +134,6 @@ bool CScriptThread::Continue() {
   if (m_parent == nullptr) return false;
   // Whoever stops this thread may hold the parent's lock while it waits for
   // this worker: keep trying only while no stop is asked for.
-  CCriticalSection& parentLock = m_parent->GetLock();
-  if (!StateLocks::Enter(parentLock, [this] { return IsStopping(); })) return false;
-  bool result;
-  {
-    CScriptManager::CSpareCallThread onOwnStack(*m_parent);
-    result = CallContinue(*m_parent);
-  }
-  parentLock.Leave();
-  return result;
+  const CScriptManager::CEntry entry(*m_parent, [this] { return IsStopping(); });
+  return entry.IsEntered() && CallContinue(*m_parent);
 }

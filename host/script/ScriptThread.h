@@ -52,5 +52,8 @@ class CScriptThread : public CTimerThread, public std::enable_shared_from_this<C
 // objects with it: nil, booleans and numbers as they are, strings and wide
 // strings by their text, tables by their contents (a table met twice is
 // copied once). Functions, userdata and threads cannot cross and become nil,
-// as do table entries whose key or value cannot.
-LuaHandle CopyScriptValue(const LuaHandle& value, LuaState* target);
+// as do table entries whose key or value cannot. The value is read on the
+// stack of `source`, a thread of its state that the calling host thread may
+// push on (the thread of the script calling a module function), or on the
+// value's own thread when there is none.
+LuaHandle CopyScriptValue(const LuaHandle& value, LuaState* source, LuaState* target);

@@ -284,7 +284,7 @@ void q47app::CallForEach(const char* function, const Entries& entries) {
   for (const auto& entry : entries) {
     std::string section, key;
     SplitEntryKey(entry.first, section, key);
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(function, section, key, entry.second);
   }
 }
@@ -449,7 +449,7 @@ int q47app::getNumberOfThreads() { return ThreadRegistry()->GetNumberOfThreads()
 // workers that may need the registry themselves.
 void q47app::forEachThread(const char* function) {
   for (const std::string& name : ThreadRegistry()->GetThreadNames()) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(function, name);
   }
 }
@@ -471,7 +471,7 @@ bool q47app::lockRelease(const char* name) { return ThreadRegistry()->LockReleas
 
 void q47app::forEachLock(const char* function) {
   for (const std::string& name : ThreadRegistry()->GetLockNames()) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(function, name);
   }
 }

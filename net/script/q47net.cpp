@@ -158,7 +158,7 @@ void q47net::clearBanList() { GetBannedAddressListInstance()->Clear(); }
 // change what is walked, and may be called back from other threads.
 void q47net::forEachBan(const char* function) {
   for (const std::string& pattern : GetBannedAddressListInstance()->GetPatterns()) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(function, pattern);
   }
 }
@@ -241,7 +241,7 @@ void q47net::forEachConnection(const char* function) {
     for (const auto& entry : m_connections) ids.push_back(entry.first);
   }
   for (const std::string& id : ids) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(function, id);
   }
 }
@@ -297,7 +297,7 @@ void q47net::forEachAddressInChannel(const char* id, const char* function) {
   NetChannel channel = ChannelOf(Find(id));
   for (const IPAddress& address : channel) {
     std::string text = address.GetDottedIPAddress();
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(function, id, text);
   }
 }

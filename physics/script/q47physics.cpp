@@ -56,7 +56,7 @@ void q47physics::ForEach(const char* function, const std::vector<std::string>& f
                          const std::function<bool(const std::string&)>& alive) {
   for (size_t i = 0; i < first.size(); ++i) {
     if (!alive(second.empty() ? first[i] : second[i])) continue;
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     if (second.empty())
       m_scriptManager->CallFunction(function, first[i]);
     else

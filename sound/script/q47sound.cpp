@@ -167,7 +167,7 @@ void q47sound::forEachSoundDriver(std::string function) {
     int major = 0, minor = 0;
     engine->GetDriverVersion(i, major, minor);
     const int sources = engine->GetDriverMaxSources(i);
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(function, i, name, major, minor, sources, i == defaultDriver);
   }
 }
@@ -337,7 +337,7 @@ bool q47sound::setPlayPosition(std::string name, float seconds) {
 void q47sound::forEachSound(std::string function) {
   // A copy of the names: the callback may load or unload sounds.
   for (const std::string& name : Engine()->GetSoundNames()) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(function, name);
   }
 }
@@ -366,7 +366,7 @@ void q47sound::forEachEntitySound(std::string id, std::string function) {
   const std::vector<std::string> names =
       WithSonicEntity(id, std::vector<std::string>(), [](CSonicEntity& entity) { return entity.GetSoundNames(); });
   for (const std::string& name : names) {
-    CScopedLock lock(m_scriptManager->GetLock());
+    const CScriptManager::CEntry inside(*m_scriptManager);
     m_scriptManager->CallFunction(function, id, name);
   }
 }

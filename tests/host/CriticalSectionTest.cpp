@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 
+#include "core/threads/AfterEngineLocks.h"
 #include "core/threads/CriticalSection.h"
 #include "core/threads/StateLocks.h"
 #include "host/app/DirectoryGuard.h"
@@ -130,6 +132,28 @@ TEST(StateLocks, AWaitThatGivesUpHasOnlyItsOwnStateBack) {
   holder.join();
   EXPECT_TRUE(FreeForOthers(own));
   EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// Work deferred while engine locks are held runs, in order, as the last one
+// goes; what a thread deferred goes with the thread (the leak checker of the
+// sanitizer build sees a list left behind).
+TEST(AfterEngineLocks, DeferredWorkRunsInOrderAsTheLastEngineLockGoes) {
+  CCriticalSection outer(ELockRank::kModule), inner(ELockRank::kPhysics);
+  std::string ran;
+  std::thread([&] {
+    AfterEngineLocks::Run([&] { ran += "now "; });
+    {
+      CScopedLock first(outer);
+      AfterEngineLocks::Run([&] { ran += "a "; });
+      {
+        CScopedLock second(inner);
+        AfterEngineLocks::Run([&] { ran += "b "; });
+      }
+      ran += "inner-left ";
+    }
+    ran += "outer-left";
+  }).join();
+  EXPECT_EQ(ran, "now inner-left a b outer-left");
 }
 
 TEST(DirectoryGuard, RestoresOnlyWhenAsked) {

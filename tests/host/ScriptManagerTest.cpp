@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LogCapture.h"
 #include "support/TempDirectoryTest.h"
 #include "core/EventKinds.h"
 #include "core/Q47Error.h"
+#include "core/threads/StateLocks.h"
 #include "host/script/ScriptManager.h"
 
 namespace {
@@ -262,39 +265,69 @@ TEST_F(ScriptManagerTest, AThousandFailingCallsLeaveTheStackAsItWas) {
   EXPECT_EQ(Top(), top);
 }
 
-// A host thread with a script thread of its own (a script thread's worker
-// calling into its parent's state) never runs script code on the stack of the
-// state's main thread, which the state's own scripts may be using meanwhile:
-// calls, loads and buffers alike.
+// Host code calling in from outside the state's scripts (LoadFile,
+// RunScriptBuffer, CallFunctionLocked, an entry) never runs on the stack of
+// the state's main thread, which the state's own scripts use meanwhile
+// without the lock; a plain CallFunction (the state's own thread calling
+// OnStateRun or OnThreadRun) does. Inside an entry every call runs on the
+// entry's script thread, and two host threads inside the state at once (one
+// of them waiting inside with the lock let go, as a call that enters another
+// state does) run on script threads of their own.
 lua_State* g_ranOn = nullptr;
 int RecordRunningThread(LuaState* state) {
   g_ranOn = state->GetCState();
   return 0;
 }
 
-TEST_F(ScriptManagerTest, WithinACallThreadScopeEverythingRunsOnItsScriptThread) {
+TEST_F(ScriptManagerTest, CallsFromOutsideTheStateRunOnScriptThreadsOfTheirOwn) {
   manager.GetLuaState()->GetGlobals().Register("recordThread", RecordRunningThread);
   Run("function f() recordThread() end");
-  WriteFile("scoped.q47script", "recordThread()");
+  WriteFile("entered.q47script", "recordThread()");
   lua_State* main = manager.GetLuaState()->GetCState();
-  LuaState* thread = LuaState::CreateThread(manager.GetLuaState());
   const std::string buffer = "recordThread()";
-  {
-    CScriptManager::CCallThreadScope scope(manager, thread);
+  bool result = false;
+  const struct {
+    const char* way;
+    std::function<void()> call;
+  } outside[] = {
+      {"LoadFile", [&] { EXPECT_TRUE(manager.LoadFile(Path("entered.q47script"))); }},
+      {"RunScriptBuffer", [&] { EXPECT_TRUE(manager.RunScriptBuffer(buffer.data(), buffer.size(), "=entered")); }},
+      {"CallFunctionLocked", [&] { manager.CallFunctionLocked("f", result); }},
+  };
+  for (const auto& way : outside) {
     g_ranOn = nullptr;
-    manager.CallFunction("f");
-    EXPECT_EQ(g_ranOn, thread->GetCState());
-    g_ranOn = nullptr;
-    EXPECT_TRUE(manager.LoadFile(Path("scoped.q47script")));
-    EXPECT_EQ(g_ranOn, thread->GetCState());
-    g_ranOn = nullptr;
-    EXPECT_TRUE(manager.RunScriptBuffer(buffer.data(), buffer.size(), "=scoped"));
-    EXPECT_EQ(g_ranOn, thread->GetCState());
+    way.call();
+    EXPECT_NE(g_ranOn, nullptr) << way.way;
+    EXPECT_NE(g_ranOn, main) << way.way;
   }
   g_ranOn = nullptr;
-  EXPECT_TRUE(manager.RunScriptBuffer(buffer.data(), buffer.size(), "=unscoped"));
+  manager.CallFunction("f");
   EXPECT_EQ(g_ranOn, main);
-  LuaState::Destroy(thread);
+
+  CScriptManager::CEntry entry(manager);
+  lua_State* entered = manager.GetCallState()->GetCState();
+  EXPECT_NE(entered, main);
+  for (const auto& way : outside) {
+    g_ranOn = nullptr;
+    way.call();
+    EXPECT_EQ(g_ranOn, entered) << way.way;
+  }
+  g_ranOn = nullptr;
+  manager.CallFunction("f");
+  EXPECT_EQ(g_ranOn, entered);
+
+  lua_State* other = nullptr;
+  {
+    CStateLocksReleased letGo;
+    std::thread([&] {
+      CScriptManager::CEntry inside(manager);
+      manager.CallFunction("f");
+      other = g_ranOn;
+    }).join();
+  }
+  EXPECT_NE(other, nullptr);
+  EXPECT_NE(other, entered);
+  EXPECT_NE(other, main);
 }
 
 // --- loading ----------------------------------------------------------------------------

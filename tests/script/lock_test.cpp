@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "LuaState.h"
 #include "RuntimeTestSupport.h"
+#include "lstate.h"
 
 namespace {
 
@@ -67,4 +71,45 @@ TEST(ScriptLock, LockStaysBalancedWhenErrorsAndHostExceptionsPass) {
   EXPECT_THROW(lua_pcall(L, 0, 0, 0), LockHostError);
   EXPECT_EQ(r.depth, 0);
   lua_setlockfunctions(L, nullptr, nullptr, nullptr);
+}
+
+// The lock a multithreaded LuaState installs: threads running coroutines of
+// one universe take turns at every library call, and a thread that holds the
+// lock may take it again (as host code holding a LuaLockGuard does when it
+// calls the API). Each increment of the shared global runs between two
+// library calls, so none may be lost.
+TEST(ScriptLock, ThreadsOfOneUniverseTakeTurns) {
+  LuaState *state = LuaState::Create(true, true);
+  ASSERT_NE(state, nullptr);
+  lua_State *L = state->m_state;
+  const int kThreads = 4;
+  const int kRounds = 20000;
+  const std::string code = "count = 0\n"
+                           "function work(rounds)\n"
+                           "  for i = 1, rounds do count = count + 1; tostring(i) end\n"
+                           "end";
+  ASSERT_EQ(luaL_loadbuffer(L, code.data(), code.size(), "=work"), 0);
+  ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+  std::vector<lua_State *> coroutines;
+  for (int i = 0; i < kThreads; i++) coroutines.push_back(lua_newthread(L));  // anchored on L's stack
+  std::vector<std::string> errors(kThreads);
+  std::vector<std::thread> workers;
+  for (int i = 0; i < kThreads; i++) {
+    workers.emplace_back([&, i] {
+      lua_State *co = coroutines[i];
+      {
+        LuaLockGuard held(co);  // taken again by each call below
+        lua_pushstring(co, "work");
+        lua_gettable(co, LUA_GLOBALSINDEX);
+        lua_pushnumber(co, kRounds);
+      }
+      if (lua_pcall(co, 1, 0, 0) != 0) errors[i] = lua_tostring(co, -1);
+    });
+  }
+  for (std::thread &worker : workers) worker.join();
+  for (const std::string &error : errors) EXPECT_EQ(error, "");
+  lua_pushstring(L, "count");
+  lua_gettable(L, LUA_GLOBALSINDEX);
+  EXPECT_EQ(lua_tonumber(L, -1), double(kThreads) * kRounds);
+  LuaState::Destroy(state);
 }

@@ -12,3 +12,7 @@ q47_label_tests(thread q47host "^worldscript/world_script_calls$")
 # An entity's script functions called from a script thread while the main
 # state's script waits inside a call.
 q47_label_tests(thread q47host "^worldscript/entity_script_threads$")
+# A script thread's world loads, made from its own listener while the world
+# script runs in the main state, meeting main-state listeners that publish
+# into the thread's state.
+q47_label_tests(thread q47host "^worldscript/world_load_exchange$")
