@@ -157,7 +157,7 @@ float CJoint::GetForce(unsigned int dof) {
 
 namespace {
 CPhysicalEntity* EntityOf(const std::string& id) { return id.empty() ? nullptr : FindPhysicalEntity(id); }
-const float kToDegrees = 57.29578f;
+const float kJointToDegrees = 57.29578f;
 // The kind numbers of the records: the hinge, corkscrew and slider check
 // their limits, the gear is the last kind.
 enum { kHinge = 0, kCorkscrew = 1, kSlider = 2, kGear = 6 };
@@ -173,8 +173,8 @@ CJoint* CJoint::Recreate() {
   const CVector3f pivot = Vec(m_pivot), childPin = Vec(m_childPin), parentPin = Vec(m_parentPin);
   switch (m_type) {
     case 0:
-      joint = new CustomHinge(m_id, pivot, childPin, child, parent, m_limitsEnabled, m_minLimit * kToDegrees,
-                              m_maxLimit * kToDegrees);
+      joint = new CustomHinge(m_id, pivot, childPin, child, parent, m_limitsEnabled, m_minLimit * kJointToDegrees,
+                              m_maxLimit * kJointToDegrees);
       break;
     case 1:
       joint = new CustomCorkScrew(m_id, pivot, childPin, child, parent, m_limitsEnabled, m_minLimit, m_maxLimit);
@@ -183,7 +183,7 @@ CJoint* CJoint::Recreate() {
       joint = new CustomSlider(m_id, pivot, childPin, child, parent, m_limitsEnabled, m_minLimit, m_maxLimit);
       break;
     case 3:
-      joint = new CBallAndSocketJoint(m_id, pivot, child, parent, m_limitsEnabled, m_maxLimit * kToDegrees,
+      joint = new CBallAndSocketJoint(m_id, pivot, child, parent, m_limitsEnabled, m_maxLimit * kJointToDegrees,
                                       Vec(m_direction));
       break;
     case 4:

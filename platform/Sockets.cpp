@@ -17,11 +17,11 @@ namespace Platform {
 
 namespace {
 
-thread_local int t_lastError = 0;
+thread_local int t_lastSocketError = 0;
 
 // Records the failure of the call just made and passes its result through.
 int Fail(int error) {
-  t_lastError = SocketErrorFromErrno(error);
+  t_lastSocketError = SocketErrorFromErrno(error);
   return kSocketError;
 }
 
@@ -48,7 +48,7 @@ void ReadAddress(const sockaddr_in& socketAddress, uint32_t& address, uint16_t& 
 int SocketsStartup(uint16_t) { return 0; }
 int SocketsCleanup() { return 0; }
 
-int LastSocketError() { return t_lastError; }
+int LastSocketError() { return t_lastSocketError; }
 
 int SocketErrorFromErrno(int error) {
   switch (error) {
@@ -237,7 +237,7 @@ bool ResolveHostAddress(const char* host, uint32_t& address) {
   hints.ai_family = AF_INET;
   addrinfo* results = nullptr;
   if (host == nullptr || ::getaddrinfo(host, nullptr, &hints, &results) != 0 || results == nullptr) {
-    t_lastError = kWsaHostNotFound;
+    t_lastSocketError = kWsaHostNotFound;
     return false;
   }
   address = reinterpret_cast<const sockaddr_in*>(results->ai_addr)->sin_addr.s_addr;

@@ -16,7 +16,7 @@ const char* VorbisLibraryName() {
 }
 
 template <class T>
-bool LookUp(void* library, T& slot, const char* name) {
+bool LookUpVorbis(void* library, T& slot, const char* name) {
   slot = reinterpret_cast<T>(Platform::GetLibrarySymbol(library, name));
   return slot != nullptr;
 }
@@ -27,11 +27,12 @@ void* LoadVorbisLibrary() {
   void* library = Platform::LoadLibrary(VorbisLibraryName());
   if (!library) return nullptr;
   VorbisFunctions found;
-  if (LookUp(library, found.ov_clear, "ov_clear") && LookUp(library, found.ov_read, "ov_read") &&
-      LookUp(library, found.ov_pcm_total, "ov_pcm_total") && LookUp(library, found.ov_info, "ov_info") &&
-      LookUp(library, found.ov_comment, "ov_comment") &&
-      LookUp(library, found.ov_open_callbacks, "ov_open_callbacks") &&
-      LookUp(library, found.ov_pcm_seek, "ov_pcm_seek") && LookUp(library, found.ov_raw_total, "ov_raw_total")) {
+  if (LookUpVorbis(library, found.ov_clear, "ov_clear") && LookUpVorbis(library, found.ov_read, "ov_read") &&
+      LookUpVorbis(library, found.ov_pcm_total, "ov_pcm_total") && LookUpVorbis(library, found.ov_info, "ov_info") &&
+      LookUpVorbis(library, found.ov_comment, "ov_comment") &&
+      LookUpVorbis(library, found.ov_open_callbacks, "ov_open_callbacks") &&
+      LookUpVorbis(library, found.ov_pcm_seek, "ov_pcm_seek") &&
+      LookUpVorbis(library, found.ov_raw_total, "ov_raw_total")) {
     g_vorbis = found;
     return library;
   }

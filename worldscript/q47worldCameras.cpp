@@ -9,11 +9,11 @@
 
 namespace {
 
-CWorldManager* World() { return GetWorldManagerInstance(); }
+CWorldManager* WorldManager() { return GetWorldManagerInstance(); }
 
 // Callers hold the world lock while they use the camera.
 CCamera& CameraForScript(const std::string& id) {
-  CWorldMap<CCamera>& cameras = World()->GetCameras();
+  CWorldMap<CCamera>& cameras = WorldManager()->GetCameras();
   GetUnitForScript(cameras, id);
   CCamera* camera = nullptr;
   return *cameras.GetUnit(id, camera);
@@ -35,122 +35,122 @@ void CarryUnitNotFound(F action) {
 namespace Q47 {
 
 std::string q47world::getCameraLookAt(const std::string& id) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   return CameraForScript(id).GetLookAt().ToString();
 }
 
 void q47world::setCameraLookAt(const std::string& id, const std::string& point) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   CameraForScript(id).SetLookAt(CVector3f(point));
 }
 
 std::string q47world::getCameraUpVector(const std::string& id) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   return CameraForScript(id).GetUpVector().ToString();
 }
 
 void q47world::setCameraUpVector(const std::string& id, const std::string& up) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   CameraForScript(id).SetUpVector(CVector3f(up));
 }
 
 std::string q47world::getCameraOffset(const std::string& id) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   return CameraForScript(id).GetOffset().ToString();
 }
 
 void q47world::setCameraOffset(const std::string& id, const std::string& offset) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   CameraForScript(id).SetOffset(CVector3f(offset));
 }
 
 float q47world::getCameraNearClip(const std::string& id) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   return CameraForScript(id).GetNearClip();
 }
 
 void q47world::setCameraNearClip(const std::string& id, float distance) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   CameraForScript(id).SetNearClip(distance);
 }
 
 float q47world::getCameraFarClip(const std::string& id) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   return CameraForScript(id).GetFarClip();
 }
 
 void q47world::setCameraFarClip(const std::string& id, float distance) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   CameraForScript(id).SetFarClip(distance);
 }
 
 float q47world::getCameraFOV(const std::string& id) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   return CameraForScript(id).GetFOV();
 }
 
 void q47world::setCameraFOV(const std::string& id, float divisor) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   CameraForScript(id).SetFOV(divisor);
 }
 
 std::string q47world::getCameraType(const std::string& id) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   return CameraForScript(id).GetCameraType();
 }
 
 // The active camera is activated again, so that its new type's controller
 // takes over.
 void q47world::setCameraType(const std::string& id, const std::string& type) {
-  CScopedLock lock(World()->GetLock());
+  CScopedLock lock(WorldManager()->GetLock());
   CameraForScript(id).SetCameraType(type);
-  if (id == World()->GetActiveCameraId()) CarryUnitNotFound([&] { World()->SetActiveCameraId(id); });
+  if (id == WorldManager()->GetActiveCameraId()) CarryUnitNotFound([&] { WorldManager()->SetActiveCameraId(id); });
 }
 
 void q47world::setActiveCameraId(const std::string& id) {
-  CarryUnitNotFound([&] { World()->SetActiveCameraId(id); });
+  CarryUnitNotFound([&] { WorldManager()->SetActiveCameraId(id); });
 }
 
 void q47world::changeActiveCameraId(bool next) {
-  CarryUnitNotFound([&] { World()->ChangeActiveCameraId(next); });
+  CarryUnitNotFound([&] { WorldManager()->ChangeActiveCameraId(next); });
 }
 
-std::string q47world::getActiveCameraId() { return World()->GetActiveCameraId(); }
+std::string q47world::getActiveCameraId() { return WorldManager()->GetActiveCameraId(); }
 
 std::string q47world::getActiveCameraName() {
-  CScopedLock lock(World()->GetLock());
-  return CameraForScript(World()->GetActiveCameraId()).GetName();
+  CScopedLock lock(WorldManager()->GetLock());
+  return CameraForScript(WorldManager()->GetActiveCameraId()).GetName();
 }
 
-bool q47world::isActiveCameraAutoProcessed() { return World()->IsActiveCameraAutoProcessed(); }
+bool q47world::isActiveCameraAutoProcessed() { return WorldManager()->IsActiveCameraAutoProcessed(); }
 
 void q47world::setActiveCameraAutoProcessed(bool on) {
-  CarryUnitNotFound([&] { World()->SetActiveCameraAutoProcessed(on); });
+  CarryUnitNotFound([&] { WorldManager()->SetActiveCameraAutoProcessed(on); });
 }
 
 void q47world::setCameraAutoMoveFactor(float factor) {
-  World()->GetFpsCamera().SetMoveFactor(factor);
-  World()->GetSatelliteCamera().SetMoveFactor(factor);
+  WorldManager()->GetFpsCamera().SetMoveFactor(factor);
+  WorldManager()->GetSatelliteCamera().SetMoveFactor(factor);
 }
 
-float q47world::getCameraAutoMoveFactor() { return World()->GetFpsCamera().GetMoveFactor(); }
+float q47world::getCameraAutoMoveFactor() { return WorldManager()->GetFpsCamera().GetMoveFactor(); }
 
 void q47world::setCameraAutoRotateFactor(float factor) {
-  World()->GetFpsCamera().SetRotateFactor(factor);
-  World()->GetPivotCamera().SetRotateFactor(factor);
+  WorldManager()->GetFpsCamera().SetRotateFactor(factor);
+  WorldManager()->GetPivotCamera().SetRotateFactor(factor);
 }
 
-float q47world::getCameraAutoRotateFactor() { return World()->GetFpsCamera().GetRotateFactor(); }
+float q47world::getCameraAutoRotateFactor() { return WorldManager()->GetFpsCamera().GetRotateFactor(); }
 
 void q47world::setCameraAutoBorderSize(float fraction) {
-  World()->GetFpsCamera().SetBorderSize(fraction);
-  World()->GetPivotCamera().SetBorderSize(fraction);
+  WorldManager()->GetFpsCamera().SetBorderSize(fraction);
+  WorldManager()->GetPivotCamera().SetBorderSize(fraction);
 }
 
-float q47world::getCameraAutoBorderSize() { return World()->GetFpsCamera().GetBorderSize(); }
+float q47world::getCameraAutoBorderSize() { return WorldManager()->GetFpsCamera().GetBorderSize(); }
 
-void q47world::setCameraAutoZoomFactor(float factor) { World()->GetSatelliteCamera().SetZoomFactor(factor); }
+void q47world::setCameraAutoZoomFactor(float factor) { WorldManager()->GetSatelliteCamera().SetZoomFactor(factor); }
 
-float q47world::getCameraAutoZoomFactor() { return World()->GetSatelliteCamera().GetZoomFactor(); }
+float q47world::getCameraAutoZoomFactor() { return WorldManager()->GetSatelliteCamera().GetZoomFactor(); }
 
 }  // namespace Q47

@@ -11,14 +11,14 @@
 
 namespace {
 
-CWorldData& World() { return GetWorldManagerInstance()->GetData(); }
+CWorldData& WorldData() { return GetWorldManagerInstance()->GetData(); }
 
 // Runs `action` on the world's data bag with the world lock held: script
 // threads may read while another writes. The action must not call scripts.
 template <class Action>
 auto WithWorldData(Action&& action) {
   CScopedLock lock(GetWorldLock());
-  return action(World().GetData());
+  return action(WorldData().GetData());
 }
 
 }  // namespace
@@ -42,17 +42,17 @@ bool q47world::exists(const char* directory, const char* name) {
   return FileExists(std::string(directory) + name);
 }
 
-std::string q47world::getName() { return World().GetName(); }
+std::string q47world::getName() { return WorldData().GetName(); }
 
-std::string q47world::getNameLong() { return World().GetPath(); }
+std::string q47world::getNameLong() { return WorldData().GetPath(); }
 
-std::string q47world::getPath() { return World().GetDirectory(); }
+std::string q47world::getPath() { return WorldData().GetDirectory(); }
 
-std::string q47world::getDataFilename() { return World().GetFileName(); }
+std::string q47world::getDataFilename() { return WorldData().GetFileName(); }
 
-std::string q47world::getScriptName() { return World().GetScriptName(); }
+std::string q47world::getScriptName() { return WorldData().GetScriptName(); }
 
-void q47world::setScriptName(const char* name) { World().SetScriptName(name); }
+void q47world::setScriptName(const char* name) { WorldData().SetScriptName(name); }
 
 bool q47world::dataExists(std::string key) {
   return WithWorldData([&](CDataBag& data) { return data.Has(key); });

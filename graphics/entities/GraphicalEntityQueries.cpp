@@ -12,7 +12,7 @@ using namespace irr;
 
 namespace {
 
-core::vector3df ToVector(const CVector3f& v) { return core::vector3df(v.x, v.y, v.z); }
+core::vector3df QueryVector(const CVector3f& v) { return core::vector3df(v.x, v.y, v.z); }
 CVector3f FromVector(const core::vector3df& v) { return CVector3f(v.X, v.Y, v.Z); }
 
 // The node when it is an animated mesh node, else none.
@@ -21,7 +21,7 @@ scene::IAnimatedMeshSceneNode* AnimatedNodeOf(scene::ISceneNode* node) {
   return static_cast<scene::IAnimatedMeshSceneNode*>(node);
 }
 
-CCriticalSection& GraphicsLock() { return GetGraphicsEngineInstance()->GetLock(); }
+CCriticalSection& QueryGraphicsLock() { return GetGraphicsEngineInstance()->GetLock(); }
 
 // The mesh the geometry queries read: the static mesh, else frame 0 of the
 // animated one; none without either. Graphics lock held.
@@ -36,7 +36,7 @@ scene::IMesh* QueryMesh(const CGraphicalEntity& part) {
 // is the box of the entity's scale); gives the box's size and centre.
 template <class ReadBuffer>
 int ReadMesh(CGraphicalEntity& part, CVector3f& boxSize, CVector3f& boxCentre, ReadBuffer readBuffer) {
-  CScopedLock lock(GraphicsLock());
+  CScopedLock lock(QueryGraphicsLock());
   CVector3f boxMin, boxMax;
   int count = 0;
   if (scene::IMesh* mesh = QueryMesh(part))
@@ -69,9 +69,9 @@ int CGraphicalEntity::GetMeshFaces(std::vector<CVector3f>& faces, CVector3f& box
 int CGraphicalEntity::getMeshVerticesFromBuffer(scene::IMeshBuffer* buffer, std::vector<CVector3f>& vertices,
                                                 CVector3f& boxMin, CVector3f& boxMax) {
   if (buffer == nullptr) return 0;
-  CScopedLock lock(GraphicsLock());
-  core::aabbox3df box(ToVector(boxMin), ToVector(boxMax));
-  const int count = MeshBufferReader::Vertices(*buffer, ToVector(GetScale()), vertices, box,
+  CScopedLock lock(QueryGraphicsLock());
+  core::aabbox3df box(QueryVector(boxMin), QueryVector(boxMax));
+  const int count = MeshBufferReader::Vertices(*buffer, QueryVector(GetScale()), vertices, box,
                                                "[CGraphicalEntity::getMeshVerticesFromBuffer] Unknown mesh type.");
   boxMin = FromVector(box.MinEdge);
   boxMax = FromVector(box.MaxEdge);
@@ -81,9 +81,9 @@ int CGraphicalEntity::getMeshVerticesFromBuffer(scene::IMeshBuffer* buffer, std:
 int CGraphicalEntity::getMeshFacesFromBuffer(scene::IMeshBuffer* buffer, std::vector<CVector3f>& faces,
                                              CVector3f& boxMin, CVector3f& boxMax, float minimumArea) {
   if (buffer == nullptr) return 0;
-  CScopedLock lock(GraphicsLock());
-  core::aabbox3df box(ToVector(boxMin), ToVector(boxMax));
-  const int count = MeshBufferReader::Faces(*buffer, ToVector(GetScale()), faces, box, minimumArea,
+  CScopedLock lock(QueryGraphicsLock());
+  core::aabbox3df box(QueryVector(boxMin), QueryVector(boxMax));
+  const int count = MeshBufferReader::Faces(*buffer, QueryVector(GetScale()), faces, box, minimumArea,
                                             "[CGraphicalEntity::getMeshFacesFromBuffer] Unknown mesh type.");
   boxMin = FromVector(box.MinEdge);
   boxMax = FromVector(box.MaxEdge);
@@ -91,7 +91,7 @@ int CGraphicalEntity::getMeshFacesFromBuffer(scene::IMeshBuffer* buffer, std::ve
 }
 
 void CGraphicalEntity::GetBoundingBox(CVector3f& minimum, CVector3f& maximum) {
-  CScopedLock lock(GraphicsLock());
+  CScopedLock lock(QueryGraphicsLock());
   if (m_sceneNode == nullptr) return;
   GetGraphicsEngineInstance()->GetTransformedBoundingBox(m_sceneNode, minimum, maximum);
 }

@@ -11,7 +11,7 @@ using namespace irr;
 
 namespace {
 
-core::vector3df ToVector(const CVector3f& v) { return core::vector3df(v.x, v.y, v.z); }
+core::vector3df AdderVector(const CVector3f& v) { return core::vector3df(v.x, v.y, v.z); }
 
 scene::IParticleSystemSceneNode* ParticleNodeOf(CGraphicalEntity* part) {
   scene::ISceneNode* node = part->GetNode();
@@ -25,8 +25,8 @@ scene::IAnimatedMeshSceneNode* CGraphicsEngine::AddAgentNode(scene::IAnimatedMes
   IrrlichtDevice* device = m_device.load();
   if (device == nullptr) return nullptr;
   return CAnimatedEntityNode::Create(device->getSceneManager(), mesh, CEntityType::Agent,
-                                     ToVector(part->GetPosition()), ToVector(part->GetRotation()),
-                                     ToVector(part->GetScale()));
+                                     AdderVector(part->GetPosition()), AdderVector(part->GetRotation()),
+                                     AdderVector(part->GetScale()));
 }
 
 scene::IParticleSystemSceneNode* CGraphicsEngine::AddParticleSystemNode(CGraphicalEntity*) {

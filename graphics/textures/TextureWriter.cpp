@@ -48,7 +48,7 @@ void WritePixel(uint8_t* p, int32_t format, uint32_t c) {
 // beyond width × texel size keep their pixels in place.
 int TexelSize(int32_t format) { return format == kA1R5G5B5 ? 2 : 4; }
 
-CCriticalSection& GraphicsLock() { return GetGraphicsEngineInstance()->GetLock(); }
+CCriticalSection& WriterGraphicsLock() { return GetGraphicsEngineInstance()->GetLock(); }
 
 }  // namespace
 
@@ -88,7 +88,7 @@ void WriteTexture(const void* buffer, uint32_t width, uint32_t height, int32_t f
                   void* memory, int32_t mode, bool flip) {
   if (const char* problem = TextureWriteProblem(buffer, format, texture->getColorFormat(), mode))
     throw CQ47Error(problem, true);
-  CScopedLock lock(GraphicsLock());
+  CScopedLock lock(WriterGraphicsLock());
   const irr::core::dimension2d<irr::u32>& size = texture->getSize();
   if (mode >= 1 && mode <= 3) {
     float across = mode == 2 ? float(size.Height) / height : float(size.Width) / width;
@@ -123,7 +123,7 @@ void WriteTextureWithScale(const void* buffer, uint32_t width, uint32_t height, 
     throw CQ47Error("[CVideoStreamReader::writeToTextureWithScale] Unknown color format", true);
   }
   if (!buffer) throw CQ47Error("[CGraphicsEngine::WriteTexture] Raw image data not specified", true);
-  CScopedLock lock(GraphicsLock());
+  CScopedLock lock(WriterGraphicsLock());
   if (!(scaleX > 0) || !(scaleY > 0) || width == 0 || height == 0) return;
   const irr::core::dimension2d<irr::u32>& size = texture->getSize();
   uint32_t columns = uint32_t(std::min<double>(std::trunc(double(scaleX) * width), size.Width));

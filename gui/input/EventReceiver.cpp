@@ -10,8 +10,8 @@ using namespace irr;
 
 namespace {
 
-const int32_t kShiftKey = 16;
-const int32_t kControlKey = 17;
+const int32_t kReceivedShiftKey = 16;
+const int32_t kReceivedControlKey = 17;
 
 }  // namespace
 
@@ -116,10 +116,10 @@ bool CEventReceiver::OnKeyEvent(const SEvent& event) {
   // modifier state of before the event: scripts get the plain codes and the
   // state after it.
   if (code == KEY_LSHIFT || code == KEY_RSHIFT || code == KEY_SHIFT) {
-    code = kShiftKey;
+    code = kReceivedShiftKey;
     shift = event.KeyInput.PressedDown;
   } else if (code == KEY_LCONTROL || code == KEY_RCONTROL || code == KEY_CONTROL) {
-    code = kControlKey;
+    code = kReceivedControlKey;
     control = event.KeyInput.PressedDown;
   }
   m_key.keyCode = code;

@@ -11,8 +11,8 @@
 
 namespace {
 
-const int32_t kShiftKey = 16;
-const int32_t kControlKey = 17;
+const int32_t kMapShiftKey = 16;
+const int32_t kMapControlKey = 17;
 
 CCriticalSection& MapLock() { return GetGuiHostLock(); }
 
@@ -48,8 +48,8 @@ std::string Trim(const std::string& text) {
 bool Matches(const CInputKeyEntry& entry, const CKeyEvent& event) {
   if (entry.code == event.keyCode && entry.shift == event.shift && entry.control == event.control) return true;
   if (entry.code == event.keyCode && !event.pressed) return true;
-  if (entry.code == kShiftKey && event.shift) return true;
-  if (entry.code == kControlKey && event.control) return true;
+  if (entry.code == kMapShiftKey && event.shift) return true;
+  if (entry.code == kMapControlKey && event.control) return true;
   return false;
 }
 
@@ -188,8 +188,8 @@ std::string CInputKeyMap::FormatCode(int32_t code) {
 
 std::string CInputKeyMap::FormatEntry(const CInputKeyEntry& entry) {
   std::string text = FormatCode(entry.code);
-  if (entry.shift) text += "+" + FormatCode(kShiftKey);
-  if (entry.control) text += "+" + FormatCode(kControlKey);
+  if (entry.shift) text += "+" + FormatCode(kMapShiftKey);
+  if (entry.control) text += "+" + FormatCode(kMapControlKey);
   return text + ":" + entry.description;
 }
 
@@ -224,8 +224,8 @@ void CInputKeyMap::ParseValue(const std::string& action, const std::string& valu
       while (true) {
         size_t plus = codeText.find('+', start);
         int32_t part = ReadHexCode(Trim(codeText.substr(start, plus == std::string::npos ? std::string::npos : plus - start)));
-        if (part == kShiftKey) entry.shift = true;
-        else if (part == kControlKey) entry.control = true;
+        if (part == kMapShiftKey) entry.shift = true;
+        else if (part == kMapControlKey) entry.control = true;
         else entry.code = part;
         if (plus == std::string::npos) break;
         start = plus + 1;

@@ -12,7 +12,7 @@ namespace Q47 {
 
 namespace {
 
-CGuiManager& Gui() { return GetGuiHostInstance()->GetGuiManager(); }
+CGuiManager& SkinGui() { return GetGuiHostInstance()->GetGuiManager(); }
 
 // The truncated index, or the script error of `function` when it is not
 // below `count`.
@@ -27,33 +27,34 @@ int32_t ControlId(double id) { return static_cast<int32_t>(ScriptNumberToBits(id
 
 }  // namespace
 
-void q47skin::activate() { Gui().ActivateSkin(); }
+void q47skin::activate() { SkinGui().ActivateSkin(); }
 
-void q47skin::deactivate() { Gui().DeactivateSkin(); }
+void q47skin::deactivate() { SkinGui().DeactivateSkin(); }
 
 std::string q47skin::getDefaultColor(double index) {
   const int i = CheckedIndex(index, CGuiSkinSettings::kColourCount, "getDefaultColor", "Colour");
-  return Gui().GetSkin().GetDefaultColor(i).ToString();
+  return SkinGui().GetSkin().GetDefaultColor(i).ToString();
 }
 
 void q47skin::setDefaultColor(double index, std::string colour) {
   const int i = CheckedIndex(index, CGuiSkinSettings::kColourCount, "setDefaultColor", "Colour");
-  Gui().GetSkin().SetDefaultColor(i, CColor(colour));
+  SkinGui().GetSkin().SetDefaultColor(i, CColor(colour));
 }
 
 double q47skin::getDefaultSize(double index) {
-  return Gui().GetSkin().GetDefaultSize(CheckedIndex(index, CGuiSkinSettings::kSizeCount, "getDefaultSize", "Size"));
+  return SkinGui().GetSkin().GetDefaultSize(
+      CheckedIndex(index, CGuiSkinSettings::kSizeCount, "getDefaultSize", "Size"));
 }
 
 void q47skin::setDefaultSize(double index, double size) {
   const int i = CheckedIndex(index, CGuiSkinSettings::kSizeCount, "setDefaultSize", "Size");
-  Gui().GetSkin().SetDefaultSize(i, static_cast<int32_t>(ScriptNumberToBits(size)));
+  SkinGui().GetSkin().SetDefaultSize(i, static_cast<int32_t>(ScriptNumberToBits(size)));
 }
 
 const LuaWChar* q47skin::getDefaultText(double index) {
   const int i = CheckedIndex(index, CGuiSkinSettings::kTextCount, "getDefaultText", "Text");
   // The engine's wide characters are 32 bits, the scripts' 16: unit by unit.
-  const std::wstring text = Gui().GetSkin().GetDefaultText(i);
+  const std::wstring text = SkinGui().GetSkin().GetDefaultText(i);
   m_text.assign(text.begin(), text.end());
   return m_text.c_str();
 }
@@ -62,22 +63,22 @@ void q47skin::setDefaultText(double index, const LuaWChar* text) {
   const int i = CheckedIndex(index, CGuiSkinSettings::kTextCount, "setDefaultText", "Text");
   std::wstring wide;
   for (const LuaWChar* unit = text; *unit != 0; ++unit) wide.push_back(static_cast<wchar_t>(*unit));
-  Gui().GetSkin().SetDefaultText(i, wide);
+  SkinGui().GetSkin().SetDefaultText(i, wide);
 }
 
 void q47skin::setDefaultTexts(std::string ok, std::string cancel, std::string yes, std::string no) {
-  Gui().SetDefaultTexts(ok, cancel, yes, no);
+  SkinGui().SetDefaultTexts(ok, cancel, yes, no);
 }
 
-void q47skin::setImage(double id, std::string fileName) { Gui().GetSkin().SetImage(ControlId(id), fileName); }
+void q47skin::setImage(double id, std::string fileName) { SkinGui().GetSkin().SetImage(ControlId(id), fileName); }
 
-void q47skin::clearImage(double id) { Gui().GetSkin().ClearImage(ControlId(id)); }
+void q47skin::clearImage(double id) { SkinGui().GetSkin().ClearImage(ControlId(id)); }
 
-void q47skin::clearAllImages() { Gui().GetSkin().ClearAllImages(); }
+void q47skin::clearAllImages() { SkinGui().GetSkin().ClearAllImages(); }
 
-double q47skin::getGuiAlpha() { return Gui().GetGuiAlpha(); }
+double q47skin::getGuiAlpha() { return SkinGui().GetGuiAlpha(); }
 
-void q47skin::setGuiAlpha(double alpha) { Gui().SetGuiAlpha(static_cast<float>(alpha)); }
+void q47skin::setGuiAlpha(double alpha) { SkinGui().SetGuiAlpha(static_cast<float>(alpha)); }
 
 }  // namespace Q47
 

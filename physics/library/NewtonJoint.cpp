@@ -11,9 +11,9 @@ namespace {
 // Tells our constraints apart from any other in the solver's pool.
 const int kUserConstraintTag = 0x51343720;
 
-bool Finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool JointFinite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-btVector3 Vec(const float* v) { return btVector3(v[0], v[1], v[2]); }
+btVector3 JointVec(const float* v) { return btVector3(v[0], v[1], v[2]); }
 
 btRigidBody& RigidOf(NewtonBody* body) { return body ? *body->rigid : btTypedConstraint::getFixedBody(); }
 
@@ -186,13 +186,13 @@ btVector3 CentreOf(NewtonBody* body) {
 
 void NewtonUserJointAddLinearRow(const NewtonJoint* joint, const float* pivot0, const float* pivot1,
                                  const float* dir) {
-  if (!Finite3(pivot0) || !Finite3(pivot1) || !Finite3(dir)) return;
-  btVector3 d = Vec(dir);
+  if (!JointFinite3(pivot0) || !JointFinite3(pivot1) || !JointFinite3(dir)) return;
+  btVector3 d = JointVec(dir);
   if (d.length2() == 0) return;
   d.normalize();
   NewtonJointRow* row = AddRow(joint);
   if (!row) return;
-  const btVector3 a = Vec(pivot0), b = Vec(pivot1);
+  const btVector3 a = JointVec(pivot0), b = JointVec(pivot1);
   row->linear0 = d;
   row->angular0 = (a - CentreOf(joint->child)).cross(d);
   row->linear1 = -d;
@@ -201,8 +201,8 @@ void NewtonUserJointAddLinearRow(const NewtonJoint* joint, const float* pivot0, 
 }
 
 void NewtonUserJointAddAngularRow(const NewtonJoint* joint, float relativeAngle, const float* dir) {
-  if (!std::isfinite(relativeAngle) || !Finite3(dir)) return;
-  btVector3 d = Vec(dir);
+  if (!std::isfinite(relativeAngle) || !JointFinite3(dir)) return;
+  btVector3 d = JointVec(dir);
   if (d.length2() == 0) return;
   d.normalize();
   NewtonJointRow* row = AddRow(joint);
@@ -213,13 +213,15 @@ void NewtonUserJointAddAngularRow(const NewtonJoint* joint, float relativeAngle,
 }
 
 void NewtonUserJointAddGeneralRow(const NewtonJoint* joint, const float* jacobian0, const float* jacobian1) {
-  if (!Finite3(jacobian0) || !Finite3(jacobian0 + 3) || !Finite3(jacobian1) || !Finite3(jacobian1 + 3)) return;
+  if (!JointFinite3(jacobian0) || !JointFinite3(jacobian0 + 3) || !JointFinite3(jacobian1) ||
+      !JointFinite3(jacobian1 + 3))
+    return;
   NewtonJointRow* row = AddRow(joint);
   if (!row) return;
-  row->linear0 = Vec(jacobian0);
-  row->angular0 = Vec(jacobian0 + 3);
-  row->linear1 = Vec(jacobian1);
-  row->angular1 = Vec(jacobian1 + 3);
+  row->linear0 = JointVec(jacobian0);
+  row->angular0 = JointVec(jacobian0 + 3);
+  row->linear1 = JointVec(jacobian1);
+  row->angular1 = JointVec(jacobian1 + 3);
 }
 
 void NewtonUserJointSetRowStiffness(const NewtonJoint* joint, float stiffness) {

@@ -11,8 +11,8 @@ using namespace irr;
 
 namespace {
 
-const CColor kBack(0.2f, 0.4f, 0.6f, 0.0f);
-const u32 kBackPixel = 0x336699;
+const CColor kShotBack(0.2f, 0.4f, 0.6f, 0.0f);
+const u32 kShotBackPixel = 0x336699;
 const u32 kGreen = 0x00FF00;
 
 class ScreenShotTest : public EngineTest {
@@ -21,7 +21,7 @@ class ScreenShotTest : public EngineTest {
     if (!HasDisplay()) GTEST_SKIP() << "needs an X server";
     if (!engine->Init(driver, 160, 120, false, 32, false, false, false, 1000, false))
       GTEST_SKIP() << "no " << driver << " here";
-    engine->SetBackColor(kBack);
+    engine->SetBackColor(kShotBack);
     // A green cube in the middle, unlit, and a half-transparent red
     // rectangle over the upper left quarter.
     scene::IMeshSceneNode* cube = Scene()->addCubeSceneNode(10);
@@ -53,8 +53,8 @@ class ScreenShotTest : public EngineTest {
           image->drop();
           return;
         }
-    EXPECT_EQ(kBackPixel, image->getPixel(0, 119).color & 0xFFFFFF) << path;
-    EXPECT_EQ(kBackPixel, image->getPixel(159, 119).color & 0xFFFFFF) << path;
+    EXPECT_EQ(kShotBackPixel, image->getPixel(0, 119).color & 0xFFFFFF) << path;
+    EXPECT_EQ(kShotBackPixel, image->getPixel(159, 119).color & 0xFFFFFF) << path;
     EXPECT_EQ(kGreen, image->getPixel(80, 60).color & 0xFFFFFF) << path;
     const video::SColor mixed = image->getPixel(10, 10);
     EXPECT_NEAR(153, static_cast<int>(mixed.getRed()), 2) << path;

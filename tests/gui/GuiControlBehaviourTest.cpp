@@ -63,7 +63,7 @@ SEvent Mouse(EMOUSE_INPUT_EVENT type, s32 x, s32 y, bool leftHeld) {
   return event;
 }
 
-SEvent KeyInput(EKEY_CODE key, bool pressed) {
+SEvent KeyStroke(EKEY_CODE key, bool pressed) {
   SEvent event;
   event.EventType = EET_KEY_INPUT_EVENT;
   event.KeyInput.Key = key;
@@ -97,7 +97,7 @@ Step Focus() {
   return {[](gui::IGUIEnvironment* env, gui::IGUIElement* control) { env->setFocus(control); }, "focus"};
 }
 Step Key(EKEY_CODE key, bool pressed) {
-  return {[=](gui::IGUIEnvironment* env, gui::IGUIElement*) { env->postEventFromUser(KeyInput(key, pressed)); },
+  return {[=](gui::IGUIEnvironment* env, gui::IGUIElement*) { env->postEventFromUser(KeyStroke(key, pressed)); },
           std::string(pressed ? "key down " : "key up ") + std::to_string(key)};
 }
 

@@ -342,7 +342,7 @@ TEST_F(ListKindsTest, BehavesAsTheEnginesOwnElementsOfEachKind) {
 
 namespace {
 
-const std::string kHeader = "Q47GUI\nVersion{\n\t-Version 1010\n}\n";
+const std::string kListsHeader = "Q47GUI\nVersion{\n\t-Version 1010\n}\n";
 
 class ListRecordsTest : public ListKindsTest, protected TestSupport::CScratchFolder {
  protected:
@@ -431,7 +431,7 @@ TEST_F(ListRecordsTest, CutAndHostileRecordsFailWithAClearError) {
       {"Combobox{ -Id 5 -Position 0 0 1 }", "Invalid GuiManager file type"},
   };
   for (const Case& c : cases) {
-    WriteFile("bad.q47gui", kHeader + "Gui{\n" + c.body);
+    WriteFile("bad.q47gui", kListsHeader + "Gui{\n" + c.body);
     const std::string error = ErrorOf([&] { gui->Load(Path("bad")); });
     EXPECT_NE(std::string::npos, error.find(c.error)) << c.body << " gave " << error;
     gui->Clear();

@@ -14,13 +14,13 @@ using GraphicsTest::ErrorOf;
 
 namespace {
 
-const std::string kHeader = "Q47GUI\nVersion{\n\t-Version %VERSION%\n}\n";
+const std::string kSkinHeader = "Q47GUI\nVersion{\n\t-Version %VERSION%\n}\n";
 
 class GuiSkinTest : public GuiFileFixture {
  protected:
   // A file of that version whose "Gui{" record holds `body`.
   void WriteGui(const std::string& name, int version, const std::string& body) {
-    std::string header = kHeader;
+    std::string header = kSkinHeader;
     header.replace(header.find("%VERSION%"), 9, std::to_string(version));
     WriteFile(name, header + "Gui{\n" + body + "\n}\n");
   }

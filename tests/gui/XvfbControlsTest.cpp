@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "GuiTestSupport.h"
+#include "XvfbFixture.h"
 #include "gui/controls/GuiButton.h"
 #include "gui/controls/GuiCheckBox.h"
 #include "gui/controls/GuiMenu.h"
@@ -16,25 +16,13 @@ using namespace irr;
 
 namespace {
 
-class XvfbControlsTest : public GraphicsTest::EngineTest {
+class XvfbControlsTest : public XvfbFixture {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    if (std::getenv("DISPLAY") == nullptr || std::system("xdotool version >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "needs an X server and xdotool";
-    ASSERT_TRUE(engine->Init("SOFTWARE", 320, 240, false, 32, false, false, false, 100, true));
+    XvfbFixture::SetUp();
+    if (!Ready()) return;
     gui = &engine->GetGuiManager();
     env = Device()->getGUIEnvironment();
-  }
-
-  void RunWithInput(const std::vector<std::string>& commands) {
-    std::thread input([&] {
-      for (const std::string& command : commands) std::system(("xdotool " + command + " >/dev/null 2>&1").c_str());
-      std::system("sleep 0.3");
-      engine->Stop();
-    });
-    engine->RunMainLoop(0);
-    input.join();
   }
 
   bool Saw(int id, int type) const {

@@ -29,8 +29,8 @@ int CallInner(LuaState*) {
   return 0;
 }
 
-struct ErrorRecorder : CEventListener<CQ47Error> {
-  ErrorRecorder() : CEventListener<CQ47Error>(true, 0) {}
+struct ManagerErrorRecorder : CEventListener<CQ47Error> {
+  ManagerErrorRecorder() : CEventListener<CQ47Error>(true, 0) {}
   bool OnEvent(const CQ47Error& error) override {
     messages.push_back(error.what());
     return false;
@@ -144,7 +144,7 @@ TEST_F(ScriptManagerTest, ABoolVariablePassedAsACopyIsAnArgument) {
 
 TEST_F(ScriptManagerTest, UnhandledScriptErrorIsPrintedLoggedOfferedAndThrown) {
   Run("function f() error('boom') end");
-  ErrorRecorder errors;
+  ManagerErrorRecorder errors;
   testing::internal::CaptureStderr();
   EXPECT_EQ(CallError("f"), "[LUA ERROR f]:test:1: boom");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[SCRIPT ERROR] test:1: boom\n");
@@ -168,7 +168,7 @@ TEST_F(ScriptManagerTest, HandlerReturningTrueEndsTheMatterAndLeavesTheResult) {
 TEST_F(ScriptManagerTest, AFailingHandlerIsRoutedUnderItsOwnName) {
   Run("function f() error('boom') end\n"
       "function f_OnError(message) error('handler broke') end");
-  ErrorRecorder errors;
+  ManagerErrorRecorder errors;
   testing::internal::CaptureStderr();
   EXPECT_EQ(CallError("f"), "[LUA ERROR f]:test:1: boom");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -19,8 +19,8 @@ std::string Written(const std::function<void(CArchive&)>& writes) {
 }
 
 // A text archive over `content`, without header.
-struct TextFile {
-  explicit TextFile(const std::string& content, const std::string& name = "read.txt") : path(TempPath(name)) {
+struct ArchiveTextFile {
+  explicit ArchiveTextFile(const std::string& content, const std::string& name = "read.txt") : path(TempPath(name)) {
     WriteFile(path, content);
     archive.reset(new CTextArchive(path, false, "", 0, nullptr));
   }
@@ -93,23 +93,23 @@ TEST(TextArchive, StringsReadBackAsWritten) {
 
 TEST(TextArchive, QuotingHasNoEscape) {
   // A quoted value that goes on past white space ends at the next quote.
-  TextFile quoted("\"a \"b\"");
+  ArchiveTextFile quoted("\"a \"b\"");
   std::string value;
   EXPECT_TRUE(quoted.archive->Read(value));
   EXPECT_EQ("a ", value);
 
   // A value that starts like a comment is read as one.
-  TextFile comment("//x\ny");
+  ArchiveTextFile comment("//x\ny");
   EXPECT_EQ("y", comment.archive->ReadString());
 
   // An unclosed quote gives its first word and fails.
-  TextFile unclosed("\"a b");
+  ArchiveTextFile unclosed("\"a b");
   EXPECT_FALSE(unclosed.archive->Read(value));
   EXPECT_EQ("a", value);
 }
 
 TEST(TextArchive, ReadsNumbersWithScanfRules) {
-  TextFile file("0x1F 010 7 -3 65535 200 x 2.5 1e3 4000000000 abc");
+  ArchiveTextFile file("0x1F 010 7 -3 65535 200 x 2.5 1e3 4000000000 abc");
   int hex = 0, octal = 0;
   bool flag = false;
   short s = 0;
@@ -162,7 +162,7 @@ TEST(TextArchive, CharReadSkipsWhiteSpace) {
 }
 
 TEST(TextArchive, TryExpectConsumesOnlyAMatch) {
-  TextFile file("/* c */ alpha\n beta");
+  ArchiveTextFile file("/* c */ alpha\n beta");
   EXPECT_FALSE(file.archive->TryExpect("beta"));
   EXPECT_TRUE(file.archive->TryExpect("alpha"));
   EXPECT_TRUE(file.archive->TryExpect("beta"));
@@ -172,7 +172,7 @@ TEST(TextArchive, TryExpectConsumesOnlyAMatch) {
 
 TEST(TextArchive, LineCounterCountsSkippedLineEndsAndComments) {
   // Two LFs between tokens, one line comment, one LF inside a block comment.
-  TextFile file("first\n\n// comment\n/* a\nb **/ wrong");
+  ArchiveTextFile file("first\n\n// comment\n/* a\nb **/ wrong");
   file.archive->Expect("first");
   EXPECT_EQ("Error reading:" + file.path + ", Line: 5, Expected:right, Received:wrong",
             ErrorOf([&] { file.archive->Expect("right"); }));
@@ -180,15 +180,15 @@ TEST(TextArchive, LineCounterCountsSkippedLineEndsAndComments) {
 
 TEST(TextArchive, TokensAreLimitedTo4095Bytes) {
   std::string longest(4095, 'x');
-  TextFile fits(longest + " next", "fits.txt");
+  ArchiveTextFile fits(longest + " next", "fits.txt");
   EXPECT_EQ(longest, fits.archive->ReadString());
   EXPECT_EQ("next", fits.archive->ReadString());
 
-  TextFile tooLong(longest + "x", "toolong.txt");
+  ArchiveTextFile tooLong(longest + "x", "toolong.txt");
   EXPECT_EQ("Error reading:" + tooLong.path + ", Line: 1, String size too large",
             ErrorOf([&] { tooLong.archive->ReadString(); }));
 
-  TextFile quotedTooLong("\"a " + longest + " b\"", "quoted.txt");
+  ArchiveTextFile quotedTooLong("\"a " + longest + " b\"", "quoted.txt");
   EXPECT_EQ("Error reading:" + quotedTooLong.path + ", Line: 1, String size too large",
             ErrorOf([&] { quotedTooLong.archive->ReadString(); }));
 }

@@ -30,7 +30,7 @@ CCryptoTestVectors LoadVectors(const std::string& file) {
 }
 
 template <class Key>
-std::string Der(const Key& key) {
+std::string VectorDer(const Key& key) {
   CryptoPP::ByteQueue queue;
   key.DEREncode(queue);
   std::string bytes(static_cast<size_t>(queue.MaxRetrievable()), '\0');
@@ -56,10 +56,10 @@ void CaseKeys(const CCryptoTestVectors::Case& c, std::string& privateKey, std::s
   key.Initialize(Number(c, "Modulus"), Number(c, "PublicExponent"), Number(c, "PrivateExponent"),
                  Number(c, "Prime1"), Number(c, "Prime2"), Number(c, "ModPrime1PrivateExponent"),
                  Number(c, "ModPrime2PrivateExponent"), Number(c, "MultiplicativeInverseOfPrime2ModPrime1"));
-  privateKey = Der(key);
+  privateKey = VectorDer(key);
   CryptoPP::RSAFunction publicPart;
   publicPart.Initialize(key.GetModulus(), key.GetPublicExponent());
-  publicKey = Der(publicPart);
+  publicKey = VectorDer(publicPart);
 }
 
 typedef LuaHandle (Q47::q47crypto::*HashFunction)(LuaHandle);

@@ -34,9 +34,9 @@ int MarkCall(lua_State *L) {
   return 0;
 }
 
-struct HostError {};
+struct LockHostError {};
 
-int Throw(lua_State *) { throw HostError(); }
+int Throw(lua_State *) { throw LockHostError(); }
 
 } // namespace
 
@@ -68,7 +68,7 @@ TEST(ScriptLock, LockStaysBalancedWhenErrorsAndHostExceptionsPass) {
   EXPECT_EQ(s.Run("error('x')"), "test:1: x");
   EXPECT_EQ(r.depth, 0);
   luaL_loadbuffer(L, "pcall(error, 'y'); throwhost()", 30, "=t");
-  EXPECT_THROW(lua_pcall(L, 0, 0, 0), HostError);
+  EXPECT_THROW(lua_pcall(L, 0, 0, 0), LockHostError);
   EXPECT_EQ(r.depth, 0);
   lua_setlockfunctions(L, nullptr, nullptr, nullptr);
 }

@@ -20,12 +20,12 @@
 namespace {
 
 // Set before the first OpenAL call of the process.
-struct NullSoundDriver {
-  NullSoundDriver() {
+struct ManagerNullSoundDriver {
+  ManagerNullSoundDriver() {
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("ALSOFT_LOGLEVEL", "0", 1);
   }
-} const g_nullSoundDriver;
+} const g_managerNullSoundDriver;
 
 // Which load events arrive, in order, and whether the world lock was held.
 struct LoadEventLog : CEventListener<CWorldDataLoadEvent>,

@@ -22,7 +22,7 @@ namespace {
 
 using Things = CWorldMap<CTestThing>;
 
-void Store(Things& map, std::initializer_list<const char*> ids) {
+void StoreIds(Things& map, std::initializer_list<const char*> ids) {
   for (const char* id : ids) map.Insert(CTestThing(id, std::string("name of ") + id));
 }
 
@@ -44,7 +44,7 @@ using List = std::vector<std::string>;
 
 TEST(WorldMap, SelectionKeepsSelectionOrderAndOnlyStoredIds) {
   Things map("Things");
-  Store(map, {"A", "B", "C"});
+  StoreIds(map, {"A", "B", "C"});
   EXPECT_TRUE(map.Select("B"));
   EXPECT_TRUE(map.Select("A"));
   EXPECT_TRUE(map.Select("C"));
@@ -65,7 +65,7 @@ TEST(WorldMap, SelectionKeepsSelectionOrderAndOnlyStoredIds) {
   EXPECT_TRUE(map.Deselect("C"));
   EXPECT_FALSE(map.Deselect("C"));
 
-  Store(map, {"A"});
+  StoreIds(map, {"A"});
   map.SelectAll();
   List appended{"kept"};
   map.GetSelectedIds(appended);
@@ -80,7 +80,7 @@ TEST(WorldMap, SelectionKeepsSelectionOrderAndOnlyStoredIds) {
 // and may repeat: each occurrence is selected once and deselected once.
 TEST(WorldMap, SelectionCountsAnIdAsOftenAsItWasSelected) {
   Things map("Things");
-  Store(map, {"A", "B"});
+  StoreIds(map, {"A", "B"});
   map.GetUnit("B")->SetId("A");
   map.SelectAll();
   EXPECT_EQ((List{"A", "A"}), SelectedIds(map));
@@ -152,7 +152,7 @@ TEST(WorldMap, DeselectingKeepsTheOrderAndTheIndexesOfTheRest) {
 
 TEST(WorldMap, MissingIdsThrowTheMapsOwnTextsAndChangeNothing) {
   Things map("Things");
-  Store(map, {"A"});
+  StoreIds(map, {"A"});
   map.Select("A");
   CEntity* out = reinterpret_cast<CEntity*>(&map);
   EXPECT_EQ("[CWorldMap::GetUnit] Unit not found.", LookupErrorOf([&] { map.GetUnit("a", out); }));
@@ -175,7 +175,7 @@ TEST(WorldMap, MissingIdsThrowTheMapsOwnTextsAndChangeNothing) {
 // file's entity order and every walk follow.
 TEST(WorldMap, EntitiesAreOrderedByTheBytesOfTheirIds) {
   Things map("Things");
-  Store(map, {"b", "\xe9", "ab", "B", "a"});
+  StoreIds(map, {"b", "\xe9", "ab", "B", "a"});
   std::vector<CEntity*> units;
   map.GetUnits(units);
   const List expected{"B", "a", "ab", "b", "\xe9"};
@@ -201,7 +201,7 @@ TEST(WorldMap, CreateInsertAndCopyStoreValuesUnderTheirIds) {
   EXPECT_EQ(first, map.GetUnit(first->GetId()));
 
   // Overwriting in place: same element, same count, same place in the selection.
-  Store(map, {"X"});
+  StoreIds(map, {"X"});
   map.Select(first->GetId());
   map.Select("X");
   CEntity* stored = map.GetUnit("X");
@@ -230,7 +230,7 @@ TEST(WorldMap, CreateInsertAndCopyStoreValuesUnderTheirIds) {
 
 TEST(WorldMap, VisibilityReachesStoredEntitiesOnly) {
   Things map("Things");
-  Store(map, {"A", "B"});
+  StoreIds(map, {"A", "B"});
   map.SetVisible(false);
   EXPECT_FALSE(map.IsVisible());
   EXPECT_FALSE(map.GetUnit("A")->GetGraphicalEntity()->IsVisible());
@@ -263,7 +263,7 @@ TEST(WorldMap, ListRecordRoundTrips) {
   }
   EXPECT_EQ(0u, map.Count());
 
-  Store(map, {"b", "a"});
+  StoreIds(map, {"b", "a"});
   {
     CTextArchive out(path, true, "", 0, nullptr);
     map.Write(out);
