@@ -176,7 +176,10 @@ void luaA_rawmove(lua_State *L, int t, int from, int to, int count) {
 
 int luaA_setn(lua_State *L, int t, int sizes, int n) {
   LuaLockGuard lock(L);
-  Table *h = tableat(L, t);
+  return luaA_tablesetn(L, tableat(L, t), sizes, n);
+}
+
+int luaA_tablesetn(lua_State *L, Table *h, int sizes, int n) {
   TObject *slot = cast(TObject *, luaH_getstr(h, G(L)->nname));
   if (sizevalue(slot) >= 0) /* a field "n" is kept up to date */
     h->flags = 0; /* as every raw store does */

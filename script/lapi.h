@@ -40,6 +40,8 @@ int luaA_tablegetn(lua_State *L, Table *h, int sizes);
    holds a size, else in the table of sizes; 0, with nothing written, when
    that is needed and there is none yet */
 int luaA_setn(lua_State *L, int t, int sizes, int n);
+/* the same for the table h, with the universe lock held by the caller */
+int luaA_tablesetn(lua_State *L, Table *h, int sizes, int n);
 
 /* the elements `from' to from + count - 1 of the table at `t' moved raw to
    `to' onward, as lua_rawgeti and lua_rawseti would one by one (for the

@@ -169,16 +169,16 @@ static const luaL_reg mathlib[] = {
 
 /* the short paths: numbers in, one number out */
 template <double (*F)(double)>
-static bool inline_unary(lua_State *, StkId func, int nargs) {
-  if (nargs < 1 || !ttisnumber(func + 1)) return false;
+static int inline_unary(lua_State *, StkId func, int nargs) {
+  if (nargs < 1 || !ttisnumber(func + 1)) return -1;
   setnumvalue(func, F(nvalue(func + 1)));
-  return true;
+  return 1;
 }
 
-static bool inline_mod(lua_State *, StkId func, int nargs) {
-  if (nargs < 2 || !ttisnumber(func + 1) || !ttisnumber(func + 2)) return false;
+static int inline_mod(lua_State *, StkId func, int nargs) {
+  if (nargs < 2 || !ttisnumber(func + 1) || !ttisnumber(func + 2)) return -1;
   setnumvalue(func, modnumbers(nvalue(func + 1), nvalue(func + 2)));
-  return true;
+  return 1;
 }
 
 #define INLINE_UNARY(F) \

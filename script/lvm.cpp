@@ -1311,12 +1311,13 @@ hookcheck:
         /* one the library lets the loop answer itself, where no hook would
            see it and its frame would not grow the stack (lbuiltin.h) */
         lua_InlineFunction run = luaV_inlinefor(clvalue(ra)->c.f);
-        if (run != NULL && run(L, ra, cast(int, L->top - ra) - 1)) {
-          setobj2s(L->top, ra); /* where the function pushes it */
+        int nr;
+        if (run != NULL && (nr = run(L, ra, cast(int, L->top - ra) - 1)) >= 0) {
+          if (nr > 0) setobj2s(L->top, ra); /* where the function pushes it */
           if (nresults < 0)
-            L->top = ra + 1;
+            L->top = ra + nr;
           else {
-            for (int j = 1; j < nresults; j++) setnilvalue(ra + j);
+            for (int j = nr; j < nresults; j++) setnilvalue(ra + j);
             L->top = L->ci->top;
           }
           vmbreak;
