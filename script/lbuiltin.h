@@ -36,6 +36,7 @@ struct luaB_Inline {
 extern const luaB_Inline luaB_mathinline[];
 extern const luaB_Inline luaB_strinline[];
 extern const luaB_Inline luaB_tabinline[];
+extern const luaB_Inline luaB_baseinline[];
 
 /* every short path, by the address of its function */
 struct luaV_InlineTable {

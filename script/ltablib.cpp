@@ -6,6 +6,7 @@
 #include "lapi.h"
 #include "lauxlib.h"
 #include "lbuiltin.h"
+#include "lsizes.h"
 #include "lstate.h"
 #include "ltable.h"
 #include "lualib.h"
@@ -96,7 +97,10 @@ static int inline_insert(lua_State *L, StkId func, int nargs) {
   StkId v = func + 2;
   setobj2s(v + 1, v);
   setobj2t(luaH_setnum(L, h, n), v);
-  if (ttisnil(v)) luaH_nilat(h, n);
+  if (ttisnil(v))
+    luaH_nilat(h, n);
+  else if (h->filled == n - 1) /* the elements from 1 run on unbroken */
+    h->filled = n;
   return 0;
 }
 

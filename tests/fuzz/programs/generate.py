@@ -147,7 +147,8 @@ class Gen:
                      "(function() local u = {n = %s, 1, 2} table.insert(u, %s) table.insert(u, %s)"
                      " return getn(u), u.n, type(u[getn(u)]), type(u[3]), table.insert(u, 1) end)()"
                      % (self.pick(["0", "2", "\"3\"", "2.5", "i"]), num(), num()),
-                     "table.insert(%s, %s)" % (self.pick(["i", "\"abc\"", "nil"]), num())]
+                     "table.insert(%s, %s)" % (self.pick(["i", "\"abc\"", "nil"]), num()),
+                     "tonumber(%s)" % self.pick(["i", "\" 0x10 \"", "\"1e2\"", "\"x\"", "nil", "t1", "-2^31 - 1"])]
             self.emit("print(\"lib\", pcall(function() return %s end))" % self.pick(calls))
         elif k == 20 and self.depth < 2:
             self.emit("for i = 1, %d do" % self.pick([2, 5, 30]))
