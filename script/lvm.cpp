@@ -208,9 +208,21 @@ static inline const TObject *fastget(Table *h, const TObject *key) {
 ** `__index' handler. A chain of handler tables (classes and their bases) is
 ** walked here, one level of `loop' per table, as luaV_gettable counts them.
 */
+/* fasttm for `__index', in line: an inherited field is looked up once a
+   level of metatables */
+static inline const TObject *indextm(lua_State *L, Table *mt) {
+  if (mt->flags & (1u << TM_INDEX)) return NULL;
+  const TObject *tm = luaH_getstr(mt, G(L)->tmname[TM_INDEX]);
+  if (ttisnil(tm)) {
+    mt->flags |= cast(lu_byte, 1u << TM_INDEX); /* cache this fact */
+    return NULL;
+  }
+  return tm;
+}
+
 static const TObject *luaV_index(lua_State *L, const TObject *t, TObject *key, int loop) {
   for (;;) {
-    const TObject *tm = fasttm(L, hvalue(t)->metatable, TM_INDEX);
+    const TObject *tm = indextm(L, hvalue(t)->metatable);
     if (tm == NULL) return &luaO_nilobject; /* no TM */
     if (ttisfunction(tm)) {
       callTMres(L, tm, t, key);
