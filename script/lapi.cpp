@@ -417,6 +417,7 @@ const char *luaA_tolstring(lua_State *L, int idx, size_t *len) {
     LuaLockGuard lock(L); /* `luaV_tostring' creates a new string */
     luaV_tostring(L, o);
     luaC_checkGC(L);
+    o = luaA_indexAcceptable(L, idx); /* a collection may have moved the stack */
   }
   *len = tsvalue(o)->tsv.len;
   return svalue(o);
