@@ -15,6 +15,7 @@
 #include "lgc.h"
 #include "lmem.h"
 #include "lobject.h"
+#include "lsizes.h"
 #include "lstate.h"
 #include "lstring.h"
 #include "ltable.h"
@@ -122,23 +123,6 @@ int luaA_callorder(lua_State *L, int f, int a, int b) {
   return !l_isfalse(L->top);
 }
 
-/* a size read from `o': a number, or a string that converts to one, cut to
-   an int (INT_MIN beyond its range, as the processor's conversion gives);
-   -1 for any other value */
-static inline int sizevalue(const TObject *o) {
-  TObject n;
-  if (ttisnil(o) || !tonumber(o, &n)) return -1;
-  lua_Number v = nvalue(o);
-  if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
-  return cast(int, v);
-}
-
-/* the table of sizes at registry slot `sizes', or NULL */
-static inline Table *sizestable(lua_State *L, int sizes) {
-  const TObject *o = luaH_getnum(hvalue(registry(L)), sizes);
-  return ttistable(o) ? hvalue(o) : NULL;
-}
-
 static inline Table *tableat(lua_State *L, int idx) {
   TObject *o = luaA_index(L, idx);
   api_check(L, ttistable(o));
@@ -150,17 +134,6 @@ int luaA_getn(lua_State *L, int t, int sizes) {
   const TObject *o = luaA_indexAcceptable(L, t);
   if (o == NULL || !ttistable(o)) return -2;
   return luaA_tablegetn(L, hvalue(o), sizes);
-}
-
-int luaA_tablegetn(lua_State *L, Table *h, int sizes) {
-  int n = sizevalue(luaH_getstr(h, G(L)->nname));
-  if (n >= 0) return n;
-  Table *st = sizestable(L, sizes);
-  if (st == NULL) return -1;
-  TObject key;
-  sethvalue(&key, h);
-  n = sizevalue(luaH_getobj(st, &key));
-  return n >= 0 ? n : luaH_count(h);
 }
 
 void luaA_rawmove(lua_State *L, int t, int from, int to, int count) {
@@ -176,12 +149,15 @@ void luaA_rawmove(lua_State *L, int t, int from, int to, int count) {
 
 int luaA_setn(lua_State *L, int t, int sizes, int n) {
   LuaLockGuard lock(L);
-  Table *h = tableat(L, t);
+  return luaA_tablesetn(L, tableat(L, t), sizes, n);
+}
+
+int luaA_tablesetn(lua_State *L, Table *h, int sizes, int n) {
   TObject *slot = cast(TObject *, luaH_getstr(h, G(L)->nname));
-  if (sizevalue(slot) >= 0) /* a field "n" is kept up to date */
+  if (luaA_sizevalue(slot) >= 0) /* a field "n" is kept up to date */
     h->flags = 0; /* as every raw store does */
   else {
-    Table *st = sizestable(L, sizes);
+    Table *st = luaA_sizestable(L, sizes);
     if (st == NULL) return 0;
     TObject key;
     sethvalue(&key, h);
@@ -441,6 +417,7 @@ const char *luaA_tolstring(lua_State *L, int idx, size_t *len) {
     LuaLockGuard lock(L); /* `luaV_tostring' creates a new string */
     luaV_tostring(L, o);
     luaC_checkGC(L);
+    o = luaA_indexAcceptable(L, idx); /* a collection may have moved the stack */
   }
   *len = tsvalue(o)->tsv.len;
   return svalue(o);

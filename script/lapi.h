@@ -32,14 +32,14 @@ int luaA_callorder(lua_State *L, int f, int a, int b);
 /* the size of the table at `t'; -1 when the answer needs the table of
    sizes and there is none yet, -2 when there is no table at `t' */
 int luaA_getn(lua_State *L, int t, int sizes);
-/* the same for the table h, with the universe lock held by the caller */
-int luaA_tablegetn(lua_State *L, Table *h, int sizes);
 /* the registry slot of the auxiliary library's table of sizes */
 #define ARRAYSIZE_REF 2
 /* records n as the size of the table at `t': in its field "n" when that
    holds a size, else in the table of sizes; 0, with nothing written, when
    that is needed and there is none yet */
 int luaA_setn(lua_State *L, int t, int sizes, int n);
+/* the same for the table h, with the universe lock held by the caller */
+int luaA_tablesetn(lua_State *L, Table *h, int sizes, int n);
 
 /* the elements `from' to from + count - 1 of the table at `t' moved raw to
    `to' onward, as lua_rawgeti and lua_rawseti would one by one (for the

@@ -14,7 +14,9 @@
 
 #include "lapi.h"
 #include "lauxlib.h"
+#include "lbuiltin.h"
 #include "lualib.h"
+#include "lvm.h"
 #include "lwideconv.h"
 
 static void getglobal(lua_State *L, const char *name) {
@@ -175,6 +177,21 @@ static int luaB_tonumber(lua_State *L) {
   lua_pushnil(L); /* not a number */
   return 1;
 }
+
+/* tonumber of one value, answered in the interpreter loop: the conversion
+   lua_isnumber and lua_tonumber make, once */
+static int inline_tonumber(lua_State *, StkId func, int nargs) {
+  if (nargs != 1) return -1;
+  TObject n;
+  const TObject *o = func + 1;
+  if (tonumber(o, &n))
+    setnumvalue(func, nvalue(o));
+  else
+    setnilvalue(func);
+  return 1;
+}
+
+const luaB_Inline luaB_baseinline[] = {{luaB_tonumber, inline_tonumber}, {NULL, NULL}};
 
 static int luaB_error(lua_State *L) {
   int level = luaL_optint(L, 2, 1);

@@ -4,7 +4,7 @@
 #include "lbuiltin.h"
 
 luaV_InlineTable::luaV_InlineTable() : slot() {
-  const luaB_Inline *lists[] = {luaB_mathinline, luaB_strinline, luaB_tabinline};
+  const luaB_Inline *lists[] = {luaB_mathinline, luaB_strinline, luaB_tabinline, luaB_baseinline};
   for (const luaB_Inline *list : lists) {
     for (const luaB_Inline *e = list; e->f != NULL; e++) {
       unsigned i = place(e->f);

@@ -3,17 +3,18 @@
 ** line. A call of one from a script function, with arguments of the kinds
 ** its short path takes, is answered inside the interpreter loop without a
 ** frame of its own or a trip through the script API: the short path leaves
-** the one result in the call's function slot and answers true. Where the
-** arguments ask for more (a conversion, an error, a result count other
-** than one) it answers false, with nothing changed, and the function is
-** called as any other.
+** its one result in the call's function slot and answers 1, or answers 0
+** for a function that returns nothing. Where the arguments ask for more (a
+** conversion, an error, another result count) it answers -1, with nothing
+** changed, and the function is called as any other.
 **
 ** A short path does what its function would, allocation for allocation:
 ** it is taken only where the stack has room for the function's frame, and
 ** a short path that allocates only where no collection is due, so that the
 ** collector runs at the same moments either way. The interpreter also
 ** leaves the result where the function would have pushed it, above its
-** arguments: a value left in a slot of the frame stays reachable until
+** arguments (a short path without a result leaves there what its function
+** pushes last): a value left in a slot of the frame stays reachable until
 ** something else is put there, and the collector must find the same ones.
 */
 #ifndef lbuiltin_h
@@ -24,7 +25,7 @@
 #include "lobject.h"
 
 /* `func' is the call's function slot, its arguments the `nargs' above it */
-typedef bool (*lua_InlineFunction)(lua_State *L, StkId func, int nargs);
+typedef int (*lua_InlineFunction)(lua_State *L, StkId func, int nargs);
 
 struct luaB_Inline {
   lua_CFunction f;
@@ -35,6 +36,7 @@ struct luaB_Inline {
 extern const luaB_Inline luaB_mathinline[];
 extern const luaB_Inline luaB_strinline[];
 extern const luaB_Inline luaB_tabinline[];
+extern const luaB_Inline luaB_baseinline[];
 
 /* every short path, by the address of its function */
 struct luaV_InlineTable {

@@ -169,22 +169,63 @@ static const luaL_reg mathlib[] = {
 
 /* the short paths: numbers in, one number out */
 template <double (*F)(double)>
-static bool inline_unary(lua_State *, StkId func, int nargs) {
-  if (nargs < 1 || !ttisnumber(func + 1)) return false;
+static int inline_unary(lua_State *, StkId func, int nargs) {
+  if (nargs < 1 || !ttisnumber(func + 1)) return -1;
   setnumvalue(func, F(nvalue(func + 1)));
-  return true;
+  return 1;
 }
 
-static bool inline_mod(lua_State *, StkId func, int nargs) {
-  if (nargs < 2 || !ttisnumber(func + 1) || !ttisnumber(func + 2)) return false;
+/* floor and ceil of a number whose answer is a whole number of 32 bits:
+   worked out without the library's call, held as setnumvalue holds it (a
+   zero with the sign bit set, as ceil of -0.5 gives, stays a double) */
+template <bool Up>
+static int inline_round(lua_State *, StkId func, int nargs) {
+  if (nargs < 1) return -1;
+  const TObject *o = func + 1;
+  if (ttisint(o) && ivalue(o) >= INT32_MIN && ivalue(o) <= INT32_MAX) {
+    setivalue(func, ivalue(o));
+    return 1;
+  }
+  if (!ttisfloat(o)) return -1;
+  lua_Number d = fltvalue(o);
+  if (d > -2147483648.0 && d < 2147483647.0) {
+    int32_t w = static_cast<int32_t>(d); /* toward zero */
+    if (Up ? static_cast<lua_Number>(w) < d : static_cast<lua_Number>(w) > d) w += Up ? 1 : -1;
+    if (w != 0 || !signbit(d)) {
+      setivalue(func, w);
+      return 1;
+    }
+  }
+  setnumvalue(func, Up ? ceil(d) : floor(d));
+  return 1;
+}
+
+static int inline_mod(lua_State *, StkId func, int nargs) {
+  if (nargs < 2) return -1;
+  if (ttisbothint(func + 1, func + 2) && ivalue(func + 2) != 0) {
+    /* what modnumbers gives two whole numbers, without the doubles */
+    int64_t a = ivalue(func + 1), b = ivalue(func + 2);
+    if (a > INT32_MIN && a <= INT32_MAX && b > INT32_MIN && b <= INT32_MAX) {
+      int64_t r = a % b;
+      if (r != 0)
+        setivalue(func, r)
+      else if (a < 0)
+        setnvalue(func, -0.0)
+      else
+        setivalue(func, 0)
+      return 1;
+    }
+  }
+  if (!ttisnumber(func + 1) || !ttisnumber(func + 2)) return -1;
   setnumvalue(func, modnumbers(nvalue(func + 1), nvalue(func + 2)));
-  return true;
+  return 1;
 }
 
 #define INLINE_UNARY(F) \
   {math_unary<static_cast<Unary>(F)>, inline_unary<static_cast<Unary>(F)>}
 const luaB_Inline luaB_mathinline[] = {
-    INLINE_UNARY(floor), INLINE_UNARY(ceil), INLINE_UNARY(fabs), INLINE_UNARY(sqrt),
+    {math_unary<static_cast<Unary>(floor)>, inline_round<false>},
+    {math_unary<static_cast<Unary>(ceil)>, inline_round<true>}, INLINE_UNARY(fabs), INLINE_UNARY(sqrt),
     INLINE_UNARY(sin), INLINE_UNARY(cos), {math_mod, inline_mod}, {NULL, NULL}};
 #undef INLINE_UNARY
 

@@ -97,30 +97,30 @@ bool inlinepos(StkId o, bool present, long long def, long long *pos) {
   return true;
 }
 
-bool inline_len(lua_State *, StkId func, int nargs) {
-  if (nargs < 1 || !ttisstring(func + 1)) return false;
+int inline_len(lua_State *, StkId func, int nargs) {
+  if (nargs < 1 || !ttisstring(func + 1)) return -1;
   setnumvalue(func, cast(lua_Number, tsvalue(func + 1)->tsv.len));
-  return true;
+  return 1;
 }
 
-bool inline_byte(lua_State *, StkId func, int nargs) {
+int inline_byte(lua_State *, StkId func, int nargs) {
   long long pos;
   if (nargs < 1 || !ttisstring(func + 1) || !inlinepos(func + 2, nargs >= 2, 1, &pos))
-    return false;
+    return -1;
   const TString *ts = tsvalue(func + 1);
   pos = strlib::posrelat(pos, ts->tsv.len);
-  if (pos <= 0 || pos > cast(long long, ts->tsv.len)) return false; /* no result */
+  if (pos <= 0 || pos > cast(long long, ts->tsv.len)) return -1; /* no result */
   setnumvalue(func, cast(lua_Number, N::code(getstr(ts)[pos - 1])));
-  return true;
+  return 1;
 }
 
 /* a new string may be made here only while no collection is due: the full
    call's push would run it first */
-bool inline_sub(lua_State *L, StkId func, int nargs) {
+int inline_sub(lua_State *L, StkId func, int nargs) {
   long long start, end;
   if (nargs < 2 || !ttisstring(func + 1) || !ttisnumber(func + 2) ||
       !inlinepos(func + 3, nargs >= 3, -1, &end) || G(L)->nblocks >= G(L)->GCthreshold)
-    return false;
+    return -1;
   const TString *ts = tsvalue(func + 1);
   long long l = cast(long long, ts->tsv.len);
   start = strlib::posrelat(strlib::numtoint(nvalue(func + 2)), ts->tsv.len);
@@ -134,7 +134,7 @@ bool inline_sub(lua_State *L, StkId func, int nargs) {
     n = cast(size_t, end - start + 1);
   }
   setsvalue2s(func, luaS_newlstr(L, s, n));
-  return true;
+  return 1;
 }
 
 } // namespace

@@ -260,6 +260,13 @@ static void resize(lua_State *L, Table *t, int nasize, int nhsize) {
 
 static void rehash(lua_State *L, Table *t, const TObject *ek) {
   int nasize, nhsize;
+  if (t->lsizenode == 0 && t->filled >= t->sizearray && arrayindex(ek) == t->sizearray + 1) {
+    /* the element after a full array part, with nothing hashed: the count
+       would find every slot in use, and the array part takes the next
+       power of two */
+    resize(L, t, twoto(luaO_log2(cast(unsigned int, t->sizearray)) + 1), 0);
+    return;
+  }
   /* compute new sizes for array and hash parts */
   numuse(t, ek, &nasize, &nhsize);
   /* resize the table to new computed sizes */

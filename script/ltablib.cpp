@@ -6,7 +6,9 @@
 #include "lapi.h"
 #include "lauxlib.h"
 #include "lbuiltin.h"
+#include "lsizes.h"
 #include "lstate.h"
+#include "ltable.h"
 #include "lualib.h"
 
 static int luaB_foreachi(lua_State *L) {
@@ -46,15 +48,14 @@ static int luaB_getn(lua_State *L) {
 /* getn of a table, answered in the interpreter loop; a table whose size
    would be looked up in a table of sizes not made yet takes the call,
    which makes it */
-static bool inline_getn(lua_State *L, StkId func, int nargs) {
-  if (nargs < 1 || !ttistable(func + 1)) return false;
+static int inline_getn(lua_State *L, StkId func, int nargs) {
+  if (nargs < 1 || !ttistable(func + 1)) return -1;
   int n = luaA_tablegetn(L, hvalue(func + 1), ARRAYSIZE_REF);
-  if (n < 0) return false;
+  if (n < 0) return -1;
   setnumvalue(func, (lua_Number)n);
-  return true;
+  return 1;
 }
 
-const luaB_Inline luaB_tabinline[] = {{luaB_getn, inline_getn}, {NULL, NULL}};
 
 static int luaB_setn(lua_State *L) {
   luaL_checktype(L, 1, LUA_TTABLE);
@@ -83,6 +84,28 @@ static int luaB_tinsert(lua_State *L) {
   lua_rawseti(L, 1, pos);
   return 0;
 }
+
+/* insert at the end, answered in the interpreter loop as getn is; the
+   value is copied above the arguments, where the function pushes it */
+static int inline_insert(lua_State *L, StkId func, int nargs) {
+  if (nargs != 2 || !ttistable(func + 1)) return -1;
+  Table *h = hvalue(func + 1);
+  int n = luaA_tablegetn(L, h, ARRAYSIZE_REF);
+  if (n < 0) return -1;
+  n = (int)((unsigned int)n + 1u);
+  if (!luaA_tablesetn(L, h, ARRAYSIZE_REF, n)) return -1;
+  StkId v = func + 2;
+  setobj2s(v + 1, v);
+  setobj2t(luaH_setnum(L, h, n), v);
+  if (ttisnil(v))
+    luaH_nilat(h, n);
+  else if (h->filled == n - 1) /* the elements from 1 run on unbroken */
+    h->filled = n;
+  return 0;
+}
+
+const luaB_Inline luaB_tabinline[] = {
+  {luaB_getn, inline_getn}, {luaB_tinsert, inline_insert}, {NULL, NULL}};
 
 static int luaB_tremove(lua_State *L) {
   int n = luaL_getn(L, 1);

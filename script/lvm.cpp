@@ -208,9 +208,21 @@ static inline const TObject *fastget(Table *h, const TObject *key) {
 ** `__index' handler. A chain of handler tables (classes and their bases) is
 ** walked here, one level of `loop' per table, as luaV_gettable counts them.
 */
+/* fasttm for `__index', in line: an inherited field is looked up once a
+   level of metatables */
+static inline const TObject *indextm(lua_State *L, Table *mt) {
+  if (mt->flags & (1u << TM_INDEX)) return NULL;
+  const TObject *tm = luaH_getstr(mt, G(L)->tmname[TM_INDEX]);
+  if (ttisnil(tm)) {
+    mt->flags |= cast(lu_byte, 1u << TM_INDEX); /* cache this fact */
+    return NULL;
+  }
+  return tm;
+}
+
 static const TObject *luaV_index(lua_State *L, const TObject *t, TObject *key, int loop) {
   for (;;) {
-    const TObject *tm = fasttm(L, hvalue(t)->metatable, TM_INDEX);
+    const TObject *tm = indextm(L, hvalue(t)->metatable);
     if (tm == NULL) return &luaO_nilobject; /* no TM */
     if (ttisfunction(tm)) {
       callTMres(L, tm, t, key);
@@ -1311,12 +1323,13 @@ hookcheck:
         /* one the library lets the loop answer itself, where no hook would
            see it and its frame would not grow the stack (lbuiltin.h) */
         lua_InlineFunction run = luaV_inlinefor(clvalue(ra)->c.f);
-        if (run != NULL && run(L, ra, cast(int, L->top - ra) - 1)) {
-          setobj2s(L->top, ra); /* where the function pushes it */
+        int nr;
+        if (run != NULL && (nr = run(L, ra, cast(int, L->top - ra) - 1)) >= 0) {
+          if (nr > 0) setobj2s(L->top, ra); /* where the function pushes it */
           if (nresults < 0)
-            L->top = ra + 1;
+            L->top = ra + nr;
           else {
-            for (int j = 1; j < nresults; j++) setnilvalue(ra + j);
+            for (int j = nr; j < nresults; j++) setnilvalue(ra + j);
             L->top = L->ci->top;
           }
           vmbreak;

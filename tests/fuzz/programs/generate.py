@@ -142,7 +142,13 @@ class Gen:
                      "math.ceil(%s)" % num(), "math.sqrt(%s)" % num(),
                      "string.sub(%s, %s, %s)" % (self.pick(["\"abcdef\"", "i", "\"\""]), num(), num()),
                      "string.byte(%s, %s)" % (self.pick(["\"abcdef\"", "\"\"", "i"]), num()),
-                     "string.len(%s)" % self.pick(["\"abc\"", "i", "t2"])]
+                     "string.len(%s)" % self.pick(["\"abc\"", "i", "t2"]),
+                     # sizes kept in the field "n": no table keyed by address
+                     "(function() local u = {n = %s, 1, 2} table.insert(u, %s) table.insert(u, %s)"
+                     " return getn(u), u.n, type(u[getn(u)]), type(u[3]), table.insert(u, 1) end)()"
+                     % (self.pick(["0", "2", "\"3\"", "2.5", "i"]), num(), num()),
+                     "table.insert(%s, %s)" % (self.pick(["i", "\"abc\"", "nil"]), num()),
+                     "tonumber(%s)" % self.pick(["i", "\" 0x10 \"", "\"1e2\"", "\"x\"", "nil", "t1", "-2^31 - 1"])]
             self.emit("print(\"lib\", pcall(function() return %s end))" % self.pick(calls))
         elif k == 20 and self.depth < 2:
             self.emit("for i = 1, %d do" % self.pick([2, 5, 30]))
