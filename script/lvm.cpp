@@ -977,7 +977,9 @@ static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
 /* R(A) := t[key] where the raw value is nil or t is not a table */
 #define index_slow(t, key, isTable) { \
     const TObject *v_; \
-    if (isTable) Protect(v_ = luaV_index(L, t, key, 0)) \
+    if (isTable && (hvalue(t)->metatable->flags & (1u << TM_INDEX))) /* known: no __index */ \
+      v_ = &luaO_nilobject; \
+    else if (isTable) Protect(v_ = luaV_index(L, t, key, 0)) \
     else Protect(v_ = luaV_getnotable(L, t, key, 0)) \
     setobj2s(RA(i), v_); \
   }
