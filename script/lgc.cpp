@@ -13,6 +13,7 @@
 #include "lstate.h"
 #include "lstring.h"
 #include "ltable.h"
+#include "lvm.h"
 #include "ltm.h"
 
 #define setbit(x, b) ((x) |= (1 << (b)))
@@ -399,6 +400,7 @@ void luaC_callGCTM(lua_State *L) {
 void luaC_sweep(lua_State *L, int all) {
   if (all) all = 256; /* larger than any mark */
   sweeplist(L, &G(L)->rootudata, all);
+  luaV_concatmemostale(); /* strings the memo of joins names may go now */
   sweepstrings(L, all);
   sweeplist(L, &G(L)->rootgc, all);
 }

@@ -132,6 +132,42 @@ inline int formatinteger(char *buff, const FormatSpec &spec, bool negative, uint
   return k;
 }
 
+/*
+** An `f' item without flags or width and with a precision of at most 6 (6
+** when none is given), of a value below 1e9 in magnitude, written into buff
+** as the C runtime writes it: the value times 10^precision rounded to the
+** nearest whole number. The product is exact to half a unit in its last
+** place, so it rounds as the exact product does unless it lies that close
+** to halfway; then, and for every other item, -1 leaves it to the runtime.
+*/
+inline int formatfixed(char *buff, const FormatSpec &spec, double v) {
+  static const double scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  int prec = spec.precision < 0 ? 6 : spec.precision;
+  if (spec.others || spec.left || spec.zero || spec.width >= 0 || prec > 6) return -1;
+  double m = std::fabs(v);
+  if (!(m < 1e9)) return -1; /* large, infinite or NaN */
+  double y = m * scales[prec]; /* below 2^53: its whole part is exact */
+  double whole = std::floor(y);
+  double frac = y - whole;
+  if (std::fabs(frac - 0.5) <= y * 0x1p-50 + 0x1p-60) return -1; /* too close to call */
+  uint64_t r = (uint64_t)whole + (frac > 0.5 ? 1 : 0);
+  char digits[24];
+  int nd = 0;
+  for (int i = 0; i < prec; i++) {
+    digits[nd++] = (char)('0' + r % 10);
+    r /= 10;
+  }
+  if (prec > 0) digits[nd++] = '.';
+  do {
+    digits[nd++] = (char)('0' + r % 10);
+    r /= 10;
+  } while (r != 0);
+  int k = 0;
+  if (std::signbit(v)) buff[k++] = '-';
+  while (nd > 0) buff[k++] = digits[--nd];
+  return k;
+}
+
 /* the `q' item: a string that the script language reads back */
 template <class T> void addquoted(lua_State *L, luaL_Buffer *B, int arg) {
   size_t l;
@@ -302,9 +338,15 @@ template <class T> int format(luaL_Buffer *B, lua_State *L, int arg) {
         addbytes<T>(B, buff, (size_t)n);
         break;
       }
+      case 'f': {
+        double v = (double)luaL_checknumber(L, arg);
+        n = formatfixed(buff, spec, v);
+        if (n < 0) n = snprintf(buff, MAX_ITEM, spec.form, v);
+        addbytes<T>(B, buff, (size_t)n);
+        break;
+      }
       case 'e':
       case 'E':
-      case 'f':
       case 'g':
       case 'G':
         n = snprintf(buff, MAX_ITEM, spec.form, (double)luaL_checknumber(L, arg));

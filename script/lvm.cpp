@@ -15,6 +15,10 @@
 #include <string.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include <atomic>
+#include <memory>
+#include <new>
 #endif
 
 #include "lapi.h"
@@ -428,7 +432,89 @@ static inline size_t piecelen(const TObject *o) {
   return tsvalue(o)->tsv.len;
 }
 
+/*
+** Joins of two or three narrow strings already made, keyed by the pieces'
+** records: a join of the same pieces again finds its result without
+** building and hashing the text. The memo is the running thread's own,
+** outside every universe's memory (no count a script reads sees it), and
+** an entry holds only until the next sweep of any universe, so a key or a
+** result never outlives the string it names.
+*/
+namespace {
+
+struct ConcatMemo {
+  global_State *g; /* the universe of the strings */
+  TString *a, *b, *c; /* the pieces; c is NULL for two */
+  TString *result;
+  unsigned long long sweep; /* the count of sweeps when it was made */
+};
+
+const size_t CONCATMEMO_SIZE = 2048; /* a power of 2 */
+
+/* sweeps of every universe so far: 64 bits never wrap */
+std::atomic<unsigned long long> sweeps{1};
+
+thread_local std::unique_ptr<ConcatMemo[]> concatmemo;
+
+/* the entry for these pieces in the running thread's memo; NULL when the
+   memo cannot be made */
+inline ConcatMemo *concatmemoentry(global_State *g, TString *a, TString *b, TString *c) {
+  ConcatMemo *memo = concatmemo.get();
+  if (rarecase(memo == NULL)) {
+    concatmemo.reset(new (std::nothrow) ConcatMemo[CONCATMEMO_SIZE]());
+    memo = concatmemo.get();
+    if (memo == NULL) return NULL;
+  }
+  size_t k = reinterpret_cast<size_t>(a) ^ (reinterpret_cast<size_t>(b) << 1) ^
+             (reinterpret_cast<size_t>(c) << 2) ^ (reinterpret_cast<size_t>(g) >> 4);
+  k ^= k >> 13;
+  return &memo[(k >> 4) & (CONCATMEMO_SIZE - 1)];
+}
+
+} // namespace
+
+void luaV_concatmemostale() {
+  sweeps.fetch_add(1, std::memory_order_relaxed);
+}
+
+static void concatrun(lua_State *L, int total, int last);
+
 void luaV_concat(lua_State *L, int total, int last) {
+  /* two or three narrow strings: the join may be made already */
+  if (total <= 3) {
+    StkId first = L->base + last - total + 1;
+    if (ttisstring(first) && ttisstring(first + 1) && (total == 2 || ttisstring(first + 2))) {
+      TString *a = tsvalue(first), *b = tsvalue(first + 1);
+      TString *c = total == 3 ? tsvalue(first + 2) : NULL;
+      ConcatMemo *e = concatmemoentry(G(L), a, b, c);
+      /* the universe's lock orders a sweep on another thread before this */
+      unsigned long long now = sweeps.load(std::memory_order_relaxed);
+      if (e != NULL && e->a == a && e->b == b && e->c == c && e->g == G(L) && e->sweep == now) {
+        /* the text buffer grows as the join would grow it: its size is
+           memory in use that a script sees counted */
+        size_t need = c != NULL && c->tsv.len > 0 ? a->tsv.len + b->tsv.len + c->tsv.len
+                      : b->tsv.len > 0            ? a->tsv.len + b->tsv.len
+                                                  : 0;
+        if (need > G(L)->buff.buffsize) luaZ_openspace(L, &G(L)->buff, need);
+        setsvalue2s(first, e->result);
+        return;
+      }
+      concatrun(L, total, last);
+      if (e != NULL) { /* the pieces and the join are on the stack: alive now */
+        e->g = G(L);
+        e->a = a;
+        e->b = b;
+        e->c = c;
+        e->result = tsvalue(first);
+        e->sweep = sweeps.load(std::memory_order_relaxed);
+      }
+      return;
+    }
+  }
+  concatrun(L, total, last);
+}
+
+static void concatrun(lua_State *L, int total, int last) {
   /* the last narrow or wide string decides the mode for the whole run */
   int wide = 0;
   for (StkId o = L->base + last; o > L->base + last - total; o--) {
@@ -891,7 +977,9 @@ static inline void poscall(lua_State *L, int wanted, StkId firstResult) {
 /* R(A) := t[key] where the raw value is nil or t is not a table */
 #define index_slow(t, key, isTable) { \
     const TObject *v_; \
-    if (isTable) Protect(v_ = luaV_index(L, t, key, 0)) \
+    if (isTable && (hvalue(t)->metatable->flags & (1u << TM_INDEX))) /* known: no __index */ \
+      v_ = &luaO_nilobject; \
+    else if (isTable) Protect(v_ = luaV_index(L, t, key, 0)) \
     else Protect(v_ = luaV_getnotable(L, t, key, 0)) \
     setobj2s(RA(i), v_); \
   }

@@ -30,5 +30,7 @@ StkId luaV_execute(lua_State *L);
    it) the variants that their operands allow */
 void luaV_quicken(Proto *p);
 void luaV_concat(lua_State *L, int total, int last);
+/* a sweep is freeing strings: the joins remembered before stop holding */
+void luaV_concatmemostale();
 
 #endif
