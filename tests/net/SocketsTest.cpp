@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,19 @@ uint16_t FreePort() {
   TCPListeningSocket listener("probe");
   listener.Listen("127.0.0.1", 0);
   return listener.GetLocalAddress().GetPort();
+}
+
+// A loopback address of this test process's own, drawn at random from
+// 127.47.0.0/16. Datagram sockets share their ports (they reuse addresses),
+// so one bound where another process's socket already is would share its
+// datagrams; on an address nobody else uses a free port stays ours.
+const std::string& OwnLoopback() {
+  static const std::string address = [] {
+    std::random_device random;
+    const unsigned bits = random();
+    return "127.47." + std::to_string((bits >> 8) & 255) + "." + std::to_string(1 + bits % 254);
+  }();
+  return address;
 }
 
 // A listener on an ephemeral loopback port and the peers connected to it.
@@ -391,7 +405,7 @@ TEST(UdpSocket, OpeningPublishesListenOnlyForAPort) {
   EXPECT_TRUE(unbound.OpenAt("", 0));
   EXPECT_EQ(1, events.Count(&unbound, CNetworkEvent::kOpen));
   EXPECT_EQ(0, events.Count(&unbound, CNetworkEvent::kListen));
-  EXPECT_TRUE(bound.OpenAt("127.0.0.1", FreePort()));
+  EXPECT_TRUE(bound.OpenAt(OwnLoopback(), FreePort()));
   EXPECT_EQ(1, events.Count(&bound, CNetworkEvent::kListen));
   EXPECT_TRUE(bound.OpenAt("127.0.0.1", 1));  // open already: nothing happens
   UDPSocket nowhere("nowhere");
@@ -402,7 +416,8 @@ TEST(UdpSocket, OpeningPublishesListenOnlyForAPort) {
 TEST(UdpSocket, WritesFanOutAndBannedSendersAreConsumed) {
   LogCapture log;
   UDPSocket sender("sender"), first("first"), second("second"), banned("banned");
-  for (UDPSocket* socket : {&sender, &first, &second, &banned}) socket->OpenAt("127.0.0.1", FreePort());
+  for (UDPSocket* socket : {&sender, &first, &second, &banned})
+    ASSERT_TRUE(socket->OpenAt(OwnLoopback(), FreePort()));
   NetChannel channel;
   EXPECT_EQ(0, sender.Write("none", 4));  // an empty channel
   channel.Add(first.GetLocalAddress());
