@@ -9,6 +9,7 @@
 
 #include "lua.h"
 
+#include "lbuiltin.h"
 #include "ldebug.h"
 #include "ldo.h"
 #include "lfunc.h"
@@ -544,6 +545,7 @@ LUA_API void lua_pushcclosure(lua_State *L, lua_CFunction fn, int n) {
   api_checknelems(L, n);
   cl = luaF_newCclosure(L, n);
   cl->c.f = fn;
+  cl->c.isC = luaV_inlinemark(fn);
   L->top -= n;
   while (n--)
     setobj2n(&cl->c.upvalue[n], L->top + n);

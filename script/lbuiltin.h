@@ -40,7 +40,8 @@ extern const luaB_Inline luaB_baseinline[];
 
 /* every short path, by the address of its function */
 struct luaV_InlineTable {
-  enum { SIZE = 64 }; /* a power of two, several times the entries */
+  enum { SIZE = 64 }; /* a power of two, several times the entries; a
+                         closure's mark (2 + slot) fits in its byte */
   luaB_Inline slot[SIZE];
   luaV_InlineTable();
   static unsigned place(lua_CFunction f) {
@@ -50,13 +51,23 @@ struct luaV_InlineTable {
 };
 extern const luaV_InlineTable luaV_inlinetable;
 
-/* the short path of `f', or NULL */
-inline lua_InlineFunction luaV_inlinefor(lua_CFunction f) {
+/* what a native closure of `f' keeps in its `isC' (any value but 0 says
+   native): 2 plus the slot of f's short path, or 1 for none */
+inline lu_byte luaV_inlinemark(lua_CFunction f) {
   for (unsigned i = luaV_InlineTable::place(f);; i = (i + 1) & (luaV_InlineTable::SIZE - 1)) {
     const luaB_Inline &e = luaV_inlinetable.slot[i];
-    if (e.f == f) return e.run;
-    if (e.f == NULL) return NULL;
+    if (e.f == f) return cast(lu_byte, 2 + i);
+    if (e.f == NULL) return 1;
   }
+}
+
+/* the short path of the native closure `c', found through its mark; the
+   slot's function is compared, as a closure made by another build of the
+   runtime (a plug-in's) may carry a mark of its own table */
+inline lua_InlineFunction luaV_inlineof(const CClosure *c) {
+  if (c->isC < 2) return NULL;
+  const luaB_Inline &e = luaV_inlinetable.slot[c->isC - 2];
+  return e.f == c->f ? e.run : NULL;
 }
 
 #endif

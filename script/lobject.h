@@ -305,7 +305,8 @@ typedef struct Node {
 
 typedef struct Table {
   CommonHeader;
-  lu_byte flags;     /* 1<<p means tagmethod(p) is not present */
+  lu_byte flags;     /* 1<<p means tagmethod(p) is not present; see also
+                        TABLE_NEVERKEY */
   lu_byte lsizenode; /* log2 of size of `node' array */
   struct Table *metatable;
   TObject *array; /* array part */
@@ -318,6 +319,12 @@ typedef struct Table {
 } Table;
 
 #pragma pack(pop)
+
+/* a bit of a table's `flags' above those of the tag methods: set while the
+   table has never been a key of any table (a new key of a table clears it
+   in the key; a raw store that clears all the flags clears it too, which
+   only costs a lookup) */
+#define TABLE_NEVERKEY 0x80u
 
 /*
 ** `module' operation for hashing (size is always a power of 2)

@@ -37,6 +37,7 @@ inline int luaA_tablegetn(lua_State *L, Table *h, int sizes) {
   if (n >= 0) return n;
   Table *st = luaA_sizestable(L, sizes);
   if (st == NULL) return -1;
+  if (h->flags & TABLE_NEVERKEY) return luaH_count(h); /* not in `st' */
   TObject key;
   sethvalue(&key, h);
   n = luaA_sizevalue(luaH_getobj(st, &key));

@@ -260,7 +260,8 @@ static void resize(lua_State *L, Table *t, int nasize, int nhsize) {
 
 static void rehash(lua_State *L, Table *t, const TObject *ek) {
   int nasize, nhsize;
-  if (t->lsizenode == 0 && t->filled >= t->sizearray && arrayindex(ek) == t->sizearray + 1) {
+  int ak = arrayindex(ek);
+  if (ak > 0 && luaH_isappend(t, ak)) {
     /* the element after a full array part, with nothing hashed: the count
        would find every slot in use, and the array part takes the next
        power of two */
@@ -345,6 +346,7 @@ static TObject *newkey(lua_State *L, Table *t, const TObject *key) {
       mp = n;
     }
   }
+  if (ttistable(key)) hvalue(key)->flags &= cast(lu_byte, ~TABLE_NEVERKEY);
   if (ttisint(key)) /* keys of the hash part hold numbers as doubles */
     setnvalue(gkey(mp), cast(lua_Number, ivalue(key)))
   else
@@ -416,10 +418,22 @@ TObject *luaH_setstr(lua_State *L, Table *t, TString *key) {
   }
 }
 
+TObject *luaH_appendslot(lua_State *L, Table *t) {
+  /* what luaH_set does for this key: the insertion finds no free node,
+     the rehash doubles the array part and leaves the hash part empty, and
+     the key is then found in the array (a number key leaves the cache of
+     absent tag methods as it is: their names are strings) */
+  int key = t->sizearray + 1;
+  setarrayvector(L, t, twoto(luaO_log2(cast(unsigned int, t->sizearray)) + 1));
+  return &t->array[key - 1];
+}
+
 TObject *luaH_setnum(lua_State *L, Table *t, int key) {
   const TObject *p = luaH_getnum(t, key);
   if (p != &luaO_nilobject)
     return cast(TObject *, p);
+  else if (luaH_isappend(t, key))
+    return luaH_appendslot(L, t);
   else {
     TObject k;
     setnvalue(&k, cast(lua_Number, key));

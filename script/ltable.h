@@ -43,6 +43,9 @@ inline const TObject *luaH_getnum(Table *t, int key) {
   return luaH_getnumhash(t, cast(lua_Number, key));
 }
 TObject *luaH_setnum(lua_State *L, Table *t, int key);
+/* for a table and key luaH_isappend accepts: the empty slot of the key,
+   the array part grown as luaH_set grows it for that key */
+TObject *luaH_appendslot(lua_State *L, Table *t);
 /* raw read by string key; a narrow and a wide key never match each other */
 inline const TObject *luaH_getanystr(Table *t, TString *key, int tt) {
   Node *n = &t->node[key->tsv.hash & ((1u << t->lsizenode) - 1)];
@@ -78,6 +81,15 @@ inline int luaH_count(Table *t) {
     while (!ttisnil(luaH_getnumhash(t, cast(lua_Number, n + 1)))) n++;
   t->filled = n;
   return n;
+}
+
+/* whether `key' is the one right after a full array part of a table with
+   no hash part: storing it only grows the array (see luaH_appendslot). The
+   array is counted where `filled' does not yet cover it, which a rehash
+   would do anyway */
+inline bool luaH_isappend(Table *t, int key) {
+  return t->lsizenode == 0 && key == t->sizearray + 1 &&
+         (t->filled >= t->sizearray || luaH_count(t) >= t->sizearray);
 }
 
 /* a nil stored at the whole-number key k */

@@ -274,7 +274,16 @@ void luaV_settable(lua_State *L, const TObject *t, TObject *key, StkId val) {
   do {
     if (ttistable(t)) { /* `t' is a table? */
       Table *h = hvalue(t);
-      TObject *oldval = luaH_set(L, h, key); /* do a primitive set */
+      TObject *oldval;
+      if (ttisint(key) && luaH_isappend(h, cast(int, ivalue(key))) &&
+          fasttm(L, h->metatable, TM_NEWINDEX) == NULL) {
+        /* the next element of a list: straight into its grown array */
+        oldval = luaH_appendslot(L, h);
+        setobj2t(oldval, val);
+        luaH_stored(h, key, val);
+        return;
+      }
+      oldval = luaH_set(L, h, key); /* do a primitive set */
       if (!ttisnil(oldval) || /* result is no nil? */
           (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == NULL) { /* or no TM? */
         setobj2t(oldval, val);
@@ -1410,7 +1419,7 @@ hookcheck:
       if (!(L->hookmask & LUA_MASKRET) && L->stack_last - L->top > LUA_MINSTACK) {
         /* one the library lets the loop answer itself, where no hook would
            see it and its frame would not grow the stack (lbuiltin.h) */
-        lua_InlineFunction run = luaV_inlinefor(clvalue(ra)->c.f);
+        lua_InlineFunction run = luaV_inlineof(&clvalue(ra)->c);
         int nr;
         if (run != NULL && (nr = run(L, ra, cast(int, L->top - ra) - 1)) >= 0) {
           if (nr > 0) setobj2s(L->top, ra); /* where the function pushes it */
