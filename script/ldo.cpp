@@ -164,7 +164,8 @@ static void correctstack(lua_State *L, TObject *oldstack) {
 
 void luaD_reallocstack(lua_State *L, int newsize) {
   TObject *oldstack = L->stack;
-  luaM_reallocvector(L, L->stack, L->stacksize, newsize, TObject);
+  L->stack = cast(TObject *, luaM_reallocstack(L, L->stack, cast(size_t, L->stacksize) * sizeof(TObject),
+                                                cast(size_t, newsize) * sizeof(TObject)));
   L->stacksize = newsize;
   L->stack_last = L->stack + newsize - 1 - EXTRA_STACK;
   correctstack(L, oldstack);
@@ -172,7 +173,8 @@ void luaD_reallocstack(lua_State *L, int newsize) {
 
 void luaD_reallocCI(lua_State *L, int newsize) {
   CallInfo *oldci = L->base_ci;
-  luaM_reallocvector(L, L->base_ci, L->size_ci, newsize, CallInfo);
+  L->base_ci = cast(CallInfo *, luaM_reallocstack(L, L->base_ci, cast(size_t, L->size_ci) * sizeof(CallInfo),
+                                                   cast(size_t, newsize) * sizeof(CallInfo)));
   L->size_ci = cast(unsigned short, newsize);
   L->ci = (L->ci - oldci) + L->base_ci;
   L->end_ci = L->base_ci + L->size_ci;

@@ -13,6 +13,7 @@
 #include "lstate.h"
 
 #define MINSIZEARRAY 4
+#define STACK_PAGE 4096
 
 void *luaM_growaux(lua_State *L, void *block, int *size, int size_elems,
                    int limit, const char *errormsg) {
@@ -150,4 +151,34 @@ void *luaM_realloc(lua_State *L, void *block, size_t oldsize, size_t size) {
 
 void *luaM_reallocpart(lua_State *L, void *block, size_t oldsize, size_t size) {
   return reallocupto(L, block, oldsize, size, SLAB_MAXREQUEST);
+}
+
+/*
+** A thread's stack or its array of call records. Their slots are 12 bytes
+** apart (the records 40, with 8-byte fields at 4-byte offsets), so that
+** wherever a page boundary falls inside one, a payload or field may lie
+** across it, and a store that straddles two pages costs the processor as
+** much as twenty others: a recursion whose frames reach that place pays it
+** in every call. While the universe uses its own allocator functions, such
+** an array past the pool's sizes therefore starts on a page: the
+** boundaries inside it then fall between values (or between a slot's type
+** and its payload) up to 682 slots or 204 call records. The byte count is
+** as for any block.
+*/
+static_assert(sizeof(TObject) == 12 && sizeof(CallInfo) == 40, "the figures above");
+
+void *luaM_reallocstack(lua_State *L, void *block, size_t oldsize, size_t size) {
+  global_State *g = G(L);
+  if (size <= SLAB_ANYREQUEST || !ownallocator(g)) return luaM_realloc(L, block, oldsize, size);
+  void *nb = NULL;
+  if (posix_memalign(&nb, STACK_PAGE, size) != 0 || nb == NULL) luaD_throw(L, LUA_ERRMEM);
+  bool frompool = luaM_slabowns(&g->slab, block);
+  if (block != NULL) {
+    memcpy(nb, block, oldsize < size ? oldsize : size);
+    giveback(g, block, oldsize);
+  }
+  if (frompool) g->slab.bytes -= oldsize;
+  g->nblocks -= cast(lu_mem, oldsize);
+  g->nblocks += cast(lu_mem, size);
+  return nb;
 }

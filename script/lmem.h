@@ -17,6 +17,10 @@ void *luaM_realloc(lua_State *L, void *oldblock, size_t oldsize, size_t size);
    pool serves up to a larger size than other blocks (lslab.h) */
 void *luaM_reallocpart(lua_State *L, void *oldblock, size_t oldsize, size_t size);
 
+/* luaM_realloc for a thread's stack or call records, placed where they do
+   not cross pages */
+void *luaM_reallocstack(lua_State *L, void *oldblock, size_t oldsize, size_t size);
+
 /* the default allocator of every universe (malloc, realloc and free) */
 void *luaM_defaultrealloc(void *block, size_t oldsize, size_t newsize, void *allocData,
                           const char *nameTag, unsigned int allocFlags);

@@ -91,7 +91,8 @@ TEST(ScriptSlab, ResizedBlocksMoveBetweenThePoolAndTheAllocatorWithTheirBytes) {
     void *(*resize)(lua_State *, void *, size_t, size_t);
     size_t limit;
   };
-  const Kind kinds[] = {{luaM_realloc, SLAB_ANYREQUEST}, {luaM_reallocpart, SLAB_MAXREQUEST}};
+  const Kind kinds[] = {
+      {luaM_realloc, SLAB_ANYREQUEST}, {luaM_reallocpart, SLAB_MAXREQUEST}, {luaM_reallocstack, SLAB_ANYREQUEST}};
   for (const Kind &kind : kinds) {
     const size_t steps[] = {8, 200, kind.limit, kind.limit + 1, 3 * kind.limit, 3000, 300, 16};
     lu_mem before = g->nblocks;
@@ -110,6 +111,35 @@ TEST(ScriptSlab, ResizedBlocksMoveBetweenThePoolAndTheAllocatorWithTheirBytes) {
     kind.resize(L, block, size, 0);
     EXPECT_EQ(g->nblocks, before);
     EXPECT_EQ(g->slab.bytes, poolBefore);
+  }
+}
+
+// A thread's stack and call records, grown past the pool's sizes by a deep
+// recursion, lie where no page boundary cuts a value in two: a store across
+// two pages costs as much as twenty others, and a recursion would pay it in
+// every call. Their bytes and the byte count are those of any block.
+TEST(ScriptSlab, GrownStacksAndCallRecordsCutNoValueAtAPage) {
+  RawState s(false);
+  lua_State *L = s.L;
+  const char *program = "local function f(n) if n > 0 then return f(n - 1) + 1 end return 0 end\n"
+                        "return f(100)";
+  ASSERT_EQ(luaL_loadbuffer(L, program, strlen(program), "=deep"), 0);
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+  EXPECT_EQ(lua_tonumber(L, -1), 100);
+  lua_pop(L, 1);
+  auto cut = [](const void *at, size_t offset, size_t width) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(at) + offset;
+    return a / 4096 != (a + width - 1) / 4096;
+  };
+  ASSERT_GT(L->stacksize * sizeof(TObject), size_t(SLAB_ANYREQUEST));
+  ASSERT_GT(L->size_ci * sizeof(CallInfo), size_t(SLAB_ANYREQUEST));
+  for (int i = 0; i < L->stacksize; i++) EXPECT_FALSE(cut(L->stack + i, offsetof(TObject, value), 8)) << i;
+  for (int i = 0; i < L->size_ci; i++) {
+    const CallInfo *ci = L->base_ci + i;
+    EXPECT_FALSE(cut(ci, offsetof(CallInfo, base), sizeof(StkId)) || cut(ci, offsetof(CallInfo, top), sizeof(StkId)) ||
+                 cut(ci, offsetof(CallInfo, u.l.savedpc), sizeof(void *)) ||
+                 cut(ci, offsetof(CallInfo, u.l.pc), sizeof(void *)))
+        << i;
   }
 }
 
