@@ -81,6 +81,16 @@ static void *newblock(lua_State *L, size_t size, size_t limit) {
   return nb;
 }
 
+/* the counts after a block of `oldsize' bytes (from the pool or not) was
+   replaced by `block' of `size' */
+static void countmoved(global_State *g, bool frompool, const void *block, size_t oldsize,
+                       size_t size) {
+  if (frompool) g->slab.bytes -= oldsize;
+  if (luaM_slabowns(&g->slab, block)) g->slab.bytes += size;
+  g->nblocks -= cast(lu_mem, oldsize);
+  g->nblocks += cast(lu_mem, size);
+}
+
 /* everything but the two cases the pool serves inline */
 __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, size_t oldsize,
                                                    size_t size, size_t limit) {
@@ -108,10 +118,7 @@ __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, s
     if (block == NULL)
       luaD_throw(L, LUA_ERRMEM);
   }
-  if (frompool) g->slab.bytes -= oldsize;
-  if (luaM_slabowns(&g->slab, block)) g->slab.bytes += size;
-  g->nblocks -= cast(lu_mem, oldsize);
-  g->nblocks += cast(lu_mem, size);
+  countmoved(g, frompool, block, oldsize, size);
   return block;
 }
 
@@ -177,8 +184,6 @@ void *luaM_reallocstack(lua_State *L, void *block, size_t oldsize, size_t size) 
     memcpy(nb, block, oldsize < size ? oldsize : size);
     giveback(g, block, oldsize);
   }
-  if (frompool) g->slab.bytes -= oldsize;
-  g->nblocks -= cast(lu_mem, oldsize);
-  g->nblocks += cast(lu_mem, size);
+  countmoved(g, frompool, nb, oldsize, size);
   return nb;
 }
