@@ -137,7 +137,8 @@ bool CEventReceiver::OnKeyEvent(const SEvent& event) {
   const CKeyEvent key = m_key;
   bool handled = CEventPublisher<CKeyEvent>::Publish(key, false);
 
-  const CShortcutMap shortcuts = m_host->GetGuiManager().GetShortcutsCopy();
+  // No shortcut names a key that has no code (one stored for code 0 is no key).
+  const CShortcutMap shortcuts = unnamed ? CShortcutMap() : m_host->GetGuiManager().GetShortcutsCopy();
   auto hit = shortcuts.find(key);
   if (hit != shortcuts.end()) {
     CGuiEvent gui = hit->second;

@@ -177,6 +177,9 @@ TEST_F(EventReceiverTest, LeftAndRightModifiersArriveAsShiftAndControlWithTheSta
 
 TEST_F(EventReceiverTest, BackspaceWithoutItsCharacterIsAnUnnamedKeyThatTypesNothing) {
   Recorder<CKeyEvent> keys;
+  Recorder<CGuiEvent> shortcuts;
+  // Stored for code 0, which names no key: it never fires.
+  gui->AddShortcut(0, false, false, 7, 3);
   gui::IGUIEditBox* edit = env->addEditBox(L"ab", core::rect<s32>(0, 0, 100, 20), true, root, 3);
   env->setFocus(edit);
   // As X11 gives them: xdotool's spare key 8 with the character looked up
@@ -201,6 +204,7 @@ TEST_F(EventReceiverTest, BackspaceWithoutItsCharacterIsAnUnnamedKeyThatTypesNot
     EXPECT_EQ(c.code, keys.seen[0].keyCode);
     EXPECT_EQ(c.pressed, keys.seen[0].pressed);
   }
+  EXPECT_TRUE(shortcuts.seen.empty());
 }
 
 TEST_F(EventReceiverTest, ClipboardKeysNeverReachAFocusedEditBoxOfTheNullDriver) {
