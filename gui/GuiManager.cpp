@@ -176,10 +176,12 @@ void CGuiManager::Deactivate() {
 
 // --- parent and lookup --------------------------------------------------------
 
-IGUIEnvironment* CGuiManager::RequireEnvironment() {
-  if (m_environment == nullptr)
+IGUIEnvironment* CGuiManager::RequireEnvironment(const char* operation) {
+  if (m_environment != nullptr) return m_environment;
+  if (operation == nullptr)
     throw CQ47Error("[CGuiManager::GetFont] Font not available. Gui manager not initialised.", true);
-  return m_environment;
+  const std::string text = std::string("[CGuiManager::") + operation + "] Gui manager not initialised.";
+  throw CQ47Error(text.c_str(), true);
 }
 
 IGUIElement* CGuiManager::GetGuiParent() {
@@ -198,7 +200,7 @@ IGUIElement* CGuiManager::SetGuiParent(IGUIElement* parent) {
 
 IGUIElement* CGuiManager::GetElement(int32_t id) {
   CScopedLock lock(GuiLock());
-  RequireEnvironment();
+  RequireEnvironment("GetElement");
   IGUIElement* parent = GetGuiParent();
   if (parent->getID() == id) return parent;
   if (IGUIElement* found = parent->getElementFromId(id, true)) return found;
@@ -325,7 +327,7 @@ IGUIFont* CGuiManager::GetFont(const std::string& name) { return GetFont(name, 0
 
 IGUIFont* CGuiManager::GetFont(const std::string& name, int depth) {
   CScopedLock lock(GuiLock());
-  RequireEnvironment();
+  RequireEnvironment(nullptr);
   const std::string file = name.empty() ? std::string() : GetApplicationInstance()->FindFile(name);
   if (!file.empty()) {
     IGUIFont* font = m_environment->getFont(file.c_str());
@@ -347,11 +349,11 @@ std::string CGuiManager::GetFontFileName(IGUIFont* font) {
 
 void CGuiManager::SetFont(const std::string& alias, const std::string& fontName) {
   CScopedLock lock(GuiLock());
+  // The default font is the skin's too: without a device the alias is not
+  // stored either.
+  IGUIEnvironment* environment = alias == "Default" ? RequireEnvironment("SetFont") : nullptr;
   m_fontAliases[alias] = fontName;
-  if (alias == "Default") {
-    IGUIFont* font = GetFont(fontName);
-    RequireEnvironment()->getSkin()->setFont(font);
-  }
+  if (environment != nullptr) environment->getSkin()->setFont(GetFont(fontName));
 }
 
 std::map<std::string, std::string> CGuiManager::GetFontAliases() {
@@ -368,7 +370,7 @@ CGuiWindow* CGuiManager::AddWindow(int32_t id, IGUIElement* parent, const std::s
                                    const CRect4f& rect, bool modal, bool closeButton, bool minimizeButton,
                                    bool maximizeButton) {
   CScopedLock lock(GuiLock());
-  IGUIEnvironment* environment = RequireEnvironment();
+  IGUIEnvironment* environment = RequireEnvironment("AddWindow");
   const CWideString text(caption.c_str());
   if (parent == nullptr) parent = GetGuiParent();
   if (modal) {
@@ -569,7 +571,7 @@ void CGuiManager::ShowTooltips(bool show) {
     m_tooltipWindow = nullptr;
   }
   if (!show) return;
-  IGUIEnvironment* environment = RequireEnvironment();
+  IGUIEnvironment* environment = RequireEnvironment("ShowTooltips");
   m_tooltipWindow = environment->addTab(core::rect<s32>(0, 0, 200, 200), nullptr, -1);
   m_tooltipWindow->setBackgroundColor(video::SColor(ToSColor(m_tooltipSettings.backColor)));
   m_tooltipWindow->setDrawBackground(m_tooltipSettings.background);

@@ -321,7 +321,9 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   bool OnEvent(const CGuiEvent& event) override;
 
  private:
-  irr::gui::IGUIEnvironment* RequireEnvironment();
+  // The environment, or the error that names the operation (null: GetFont,
+  // whose text says what it was after) that found no device.
+  irr::gui::IGUIEnvironment* RequireEnvironment(const char* operation);
   bool CanTakeFocus(irr::gui::IGUIElement* element);
   irr::gui::IGUIElement* TabStep(irr::gui::IGUIElement* start, bool shift);
   // SetFocus called by a listener that holds the lock, which it lets go

@@ -148,6 +148,15 @@ void CGuiScrollBar::ReportChange(s32 before) {
   if (m_pos != before) SendToParent(this, Parent, EGET_SCROLL_BAR_CHANGED);
 }
 
+void CGuiScrollBar::StepTowardsPointer() {
+  const s32 before = m_pos;
+  const long long distance = static_cast<long long>(m_desiredPos) - m_pos;
+  if (distance >= m_largeStep) setPos(ClampToInt(static_cast<long long>(m_pos) + m_largeStep));
+  else if (distance <= -static_cast<long long>(m_largeStep)) setPos(ClampToInt(static_cast<long long>(m_pos) - m_largeStep));
+  else setPos(m_desiredPos);
+  ReportChange(before);
+}
+
 void CGuiScrollBar::StepBy(long long delta) {
   const s32 before = m_pos;
   setPos(ClampToInt(static_cast<long long>(m_pos) + delta));
@@ -295,6 +304,18 @@ bool CGuiScrollBar::OnEvent(const SEvent& event) {
   }
   if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN) {
     m_dragging = true;
+    const core::position2d<s32> at(event.MouseInput.X, event.MouseInput.Y);
+    // As a movement a press in the track would only arm the thumb: it pages
+    // towards the pointer at once instead, and on from draw() while held.
+    if (isEnabled() && isPointInside(at) && !ThumbRect().isPointInside(at)) {
+      m_draggedByThumb = false;
+      m_trayClick = true;
+      m_desiredPos = PosFromPoint(at);
+      m_lastChange = Now();
+      StepTowardsPointer();
+      Focus(m_manager, this, true, false);
+      return true;
+    }
     SEvent moved = event;
     moved.MouseInput.Event = EMIE_MOUSE_MOVED;
     const bool handled = HandleEngineEvent(moved);
@@ -314,16 +335,12 @@ void CGuiScrollBar::draw() {
   if (!IsVisible) return;
   IGUISkin* skin = Environment->getSkin();
   if (skin == nullptr) return;
-  // A held click on the tray walks towards the pointer a large step at a time.
+  // A held click on the tray walks on towards the pointer.
   if (m_dragging && !m_draggedByThumb && m_trayClick) {
     const u32 now = Now();
     if (now - m_lastChange >= kTrayStepInterval) {
       m_lastChange = now;
-      const s32 before = m_pos;
-      if (m_desiredPos >= m_pos + m_largeStep) setPos(ClampToInt(static_cast<long long>(m_pos) + m_largeStep));
-      else if (m_desiredPos <= m_pos - m_largeStep) setPos(ClampToInt(static_cast<long long>(m_pos) - m_largeStep));
-      else if (m_desiredPos >= m_pos - m_largeStep && m_desiredPos <= m_pos + m_largeStep) setPos(m_desiredPos);
-      ReportChange(before);
+      StepTowardsPointer();
     }
   }
   skin->draw2DRectangle(this, skin->getColor(EGDC_SCROLLBAR), AbsoluteRect, &AbsoluteClippingRect);

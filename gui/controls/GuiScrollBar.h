@@ -9,7 +9,8 @@ class CGuiManager;
 // buttons, a dragged thumb, a tray that steps towards a click, the wheel,
 // changes reported up the parent chain), with the system's arrow buttons and
 // rules on top: released keys move the focused bar through SetPos, which
-// publishes, and a press starts dragging at once.
+// publishes, a press on the thumb starts dragging at once and a press in the
+// track pages towards the pointer at once.
 class CGuiScrollBar : public irr::gui::IGUIScrollBar {
  public:
   CGuiScrollBar(CGuiManager* manager, bool horizontal, irr::gui::IGUIElement* parent, irr::s32 id,
@@ -45,6 +46,9 @@ class CGuiScrollBar : public irr::gui::IGUIScrollBar {
   irr::core::rect<irr::s32> ThumbRect() const;
   // Moves by a step, reporting a change to the parent.
   void StepBy(long long delta);
+  // A large step towards the track position last pressed, or onto it when
+  // nearer; reports a change to the parent.
+  void StepTowardsPointer();
   void ReportChange(irr::s32 before);
   irr::f32 Range() const { return static_cast<irr::f32>(m_max) - static_cast<irr::f32>(m_min); }
 

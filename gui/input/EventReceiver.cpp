@@ -12,6 +12,7 @@ namespace {
 
 const int32_t kReceivedShiftKey = 16;
 const int32_t kReceivedControlKey = 17;
+const int32_t kUnnamedKey = 0;
 
 }  // namespace
 
@@ -109,7 +110,14 @@ bool CEventReceiver::OnMouseEvent(const SEvent& event) {
 }
 
 bool CEventReceiver::OnKeyEvent(const SEvent& event) {
-  int32_t code = event.KeyInput.Key;
+  // The 3D engine's X11 window names a key whose symbol it does not know by
+  // the X server's own number for the key. xdotool types a character missing
+  // from the keymap on a spare number, 8, which is Backspace's code, and the
+  // engine's edit box would delete the character before. A real Backspace
+  // always carries character 8: any other such key is no key scripts know
+  // (code 0) and goes no further.
+  const bool unnamed = event.KeyInput.Key == KEY_BACK && event.KeyInput.Char != L'\b';
+  int32_t code = unnamed ? kUnnamedKey : event.KeyInput.Key;
   bool shift = event.KeyInput.Shift;
   bool control = event.KeyInput.Control;
   // X11 reports the left and right modifier keys by their own codes, with the
@@ -129,7 +137,8 @@ bool CEventReceiver::OnKeyEvent(const SEvent& event) {
   const CKeyEvent key = m_key;
   bool handled = CEventPublisher<CKeyEvent>::Publish(key, false);
 
-  const CShortcutMap shortcuts = m_host->GetGuiManager().GetShortcutsCopy();
+  // No shortcut names a key that has no code (one stored for code 0 is no key).
+  const CShortcutMap shortcuts = unnamed ? CShortcutMap() : m_host->GetGuiManager().GetShortcutsCopy();
   auto hit = shortcuts.find(key);
   if (hit != shortcuts.end()) {
     CGuiEvent gui = hit->second;
@@ -147,5 +156,5 @@ bool CEventReceiver::OnKeyEvent(const SEvent& event) {
       if (focus != nullptr && focus->getType() == gui::EGUIET_EDIT_BOX) return true;
     }
   }
-  return handled;
+  return handled || unnamed;
 }

@@ -278,8 +278,9 @@ void CGuiManager::ShowMessageBox(const std::string& text, const std::string& cap
   MakeAnnounced(id, [&] {
     CScopedLock lock(GuiLock());
     if (unique && ElementExists(id)) return false;
-    RequireEnvironment()->addMessageBox(CWideString(caption.c_str()).c_str(), CWideString(text.c_str()).c_str(),
-                                        true, flags, m_parent, id);
+    RequireEnvironment("ShowMessageBox")
+        ->addMessageBox(CWideString(caption.c_str()).c_str(), CWideString(text.c_str()).c_str(),
+                        true, flags, m_parent, id);
     return true;
   });
 }

@@ -68,7 +68,7 @@ CGuiButton* CGuiManager::AddButton(int32_t id, const std::string& label, const C
   CGuiButton* button;
   {
     CScopedLock lock(GuiLock());
-    RequireEnvironment();
+    RequireEnvironment("AddButton");
     const CWideString text(label.c_str());
     button = new CGuiButton(this, GetGuiParent(), id,
                             PixelRect(*this, rect),
@@ -83,7 +83,7 @@ IGUIImage* CGuiManager::AddImage(int32_t id, const std::string& textureName, con
   IGUIImage* image;
   {
     CScopedLock lock(GuiLock());
-    RequireEnvironment();
+    RequireEnvironment("AddImage");
     video::ITexture* texture = m_host != nullptr ? m_host->GetTexture(textureName) : nullptr;
     if (texture == nullptr) throw CQ47Error("[CGuiManager::AddImage] Image not found '%s'", textureName.c_str());
     const float w = static_cast<float>(ScreenWidth()), h = static_cast<float>(ScreenHeight());
@@ -106,7 +106,7 @@ CGuiStaticText* CGuiManager::AddText(int32_t id, const std::string& label, const
   CGuiStaticText* text;
   {
     CScopedLock lock(GuiLock());
-    RequireEnvironment();
+    RequireEnvironment("AddText");
     const CWideString wide(label.c_str());
     text = new CGuiStaticText(this, wide.c_str(), border, GetGuiParent(), id,
                               PixelRect(*this, rect),
@@ -123,7 +123,7 @@ IGUIEditBox* CGuiManager::AddEditText(int32_t id, const std::string& text, const
   IGUIEditBox* box;
   {
     CScopedLock lock(GuiLock());
-    RequireEnvironment();
+    RequireEnvironment("AddEditText");
     const CWideString wide(text.c_str());
     box = m_environment->addEditBox(wide.c_str(),
                                     PixelRect(*this, rect),
@@ -137,7 +137,7 @@ CGuiMenu* CGuiManager::AddMenu(int32_t id) {
   CGuiMenu* menu;
   {
     CScopedLock lock(GuiLock());
-    RequireEnvironment();
+    RequireEnvironment("AddMenu");
     IGUIElement* parent = GetGuiParent();
     const core::rect<s32> area = parent->getAbsolutePosition();
     menu = new CGuiMenu(this, parent, id, core::rect<s32>(0, 0, area.getWidth(), area.getHeight()));
@@ -149,7 +149,7 @@ IGUIContextMenu* CGuiManager::AddContextMenu(int32_t id, const CRect4f& rect) {
   IGUIContextMenu* menu;
   {
     CScopedLock lock(GuiLock());
-    RequireEnvironment();
+    RequireEnvironment("AddContextMenu");
     menu = m_environment->addContextMenu(PixelRect(*this, rect),
                                          GetGuiParent(), id);
     menu->grab();
@@ -201,7 +201,7 @@ IGUIToolBar* CGuiManager::AddToolbar(int32_t id) {
   IGUIToolBar* toolbar;
   {
     CScopedLock lock(GuiLock());
-    RequireEnvironment();
+    RequireEnvironment("AddToolbar");
     toolbar = m_environment->addToolBar(GetGuiParent(), id);
     toolbar->grab();
   }
@@ -239,7 +239,7 @@ CGuiScrollBar* CGuiManager::AddScrollBar(int32_t id, bool horizontal, const CRec
   CGuiScrollBar* bar;
   {
     CScopedLock lock(GuiLock());
-    RequireEnvironment();
+    RequireEnvironment("AddScrollBar");
     bar = new CGuiScrollBar(this, horizontal, GetGuiParent(), id,
                             PixelRect(*this, rect),
                             false);
@@ -253,7 +253,7 @@ CGuiCheckBox* CGuiManager::AddCheckbox(int32_t id, const std::string& label, boo
   CGuiCheckBox* box;
   {
     CScopedLock lock(GuiLock());
-    RequireEnvironment();
+    RequireEnvironment("AddCheckbox");
     const CWideString text(label.c_str());
     box = new CGuiCheckBox(this, checked, GetGuiParent(), id,
                            PixelRect(*this, rect));
@@ -264,7 +264,7 @@ CGuiCheckBox* CGuiManager::AddCheckbox(int32_t id, const std::string& label, boo
 
 void CGuiManager::SetFader(int32_t id, const CColor& colour, int32_t fadeInTime, int32_t fadeOutTime) {
   CScopedLock lock(GuiLock());
-  RequireEnvironment();
+  RequireEnvironment("SetFader");
   m_fader->Set(m_environment, GetGuiParent(), id, colour, fadeInTime, fadeOutTime);
 }
 

@@ -80,7 +80,7 @@ irr::video::SColor ToEngineColor(const CColor& color) { return irr::video::SColo
 
 CGuiListBox* CGuiManager::AddListbox(int32_t id, const CRect4f& rect, bool drawBackground) {
   CScopedLock lock(GuiLock());
-  IGUIEnvironment* environment = RequireEnvironment();
+  IGUIEnvironment* environment = RequireEnvironment("AddListbox");
   CGuiListBox* listBox = new CGuiListBox(
       this, environment, GetGuiParent(), id,
       core::rect<s32>(ToPixelsX(rect.x1), ToPixelsY(rect.y1), ToPixelsX(rect.x2), ToPixelsY(rect.y2)), true,
@@ -93,7 +93,7 @@ CGuiListBox* CGuiManager::AddListbox(int32_t id, const CRect4f& rect, bool drawB
 
 CGuiComboBox* CGuiManager::AddCombobox(int32_t id, const CRect4f& rect) {
   CScopedLock lock(GuiLock());
-  IGUIEnvironment* environment = RequireEnvironment();
+  IGUIEnvironment* environment = RequireEnvironment("AddCombobox");
   CGuiComboBox* comboBox = new CGuiComboBox(
       this, environment, GetGuiParent(), id,
       core::rect<s32>(ToPixelsX(rect.x1), ToPixelsY(rect.y1), ToPixelsX(rect.x2), ToPixelsY(rect.y2)));
@@ -105,7 +105,7 @@ CGuiComboBox* CGuiManager::AddCombobox(int32_t id, const CRect4f& rect) {
 
 CGuiTabControl* CGuiManager::AddTabControl(int32_t id, const CRect4f& rect, bool fillBackground, bool border) {
   CScopedLock lock(GuiLock());
-  IGUIEnvironment* environment = RequireEnvironment();
+  IGUIEnvironment* environment = RequireEnvironment("AddTabControl");
   CGuiTabControl* tabControl = new CGuiTabControl(
       this, environment, GetGuiParent(),
       core::rect<s32>(ToPixelsX(rect.x1), ToPixelsY(rect.y1), ToPixelsX(rect.x2), ToPixelsY(rect.y2)),
@@ -129,7 +129,7 @@ IGUITab* CGuiManager::AddTabPage(int32_t id, IGUIElement* tabControl, const std:
 
 IGUITab* CGuiManager::AddTab(int32_t id, const CRect4f& rect, bool drawBackground, const CColor& color) {
   CScopedLock lock(GuiLock());
-  IGUITab* tab = RequireEnvironment()->addTab(
+  IGUITab* tab = RequireEnvironment("AddTab")->addTab(
       core::rect<s32>(ToPixelsX(rect.x1), ToPixelsY(rect.y1), ToPixelsX(rect.x2), ToPixelsY(rect.y2)),
       GetGuiParent(), id);
   tab->setBackgroundColor(ToEngineColor(color));
@@ -286,7 +286,7 @@ void CGuiManager::ReadTabRecord(CArchive& archive, bool colored) {
   if (colored) {
     color.Read(archive);
   } else {
-    const video::SColor face = RequireEnvironment()->getSkin()->getColor(EGDC_3D_FACE);
+    const video::SColor face = RequireEnvironment("ReadTabRecord")->getSkin()->getColor(EGDC_3D_FACE);
     color = CColorValue(face.getRed() / 255.0f, face.getGreen() / 255.0f, face.getBlue() / 255.0f,
                         face.getAlpha() / 255.0f, "-Color");
   }

@@ -152,12 +152,16 @@ bool q47graphicsGui::checkboxClicked(int eventId, int id, int eventType) {
 
 }  // namespace Q47
 
+// The error of a function that needs the GUI before q47graphics:init has
+// opened a device, naming the GUI manager's operation that found none.
+#define Q47_GUI_BEFORE_INIT(operation) "\"[CGuiManager::" operation "] Gui manager not initialised.\""
+
 // Shared by the rows of the menu functions.
 #define Q47_GUI_MENU_ID                                                                                              \
   "menuId: the menu (createMenu or createContextMenu) or sub-menu (the command id of the item that opens it)"
 #define Q47_GUI_MENU_ERRORS                                                                                          \
-  "needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "      \
-  "element:N\"; a control of another kind: \"[CGuiManager::GetMenu] Menu not found:N\""
+  "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "  \
+  "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetMenu] Menu not found:N\""
 #define Q47_GUI_MENU_CLOSES                                                                                          \
   "When it loses the focus (a click elsewhere, another control focussed, another menu made) it closes and is "       \
   "removed with its items, publishing nothing for its own id (neither focus lost nor controlDestroyed); a click "    \
@@ -177,58 +181,59 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "in fractions of the screen's width and height, measured from the parent's upper-left corner; modal: true to "
        "take all input until the window is removed; closeButton: shows the close button, which removes the window; "
        "minimizeButton: shows the minimize button; maximizeButton: shows the maximize button | true | Creates a "
-       "window, which the user drags by its title bar, and publishes controlCreated (Gui type 18) for it. | needs an "
-       "initialised device; a parent id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "window, which the user drags by its title bar, and publishes controlCreated (Gui type 18) for it. | before "
+       "init: " Q47_GUI_BEFORE_INIT("GetElement") "; a parent id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\""},
       {"getGuiParent", &q47graphicsGui::getGuiParent,
        " | the current parent's id: 0 for the root; -1 without an initialised device | Returns the control in which "
        "new controls are created."},
       {"setGuiParent", &q47graphicsGui::setGuiParent,
        "id: a control's id; 0 for the root | | Makes the control the current parent: new controls are created in it, "
-       "and controlExists, removeControl and the functions of one control kind look only below it. | needs an "
-       "initialised device (but for 0); an id that names no control: \"[CGuiManager::GetElement] Cannot find "
-       "selected element:N\""},
+       "and controlExists, removeControl and the functions of one control kind look only below it. | before init (but "
+       "for 0): " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot "
+       "find selected element:N\""},
       {"controlExists", &q47graphicsGui::controlExists,
        "id: a control's id | true when a control below the current parent (not the parent itself) has the id; false "
        "without an initialised device | Tells whether a control exists."},
       {"getControlParentId", &q47graphicsGui::getControlParentId,
-       "id: a control's id | the id of the control's parent; -1 for the root | Returns the control's parent. | needs "
-       "an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "id: a control's id | the id of the control's parent; -1 for the root | Returns the control's parent. | before "
+       "init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot "
+       "find selected element:N\""},
       {"getControlAtPoint", &q47graphicsGui::getControlAtPoint,
        "parentId: the control searched, with its children (0 names the root while it is the current parent); x: from "
        "the screen's left edge, a fraction of its width up to 1, pixels above 1; y: from the screen's top edge, a "
        "fraction of its height up to 1, pixels above 1 | the id of the topmost visible control under the point, open "
        "menus first and children before their parents; the parent's own id where none of its children is; -1 outside "
-       "the parent and over empty space of the screen | Finds the control under a point of the screen. | needs an initialised device; a parent id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
+       "the parent and over empty space of the screen | Finds the control under a point of the screen. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; a parent id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"setControlFocus", &q47graphicsGui::setControlFocus,
        "id: a control's id | | Gives the control the keyboard focus and publishes controlFocussed (Gui type 20) for "
-       "it. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
-       "selected element:N\""},
+       "it. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"createScroller", &q47graphicsGui::createScroller,
        "parentId: the control whose children scroll; speedX: screen widths per second, positive to the right; speedY: "
        "screen heights per second, positive downwards; interval: milliseconds between moves | true | Moves the "
        "control's children at those speeds on each Tick once the interval has passed, removing each child that has "
-       "left the control in the direction of travel; a second call for the control changes its speeds and interval. "
-       "| needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "left the control in the direction of travel; a second call for the control changes its speeds and interval. | "
+       "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\""},
       {"removeScroller", &q47graphicsGui::removeScroller,
        "parentId: the control given to createScroller | true when the control had a scroller | Stops the control's "
-       "children scrolling and leaves them where they are. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
+       "children scrolling and leaves them where they are. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id "
+       "that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"addToScroller", &q47graphicsGui::addToScroller,
        "id: the control to add; parentId: a control that has a scroller | true | Moves the control into the scrolling "
-       "control, just outside the edge its children come in from and behind those already there, centred along an "
-       "axis that does not scroll. | needs an initialised device; an id that names no control: "
-       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; the root, or a control that holds the "
-       "scrolling one: \"[CGuiManager::AddToScroller] Invalid element\"; a control without a scroller: "
+       "control, just outside the edge its children come in from and behind those already there, centred along an axis "
+       "that does not scroll. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; the root, or a control that holds the scrolling "
+       "one: \"[CGuiManager::AddToScroller] Invalid element\"; a control without a scroller: "
        "\"[CGuiManager::AddToScroller] Scroller does not exist\""},
       {"setFont", &q47graphicsGui::setFont,
        "alias: the name by which font arguments name the font (\"Default\" is the font of every control, \"Tooltip\" "
        "the tooltips' font); fontName: a font file found along the search paths, or a font alias (a name that finds "
-       "neither gives the built-in font) | | Stores or replaces a font alias. | \"Default\" needs an initialised "
-       "device"},
+       "neither gives the built-in font) | | Stores or replaces a font alias. | for \"Default\" before init, storing nothing: "
+       Q47_GUI_BEFORE_INIT("SetFont")},
       {"getNumberOfFonts", &q47graphicsGui::getNumberOfFonts,
        " | the number of font aliases | Counts the font aliases setFont stored."},
       {"forEachFont", &q47graphicsGui::forEachFont,
@@ -241,9 +246,9 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "the current parent has the id | Gives the control a tooltip, replacing an earlier one, shown beside it while "
        "the mouse is over it during the run loop."},
       {"enableTooltips", &q47graphicsGui::enableTooltips,
-       "background: true to fill the tooltips' background; backColor: the background's colour, \"r g b a\"; "
-       "textColor: the text's colour, \"r g b a\" | | Sets how tooltips look and shows them from now on, in the font "
-       "of the \"Tooltip\" alias when there is one. | needs an initialised device"},
+       "background: true to fill the tooltips' background; backColor: the background's colour, \"r g b a\"; textColor: "
+       "the text's colour, \"r g b a\" | | Sets how tooltips look and shows them from now on, in the font of the "
+       "\"Tooltip\" alias when there is one. | before init: " Q47_GUI_BEFORE_INIT("ShowTooltips")},
       {"disableTooltips", &q47graphicsGui::disableTooltips,
        " | | Hides tooltips until the next run loop starts, which shows them again."},
       {"removeTooltip", &q47graphicsGui::removeTooltip,
@@ -254,7 +259,7 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "drops the shortcuts that name them."},
       {"removeChildren", &q47graphicsGui::removeChildren,
        "id: a control's id; 0 for the root while it is the current parent | true | Removes every child of the control "
-       "as removeControl does. | needs an initialised device; an id that names no control: "
+       "as removeControl does. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"createShortcut", &q47graphicsGui::createShortcut,
        "id: the id the Gui event carries; eventType: the Gui event type published, such as 3 (button clicked) or 16 "
@@ -293,47 +298,47 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "id: the button's id; label: its text; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in "
        "fractions of the screen's width and height, measured from the current parent's upper-left corner | true | "
        "Creates a button in the current parent and publishes controlCreated (Gui type 18) for it; a click publishes "
-       "button clicked (Gui type 3). | needs an initialised device"},
+       "button clicked (Gui type 3). | before init: " Q47_GUI_BEFORE_INIT("AddButton")},
       {"createImage", &q47graphicsGui::createImage,
        "id: the image control's id; textureName: an image file found along the search paths, or the name of a texture "
        "already made; position: \"x y\" in fractions of the screen, measured from the current parent's upper-left "
        "corner; xJustify: 1 centres the image on x, 2 puts its right edge there, anything else its left edge; "
-       "yJustify: 1 centres it on y, 2 puts its bottom edge there, anything else its top edge; useAlpha: true to "
-       "draw it with the texture's alpha channel | true | Creates an image control of the texture's own size in the "
-       "current parent and publishes controlCreated (Gui type 18) for it. | needs an initialised device; a texture "
-       "that is not found: \"[CGuiManager::AddImage] Image not found 'NAME'\""},
+       "yJustify: 1 centres it on y, 2 puts its bottom edge there, anything else its top edge; useAlpha: true to draw "
+       "it with the texture's alpha channel | true | Creates an image control of the texture's own size in the current "
+       "parent and publishes controlCreated (Gui type 18) for it. | before init: " Q47_GUI_BEFORE_INIT("AddImage") "; "
+       "a texture that is not found: \"[CGuiManager::AddImage] Image not found 'NAME'\""},
       {"createText", &q47graphicsGui::createText,
-       "id: the text's id; label: the text; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in "
-       "fractions of the screen's width and height, measured from the current parent's upper-left corner; border: "
-       "true to draw a border; wordWrap: true to break lines at the right edge; background: true to fill the "
-       "background; color: the text's colour, \"r g b a\" | true | Creates a static text in the current parent and "
-       "publishes controlCreated (Gui type 18) for it. | needs an initialised device"},
+       "id: the text's id; label: the text; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions "
+       "of the screen's width and height, measured from the current parent's upper-left corner; border: true to draw a "
+       "border; wordWrap: true to break lines at the right edge; background: true to fill the background; color: the "
+       "text's colour, \"r g b a\" | true | Creates a static text in the current parent and publishes controlCreated "
+       "(Gui type 18) for it. | before init: " Q47_GUI_BEFORE_INIT("AddText")},
       {"createText2", &q47graphicsGui::createText2,
-       "id: the text's id; label: the text; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in "
-       "fractions of the screen's width and height, measured from the current parent's upper-left corner; border: "
-       "true to draw a border; wordWrap: true to break lines at the right edge; background: true to fill the "
-       "background; color: the text's colour, \"r g b a\"; fontName: a font file found along the search paths, or a "
-       "font alias (a name that finds neither gives the built-in font) | true | Creates a static text in that font, "
-       "as createText does. | needs an initialised device"},
+       "id: the text's id; label: the text; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions "
+       "of the screen's width and height, measured from the current parent's upper-left corner; border: true to draw a "
+       "border; wordWrap: true to break lines at the right edge; background: true to fill the background; color: the "
+       "text's colour, \"r g b a\"; fontName: a font file found along the search paths, or a font alias (a name that "
+       "finds neither gives the built-in font) | true | Creates a static text in that font, as createText does. | "
+       "before init: " Q47_GUI_BEFORE_INIT("AddText")},
       {"createEditText", &q47graphicsGui::createEditText,
        "id: the edit box's id; text: its first content; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners "
        "in fractions of the screen's width and height, measured from the current parent's upper-left corner; border: "
-       "true to draw a border | true | Creates a one-line edit box in the current parent and publishes "
-       "controlCreated (Gui type 18) for it; Enter in it publishes edit box enter (Gui type 14). | needs an "
-       "initialised device"},
+       "true to draw a border | true | Creates a one-line edit box in the current parent and publishes controlCreated "
+       "(Gui type 18) for it; Enter in it publishes edit box enter (Gui type 14). | before init: "
+       Q47_GUI_BEFORE_INIT("AddEditText")},
       {"createMenu", &q47graphicsGui::createMenu,
        "id: the menu's id | true | Creates a pop-up menu, a vertical list of its items at the current parent's "
        "upper-left corner sized to them, takes the focus for it and publishes controlCreated (Gui type 18) for it; "
        "choosing an item publishes menu item selected (Gui type 16) with the item's command id as the event's id. "
-       Q47_GUI_MENU_CLOSES " setControlPos moves it; GUI files keep its items, not its position. | needs an "
-       "initialised device"},
+       Q47_GUI_MENU_CLOSES " setControlPos moves it; GUI files keep its items, not its position. | before init: "
+       Q47_GUI_BEFORE_INIT("AddMenu")},
       {"createContextMenu", &q47graphicsGui::createContextMenu,
        "id: the menu's id; rect: \"x1 y1 x2 y2\" in fractions of the screen's width and height, measured from the "
        "current parent's upper-left corner: only its upper-left corner counts, where the menu's stands | true | "
        "Creates a pop-up menu sized to its items (at least 100 pixels wide) whatever the rectangle's size, takes the "
        "focus for it and publishes controlCreated (Gui type 18) for it; choosing an item publishes menu item "
-       "selected (Gui type 16) with the item's command id as the event's id. " Q47_GUI_MENU_CLOSES " | needs an "
-       "initialised device"},
+       "selected (Gui type 16) with the item's command id as the event's id. " Q47_GUI_MENU_CLOSES " | before init: "
+       Q47_GUI_BEFORE_INIT("AddContextMenu")},
       {"createSubMenu", &q47graphicsGui::createSubMenu,
        "commandId: the item's command id, which is also the new sub-menu's id; " Q47_GUI_MENU_ID " to add to; label: "
        "the item's text; enabled: false to grey the item out | true | Adds an item that opens a sub-menu, to which "
@@ -348,32 +353,36 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       {"createToolbar", &q47graphicsGui::createToolbar,
        "id: the tool bar's id | true | Creates a tool bar across the whole width of the current parent, at its top, "
        "below the tool bars already there (not below menus, which it covers), and publishes controlCreated (Gui type "
-       "18) for it. | needs an initialised device"},
+       "18) for it. | before init: " Q47_GUI_BEFORE_INIT("AddToolbar")},
       {"createToolbarButton", &q47graphicsGui::createToolbarButton,
        "id: the button's id; toolbarId: the tool bar's id; label: the button's text; image: the texture it shows, an "
        "image file found along the search paths, or the name of a texture already made (none when not found); "
        "pressedImage: the texture it shows while pressed, likewise; pushButton: true for a button that stays down "
        "until clicked again; useAlpha: true to draw the images with their alpha channel | true | Adds a button after "
        "the tool bar's last one and publishes controlCreated (Gui type 18) for it; a click publishes button clicked "
-       "(Gui type 3). | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot "
-       "find selected element:N\"; a control of another kind: \"[CGuiManager::GetToolbar] Toolbar not found:N\""},
+       "(Gui type 3). | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
+       "\"[CGuiManager::GetToolbar] Toolbar not found:N\""},
       {"createCheckbox", &q47graphicsGui::createCheckbox,
        "id: the check box's id; label: its text; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in "
        "fractions of the screen's width and height, measured from the current parent's upper-left corner; checked: "
-       "whether it starts checked | true | Creates a check box in the current parent and publishes controlCreated "
-       "(Gui type 18) for it; a click publishes check box changed (Gui type 5). | needs an initialised device"},
+       "whether it starts checked | true | Creates a check box in the current parent and publishes controlCreated (Gui "
+       "type 18) for it; a click publishes check box changed (Gui type 5). | before init: "
+       Q47_GUI_BEFORE_INIT("AddCheckbox")},
       {"createScrollBar", &q47graphicsGui::createScrollBar,
        "id: the scroll bar's id; horizontal: true for a horizontal bar, false for a vertical one; rect: \"x1 y1 x2 "
-       "y2\", the upper-left and lower-right corners in fractions of the screen's width and height, measured from "
-       "the current parent's upper-left corner; max: the greatest position (the least is 0); initialPos: the first "
-       "position, held between 0 and max | true | Creates a scroll bar whose arrows step a tenth of max (at least 1) "
-       "in the current parent and publishes controlCreated (Gui type 18) for it; moving it publishes scroll bar "
-       "changed (Gui type 4). | needs an initialised device"},
+       "y2\", the upper-left and lower-right corners in fractions of the screen's width and height, measured from the "
+       "current parent's upper-left corner; max: the greatest position (the least is 0); initialPos: the first "
+       "position, held between 0 and max | true | Creates a scroll bar in the current parent and publishes "
+       "controlCreated (Gui type 18) for it. Its arrows step a tenth of max (at least 1); a click in its track beside "
+       "the thumb steps 50 towards the click, or onto it when nearer, and steps on every 200 ms while held; each "
+       "move publishes scroll bar changed (Gui type 4). | before init: " Q47_GUI_BEFORE_INIT("AddScrollBar")},
       {"setFader", &q47graphicsGui::setFader,
        "id: the fader's id; color: the colour faded from and to, \"r g b a\"; fadeInTime: milliseconds of the fade in "
        "at the start of each run loop, 0 for none; fadeOutTime: milliseconds of the fade out when a run loop ends, 0 "
        "for none | true | Sets the screen fader over the current parent: a run loop starts by fading in from the "
-       "colour and ends by fading out to it, drawing frames until the fade is over. | needs an initialised device"},
+       "colour and ends by fading out to it, drawing frames until the fade is over. | before init: "
+       Q47_GUI_BEFORE_INIT("SetFader")},
       {"isButtonDown", &q47graphicsGui::isButtonDown,
        "id: a button's id | true while the button shows pressed; false for an id that names no such control below the "
        "current parent | Reads a button's pressed state."},
@@ -440,56 +449,59 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "id: a scroll bar's id | the position; 0 for an id that names no such control below the current parent | Reads "
        "a scroll bar's position."},
       {"getCheckbox", &q47graphicsGui::getCheckbox,
-       "id: a check box's id | true when it is checked | Reads a check box. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetCheckBox] Check box not found:N\""},
+       "id: a check box's id | true when it is checked | Reads a check box. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\"; a control of another kind: \"[CGuiManager::GetCheckBox] Check box not found:N\""},
       {"setCheckbox", &q47graphicsGui::setCheckbox,
        "id: a check box's id; checked: true to check it | | Checks or clears a check box and publishes check box "
-       "changed (Gui type 5) for it. | needs an initialised device; an id that names no control: "
-       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
+       "changed (Gui type 5) for it. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no "
+       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
        "\"[CGuiManager::GetCheckBox] Check box not found:N\""},
       {"isControlVisible", &q47graphicsGui::isControlVisible,
-       "id: a control's id | the control's own visible flag, whatever its parents' | Tells whether a control is "
-       "shown. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
-       "selected element:N\""},
+       "id: a control's id | the control's own visible flag, whatever its parents' | Tells whether a control is shown. "
+       "| before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\""},
       {"setControlVisible", &q47graphicsGui::setControlVisible,
-       "id: a control's id; visible: false to hide it | | Shows or hides a control with its children; a hidden "
-       "control takes no input. | needs an initialised device; an id that names no control: "
+       "id: a control's id; visible: false to hide it | | Shows or hides a control with its children; a hidden control "
+       "takes no input. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"isControlEnabled", &q47graphicsGui::isControlEnabled,
-       "id: a control's id | true when the control takes input | Tells whether a control is enabled. | needs an "
-       "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "id: a control's id | true when the control takes input | Tells whether a control is enabled. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"setControlEnabled", &q47graphicsGui::setControlEnabled,
-       "id: a control's id; enabled: false to make it ignore input | | Enables or disables a control. | needs an "
-       "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "id: a control's id; enabled: false to make it ignore input | | Enables or disables a control. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"bringControlToFront", &q47graphicsGui::bringControlToFront,
-       "id: a control's id | | Draws the control in front of its siblings. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
+       "id: a control's id | | Draws the control in front of its siblings. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"getControlText", &q47graphicsGui::getControlText,
-       "id: a control's id | the control's text: a window's caption, a label, an edit box's content | Reads a "
-       "control's text. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] "
-       "Cannot find selected element:N\""},
+       "id: a control's id | the control's text: a window's caption, a label, an edit box's content (what the user "
+       "typed), one Latin-1 byte per character (\"?\" for one beyond Latin-1) unless a script has set another "
+       "character locale with os.setlocale | Reads a control's text. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlText", &q47graphicsGui::setControlText,
-       "id: a control's id; text: the new text | | Sets a control's text. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
+       "id: a control's id; text: the new text | | Sets a control's text. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"getControlFloat", &q47graphicsGui::getControlFloat,
        "id: a control's id | the number at the start of the control's text; 0 when it starts with none | Reads a "
-       "control's text as a number. | needs an initialised device; an id that names no control: "
+       "control's text as a number. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlFloat", &q47graphicsGui::setControlFloat,
        "id: a control's id; value: the number, written with six decimals | | Sets a control's text to a number. | "
-       "needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\""},
       {"getControlInt", &q47graphicsGui::getControlInt,
        "id: a control's id | the decimal integer at the start of the control's text; 0 when it starts with none | "
-       "Reads a control's text as an integer. | needs an initialised device; an id that names no control: "
-       "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
+       "Reads a control's text as an integer. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names "
+       "no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlInt", &q47graphicsGui::setControlInt,
-       "id: a control's id; value: the integer, written in decimal | | Sets a control's text to an integer. | needs "
-       "an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "id: a control's id; value: the integer, written in decimal | | Sets a control's text to an integer. | before "
+       "init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot "
+       "find selected element:N\""},
       {"getWindowCaption", &q47graphicsGui::getWindowCaption,
        " | the title; at first the application's name, version, copyright and web site | Reads the graphics window's "
        "title."},
@@ -518,62 +530,63 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       {"getControlPos", &q47graphicsGui::getControlPos,
        "id: a control's id | \"x y\", its upper-left corner in fractions of the screen's width and height measured "
        "from its parent's upper-left corner, with three decimals | Reads where a control stands in its parent. | "
-       "needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\""},
       {"getControlPosAbsolute", &q47graphicsGui::getControlPosAbsolute,
        "id: a control's id | \"x y\", its upper-left corner in fractions of the screen's width and height measured "
        "from the screen's upper-left corner, with three decimals | Reads where a control stands on the screen. | "
-       "needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\""},
       {"getControlCenter", &q47graphicsGui::getControlCenter,
        "id: a control's id | \"x y\", its centre in fractions of the screen's width and height measured from its "
-       "parent's upper-left corner, with three decimals | Reads a control's centre. | needs an initialised device; "
-       "an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
+       "parent's upper-left corner, with three decimals | Reads a control's centre. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"getControlPosX", &q47graphicsGui::getControlPosX,
-       "id: a control's id | the x of getControlPos, unrounded | Reads how far a control stands from its parent's "
-       "left edge. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot "
-       "find selected element:N\""},
+       "id: a control's id | the x of getControlPos, unrounded | Reads how far a control stands from its parent's left "
+       "edge. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"getControlPosY", &q47graphicsGui::getControlPosY,
        "id: a control's id | the y of getControlPos, unrounded | Reads how far a control stands from its parent's top "
-       "edge. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
-       "selected element:N\""},
+       "edge. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"getControlSize", &q47graphicsGui::getControlSize,
        "id: a control's id | \"width height\" in fractions of the screen's width and height, with three decimals | "
-       "Reads a control's size. | needs an initialised device; an id that names no control: "
+       "Reads a control's size. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"getControlWidth", &q47graphicsGui::getControlWidth,
-       "id: a control's id | the width in fractions of the screen's width | Reads a control's width. | needs an "
-       "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "id: a control's id | the width in fractions of the screen's width | Reads a control's width. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"getControlHeight", &q47graphicsGui::getControlHeight,
-       "id: a control's id | the height in fractions of the screen's height | Reads a control's height. | needs an "
-       "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "id: a control's id | the height in fractions of the screen's height | Reads a control's height. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"moveControlPos", &q47graphicsGui::moveControlPos,
        "id: a control's id; dx: a fraction of the screen's width, positive to the right; dy: a fraction of the "
        "screen's height, positive downwards | | Moves a control and its children by whole pixels, the products "
-       "truncated. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot "
-       "find selected element:N\""},
+       "truncated. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlPos", &q47graphicsGui::setControlPos,
-       "id: a control's id; x: a number, a fraction of the screen's width from the parent's left edge; y: a number, "
-       "a fraction of the screen's height from the parent's top edge | | Moves a control's upper-left corner there and "
-       "keeps its size; unlike most positions, these are two numbers, not an \"x y\" string. "
-       "| needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\""},
+       "id: a control's id; x: a number, a fraction of the screen's width from the parent's left edge; y: a number, a "
+       "fraction of the screen's height from the parent's top edge | | Moves a control's upper-left corner there and "
+       "keeps its size; unlike most positions, these are two numbers, not an \"x y\" string. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"setControlSize", &q47graphicsGui::setControlSize,
        "id: a control's id; width: a number, a fraction of the screen's width; height: a number, a fraction of the "
        "screen's height | | Resizes a control and keeps its upper-left corner; unlike most sizes, these are two "
-       "numbers, not a \"width height\" string. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
+       "numbers, not a \"width height\" string. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names "
+       "no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setImageTexture", &q47graphicsGui::setImageTexture,
        "id: an image control's id; textureName: an image file found along the search paths, or the name of a texture "
        "already made (a name that finds none leaves the image empty) | | Sets the picture an image control shows. | "
-       "needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetImage] Image not found:N\""},
+       "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetImage] Image not found:N\""},
       {"setImageAlphaEnabled", &q47graphicsGui::setImageAlphaEnabled,
        "id: an image control's id; enabled: true to draw the picture with its alpha channel | | Sets whether an image "
-       "control uses its picture's alpha channel. | needs an initialised device; an id that names no control: "
-       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
+       "control uses its picture's alpha channel. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that "
+       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
        "\"[CGuiManager::GetImage] Image not found:N\""},
       {"isMenuItemEnabled", &q47graphicsGui::isMenuItemEnabled,
        Q47_GUI_MENU_ID "; commandId: the item's command id | true when the first of the menu's own items with the "
@@ -591,115 +604,116 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       // list boxes, combo boxes, tabs, check boxes, message boxes, open dialog
       {"createListbox", &q47graphicsGui::createListbox,
        "id: the list box's id; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions of the "
-       "screen's width and height, measured from the current parent's upper-left corner; drawBackground: true to "
-       "fill its background | true | Creates a list box in the current parent and publishes controlCreated (Gui type "
-       "18) for it; choosing an item publishes list box changed (Gui type 6), choosing it again type 7. | needs an "
-       "initialised device"},
+       "screen's width and height, measured from the current parent's upper-left corner; drawBackground: true to fill "
+       "its background | true | Creates a list box in the current parent and publishes controlCreated (Gui type 18) "
+       "for it; choosing an item publishes list box changed (Gui type 6), choosing it again type 7. | before init: "
+       Q47_GUI_BEFORE_INIT("AddListbox")},
       {"createCombobox", &q47graphicsGui::createCombobox,
        "id: the combo box's id; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions of the "
        "screen's width and height, measured from the current parent's upper-left corner | true | Creates a combo box "
-       "in the current parent and publishes controlCreated (Gui type 18) for it; choosing an item publishes combo "
-       "box changed (Gui type 17). | needs an initialised device"},
+       "in the current parent and publishes controlCreated (Gui type 18) for it; choosing an item publishes combo box "
+       "changed (Gui type 17). | before init: " Q47_GUI_BEFORE_INIT("AddCombobox")},
       {"createTabControl", &q47graphicsGui::createTabControl,
        "id: the tab control's id; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions of the "
-       "screen's width and height, measured from the current parent's upper-left corner; fillBackground: true to "
-       "fill the pages' background; border: true to draw a border | true | Creates a tab control, to which "
-       "createTabPage adds pages, in the current parent and publishes controlCreated (Gui type 18) for it; a change "
-       "of page publishes tab changed (Gui type 15). | needs an initialised device"},
+       "screen's width and height, measured from the current parent's upper-left corner; fillBackground: true to fill "
+       "the pages' background; border: true to draw a border | true | Creates a tab control, to which createTabPage "
+       "adds pages, in the current parent and publishes controlCreated (Gui type 18) for it; a change of page "
+       "publishes tab changed (Gui type 15). | before init: " Q47_GUI_BEFORE_INIT("AddTabControl")},
       {"createTabPage", &q47graphicsGui::createTabPage,
        "id: the page's id, which setGuiParent takes to put controls on it; tabControlId: the tab control's id; label: "
-       "the text of its tab | true | Adds a page to a tab control and publishes controlCreated (Gui type 18) for it. "
-       "| needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::AddTabPage] Parent tab control not defined.\""},
+       "the text of its tab | true | Adds a page to a tab control and publishes controlCreated (Gui type 18) for it. | "
+       "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::AddTabPage] Parent tab control "
+       "not defined.\""},
       {"createTab", &q47graphicsGui::createTab,
-       "id: the panel's id; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions of the "
-       "screen's width and height, measured from the current parent's upper-left corner; drawBackground: true to "
-       "fill it with the colour; color: \"r g b a\" | true | Creates a panel (a page outside any tab control) that "
-       "groups controls, in the current parent, and publishes controlCreated (Gui type 18) for it. | needs an "
-       "initialised device"},
+       "id: the panel's id; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions of the screen's "
+       "width and height, measured from the current parent's upper-left corner; drawBackground: true to fill it with "
+       "the colour; color: \"r g b a\" | true | Creates a panel (a page outside any tab control) that groups controls, "
+       "in the current parent, and publishes controlCreated (Gui type 18) for it. | before init: "
+       Q47_GUI_BEFORE_INIT("AddTab")},
       {"getTabCount", &q47graphicsGui::getTabCount,
-       "id: a tab control's id | the number of its pages | Counts a tab control's pages. | needs an initialised "
-       "device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control "
-       "of another kind: \"[CGuiManager::GetTabControl] Tab control not found:N\""},
+       "id: a tab control's id | the number of its pages | Counts a tab control's pages. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\"; a control of another kind: \"[CGuiManager::GetTabControl] Tab control not found:N\""},
       {"getActiveTab", &q47graphicsGui::getActiveTab,
-       "id: a tab control's id | the index of the page shown, from 0; -1 when none is | Reads which page a tab "
-       "control shows. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] "
-       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetTabControl] Tab control not "
-       "found:N\""},
+       "id: a tab control's id | the index of the page shown, from 0; -1 when none is | Reads which page a tab control "
+       "shows. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
+       "\"[CGuiManager::GetTabControl] Tab control not found:N\""},
       {"setActiveTab", &q47graphicsGui::setActiveTab,
        "id: a tab control's id; index: the page, from 0; an index outside the pages changes nothing | | Shows a page "
        "of a tab control; a change reports tab changed (Gui type 15) before the call returns, inside run or not. | "
-       "needs an initialised "
-       "device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control "
-       "of another kind: \"[CGuiManager::GetTabControl] Tab control not found:N\""},
+       "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetTabControl] Tab control not "
+       "found:N\""},
       {"setListboxIconFont", &q47graphicsGui::setListboxIconFont,
        "id: a list box's id; fontName: a font file found along the search paths, or a font alias (a name that finds "
-       "neither gives the built-in font) | | Sets the font of the list box's icon texts. | needs an initialised "
-       "device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control "
-       "of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
-      {"getListboxCount", &q47graphicsGui::getListboxCount,
-       "id: a list box's id | the number of items | Counts a list box's items. | needs an initialised device; an id "
-       "that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
-       "kind: \"[CGuiManager::GetListBox] List box not found:N\""},
-      {"getListboxText", &q47graphicsGui::getListboxText,
-       "id: a list box's id; index: the item, from 0 | the item's text; \"\" outside the items | Reads an item's "
-       "text. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "neither gives the built-in font) | | Sets the font of the list box's icon texts. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
        "selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
+      {"getListboxCount", &q47graphicsGui::getListboxCount,
+       "id: a list box's id | the number of items | Counts a list box's items. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
+      {"getListboxText", &q47graphicsGui::getListboxText,
+       "id: a list box's id; index: the item, from 0 | the item's text; \"\" outside the items | Reads an item's text. "
+       "| before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"getListboxData", &q47graphicsGui::getListboxData,
        "id: a list box's id; index: the item, from 0 | the item's data; \"\" when it has none | Reads an item's data. "
-       "| needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
+       "| before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"getListboxSelection", &q47graphicsGui::getListboxSelection,
-       "id: a list box's id | the selected item's index; -1 when none is | Reads a list box's selection. | needs an "
-       "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
+       "id: a list box's id | the selected item's index; -1 when none is | Reads a list box's selection. | before "
+       "init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot "
+       "find selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"setListboxSelection", &q47graphicsGui::setListboxSelection,
        "id: a list box's id; index: the item, from 0, held to the items | | Selects an item, scrolls it into view and "
-       "reports list box changed (Gui type 6) before the call returns, inside run or not; nothing on an empty list. "
-       "| needs an "
-       "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
+       "reports list box changed (Gui type 6) before the call returns, inside run or not; nothing on an empty list. | "
+       "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"setListboxSelectedText", &q47graphicsGui::setListboxSelectedText,
        "id: a list box's id; text: an item's whole text | | Selects the first item with that text as "
-       "setListboxSelection does; nothing when none has it. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
+       "setListboxSelection does; nothing when none has it. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an "
+       "id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
+       "kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"setListboxSelectedData", &q47graphicsGui::setListboxSelectedData,
        "id: a list box's id; data: an item's data | | Selects the first item, by index, with that data as "
-       "setListboxSelection does; nothing when none has it. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
+       "setListboxSelection does; nothing when none has it. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an "
+       "id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
+       "kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"getListboxSelectedText", &q47graphicsGui::getListboxSelectedText,
-       "id: a list box's id | the selected item's text; \"\" when none is selected | Reads the selected item's text. "
-       "| needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
+       "id: a list box's id | the selected item's text; \"\" when none is selected | Reads the selected item's text. | "
+       "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"getListboxSelectedData", &q47graphicsGui::getListboxSelectedData,
-       "id: a list box's id | the selected item's data; \"\" when none is selected or it has none | Reads the "
-       "selected item's data. | needs an initialised device; an id that names no control: "
+       "id: a list box's id | the selected item's data; \"\" when none is selected or it has none | Reads the selected "
+       "item's data. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
        "\"[CGuiManager::GetListBox] List box not found:N\""},
       {"addListboxItem", &q47graphicsGui::addListboxItem,
-       "id: a list box's id; text: the item's text | the new item's index | Appends an item. | needs an initialised "
-       "device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control "
-       "of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
+       "id: a list box's id; text: the item's text | the new item's index | Appends an item. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"addListboxItemIcon", &q47graphicsGui::addListboxItemIcon,
-       "id: a list box's id; text: the item's text; icon: a text drawn before it in the list box's icon font, \"\" "
-       "for none | the new item's index | Appends an item with an icon. | needs an initialised device; an id that "
-       "names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
+       "id: a list box's id; text: the item's text; icon: a text drawn before it in the list box's icon font, \"\" for "
+       "none | the new item's index | Appends an item with an icon. | before init: " Q47_GUI_BEFORE_INIT("GetElement")
+       "; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of "
+       "another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"setListboxData", &q47graphicsGui::setListboxData,
        "id: a list box's id; index: the item, from 0 (not checked against the items); data: a text the script keeps "
-       "with the item, such as a key | | Sets an item's data. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
+       "with the item, such as a key | | Sets an item's data. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an "
+       "id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
+       "kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"clearListbox", &q47graphicsGui::clearListbox,
-       "id: a list box's id | | Removes every item and its data. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetListBox] List box not found:N\""},
+       "id: a list box's id | | Removes every item and its data. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; "
+       "an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of "
+       "another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
       {"makeListboxItemVisible", &q47graphicsGui::makeListboxItemVisible,
        "id: a list box's id; index: the item, from 0 | | Scrolls the list box until the item is in view, or as far as "
-       "it goes. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
-       "selected element:N\"; a control of another kind: \"[CGuiManager::GetListBox] List box not found:N\""},
+       "it goes. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
+       "\"[CGuiManager::GetListBox] List box not found:N\""},
   };
   for (const ScriptFunction<q47graphicsGui>& function : functions) binder.RegisterFunction(function, module);
 }
@@ -708,93 +722,99 @@ void BindGraphicsGuiRowsAfterLists(ScriptClassBinder& binder, Q47::q47graphicsGu
   using Q47::q47graphicsGui;
   static const ScriptFunction<q47graphicsGui> functions[] = {
       {"getComboboxCount", &q47graphicsGui::getComboboxCount,
-       "id: a combo box's id | the number of items | Counts a combo box's items. | needs an initialised device; an id "
-       "that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
-       "kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
+       "id: a combo box's id | the number of items | Counts a combo box's items. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\"; a control of another kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
       {"getComboboxText", &q47graphicsGui::getComboboxText,
        "id: a combo box's id; index: the item, from 0 | the item's text; \"\" outside the items | Reads an item's "
-       "text. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
-       "selected element:N\"; a control of another kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
+       "text. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
+       "\"[CGuiManager::GetComboBox] Combo box not found:N\""},
       {"getComboboxData", &q47graphicsGui::getComboboxData,
-       "id: a combo box's id; index: the item, from 0 | the item's data; \"\" when it has none | Reads an item's "
-       "data. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
-       "selected element:N\"; a control of another kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
+       "id: a combo box's id; index: the item, from 0 | the item's data; \"\" when it has none | Reads an item's data. "
+       "| before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetComboBox] Combo box not "
+       "found:N\""},
       {"getComboboxSelection", &q47graphicsGui::getComboboxSelection,
-       "id: a combo box's id | the selected item's index; -1 when none is | Reads a combo box's selection. | needs an "
-       "initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
+       "id: a combo box's id | the selected item's index; -1 when none is | Reads a combo box's selection. | before "
+       "init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot "
+       "find selected element:N\"; a control of another kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
       {"setComboboxSelection", &q47graphicsGui::setComboboxSelection,
        "id: a combo box's id; index: the item, from 0, held to the items | | Selects an item and publishes combo box "
-       "changed (Gui type 17), also on an empty combo box. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetComboBox] Combo box not found:N\""},
+       "changed (Gui type 17), also on an empty combo box. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id "
+       "that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
+       "kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
       {"getComboboxSelectedText", &q47graphicsGui::getComboboxSelectedText,
        "id: a combo box's id | the selected item's text; \"\" when none is selected | Reads the selected item's text. "
-       "| needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected "
-       "element:N\"; a control of another kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
+       "| before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
+       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetComboBox] Combo box not "
+       "found:N\""},
       {"getComboboxSelectedData", &q47graphicsGui::getComboboxSelectedData,
        "id: a combo box's id | the selected item's data; \"\" when none is selected or it has none | Reads the "
-       "selected item's data. | needs an initialised device; an id that names no control: "
+       "selected item's data. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
        "\"[CGuiManager::GetComboBox] Combo box not found:N\""},
       {"setComboboxSelectedText", &q47graphicsGui::setComboboxSelectedText,
-       "id: a combo box's id; text: an item's whole text | | Selects the first item with that text and publishes "
-       "combo box changed (Gui type 17); nothing when none has it. | needs an initialised device; an id that names "
-       "no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetComboBox] Combo box not found:N\""},
+       "id: a combo box's id; text: an item's whole text | | Selects the first item with that text and publishes combo "
+       "box changed (Gui type 17); nothing when none has it. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an "
+       "id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
+       "kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
       {"setComboboxSelectedData", &q47graphicsGui::setComboboxSelectedData,
        "id: a combo box's id; data: an item's data | | Selects the first item, by index, with that data and publishes "
-       "combo box changed (Gui type 17); nothing when none has it. | needs an initialised device; an id that names "
-       "no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetComboBox] Combo box not found:N\""},
+       "combo box changed (Gui type 17); nothing when none has it. | before init: " Q47_GUI_BEFORE_INIT("GetElement")
+       "; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of "
+       "another kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
       {"addComboboxItem", &q47graphicsGui::addComboboxItem,
        "id: a combo box's id; text: the item's text | the new item's index | Appends an item; the first item becomes "
-       "the selection. | needs an initialised device; an id that names no control: \"[CGuiManager::GetElement] "
-       "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetComboBox] Combo box not "
-       "found:N\""},
-      {"clearCombobox", &q47graphicsGui::clearCombobox,
-       "id: a combo box's id | | Removes every item and its data. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
+       "the selection. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "\"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
        "\"[CGuiManager::GetComboBox] Combo box not found:N\""},
+      {"clearCombobox", &q47graphicsGui::clearCombobox,
+       "id: a combo box's id | | Removes every item and its data. | before init: " Q47_GUI_BEFORE_INIT("GetElement")
+       "; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of "
+       "another kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
       {"setComboboxData", &q47graphicsGui::setComboboxData,
        "id: a combo box's id; index: the item, from 0 (not checked against the items); data: a text the script keeps "
-       "with the item, such as a key | | Sets an item's data. | needs an initialised device; an id that names no "
-       "control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another kind: "
-       "\"[CGuiManager::GetComboBox] Combo box not found:N\""},
+       "with the item, such as a key | | Sets an item's data. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an "
+       "id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control of another "
+       "kind: \"[CGuiManager::GetComboBox] Combo box not found:N\""},
       {"showMessageBox", &q47graphicsGui::showMessageBox,
        "text: the message; caption: the title; id: the message box's id | | Shows a modal message box without buttons "
        "in the current parent and publishes controlCreated (Gui type 18) for it; nothing while a control below the "
-       "current parent has the id. | needs an initialised device"},
+       "current parent has the id. | before init: " Q47_GUI_BEFORE_INIT("ShowMessageBox")},
       {"showMessageBoxYesNo", &q47graphicsGui::showMessageBoxYesNo,
        "text: the message; caption: the title; id: the message box's id, which its answers carry | | Shows a modal "
        "message box with Yes and No in the current parent and publishes controlCreated (Gui type 18) for it; a click "
        "publishes message box yes (Gui type 10) or no (11) and closes it; nothing while a control below the current "
-       "parent has the id. | needs an initialised device"},
+       "parent has the id. | before init: " Q47_GUI_BEFORE_INIT("ShowMessageBox")},
       {"showMessageBoxOk", &q47graphicsGui::showMessageBoxOk,
        "text: the message; caption: the title; id: the message box's id, which its answer carries | | Shows a modal "
-       "message box with OK in the current parent and publishes controlCreated (Gui type 18) for it; a click "
-       "publishes message box OK (Gui type 12) and closes it; nothing while a control below the current parent has "
-       "the id. | needs an initialised device"},
+       "message box with OK in the current parent and publishes controlCreated (Gui type 18) for it; a click publishes "
+       "message box OK (Gui type 12) and closes it; nothing while a control below the current parent has the id. | "
+       "before init: " Q47_GUI_BEFORE_INIT("ShowMessageBox")},
       {"showMessageBoxOkCancel", &q47graphicsGui::showMessageBoxOkCancel,
        "text: the message; caption: the title; id: the message box's id, which its answers carry | | Shows a modal "
        "message box with OK and Cancel in the current parent and publishes controlCreated (Gui type 18) for it; a "
        "click publishes message box OK (Gui type 12) or cancel (13) and closes it; nothing while a control below the "
-       "current parent has the id. | needs an initialised device"},
+       "current parent has the id. | before init: " Q47_GUI_BEFORE_INIT("ShowMessageBox")},
       {"destroyMessageBox", &q47graphicsGui::destroyMessageBox,
-       "id: the message box's id | | Removes a message box as removeControl does. | needs an initialised device; an "
-       "id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
+       "id: the message box's id | | Removes a message box as removeControl does. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"showOpenDialog", &q47graphicsGui::showOpenDialog,
        "title: the dialog's title; id: the dialog's id, which its answers carry | | Shows a modal file-open dialog in "
        "the current parent and publishes controlCreated (Gui type 18) for it; choosing a file publishes file "
        "selected (Gui type 8), cancelling type 9, and either closes it; nothing without an initialised device."},
       {"getOpenDialogFilename", &q47graphicsGui::getOpenDialogFilename,
        "id: the dialog's id | the chosen file's full path; \"\" before a choice | Reads an open dialog's file, as a "
-       "handler of its file selected event (Gui type 8) does before the dialog closes. | needs an initialised "
-       "device; an id that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\"; a control "
-       "of another kind: \"[CGuiManager::GetOpenDialogFilename] Open dialog not found:N\""},
+       "handler of its file selected event (Gui type 8) does before the dialog closes. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\"; a control of another kind: \"[CGuiManager::GetOpenDialogFilename] Open dialog not "
+       "found:N\""},
       {"destroyOpenDialog", &q47graphicsGui::destroyOpenDialog,
-       "id: the dialog's id | | Removes an open dialog as removeControl does. | needs an initialised device; an id "
-       "that names no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
+       "id: the dialog's id | | Removes an open dialog as removeControl does. | before init: "
+       Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot find "
+       "selected element:N\""},
       {"controlEntered", &q47graphicsGui::controlEntered,
        "id: the control's id; eventId: the Gui event's id; eventType: the Gui event's type | true when the two ids "
        "are equal and the type is 1 (the mouse came over the control) | Tests a Gui event for the mouse entering the "

@@ -28,7 +28,7 @@ const char* const kColourKeys[CGuiSkinSettings::kColourCount] = {
 
 void CGuiManager::InstallSkin(IGUISkin* skin, bool copyCurrent) {
   CScopedLock lock(GuiLock());
-  IGUIEnvironment* environment = RequireEnvironment();
+  IGUIEnvironment* environment = RequireEnvironment("InstallSkin");
   IGUISkin* current = environment->getSkin();
   if (copyCurrent && current != nullptr && current != skin) {
     for (int i = 0; i < EGDC_COUNT; ++i)

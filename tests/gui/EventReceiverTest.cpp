@@ -175,6 +175,38 @@ TEST_F(EventReceiverTest, LeftAndRightModifiersArriveAsShiftAndControlWithTheSta
   }
 }
 
+TEST_F(EventReceiverTest, BackspaceWithoutItsCharacterIsAnUnnamedKeyThatTypesNothing) {
+  Recorder<CKeyEvent> keys;
+  Recorder<CGuiEvent> shortcuts;
+  // Stored for code 0, which names no key: it never fires.
+  gui->AddShortcut(0, false, false, 7, 3);
+  gui::IGUIEditBox* edit = env->addEditBox(L"ab", core::rect<s32>(0, 0, 100, 20), true, root, 3);
+  env->setFocus(edit);
+  // As X11 gives them: xdotool's spare key 8 with the character looked up
+  // while its symbol was there, or after it had gone.
+  struct Case {
+    EKEY_CODE key;
+    wchar_t character;
+    bool pressed;
+    int code;
+    bool keptFromTheEngine;
+  } cases[] = {{KEY_BACK, L'\b', true, 8, false},      {KEY_BACK, L'\b', false, 8, false},
+               {KEY_BACK, L'\xE9', true, 0, true},     {KEY_BACK, 0, true, 0, true},
+               {KEY_BACK, 0, false, 0, true},          {KEY_KEY_A, L'a', true, 0x41, false},
+               {static_cast<EKEY_CODE>(0xBA), L'\xFC', true, 0xBA, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " " + std::to_string(c.character));
+    keys.seen.clear();
+    SEvent key = KeyInput(c.key, c.pressed);
+    key.KeyInput.Char = c.character;
+    EXPECT_EQ(c.keptFromTheEngine, Receiver().OnEvent(key));
+    ASSERT_EQ(1u, keys.seen.size());
+    EXPECT_EQ(c.code, keys.seen[0].keyCode);
+    EXPECT_EQ(c.pressed, keys.seen[0].pressed);
+  }
+  EXPECT_TRUE(shortcuts.seen.empty());
+}
+
 TEST_F(EventReceiverTest, ClipboardKeysNeverReachAFocusedEditBoxOfTheNullDriver) {
   gui::IGUIEditBox* edit = env->addEditBox(L"text", core::rect<s32>(0, 0, 100, 20), true, root, 3);
   env->setFocus(edit);

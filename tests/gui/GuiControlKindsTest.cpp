@@ -146,6 +146,41 @@ TEST_F(ControlKindsTest, ReleasedKeysMoveAFocusedScrollBarAndPublish) {
   EXPECT_EQ(0, bar->getPos());
 }
 
+TEST_F(ControlKindsTest, APressInTheTrackPagesTowardsThePointerAndPublishes) {
+  // 80..480 across: arrows 30 wide at each end, the thumb 30 wide at
+  // 110 + 3.1 x the position (265..295 at 50), a large step of 50.
+  struct Case {
+    s32 x;
+    bool enabled;
+    s32 expected;
+  } cases[] = {
+      {120, true, 0},     // left of the thumb, more than a large step away
+      {440, true, 100},   // right of it
+      {230, true, 33},    // nearer than a large step: onto the pointer
+      {120, false, 50},   // a disabled bar takes nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + (c.enabled ? "" : " disabled"));
+    CGuiScrollBar* bar = gui->AddScrollBar(40, true, CRect4f(0.1f, 0.5f, 0.6f, 0.55f), 100, 50);
+    bar->setEnabled(c.enabled);
+    env->setFocus(nullptr);
+    Record();
+    const core::position2d<s32> at(c.x, 315);
+    EXPECT_EQ(c.enabled, bar->OnEvent(MouseAt(EMIE_LMOUSE_PRESSED_DOWN, at)));
+    EXPECT_EQ(c.expected, bar->getPos());
+    // The release ends the click where the press left it.
+    bar->OnEvent(MouseAt(EMIE_LMOUSE_LEFT_UP, at));
+    EXPECT_EQ(c.expected, bar->getPos());
+    using Events = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(c.enabled ? Events({{4, 40}}) : Events(), events);
+    if (c.enabled) {
+      EXPECT_FALSE(bar->IsDragging());
+      EXPECT_EQ(bar, env->getFocus());
+    }
+    gui->RemoveControl(40);
+  }
+}
+
 TEST_F(ControlKindsTest, EnterAndSpaceOnButtonsAndCheckBoxesMoveTheFocusAndPublish) {
   CGuiButton* button = gui->AddButton(7, "Go", CRect4f(0.1f, 0.1f, 0.3f, 0.2f));
   CGuiCheckBox* box = gui->AddCheckbox(50, "c", false, CRect4f(0.5f, 0.5f, 0.7f, 0.6f));

@@ -37,8 +37,7 @@ TEST(GuiManagerBeforeInit, HasNoParentAndAsksForInit) {
   CGuiManager manager;
   EXPECT_EQ(nullptr, manager.GetGuiParent());
   EXPECT_FALSE(manager.ElementExists(1));
-  EXPECT_EQ("[CGuiManager::GetFont] Font not available. Gui manager not initialised.",
-            ErrorOf([&] { manager.GetElement(1); }));
+  EXPECT_EQ("[CGuiManager::GetElement] Gui manager not initialised.", ErrorOf([&] { manager.GetElement(1); }));
   EXPECT_EQ("[CGuiManager::GetFont] Font not available. Gui manager not initialised.",
             ErrorOf([&] { manager.GetFont("x"); }));
 }
