@@ -3,6 +3,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/textures/RenderTarget.h"
 #include "host/script/ScriptClassBinder.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
 #include "core/Entity.h"
 #include "world/ScriptLookup.h"
@@ -236,7 +237,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"saveGui", &q47graphics::saveGui,
        "fileName: the file, written under exactly that name (\".q47gui\" added to a name without extension); format: "
        "\"TEXT\" for a text file, anything else (or nothing) for a binary file | true when written; false when the "
-       "file cannot be written, and before init, when there is no GUI to save and the file is left as it was | Saves "
+       "file cannot be written (the old file stays as it was), and before init, when there is no GUI to save and "
+       "the file is left as it was; " Q47_TEXT_SAVE_LIMIT " | Saves "
        "the controls under the current GUI parent (windows and what they hold are left out) with the back colour, "
        "tooltip settings, font aliases, screen fader and skin."},
       {"loadFont", &q47graphics::loadFont,
