@@ -316,7 +316,7 @@ void RegisterEventsModule(CScriptManager* manager) {
       {"subscribeUserEvent", &q47events::subscribeUserEvent,
        "eventName: the user event's name, matched exactly (case included); functionName: the name of a global "
        "function of this script state | the subscription's id, a UUID text | Subscribes the function to the user "
-       "events of that name: it is called with (data, user data)."},
+       "events of that name: it is called with (data, user data), then nils up to seven arguments."},
       {"publishUserEvent", &q47events::publishUserEvent,
        "eventName: the user event's name; data: any value, passed to the subscribed functions (to those of other "
        "script states as a copy when a boolean, a number or a string, else as nil) | true when a subscribed function "
@@ -370,7 +370,9 @@ void RegisterEventsModule(CScriptManager* manager) {
   BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47events>("q47events"), "Q47::q47events", "q47events", functions,
                    ScriptModuleText("Events: scripts subscribe their global functions, by name, to the host's event "
                                     "kinds and publish events of their own. A subscribed function is called with the "
-                                    "event's values and then the subscription's user data (nil unless set); "
+                                    "event's values and then the subscription's user data (nil unless set), nils "
+                                    "filling the rest of the seven arguments the host passes (arg.n is 7 in a "
+                                    "function written with ...); "
                                     "returning true marks the event handled. Listeners run on the publishing thread "
                                     "in the order of their priorities, subscriptions at priority 0 in the order "
                                     "made. Subscriptions belong to the script state that made them; the switches "

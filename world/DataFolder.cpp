@@ -10,10 +10,10 @@ std::string JoinDataPath(const std::string& folder, const std::string& name) {
 }
 
 void CarryDataFolder(bool hadFolder, const std::string& previousFolder, const std::string& folder) {
-  if (folder == previousFolder) return;
   CDirectoryCopier copier;
-  if (hadFolder && CDirectoryCopier::IsDirectory(previousFolder))
+  if (folder != previousFolder && hadFolder && CDirectoryCopier::IsDirectory(previousFolder))
     copier.CopyDirectory(previousFolder, folder);
-  else
-    copier.CreateDirectory(folder, true);
+  // The same folder need not exist yet: a load that found no file names its
+  // folder without making it, and a folder may have been removed since.
+  if (!CDirectoryCopier::IsDirectory(folder)) copier.CreateDirectory(folder, true);
 }

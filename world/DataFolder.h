@@ -11,5 +11,6 @@ std::string JoinDataPath(const std::string& folder, const std::string& name);
 // Makes `folder` ready before a save into it. When it differs from the
 // previous folder, the previous folder's files are copied into it; without a
 // previous folder of its own (`hadFolder` false) the previous path would be
-// the root of the disk, so the new folder is only created.
+// the root of the disk, so nothing is copied. Either way the folder exists
+// afterwards when it can be made.
 void CarryDataFolder(bool hadFolder, const std::string& previousFolder, const std::string& folder);

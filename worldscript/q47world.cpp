@@ -1,6 +1,7 @@
 #include "worldscript/q47world.h"
 
 #include "host/script/ScriptClassBinder.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
 #include "worldscript/WorldCallLock.h"
 #include "worldscript/q47worldKindTable.h"
@@ -55,9 +56,9 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"save", &q47world::save, ScriptOwnLocking(),
        "directory: the folder to hold the world's folder; name: the world's folder name; fileName: the world file in "
        "that folder; " Q47_WORLD_SAVE_MODE " | true when the file was written whole; false when it was not (an old "
-       "file stays as it was) | Publishes WorldSave, makes these the world's names and writes the world file, with "
-       "its entities, data bag, sky, fog, physics types and joints; a world saved into another folder has its old "
-       "folder's files copied there first. | " Q47_WORLD_SUBSCRIBER_ERROR},
+       "file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
+       "writes the world file, with its entities, data bag, sky, fog, physics types and joints; a world saved into "
+       "another folder has its old folder's files copied there first. | " Q47_WORLD_SUBSCRIBER_ERROR},
       {"unload", &q47world::unload, ScriptOwnLocking(),
        " | | Publishes WorldUnload, takes every entity out of the engines, empties the world (names, data bag, "
        "entities, sky, joints), drops its search paths, stops the active camera's processing and leaves \"default\" "
@@ -346,7 +347,8 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"saveEntity", &q47world::saveEntity,
        "id: an entity's id; fileName: the file to write, exactly as given (no search path, no extension added); "
        Q47_WORLD_SAVE_MODE " | true when the file was written whole; false otherwise, also for an id no map holds "
-       "(an old file stays as it was) | Saves the entity alone, as its kind's load function reads it."},
+       "(an old file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Saves the entity alone, as its kind's load "
+       "function reads it."},
       {"attachToEntity", &q47world::attachToEntity,
        "id: the entity to attach; parentId: the entity to hang it from; joint: a joint of the parent's animated "
        "model, or \"\" for the parent's node itself | | Makes the entity's scene node a child of the parent's node "

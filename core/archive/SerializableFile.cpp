@@ -32,21 +32,27 @@ bool WriteWholeFile(CSerializable& object, const std::string& name) {
 // one's place only once every write succeeded. The record writers answer
 // true whatever their writes did, so a file that could not be created or
 // written is told apart here.
-bool SaveSerializableFile(CSerializable& object, const std::string& name, bool text) {
+bool SaveSerializableFile(CSerializable& object, const std::string& name, bool text, std::string* problem) {
   if (name.empty()) return false;
   const std::string temporary = name + ".saving";
   bool saved = false;
+  std::string reason;
   try {
     saved = text ? WriteWholeFile<CTextArchive>(object, temporary)
                  : WriteWholeFile<CBinaryArchive>(object, temporary);
-    if (!saved) GetLogManagerInstance()->Write("Error writing:%s", name.c_str());
+    if (!saved) reason = "Error writing:" + name;
   } catch (const CQ47Error& error) {
-    GetLogManagerInstance()->Write("%s", error.what());
+    reason = error.what();
   }
   if (saved && std::rename(temporary.c_str(), name.c_str()) != 0) {
-    GetLogManagerInstance()->Write("Error writing:%s, cannot replace the old file", name.c_str());
+    reason = "Error writing:" + name + ", cannot replace the old file";
     saved = false;
   }
-  if (!saved) std::remove(temporary.c_str());
-  return saved;
+  if (saved) return true;
+  std::remove(temporary.c_str());
+  if (problem != nullptr)
+    *problem = reason;
+  else
+    GetLogManagerInstance()->Write("%s", reason.c_str());
+  return false;
 }

@@ -3,6 +3,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/textures/RenderTarget.h"
 #include "host/script/ScriptClassBinder.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptManager.h"
 #include "core/Entity.h"
 #include "world/ScriptLookup.h"
@@ -147,6 +148,11 @@ std::string q47graphics::getRenderTargetCameraId(std::string id) {
 
 }  // namespace Q47
 
+// Shared by the rows of the material colour getters.
+#define Q47_GRAPHICS_RECORD_COLOUR(setter, unset)                                                                    \
+  "\"r g b a\" with two decimals: the entity's own material record of it, which " setter " or a world file "         \
+  "sets (" unset " until then), not the model file's colour, which the node keeps while the record's type is -1"
+
 // Shared by the rows of the picking functions.
 #define Q47_GRAPHICS_SCREEN_POINT                                                                                    \
   "x: fraction of the screen's width from its left edge; y: fraction of the screen's height from its top edge"
@@ -236,7 +242,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"saveGui", &q47graphics::saveGui,
        "fileName: the file, written under exactly that name (\".q47gui\" added to a name without extension); format: "
        "\"TEXT\" for a text file, anything else (or nothing) for a binary file | true when written; false when the "
-       "file cannot be written, and before init, when there is no GUI to save and the file is left as it was | Saves "
+       "file cannot be written (the old file stays as it was), and before init, when there is no GUI to save and "
+       "the file is left as it was; " Q47_TEXT_SAVE_LIMIT " | Saves "
        "the controls under the current GUI parent (windows and what they hold are left out) with the back colour, "
        "tooltip settings, font aliases, screen fader and skin."},
       {"loadFont", &q47graphics::loadFont,
@@ -555,21 +562,25 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "live: \"[q47graphics::aviClose] Not a live video handle: N\""},
       // world entities: materials, flags, geometry, animation
       {"getEntityAmbientColor", &q47graphics::getEntityAmbientColor,
-       "id: an entity's id; material: the material's index from 0 | \"r g b a\" with two decimals | Returns a "
-       "material's ambient colour. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\"; an index "
-       "outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
+       "id: an entity's id; material: the material's index from 0 | "
+       Q47_GRAPHICS_RECORD_COLOUR("setEntityAmbientColor", "0 0 0 0")
+       " | Returns a material's ambient colour. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not "
+       "found.\"; an index outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
       {"getEntityDiffuseColor", &q47graphics::getEntityDiffuseColor,
-       "id: an entity's id; material: the material's index from 0 | \"r g b a\" with two decimals | Returns a "
-       "material's diffuse colour. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\"; an index "
-       "outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
+       "id: an entity's id; material: the material's index from 0 | "
+       Q47_GRAPHICS_RECORD_COLOUR("setEntityDiffuseColor", "1 1 1 0")
+       " | Returns a material's diffuse colour. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not "
+       "found.\"; an index outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
       {"getEntitySpecularColor", &q47graphics::getEntitySpecularColor,
-       "id: an entity's id; material: the material's index from 0 | \"r g b a\" with two decimals | Returns a "
-       "material's specular colour. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\"; an index "
-       "outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
+       "id: an entity's id; material: the material's index from 0 | "
+       Q47_GRAPHICS_RECORD_COLOUR("setEntitySpecularColor", "0 0 0 0")
+       " | Returns a material's specular colour. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not "
+       "found.\"; an index outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
       {"getEntityEmissiveColor", &q47graphics::getEntityEmissiveColor,
-       "id: an entity's id; material: the material's index from 0 | \"r g b a\" with two decimals | Returns a "
-       "material's emissive colour. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\"; an index "
-       "outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
+       "id: an entity's id; material: the material's index from 0 | "
+       Q47_GRAPHICS_RECORD_COLOUR("setEntityEmissiveColor", "0 0 0 0")
+       " | Returns a material's emissive colour. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not "
+       "found.\"; an index outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
       {"setEntityAmbientColor", &q47graphics::setEntityAmbientColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
        "g b a\" | | Sets a material's ambient colour, on the scene node at once. | an id that is no entity's: "

@@ -14,8 +14,7 @@
 #include "host/app/Application.h"
 #include "core/archive/Archive.h"
 #include "core/archive/AutoArchive.h"
-#include "core/archive/BinaryArchive.h"
-#include "core/archive/TextArchive.h"
+#include "core/archive/SerializableFile.h"
 #include "platform/FileSystem.h"
 
 using namespace irr;
@@ -51,21 +50,11 @@ bool CGuiManager::Save(const std::string& fileName, bool textFormat) {
     return false;
   }
   ShowTooltips(false);
-  bool written;
+  // Written beside the old file and renamed into place once whole: a text the
+  // file form cannot hold (a NUL byte, an oversized string, a quote the text
+  // form cannot read back) keeps the old file, with its reason in the log.
   std::string problem;
-  try {
-    if (textFormat) {
-      CTextArchive archive(name, true, GetTypeName(), GetVersion(), nullptr);
-      written = archive.IsOpen() && Write(archive, true);
-    } else {
-      CBinaryArchive archive(name, true, GetTypeName(), GetVersion(), nullptr);
-      written = archive.IsOpen() && Write(archive, true);
-    }
-  } catch (const CQ47Error& error) {
-    // A text the file form cannot hold (a NUL byte, an oversized string).
-    written = false;
-    problem = error.what();
-  }
+  const bool written = SaveSerializableFile(*this, name, textFormat, &problem);
   if (!written) GetLogManagerInstance()->Write("[CGuiManager::Save] Cannot write %s %s", name.c_str(), problem.c_str());
   return written;
 }

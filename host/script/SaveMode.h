@@ -9,3 +9,9 @@
 inline bool IsTextSaveMode(const LuaHandle& mode) {
   return mode.IsString() && std::string(mode.GetString(), mode.StrLen()) == "TEXT";
 }
+
+// What every save's reference says of the text form, which has no escapes.
+#define Q47_TEXT_SAVE_LIMIT                                                                             \
+  "in text form, a value that begins with white space or a double quote, holds a double quote beside white " \
+  "space, or begins with // or /* and holds no white space cannot be read back and fails the save; save such " \
+  "texts in binary form, or hex-encoded (see Files in the guide)"

@@ -11,10 +11,11 @@ class CState {
 };
 
 // The process-wide queue of states, run one at a time on the main thread
-// until it is empty. A state queued while another runs goes right after the
-// running one and after the states it queued before, so states run in the
-// order they were queued. The queue owns its states and deletes each after
-// it has run; any thread may queue.
+// until it is empty. A state queued while another runs, by it or by any
+// thread, goes right after the running one and after the states queued during
+// the same run before it, ahead of the states that were waiting already: the
+// states queued during one run run next, in the order queued. The queue owns
+// its states and deletes each after it has run; any thread may queue.
 class CStateQueue {
  public:
   // Deletes every queued state.

@@ -512,17 +512,18 @@ void RegisterAppModule(CScriptManager* manager) {
       {"callScript", &q47app::callScript,
        "name: a global function of the calling script state | true when the function's first result is neither nil "
        "nor false; false when it returned nothing or no such function exists | Calls the global function with no "
-       "argument, as the host calls a script's handlers. | an error in the function that its own NAME_OnError "
-       "handler does not take"},
+       "argument of its own, as the host calls a script's handlers: with seven arguments, here all nil. | an error in "
+       "the function that its own NAME_OnError handler does not take"},
       {"callScript1", &q47app::callScript1,
        "name: a global function of the calling script state; a: its argument | as callScript | Calls the global "
-       "function with one argument. | as callScript"},
+       "function with one argument, then six nils. | as callScript"},
       {"callScript2", &q47app::callScript2,
        "name: a global function of the calling script state; a: its first argument; b: its second argument | as "
-       "callScript | Calls the global function with two arguments. | as callScript"},
+       "callScript | Calls the global function with two arguments, then five nils. | as callScript"},
       {"callScript3", &q47app::callScript3,
        "name: a global function of the calling script state; a: its first argument; b: its second argument; c: its "
-       "third argument | as callScript | Calls the global function with three arguments. | as callScript"},
+       "third argument | as callScript | Calls the global function with three arguments, then four nils. | as "
+       "callScript"},
       {"clearScriptData", &q47app::clearScriptData,
        "name: a global variable | | Sets the global variable of the calling script state to nil."},
       {"getAppName", &q47app::getAppName, " | \"Q47\" | Returns the application's name."},
@@ -575,8 +576,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "unreadable: \"Error reading:NAME, Line: N, Expected:..., Received:...\" (the options stay as they were)"},
       {"saveOptions", &q47app::saveOptions,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
-       "nothing) for a binary file | true when written (a failed save keeps the old file) | Saves the application's "
-       "options."},
+       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
+       " | Saves the application's options."},
       {"clearOptions", &q47app::clearOptions, " | true | Removes every option."},
       {"clearOption", &q47app::clearOption,
        "section: the option's section; key: the option's name in it | true when the option is absent afterwards | "
@@ -610,8 +611,10 @@ void RegisterAppModule(CScriptManager* manager) {
        "skipped. | an error of the called function that its NAME_OnError handler does not take"},
       {"getSystemTime", &q47app::getSystemTime, " | seconds since 1 January 1970 (UTC) | Returns the calendar time."},
       {"getTime", &q47app::getTime,
-       " | the graphics timer's time in milliseconds | Returns the engine time that stamps Tick events: it runs at "
-       "the timer's speed once the window is open, and stands at its last value before."},
+       " | the graphics timer's time in milliseconds | Returns the engine time that stamps Tick events. Once "
+       "q47graphics:init has opened a device, with any driver (NULL included), each frame moves it on by the real "
+       "time since the frame before, times the speed, and it holds between frames; before init and after destroy "
+       "it stands still, at 0 unless setTime set it."},
       {"setTime", &q47app::setTime, "milliseconds: the new time | | Sets the graphics timer's time."},
       {"getSpeed", &q47app::getSpeed,
        " | the speed factor (1 at start) | Returns how fast the graphics timer runs against real time."},
@@ -630,8 +633,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "found but unreadable: the archive's \"Error reading:...\""},
       {"saveTranslations", &q47app::saveTranslations,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
-       "nothing) for a binary file | true when written (a failed save keeps the old file) | Saves the translation "
-       "table."},
+       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
+       " | Saves the translation table."},
       {"setTranslation", &q47app::setTranslation,
        "section: the translation's section; key: its name; value: the translated text | true | Sets one translation."},
       {"clearTranslations", &q47app::clearTranslations, " | true | Removes every translation."},

@@ -28,7 +28,9 @@ void RegisterLogModule(CScriptManager* manager) {
   static const ScriptFunction<q47log> functions[] = {
       {"setOutputEnabled", &q47log::setOutputEnabled,
        "enabled: true to print log lines, false to drop them | | Switches the log's printing on standard output "
-       "(off at start), and the 3D engine's own warnings with it."},
+       "(off at start). While a 3D device exists it switches the 3D engine's own messages on standard error too: "
+       "true shows its warnings and errors, false none of them; q47graphics:init starts them again at errors only, "
+       "whatever was set before it, so a script that wants them off calls this after init."},
       {"writeWithoutHeader", &q47log::writeWithoutHeader,
        "text: the line, printed as it stands (a \"%\" is no format) | | Writes the text to the log without the "
        "time header."},

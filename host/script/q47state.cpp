@@ -61,10 +61,13 @@ void RegisterStateModule(CScriptManager* manager) {
        "being run."},
       {"queue", &q47state::queue,
        "name: the state's script, found as a script file is (\".q47script\" added to a name without extension) "
-       "| | Queues a state that runs that script after the running state and the states queued before it."},
+       "| | Queues a state that runs that script once the running state has returned: after the states queued "
+       "during the same run before it (by the running state or by any thread), and before the states that were "
+       "waiting already. Queueing never runs a state at once."},
       {"queue1", &q47state::queue1,
-       "name: the state's script; parameter: any value (nil included), passed to OnStateRun_NAME as its one "
-       "argument or to OnStateRun after the name | | Queues a state with a parameter, as queue does. | "
+       "name: the state's script; parameter: any value (nil included), passed to OnStateRun_NAME as its first "
+       "argument or to OnStateRun as its second, after the name (nils fill the rest of the seven arguments the host "
+       "passes) | | Queues a state with a parameter, as queue does. | "
        "from a script thread, a parameter other than nil, a boolean, a number or a string: "
        "\"[q47state::queue1] A table parameter cannot be passed to another script state\" (with its type)"},
   };
@@ -72,6 +75,8 @@ void RegisterStateModule(CScriptManager* manager) {
                    ScriptModuleText("The state queue: an application runs as a sequence of states, each a script "
                                     "whose run function (OnStateRun_NAME, else OnStateRun) the queue calls; the "
                                     "entry script is the first. States queued while one runs run next, in the "
-                                    "order queued. The queue is the process's: a script thread queues into it "
-                                    "too."));
+                                    "order queued, ahead of those that were waiting already: when the entry script "
+                                    "queues A and B and A queues C, the order is A, C, B. The queue is the "
+                                    "process's: a script thread queues into it too. Run functions get seven "
+                                    "arguments, nil where the state has none to give."));
 }

@@ -497,8 +497,9 @@ void RegisterSoundModule(CScriptManager* manager) {
       {"isPaused", &q47sound::isPaused,
        "name: a sound's name | true while it is paused; false for an absent name | Tells whether a sound is paused."},
       {"isStopped", &q47sound::isStopped,
-       "name: a sound's name | true after stop or once it has played to its end; false for a sound not played since "
-       "its load or rewind, and for an absent name | Tells whether a sound is stopped."},
+       "name: a sound's name | true once it has played and then been stopped or played to its end; false while it "
+       "plays or is paused, for a sound not played since its load or rewind (a stop before any play leaves it so, "
+       "and stop still answers true), and for an absent name | Tells whether a sound is stopped."},
       {"unload", &q47sound::unload, "name: a sound's name | | Stops and removes a sound; an absent name does nothing."},
       {"unloadAll", &q47sound::unloadAll, " | | Stops and removes every sound."},
       {"getVolume", &q47sound::getVolume,

@@ -38,6 +38,9 @@ cd "$work"
 tab=$'\t'
 
 check "no entry script" 2 "" "[Q47 Usage] $host script_entry_file" "$host"
+# The usage line names the program as it was typed.
+ln -s "$host" "$work/q47host"
+check "usage names the program as typed" 2 "" "[Q47 Usage] ./q47host script_entry_file" ./q47host
 check "entry script not found" 1 "" "[ERROR] Entry script not found: scripts/missing.q47script" \
   "$host" scripts/missing.q47script
 check "entry script without its extension" 1 "" "[ERROR] Entry script not found: scripts/entry" "$host" scripts/entry

@@ -170,8 +170,13 @@ TEST_F(PlaybackCaptureTest, StreamsPlayingTogetherAreAllKeptFilled) {
   ASSERT_TRUE(under->IsStreamed() && over->IsStreamed());
   ASSERT_TRUE(under->SetLooping(true));
   ASSERT_TRUE(under->Play());
-  // The hum is well under way before the tone starts, so both mix at full gain.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The mixer eases a source in over its first samples: the tone starts only
+  // once the hum has been mixed well past them, so both mix at full gain. The
+  // hum's position counts its mixed samples until the refill takes its first
+  // buffer back, and restarts in each buffer after that, so a position this
+  // far in is reached only once the hum is under way, however late.
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return under->GetPlayPosition() >= 0.1f; }))
+      << "the hum was never mixed";
   ASSERT_TRUE(over->Play());
   ASSERT_TRUE(PlaysOut(over));
   ASSERT_TRUE(under->Stop());
