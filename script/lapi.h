@@ -53,9 +53,10 @@ void luaA_rawmove(lua_State *L, int t, int from, int to, int count);
 ** them to it, resumes it and moves its results (or its error value) back.
 ** A coroutine that cannot be resumed is left untouched: its frames may be
 ** in use by the native thread that runs it. With `withstatus' set, true
-** or false comes first. Answers the number of results, -1 with the
-** refusal or the error value on L (the arguments gone), or one of these
-** with nothing moved back (the results then stay on co):
+** or false comes first. Answers the number of results; -1 with the
+** refusal or the error value on L in place of the arguments;
+** LUAA_TOOMANYARGS with nothing moved; LUAA_TOOMANYRESULTS with the
+** results left on co.
 */
 #define LUAA_TOOMANYARGS (-2)
 #define LUAA_TOOMANYRESULTS (-3)
