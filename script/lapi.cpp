@@ -196,23 +196,61 @@ LUA_API void lua_xmove(lua_State *from, lua_State *to, int n) {
   }
 }
 
-int luaA_checkxmove(lua_State *from, lua_State *to, int n, int uncounted) {
-  LuaLockGuard lock(to);
-  /* the room left is measured in bytes, which spares a division */
-  if (cast(ptrdiff_t, n - uncounted) * cast(ptrdiff_t, sizeof(TObject)) >
-      LUA_MAXCSTACK * cast(ptrdiff_t, sizeof(TObject)) -
-          ((char *)to->top - (char *)to->base))
-    return 0;
-  luaD_checkstack(to, n);
-  api_checknelems(from, n);
-  StkId dst = to->top;
-  StkId end = dst + n;
-  StkId src = from->top - n;
-  if (to->ci->top < end) to->ci->top = end;
-  from->top = src;
-  for (; dst < end; dst++, src++) setobj2s(dst, src);
-  to->top = end;
-  return 1;
+/* whether `to' has room for `n' more values in its frame (the room left is
+   measured in bytes, which spares a division) */
+static int roomfor(lua_State *to, int n) {
+  return cast(ptrdiff_t, n) * cast(ptrdiff_t, sizeof(TObject)) <=
+         LUA_MAXCSTACK * cast(ptrdiff_t, sizeof(TObject)) - ((char *)to->top - (char *)to->base);
+}
+
+/* pushes the boolean b when `withstatus' is set */
+static void pushstatus(lua_State *L, int withstatus, int b) {
+  if (withstatus) {
+    setbvalue(L->top, b);
+    api_incr_top(L);
+  }
+}
+
+int luaA_resume(lua_State *L, lua_State *co, int narg, int withstatus) {
+  LuaLockGuard lock(L); /* co's lock too: one universe */
+  api_checknelems(L, narg);
+  if (!roomfor(co, narg)) return LUAA_TOOMANYARGS;
+  StkId args = L->top - narg;
+  const char *refusal = luaD_resumerefusal(co, 0);
+  if (refusal != NULL) { /* co stays untouched: another thread may run it */
+    L->top = args;
+    pushstatus(L, withstatus, 0);
+    setsvalue2s(L->top, luaS_new(L, refusal));
+    api_incr_top(L);
+    return -1;
+  }
+  luaD_checkstack(co, narg);
+  for (int i = 0; i < narg; i++) setobj2s(co->top + i, args + i);
+  co->top += narg;
+  if (co->ci->top < co->top) co->ci->top = co->top;
+  L->top = args;
+  if (luaD_resume(co, narg) != 0) { /* the error value, alone on co */
+    pushstatus(L, withstatus, 0);
+    setobj2s(L->top, co->top - 1);
+    api_incr_top(L);
+    co->top--;
+    return -1;
+  }
+  int nres = cast(int, co->top - co->base);
+  if (!roomfor(L, nres)) return LUAA_TOOMANYRESULTS; /* they stay on co */
+  luaD_checkstack(L, nres + 1);
+  pushstatus(L, withstatus, 1);
+  StkId res = co->base;
+  for (int i = 0; i < nres; i++) setobj2s(L->top + i, res + i);
+  L->top += nres;
+  co->top = res;
+  return nres;
+}
+
+const char *luaA_costatus(lua_State *L, lua_State *co) {
+  if (L == co) return "running";
+  LuaLockGuard lock(L);
+  return co->ci == co->base_ci && co->top == co->base ? "dead" : "suspended";
 }
 
 LUA_API lua_CFunction lua_atpanic(lua_State *L, lua_CFunction panicf) {

@@ -46,11 +46,26 @@ int luaA_tablesetn(lua_State *L, Table *h, int sizes, int n);
    table library's inserts and removes) */
 void luaA_rawmove(lua_State *L, int t, int from, int to, int count);
 
-/* lua_checkstack(to, n) and then lua_xmove(from, to, n) in one step: 0,
-   with nothing moved, when `to' cannot take `n' more values; the top
-   `uncounted' values of `to', pushed just before, do not count against its
-   limit */
-int luaA_checkxmove(lua_State *from, lua_State *to, int n, int uncounted);
+/*
+** coroutine.resume and a wrapped coroutine's call, whole under the lock, so
+** that no other native thread's script comes between its steps: checks
+** that `co' can take the top `narg' values of L and can be resumed, moves
+** them to it, resumes it and moves its results (or its error value) back.
+** A coroutine that cannot be resumed is left untouched: its frames may be
+** in use by the native thread that runs it. With `withstatus' set, true
+** or false comes first. Answers the number of results; -1 with the
+** refusal or the error value on L in place of the arguments;
+** LUAA_TOOMANYARGS with nothing moved; LUAA_TOOMANYRESULTS with the
+** results left on co.
+*/
+#define LUAA_TOOMANYARGS (-2)
+#define LUAA_TOOMANYRESULTS (-3)
+int luaA_resume(lua_State *L, lua_State *co, int narg, int withstatus);
+/* coroutine.status of `co' asked from L, read in one look: "running" for
+   L itself, "dead" for a coroutine that has nothing left to run, else
+   "suspended" (also for one that another native thread runs, or that
+   resumed another: a resume refuses those) */
+const char *luaA_costatus(lua_State *L, lua_State *co);
 
 /* the base library's `next' and `ipairs': a generic `for' loop that steps
    with either takes the next element in place, without a call */

@@ -613,40 +613,26 @@ static const luaL_reg base_funcs[] = {
 ** =======================================================
 */
 
-/* moves narg arguments to co and resumes it; results or -1 with the error on L */
 /* resumes `co' with the top `narg' values; its results, or the error value,
-   follow `true' (or `false') when `flag' is set */
-static int auxresume(lua_State *L, lua_State *co, int narg, bool flag) {
-  if (!luaA_checkxmove(L, co, narg, 0))
-    luaL_error(L, "too many arguments to resume");
-  int status = lua_resume(co, narg);
-  if (status == 0) {
-    if (flag) lua_pushboolean(L, 1); /* below the results, as they come */
-    int nres = lua_gettop(co);
-    if (!luaA_checkxmove(co, L, nres, flag)) /* the flag is not counted */
-      luaL_error(L, "too many results to resume");
-    return nres;
-  }
-  /* the error value (`co' may be this very thread, resumed from itself) */
-  lua_xmove(co, L, 1);
-  if (flag) {
-    lua_pushboolean(L, 0);
-    lua_insert(L, -2);
-  }
-  return -1;
+   follow `true' (or `false') when `withstatus' is set */
+static int auxresume(lua_State *L, lua_State *co, int narg, int withstatus) {
+  int r = luaA_resume(L, co, narg, withstatus);
+  if (r == LUAA_TOOMANYARGS) luaL_error(L, "too many arguments to resume");
+  if (r == LUAA_TOOMANYRESULTS) luaL_error(L, "too many results to resume");
+  return r;
 }
 
 static int luaB_coresume(lua_State *L) {
   lua_State *co = lua_tothread(L, 1);
   luaL_argcheck(L, co, 1, "coroutine expected");
-  int r = auxresume(L, co, lua_gettop(L) - 1, true);
+  int r = auxresume(L, co, lua_gettop(L) - 1, 1);
   if (r < 0) return 2; /* false and the error value */
   return r + 1; /* true and the values of the yield or return */
 }
 
 static int luaB_auxwrap(lua_State *L) {
   lua_State *co = lua_tothread(L, lua_upvalueindex(1));
-  int r = auxresume(L, co, lua_gettop(L), false);
+  int r = auxresume(L, co, lua_gettop(L), 0);
   if (r < 0) {
     if (lua_isstring(L, -1)) luaI_prefixwhere(L, 1); /* the caller's position */
     lua_error(L);
@@ -674,15 +660,7 @@ static int luaB_yield(lua_State *L) { return lua_yield(L, lua_gettop(L)); }
 static int luaB_costatus(lua_State *L) {
   lua_State *co = lua_tothread(L, 1);
   luaL_argcheck(L, co, 1, "coroutine expected");
-  if (L == co)
-    lua_pushliteral(L, "running");
-  else {
-    lua_Debug ar;
-    if (lua_getstack(co, 0, &ar) == 0 && lua_gettop(co) == 0)
-      lua_pushliteral(L, "dead");
-    else
-      lua_pushliteral(L, "suspended");
-  }
+  lua_pushstring(L, luaA_costatus(L, co));
   return 1;
 }
 

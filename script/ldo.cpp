@@ -385,13 +385,6 @@ static void resume(lua_State *L, void *ud) {
     luaD_poscall(L, LUA_MULTRET, firstResult); /* finalize this coroutine */
 }
 
-static int resume_error(lua_State *L, const char *msg) {
-  L->top = L->ci->base;
-  setsvalue2s(L->top, luaS_new(L, msg));
-  incr_top(L);
-  return LUA_ERRRUN;
-}
-
 /* puts a coroutine that failed back at its base frame */
 static void resetcoroutine(lua_State *L, int status, lu_byte old_allowhooks) {
   L->ci = L->base_ci; /* go back to initial level */
@@ -416,30 +409,53 @@ public:
   ~ResumeNesting() { nestedresumes--; }
 };
 
-LUA_API int lua_resume(lua_State *L, int nargs) {
-  int status;
-  lu_byte old_allowhooks;
-  LuaLockGuard lock(L);
-  if (nestedresumes >= LUA_MAXCCALLS)
-    return resume_error(L, "C stack overflow");
-  ResumeNesting nesting;
+/*
+** A coroutine runs under a recovery point of its own from the moment a
+** resume enters it until that resume has taken it out again, and at no
+** other time: while one is set, some native thread is inside a resume of
+** it, or inside a protected call on it. Between the lock's let-goes of
+** such a run (a native function called, a yield on its way out of the
+** interpreter) the coroutine may look suspended or finished to another
+** native thread; its recovery point says that it is not.
+*/
+const char *luaD_resumerefusal(lua_State *L, int nargs) {
+  if (nestedresumes >= LUA_MAXCCALLS) return "C stack overflow";
+  if (L->errorJmp != NULL) return "cannot resume non-suspended coroutine";
   if (L->ci == L->base_ci) {
-    if (nargs >= L->top - L->base)
-      return resume_error(L, "cannot resume dead coroutine");
+    if (nargs >= L->top - L->base) return "cannot resume dead coroutine";
   }
   else if (!(L->ci->state & CI_YIELD)) /* not inside a yield? */
-    return resume_error(L, "cannot resume non-suspended coroutine");
-  old_allowhooks = L->allowhook;
+    return "cannot resume non-suspended coroutine";
+  return NULL;
+}
+
+int luaD_resume(lua_State *L, int nargs) {
+  int status;
+  lu_byte old_allowhooks = L->allowhook;
+  ResumeNesting nesting;
   lua_assert(L->errfunc == 0 && L->nCcalls == 0);
   try {
     status = luaD_rawrunprotected(L, resume, &nargs);
   } catch (...) { /* a host exception: leave the coroutine dead, throw it on */
     resetcoroutine(L, -1, old_allowhooks);
+    L->top = L->base;
     throw;
   }
   if (status != 0) /* error? */
     resetcoroutine(L, status, old_allowhooks);
   return status;
+}
+
+LUA_API int lua_resume(lua_State *L, int nargs) {
+  LuaLockGuard lock(L);
+  const char *refusal = luaD_resumerefusal(L, nargs);
+  if (refusal == NULL) return luaD_resume(L, nargs);
+  /* only the arguments give way to the message: the frames of a coroutine
+     that runs (on this native thread or another) stay as they are */
+  L->top -= nargs;
+  setsvalue2s(L->top, luaS_new(L, refusal));
+  incr_top(L);
+  return LUA_ERRRUN;
 }
 
 LUA_API int lua_yield(lua_State *L, int nresults) {

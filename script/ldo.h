@@ -81,6 +81,16 @@ void luaD_reallocCI(lua_State *L, int newsize);
 void luaD_reallocstack(lua_State *L, int newsize);
 void luaD_growstack(lua_State *L, int n);
 
+/* why the coroutine L cannot be resumed now, its top `nargs' values being
+   the resume's arguments: "C stack overflow", "cannot resume dead
+   coroutine" or "cannot resume non-suspended coroutine" (also when another
+   native thread runs it); NULL when it can. With the lock held. */
+const char *luaD_resumerefusal(lua_State *L, int nargs);
+/* resumes L, which can be, with the lock held from the check to the end:
+   only its native calls let the lock go. Its results (or, on an error, the
+   error value at its base) are left on its stack. */
+int luaD_resume(lua_State *L, int nargs);
+
 [[noreturn]] void luaD_throw(lua_State *L, int errcode);
 int luaD_rawrunprotected(lua_State *L, Pfunc f, void *ud);
 

@@ -15,3 +15,6 @@ q47_label_cases(thread test_host "^LockOrderTest\\.")
 # Singletons made on two threads at once.
 q47_label_cases(thread test_host "^SingletonThreads\\.")
 q47_label_tests(thread q47host "^graphics/xvfb_input_adds_units$" "^gui/destroy_in_handlers$")
+# A main-state coroutine waiting in a publication while other threads'
+# listeners try to resume it.
+q47_label_tests(thread q47host "^host/events_coroutine_poked$")

@@ -115,7 +115,7 @@ TEST(ScriptCalls, HostExceptionLeavesACoroutineDead) {
   EXPECT_EQ(ci, base_ci);
   EXPECT_EQ(nCcalls, 0);
   EXPECT_EQ(errorJmp, nullptr);
-  lua_settop(co, 0);
+  EXPECT_EQ(lua_gettop(co), 0); /* nothing left that a resume could call */
   EXPECT_EQ(lua_resume(co, 0), LUA_ERRRUN);
   EXPECT_STREQ(lua_tostring(co, -1), "cannot resume dead coroutine");
 }
@@ -219,6 +219,19 @@ TEST(ScriptCalls, ResumesThatResumeAgainStopAtTheCStackLimit) {
   EXPECT_EQ(s.Run(code), "");
   EXPECT_EQ(s.Run("local co = coroutine.wrap(function() return 1 end) r = co()"), "");
   EXPECT_EQ(s.Number("r"), 1);
+  // a coroutine refused at the limit is left as it was
+  const char *probe =
+    "local probe = coroutine.create(function(x) return x end)\n"
+    "local atlimit\n"
+    "local function g()\n"
+    "  local ok, m = coroutine.resume(coroutine.create(g))\n"
+    "  if not ok and m == 'C stack overflow' and not atlimit then atlimit = {coroutine.resume(probe, 'deep')} end\n"
+    "end\n"
+    "g()\n"
+    "assert(atlimit[1] == false and atlimit[2] == 'C stack overflow', tostring(atlimit[2]))\n"
+    "local ok, v = coroutine.resume(probe, 'top')\n"
+    "assert(ok and v == 'top', tostring(v))\n";
+  EXPECT_EQ(s.Run(probe), "");
 }
 
 namespace {
