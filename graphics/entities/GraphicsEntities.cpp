@@ -17,6 +17,7 @@
 #include "graphics/entities/GraphicalWater.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/levels/LevelMeshes.h"
+#include "graphics/scene/NodeMeshBuffers.h"
 #include "core/Q47Error.h"
 #include "host/app/Application.h"
 #include "host/app/MissingFileWarning.h"
@@ -189,8 +190,13 @@ void RescueAttached(scene::ISceneNode* node, scene::ISceneNode* root,
 
 void CGraphicsEngine::RemoveMarkers(scene::ISceneNode* node) {
   const core::list<scene::ISceneNode*> children = node->getChildren();
+  CNodeMeshBuffers buffers;
   for (scene::ISceneNode* child : children)
-    if (m_entityNodes.count(child) == 0) child->remove();
+    if (m_entityNodes.count(child) == 0) {
+      buffers.Collect(child);
+      child->remove();
+    }
+  buffers.Release(m_device.load()->getVideoDriver());
 }
 
 void CGraphicsEngine::RemoveEntityNode(scene::ISceneNode* node) {
@@ -200,7 +206,10 @@ void CGraphicsEngine::RemoveEntityNode(scene::ISceneNode* node) {
   m_entityNodes.erase(node);
   RescueAttached(node, device->getSceneManager()->getRootSceneNode(), m_entityNodes);
   ForgetNode(node);
+  CNodeMeshBuffers buffers;
+  buffers.Collect(node);
   node->remove();
+  buffers.Release(device->getVideoDriver());
 }
 
 // --- helpers of the adders ---------------------------------------------------------
