@@ -208,13 +208,12 @@ bool CGraphicsEngine::GetTransformedBoundingBox(scene::ISceneNode* node, CVector
     max = FromEngine(world.MaxEdge);
     return true;
   }
-  // Only the two corners are carried over, then put in order per axis.
-  const core::aabbox3df& local = node->getBoundingBox();
-  core::vector3df a = local.MinEdge, b = local.MaxEdge;
-  node->getAbsoluteTransformation().transformVect(a);
-  node->getAbsoluteTransformation().transformVect(b);
-  core::aabbox3df box(a, b);
+  // The box around all eight corners carried over: a turned node's two
+  // corners alone may span no box at all (a cube turned 45 degrees about y
+  // would be flat in z).
+  core::aabbox3df box = node->getBoundingBox();
   box.repair();
+  node->getAbsoluteTransformation().transformBoxEx(box);
   min = FromEngine(box.MinEdge);
   max = FromEngine(box.MaxEdge);
   return true;
