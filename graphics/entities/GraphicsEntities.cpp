@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -451,9 +452,18 @@ void CGraphicsEngine::AddWater(CGraphicalEntity* part) {
   scene::ISceneNode* node = part->GetNode();
   if (node == nullptr) {
     if (water == nullptr) return;
+    // The 3D engine divides by the wave length and speed: a new water's 0
+    // would make every vertex no number and draw nothing. Without a length
+    // there are no waves; without a speed they stand still.
+    f32 height = water->GetWaveHeight(), speed = water->GetWaveSpeed(), length = water->GetWaveLength();
+    if (!std::isfinite(height) || !std::isfinite(length) || length == 0) {
+      height = 0;
+      length = 1;
+    }
+    if (!std::isfinite(speed) || speed == 0) speed = std::numeric_limits<f32>::max();
     node = m_device.load()->getSceneManager()->addWaterSurfaceSceneNode(
-        mesh, water->GetWaveHeight(), water->GetWaveSpeed(), water->GetWaveLength(), nullptr, CEntityType::Water,
-        ToVector(part->GetPosition()), ToVector(part->GetRotation()), ToVector(part->GetScale()));
+        mesh, height, speed, length, nullptr, CEntityType::Water, ToVector(part->GetPosition()),
+        ToVector(part->GetRotation()), ToVector(part->GetScale()));
     if (node == nullptr) return;
   }
   part->SetMesh(mesh);
