@@ -504,10 +504,10 @@ bool CGraphicsEngine::QueryFeature(int feature) {
 void CGraphicsEngine::ClearScene() {
   CScopedLock lock(m_lock);
   if (IrrlichtDevice* device = m_device.load()) {
-    CNodeMeshBuffers buffers;
+    CNodeMeshBuffers buffers(device->getVideoDriver());
     buffers.Collect(device->getSceneManager()->getRootSceneNode());
     device->getSceneManager()->clear();
-    buffers.Release(device->getVideoDriver());
+    buffers.Release();
   }
   ForgetEntityNodes();
   m_activeCameraId.clear();
@@ -529,11 +529,11 @@ void CGraphicsEngine::ClearCache() {
   m_textureFileSizes.Clear();
   RemoveAllRenderTargets();
   scene::IMeshCache* meshes = device->getSceneManager()->getMeshCache();
-  CNodeMeshBuffers buffers;
+  CNodeMeshBuffers buffers(device->getVideoDriver());
   for (u32 i = 0; i < meshes->getMeshCount(); ++i) buffers.Collect(meshes->getMeshByIndex(i));
   for (int i = static_cast<int>(meshes->getMeshCount()) - 1; i >= 0; --i)
     meshes->removeMesh(meshes->getMeshByIndex(static_cast<u32>(i)));
-  buffers.Release(device->getVideoDriver());
+  buffers.Release();
 }
 
 int CGraphicsEngine::GetNumberOfLoadedTextures() {

@@ -191,13 +191,13 @@ void RescueAttached(scene::ISceneNode* node, scene::ISceneNode* root,
 
 void CGraphicsEngine::RemoveMarkers(scene::ISceneNode* node) {
   const core::list<scene::ISceneNode*> children = node->getChildren();
-  CNodeMeshBuffers buffers;
+  CNodeMeshBuffers buffers(m_device.load()->getVideoDriver());
   for (scene::ISceneNode* child : children)
     if (m_entityNodes.count(child) == 0) {
       buffers.Collect(child);
       child->remove();
     }
-  buffers.Release(m_device.load()->getVideoDriver());
+  buffers.Release();
 }
 
 void CGraphicsEngine::RemoveEntityNode(scene::ISceneNode* node) {
@@ -207,10 +207,10 @@ void CGraphicsEngine::RemoveEntityNode(scene::ISceneNode* node) {
   m_entityNodes.erase(node);
   RescueAttached(node, device->getSceneManager()->getRootSceneNode(), m_entityNodes);
   ForgetNode(node);
-  CNodeMeshBuffers buffers;
+  CNodeMeshBuffers buffers(device->getVideoDriver());
   buffers.Collect(node);
   node->remove();
-  buffers.Release(device->getVideoDriver());
+  buffers.Release();
 }
 
 // --- helpers of the adders ---------------------------------------------------------

@@ -27,6 +27,9 @@ scene::IMesh* DrawnMesh(scene::ISceneNode* node) {
 
 }  // namespace
 
+CNodeMeshBuffers::CNodeMeshBuffers(video::IVideoDriver* driver)
+    : m_driver(driver != nullptr && driver->queryFeature(video::EVDF_VERTEX_BUFFER_OBJECT) ? driver : nullptr) {}
+
 CNodeMeshBuffers::~CNodeMeshBuffers() {
   for (scene::IMeshBuffer* buffer : m_buffers) buffer->drop();
 }
@@ -38,19 +41,19 @@ void CNodeMeshBuffers::Add(scene::IMeshBuffer* buffer) {
 }
 
 void CNodeMeshBuffers::Collect(scene::IMesh* mesh) {
-  if (mesh == nullptr) return;
+  if (m_driver == nullptr || mesh == nullptr) return;
   for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i) Add(mesh->getMeshBuffer(i));
 }
 
 void CNodeMeshBuffers::Collect(scene::ISceneNode* node) {
-  if (node == nullptr) return;
+  if (m_driver == nullptr || node == nullptr) return;
   Collect(DrawnMesh(node));
   // The terrain draws the level of detail it has chosen from a buffer of its own.
   if (node->getType() == scene::ESNT_TERRAIN) Add(static_cast<scene::ITerrainSceneNode*>(node)->getRenderBuffer());
   for (scene::ISceneNode* child : node->getChildren()) Collect(child);
 }
 
-void CNodeMeshBuffers::Release(video::IVideoDriver* driver) {
+void CNodeMeshBuffers::Release() {
   // A buffer that two of the nodes drew is held here twice.
   std::sort(m_buffers.begin(), m_buffers.end());
   for (size_t i = 0; i < m_buffers.size();) {
@@ -59,8 +62,7 @@ void CNodeMeshBuffers::Release(video::IVideoDriver* driver) {
     for (; i < m_buffers.size() && m_buffers[i] == buffer; ++i) ++held;
     // Ours and the driver's only: a buffer that a cached mesh or a node
     // still holds keeps its place in video memory.
-    if (driver != nullptr && buffer->getReferenceCount() <= static_cast<s32>(held) + 1)
-      driver->removeHardwareBuffer(buffer);
+    if (buffer->getReferenceCount() <= static_cast<s32>(held) + 1) m_driver->removeHardwareBuffer(buffer);
     for (size_t n = 0; n < held; ++n) buffer->drop();
   }
   m_buffers.clear();

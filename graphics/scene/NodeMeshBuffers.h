@@ -19,11 +19,12 @@ class IVideoDriver;
 // told to let it go, and lets an unused one go only after 20,000 frames: a
 // node removed without that leaves its mesh, and the copy in video memory,
 // behind. Collect the nodes' buffers before they go, remove the nodes, then
-// Release: each buffer nothing else holds any more leaves the driver.
-// Caller holds the graphics lock throughout.
+// Release: each buffer nothing else holds any more leaves the driver. A
+// driver without vertex buffers (SOFTWARE, NULL) holds none: nothing is
+// collected for it. Caller holds the graphics lock throughout.
 class CNodeMeshBuffers {
  public:
-  CNodeMeshBuffers() = default;
+  explicit CNodeMeshBuffers(irr::video::IVideoDriver* driver);
   CNodeMeshBuffers(const CNodeMeshBuffers&) = delete;
   CNodeMeshBuffers& operator=(const CNodeMeshBuffers&) = delete;
   ~CNodeMeshBuffers();
@@ -33,12 +34,13 @@ class CNodeMeshBuffers {
   // The buffers of a mesh that is about to leave the mesh cache.
   void Collect(irr::scene::IMesh* mesh);
 
-  // Takes out of `driver` every collected buffer that only the driver and
+  // Takes out of the driver every collected buffer that only the driver and
   // this collection hold, and lets go of them all.
-  void Release(irr::video::IVideoDriver* driver);
+  void Release();
 
  private:
   void Add(irr::scene::IMeshBuffer* buffer);
 
+  irr::video::IVideoDriver* m_driver;  // null when it keeps no buffers
   std::vector<irr::scene::IMeshBuffer*> m_buffers;
 };
