@@ -204,11 +204,14 @@ void CGraphicsEngine::RemoveEntityNode(scene::ISceneNode* node) {
   CScopedLock lock(m_lock);
   IrrlichtDevice* device = m_device.load();
   if (node == nullptr || device == nullptr) return;
+  // First, while nothing has changed: collecting may run out of memory. The
+  // buffers of entities attached below stay in the driver, as their nodes
+  // still hold them.
+  CNodeMeshBuffers buffers(device->getVideoDriver());
+  buffers.Collect(node);
   m_entityNodes.erase(node);
   RescueAttached(node, device->getSceneManager()->getRootSceneNode(), m_entityNodes);
   ForgetNode(node);
-  CNodeMeshBuffers buffers(device->getVideoDriver());
-  buffers.Collect(node);
   node->remove();
   buffers.Release();
 }
