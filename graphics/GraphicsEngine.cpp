@@ -11,6 +11,7 @@
 #include "graphics/device/DeviceReceiver.h"
 #include "graphics/entities/GraphicalEntity.h"
 #include "graphics/levels/LevelMeshes.h"
+#include "graphics/scene/NodeMeshBuffers.h"
 #include "graphics/textures/RenderTarget.h"
 #include "graphics/textures/ScreenShot.h"
 #include "graphics/textures/TextureLocks.h"
@@ -502,7 +503,12 @@ bool CGraphicsEngine::QueryFeature(int feature) {
 
 void CGraphicsEngine::ClearScene() {
   CScopedLock lock(m_lock);
-  if (IrrlichtDevice* device = m_device.load()) device->getSceneManager()->clear();
+  if (IrrlichtDevice* device = m_device.load()) {
+    CNodeMeshBuffers buffers(device->getVideoDriver());
+    buffers.Collect(device->getSceneManager()->getRootSceneNode());
+    device->getSceneManager()->clear();
+    buffers.Release();
+  }
   ForgetEntityNodes();
   m_activeCameraId.clear();
   m_hasWorldBox = true;
@@ -523,8 +529,11 @@ void CGraphicsEngine::ClearCache() {
   m_textureFileSizes.Clear();
   RemoveAllRenderTargets();
   scene::IMeshCache* meshes = device->getSceneManager()->getMeshCache();
+  CNodeMeshBuffers buffers(device->getVideoDriver());
+  for (u32 i = 0; i < meshes->getMeshCount(); ++i) buffers.Collect(meshes->getMeshByIndex(i));
   for (int i = static_cast<int>(meshes->getMeshCount()) - 1; i >= 0; --i)
     meshes->removeMesh(meshes->getMeshByIndex(static_cast<u32>(i)));
+  buffers.Release();
 }
 
 int CGraphicsEngine::GetNumberOfLoadedTextures() {

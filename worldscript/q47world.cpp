@@ -455,27 +455,39 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a water's id | the waves' height (0 at start) | Returns the water's wave height. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"setWaterWaveHeight", &q47world::setWaterWaveHeight,
-       "id: a water's id; height: world units | | Sets the waves' height, which the water takes when it is added. | "
+       "id: a water's id; height: world units | | Sets the waves' height, which the water takes when it is added. A "
+       "water draws its model (setEntityModelName): a flat grid of many vertices, placed, turned and scaled as the "
+       "entity is, whose vertices rise and fall by up to twice the height (times the y scale) as the waves pass (a "
+       "grid with vertices only at its corners hardly moves); a water without a model draws nothing. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"getWaterWaveLength", &q47world::getWaterWaveLength,
        "id: a water's id | the waves' length (0 at start) | Returns the water's wave length. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"setWaterWaveLength", &q47world::setWaterWaveLength,
-       "id: a water's id; length: world units | | Sets the waves' length, which the water takes when it is added. | "
+       "id: a water's id; length: in the model's own units (before the entity's scale); 0 (as at start) for no "
+       "waves | | Sets the waves' length, which the water takes when it is added. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"getWaterWaveSpeed", &q47world::getWaterWaveSpeed,
        "id: a water's id | the waves' speed setting (0 at start) | Returns the water's wave speed. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"setWaterWaveSpeed", &q47world::setWaterWaveSpeed,
-       "id: a water's id; speed: milliseconds per unit of the waves' phase (larger is slower) | | Sets the waves' "
-       "speed, which the water takes when it is added. | " Q47_WORLD_KIND_NOT_FOUND(water)},
+       "id: a water's id; speed: milliseconds per unit of the waves' phase (larger is slower); 0 (as at start) for "
+       "waves that stand still | | Sets the waves' speed, which the water takes when it is added. | "
+       Q47_WORLD_KIND_NOT_FOUND(water)},
       Q47_WORLD_KIND_FUNCTIONS(Terrain, terrain, CTerrain),
       {"getTerrainHeightMapName", &q47world::getTerrainHeightMapName,
        "id: a terrain's id | the height map image's file name | Returns the terrain's height map. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"setTerrainHeightMapName", &q47world::setTerrainHeightMapName,
-       "id: a terrain's id; name: a grey-scale image file, found along the search paths | | Sets the height map, "
-       "which the terrain takes when it is added. | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
+       "id: a terrain's id; name: a square image file (grey-scale, say), found along the search paths | | Sets the "
+       "height map, which the terrain takes when it is added. An image of N x N pixels makes ground (N - 1) times the "
+       "entity's x scale long along x and (N - 1) times its z scale along z, from the entity's position: the image's "
+       "top row lies along the smallest z and its left column along the largest x. Each point stands the lightness of "
+       "its pixel (0 to 255: a grey pixel's grey level; the mean of a coloured pixel's brightest and darkest channel) "
+       "times the y scale above the position's y. Only whole patches are made: where N - 1 is not a multiple of the "
+       "patch size less 1 (129 pixels fit every patch size), the last pixels are left out (100 pixels with patch size "
+       "17 make ground 96 times the scale long). A terrain is meant to lie unturned: a rotation turns its picture and "
+       "its box about its centre, but not getTerrainHeight or its body. | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"getTerrainPatchSize", &q47world::getTerrainPatchSize,
        "id: a terrain's id | the vertices along a patch's side: 9, 17 (at start), 33, 65 or 129 | Returns the "
        "terrain's patch size. | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
@@ -507,11 +519,13 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a terrain's id | the second texture's scale (1 at start) | Returns the second texture's scale. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"getTerrainHeight", &q47world::getTerrainHeight,
-       "id: a terrain's id; x: a world x; z: a world z | the terrain's height there | Returns the height of the "
-       "terrain in the scene at a point. | " Q47_WORLD_KIND_NOT_FOUND(terrain) "; a terrain not in the scene: "
+       "id: a terrain's id; x: a world x; z: a world z | the terrain's height there, in world units (its ground's "
+       "y, as setTerrainHeightMapName tells); about -3.4e38 off the ground, its far edges included | Returns the "
+       "height of the terrain in the scene at a point. | " Q47_WORLD_KIND_NOT_FOUND(terrain) "; a terrain not in the scene: "
        Q47_WORLD_TERRAIN_NODE_MISSING(GetHeight)},
       {"getTerrainCenter", &q47world::getTerrainCenter,
-       "id: a terrain's id | its centre, \"x y z\" | Returns the centre of the terrain in the scene. | "
+       "id: a terrain's id | its centre, \"x y z\": the middle of the box around its ground | Returns the centre of "
+       "the terrain in the scene. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain) "; a terrain not in the scene: " Q47_WORLD_TERRAIN_NODE_MISSING(GetCenter)},
       {"setTerrainLODDistance", &q47world::setTerrainLODDistance,
        "id: a terrain's id; level: a level of detail, from 0; distance: the distance from the camera up to which "

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "graphics/entities/GraphicalWater.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/levels/LevelMeshes.h"
+#include "graphics/scene/NodeMeshBuffers.h"
 #include "core/Q47Error.h"
 #include "host/app/Application.h"
 #include "host/app/MissingFileWarning.h"
@@ -189,18 +191,29 @@ void RescueAttached(scene::ISceneNode* node, scene::ISceneNode* root,
 
 void CGraphicsEngine::RemoveMarkers(scene::ISceneNode* node) {
   const core::list<scene::ISceneNode*> children = node->getChildren();
+  CNodeMeshBuffers buffers(m_device.load()->getVideoDriver());
   for (scene::ISceneNode* child : children)
-    if (m_entityNodes.count(child) == 0) child->remove();
+    if (m_entityNodes.count(child) == 0) {
+      buffers.Collect(child);
+      child->remove();
+    }
+  buffers.Release();
 }
 
 void CGraphicsEngine::RemoveEntityNode(scene::ISceneNode* node) {
   CScopedLock lock(m_lock);
   IrrlichtDevice* device = m_device.load();
   if (node == nullptr || device == nullptr) return;
+  // First, while nothing has changed: collecting may run out of memory. The
+  // buffers of entities attached below stay in the driver, as their nodes
+  // still hold them.
+  CNodeMeshBuffers buffers(device->getVideoDriver());
+  buffers.Collect(node);
   m_entityNodes.erase(node);
   RescueAttached(node, device->getSceneManager()->getRootSceneNode(), m_entityNodes);
   ForgetNode(node);
   node->remove();
+  buffers.Release();
 }
 
 // --- helpers of the adders ---------------------------------------------------------
@@ -442,9 +455,18 @@ void CGraphicsEngine::AddWater(CGraphicalEntity* part) {
   scene::ISceneNode* node = part->GetNode();
   if (node == nullptr) {
     if (water == nullptr) return;
+    // The 3D engine divides by the wave length and speed: a new water's 0
+    // would make every vertex no number and draw nothing. Without a length
+    // there are no waves; without a speed they stand still.
+    f32 height = water->GetWaveHeight(), speed = water->GetWaveSpeed(), length = water->GetWaveLength();
+    if (!std::isfinite(height) || !std::isfinite(length) || length == 0) {
+      height = 0;
+      length = 1;
+    }
+    if (!std::isfinite(speed) || speed == 0) speed = std::numeric_limits<f32>::max();
     node = m_device.load()->getSceneManager()->addWaterSurfaceSceneNode(
-        mesh, water->GetWaveHeight(), water->GetWaveSpeed(), water->GetWaveLength(), nullptr, CEntityType::Water,
-        ToVector(part->GetPosition()), ToVector(part->GetRotation()), ToVector(part->GetScale()));
+        mesh, height, speed, length, nullptr, CEntityType::Water, ToVector(part->GetPosition()),
+        ToVector(part->GetRotation()), ToVector(part->GetScale()));
     if (node == nullptr) return;
   }
   part->SetMesh(mesh);

@@ -61,6 +61,74 @@ bool IsTransparentToRays(const scene::ISceneNode* node) {
          type == scene::ESNT_SKY_DOME;
 }
 
+// Drawing brings a node's world transformation up to date; a query between
+// a change and the next frame does so itself, parents first, so that it
+// answers for the node as last set.
+void UpdateWorldTransform(scene::ISceneNode* node) {
+  if (node == nullptr) return;
+  UpdateWorldTransform(node->getParent());
+  node->updateAbsolutePosition();
+}
+
+// A camera rebuilds its view (matrix, frustum and the frustum's box) only as
+// it is drawn. The frustum it hands out is the one it keeps: this rebuilds it
+// in place as drawing does, without the driver calls drawing makes (a query
+// may come from a thread that does not draw).
+void UpdateCameraView(scene::ICameraSceneNode* camera) {
+  if (camera == nullptr) return;
+  UpdateWorldTransform(camera);
+  const core::vector3df position = camera->getAbsolutePosition();
+  core::vector3df towards = camera->getTarget() - position;
+  towards.normalize();
+  core::vector3df up = camera->getUpVector();
+  up.normalize();
+  // The 3D engine's own way out of an up vector along the line of sight.
+  if (core::equals(std::fabs(towards.dotProduct(up)), 1.0f)) up.X += 0.5f;
+  scene::SViewFrustum& view = const_cast<scene::SViewFrustum&>(*camera->getViewFrustum());
+  core::matrix4& viewMatrix = view.getTransform(video::ETS_VIEW);
+  viewMatrix.buildCameraLookAtMatrixLH(position, camera->getTarget(), up);
+  viewMatrix *= camera->getViewMatrixAffector();
+  view.cameraPosition = position;
+  view.setFrom(view.getTransform(video::ETS_PROJECTION) * viewMatrix);
+}
+
+// The world box of the kinds whose node's own box is no box around what is
+// drawn, in the node's coordinates: a terrain carries its position, rotation
+// and scale in its vertices, and a camera's box is of what it sees (both in
+// world units already); a billboard turns to face the camera at its size,
+// whatever its scale, where the 3D engine's box (a third of its width plus
+// height across) leaves its corners out; a light's is the reach it lights
+// (the 3D engine's is half its radius squared each way). False for the
+// other kinds. The node's world transformation is up to date.
+bool OwnWorldBox(scene::ISceneNode* node, core::aabbox3df& box) {
+  switch (node->getType()) {
+    case scene::ESNT_TERRAIN:
+      box = node->getBoundingBox();
+      return true;
+    case scene::ESNT_BILLBOARD: {
+      const core::dimension2df size = static_cast<scene::IBillboardSceneNode*>(node)->getSize();
+      const f32 reach = 0.5f * std::sqrt(size.Width * size.Width + size.Height * size.Height);
+      box = core::aabbox3df(node->getAbsolutePosition());
+      box.MinEdge -= core::vector3df(reach);
+      box.MaxEdge += core::vector3df(reach);
+      return true;
+    }
+    case scene::ESNT_LIGHT: {
+      const video::SLight& light = static_cast<scene::ILightSceneNode*>(node)->getLightData();
+      const f32 reach = light.Type == video::ELT_DIRECTIONAL ? 0.0f : std::fabs(light.Radius);
+      box = core::aabbox3df(node->getAbsolutePosition());
+      box.MinEdge -= core::vector3df(reach);
+      box.MaxEdge += core::vector3df(reach);
+      return true;
+    }
+    default:
+      if (!IsCamera(node)) return false;
+      UpdateCameraView(static_cast<scene::ICameraSceneNode*>(node));
+      box = node->getBoundingBox();
+      return true;
+  }
+}
+
 // Where along the segment (0 at its start, 1 at its end) it first enters
 // the box, or a negative value when it misses.
 f32 SegmentEntersBox(const core::vector3df& start, const core::vector3df& end, const core::aabbox3df& box) {
@@ -95,23 +163,35 @@ struct SegmentSearch {
   scene::ISceneNode* nearest = nullptr;
   f32 nearestAt = std::numeric_limits<f32>::max();
 
+  // Parents come before their children, so each node's world
+  // transformation is brought up to date from its parent's.
   void Visit(scene::ISceneNode* node) {
     if (!node->isVisible() || node == viewpoint) return;
+    node->updateAbsolutePosition();
     if (!IsTransparentToRays(node) && (debugObjects || !node->isDebugObject()) &&
         (filter == 0 || (node->getID() & filter) != 0) && (!named || node->getName()[0] != '\0')) {
+      core::aabbox3df box;
       core::matrix4 toNode;
-      if (node->getAbsoluteTransformation().getInverse(toNode)) {
+      if (OwnWorldBox(node, box)) {
+        Consider(node, start, end, box);
+      } else if (node->getAbsoluteTransformation().getInverse(toNode)) {
         core::vector3df from = start, to = end;
         toNode.transformVect(from);
         toNode.transformVect(to);
-        const f32 at = SegmentEntersBox(from, to, node->getBoundingBox());
-        if (at >= 0 && at < nearestAt) {
-          nearestAt = at;
-          nearest = node;
-        }
+        Consider(node, from, to, node->getBoundingBox());
       }
     }
     for (scene::ISceneNode* child : node->getChildren()) Visit(child);
+  }
+
+  // The segment in the box's coordinates.
+  void Consider(scene::ISceneNode* node, const core::vector3df& from, const core::vector3df& to,
+                const core::aabbox3df& box) {
+    const f32 at = SegmentEntersBox(from, to, box);
+    if (at >= 0 && at < nearestAt) {
+      nearestAt = at;
+      nearest = node;
+    }
   }
 };
 
@@ -121,13 +201,19 @@ bool CGraphicsEngine::GetTransformedBoundingBox(scene::ISceneNode* node, CVector
   CScopedLock lock(m_lock);
   min = max = CVector3f();
   if (node == nullptr) return false;
-  // Only the two corners are carried over, then put in order per axis.
-  const core::aabbox3df& local = node->getBoundingBox();
-  core::vector3df a = local.MinEdge, b = local.MaxEdge;
-  node->getAbsoluteTransformation().transformVect(a);
-  node->getAbsoluteTransformation().transformVect(b);
-  core::aabbox3df box(a, b);
+  UpdateWorldTransform(node);
+  core::aabbox3df world;
+  if (OwnWorldBox(node, world)) {
+    min = FromEngine(world.MinEdge);
+    max = FromEngine(world.MaxEdge);
+    return true;
+  }
+  // The box around all eight corners carried over: a turned node's two
+  // corners alone may span no box at all (a cube turned 45 degrees about y
+  // would be flat in z).
+  core::aabbox3df box = node->getBoundingBox();
   box.repair();
+  node->getAbsoluteTransformation().transformBoxEx(box);
   min = FromEngine(box.MinEdge);
   max = FromEngine(box.MaxEdge);
   return true;
@@ -193,6 +279,7 @@ bool CGraphicsEngine::PickNodeAtScreen(int32_t x, int32_t y, int32_t filter, std
   if (device == nullptr || filter == 0) return false;
   scene::ISceneManager* scene = device->getSceneManager();
   if (scene->getActiveCamera() == nullptr) return false;
+  UpdateCameraView(scene->getActiveCamera());
   const core::line3df ray =
       scene->getSceneCollisionManager()->getRayFromScreenCoordinates(core::position2d<s32>(x, y));
   scene::ISceneNode* node =
@@ -209,15 +296,24 @@ scene::ICameraSceneNode* CameraNode(CGraphicalEntity* camera) {
   return node != nullptr && IsCamera(node) ? static_cast<scene::ICameraSceneNode*>(node) : nullptr;
 }
 
+// The camera node a screen query looks through: the entity's, or without
+// one the scene's active camera, as the 3D engine takes it; its view as
+// last set.
+scene::ICameraSceneNode* ViewingCamera(scene::ISceneManager* scene, CGraphicalEntity* camera) {
+  scene::ICameraSceneNode* node = CameraNode(camera);
+  UpdateCameraView(node != nullptr ? node : scene->getActiveCamera());
+  return node;
+}
+
 }  // namespace
 
 CPoint2f CGraphicsEngine::GetScreenPosFrom3DPos(const CVector3f& point, CGraphicalEntity* camera) {
   CScopedLock lock(m_lock);
   IrrlichtDevice* device = m_device.load();
   if (device == nullptr) return CPoint2f();
-  const core::position2d<s32> pixel =
-      device->getSceneManager()->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(ToEngine(point),
-                                                                                                 CameraNode(camera));
+  scene::ISceneManager* scene = device->getSceneManager();
+  const core::position2d<s32> pixel = scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(
+      ToEngine(point), ViewingCamera(scene, camera));
   return CPoint2f(static_cast<float>(pixel.X) / static_cast<float>(GetScreenWidth()),
                   static_cast<float>(pixel.Y) / static_cast<float>(GetScreenHeight()));
 }
@@ -226,8 +322,9 @@ bool CGraphicsEngine::CreateRay(int32_t x, int32_t y, CGraphicalEntity* camera, 
   CScopedLock lock(m_lock);
   IrrlichtDevice* device = m_device.load();
   if (device == nullptr) return true;
-  const core::line3df ray = device->getSceneManager()->getSceneCollisionManager()->getRayFromScreenCoordinates(
-      core::position2d<s32>(x, y), CameraNode(camera));
+  scene::ISceneManager* scene = device->getSceneManager();
+  const core::line3df ray = scene->getSceneCollisionManager()->getRayFromScreenCoordinates(
+      core::position2d<s32>(x, y), ViewingCamera(scene, camera));
   start = FromEngine(ray.start);
   end = FromEngine(ray.end);
   return true;

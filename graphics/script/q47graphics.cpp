@@ -323,9 +323,10 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "found\""},
       {"rayCast", &q47graphics::rayCast,
        Q47_GRAPHICS_SCREEN_POINT " | " Q47_GRAPHICS_PICKED " | Picks the nearest visible entity whose bounding box "
-       "the active camera's ray through that point meets (cameras, lights and skies are passed through, but not the "
-       "markers lights and cameras carry in edit mode, except the active camera's own); nil without an active "
-       "camera."},
+       "the active camera's ray through that point meets, for the entities and the camera as last set (cameras, "
+       "lights and skies are passed through, but not the markers lights and cameras carry in edit mode, except the "
+       "active camera's own); a model's box is turned with it, a terrain's, billboard's and light's is as "
+       "getBoundingBox gives it; nil without an active camera."},
       {"rayCastFilter", &q47graphics::rayCastFilter,
        Q47_GRAPHICS_SCREEN_POINT "; " Q47_GRAPHICS_PICK_FILTER " | " Q47_GRAPHICS_PICKED " | Picks as rayCast does, "
        "among the entities of the given kinds."},
@@ -335,17 +336,17 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        Q47_GRAPHICS_PICK_FILTER " | " Q47_GRAPHICS_PICKED " | Picks as rayCastFilter does at the mouse pointer."},
       {"isInLineOfSight", &q47graphics::isInLineOfSight,
        "from: \"x y z\" in world units; to: \"x y z\" in world units | true when no visible scene node's bounding box "
-       "lies on the segment between them (cameras, lights and skies excepted), also without a device | Tests a line of "
-       "sight against the scene."},
+       "as last set (as rayCast takes it) lies on the segment between them (cameras, lights and skies excepted), also "
+       "without a device | Tests a line of sight against the scene."},
       {"getScreenPosFrom3DPos", &q47graphics::getScreenPosFrom3DPos,
        "position: \"x y z\" in world units; cameraId: the id of a Camera entity | \"x y\": where the point appears "
-       "through that camera, in fractions of the screen from its top left corner (outside 0 to 1 when it is off the "
-       "screen or behind the camera); \"0.000 0.000\" without a device | Projects a world point onto the screen. | a "
-       "cameraId that is no Camera entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
+       "through that camera as last placed and aimed, in fractions of the screen from its top left corner (outside 0 "
+       "to 1 when it is off the screen or behind the camera); \"0.000 0.000\" without a device | Projects a world "
+       "point onto the screen. | a cameraId that is no Camera entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
       {"isInside", &q47graphics::isInside,
-       "id: an entity's id; position: \"x y z\" in world units | true when the point lies in the entity's world "
-       "bounding box, its faces included; false for an id that is no entity's or an entity without scene node | Tests "
-       "a point against an entity's box."},
+       "id: an entity's id; position: \"x y z\" in world units | true when the point lies in the entity's box as "
+       "getBoundingBox gives it, its faces included; false for an id that is no entity's or an entity without scene "
+       "node | Tests a point against an entity's box."},
       {"getWorldMin", &q47graphics::getWorldMin,
        " | \"x y z\": the lowest corner of the world box, which spans (-1 -1 -1) to (1 1 1) and the model of every "
        "agent, unit, water and terrain added to the scene, in the models' own coordinates (position, rotation and "
@@ -551,7 +552,11 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"aviWriteData", &q47graphics::aviWriteData,
        "video: a handle from aviOpen; 0 does nothing; lock: a handle from textureLock; 0 does nothing; time: the "
        "frame's time in milliseconds from the video's start, below its length; mode: as textureWriteData's (1 to 3 for "
-       "24-bit video only); flip: true to turn the frame upright, since AVI frames are stored bottom row first | | "
+       "24-bit video only); flip: true to turn the frame's rows over. The rows come in the order the file stores "
+       "them: most AVI files store the bottom row first (the height in their video format is positive) and want true "
+       "to stand upright; some store the top row first (a negative height there: ffmpeg's raw video does) and stand "
+       "upright with false. To tell, write the first frame with false and look at it, or read the 32-bit height 8 "
+       "bytes into the data of the video stream's strf chunk | | "
        "Writes the video's frame at that time into a locked texture. | a handle that is not live: "
        "\"[q47graphics::aviWriteData] Not a live video handle: N\" or \"[q47graphics::aviWriteData] Not a live texture "
        "lock handle: N\"; a time not below the length: \"[CAVIStreamReaderWin32::getFrameData] Cannot get AVI frame "
@@ -697,10 +702,17 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "from its next refresh (q47world:refreshEntity). | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not "
        "found.\""},
       {"getBoundingBox", &q47graphics::getBoundingBox,
-       "id: an entity's id | a table with min and max, two \"x y z\" texts: the entity's box in world units (an "
-       "animated model's box is that of its frame last drawn, of its first frame from when it is added); both "
-       "\"0.000 0.000 0.000\" for an entity without scene node | Returns an entity's bounding box in the world. | an "
-       "id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
+       "id: an entity's id | a table with min and max, two \"x y z\" texts: the entity's box in world units, for "
+       "the entity as last set (a move, turn or rescale counts at once, before any frame is drawn); both \"0.000 "
+       "0.000 0.000\" for an entity without scene node. A model's (unit, agent, water) is the box around its mesh "
+       "placed, turned and scaled as the entity is, and a marker's (edit mode) the same for a cube of size 1; an "
+       "animated model's is that of its frame last drawn (of its first frame from when it is added), a water's that "
+       "of its model at rest (its waves rise and fall across it) and a particle system's that of its particles last "
+       "drawn. A terrain's is the ground it covers (see q47world:setTerrainHeightMapName); a billboard's the cube its "
+       "picture stays within whichever way it faces, half the diagonal of its size as added each way from its "
+       "position; a light's the reach it lights, its range each way (a point for a directional light); a camera's "
+       "the box of what it sees out to its far plane | Returns an entity's bounding box in the world. | an id that "
+       "is no entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
       {"getEntityVertices", &q47graphics::getEntityVertices,
        "id: an entity's id | a table from 1 of one \"x y z\" text per vertex of the entity's model, in the entity's "
        "own space scaled by its scale (neither rotated nor moved); empty without a model | Lists an entity's mesh "

@@ -99,16 +99,16 @@ TEST_F(DrawingTest, LocksAreLiveNumbersEndedByUnlockOrByTheirOwner) {
   EXPECT_EQ(1, a.getReferenceCount()) << "a lock's own reference goes with it";
 }
 
-TEST_F(DrawingTest, NodeBoxesSpanTwoCornersAndMissingNodesGiveNothing) {
+TEST_F(DrawingTest, NodeBoxesHoldAllEightCornersAndMissingNodesGiveNothing) {
   ASSERT_TRUE(InitNull());
   scene::ISceneNode* cube = Scene()->addCubeSceneNode(2, nullptr, -1, core::vector3df(), core::vector3df(0, 45, 0));
-  cube->updateAbsolutePosition();
   CVector3f min, max;
   ASSERT_TRUE(engine->GetTransformedBoundingBox(cube, min, max));
-  EXPECT_TRUE(Near(min, CVector3f(-std::sqrt(2.0f), -1, 0)));
-  EXPECT_TRUE(Near(max, CVector3f(std::sqrt(2.0f), 1, 0)));
+  EXPECT_TRUE(Near(min, CVector3f(-std::sqrt(2.0f), -1, -std::sqrt(2.0f))));
+  EXPECT_TRUE(Near(max, CVector3f(std::sqrt(2.0f), 1, std::sqrt(2.0f))));
   EXPECT_TRUE(engine->IsPointInsideNode(cube, CVector3f(1.4f, 1, 0)));
-  EXPECT_FALSE(engine->IsPointInsideNode(cube, CVector3f(0, 0, 0.1f)));
+  EXPECT_TRUE(engine->IsPointInsideNode(cube, CVector3f(0, 0, 0.1f)));
+  EXPECT_FALSE(engine->IsPointInsideNode(cube, CVector3f(0, 0, 1.5f)));
 
   min = max = CVector3f(7, 7, 7);
   EXPECT_FALSE(engine->GetTransformedBoundingBox(nullptr, min, max));

@@ -29,4 +29,11 @@ if(TARGET q47host)
     set_tests_properties(graphics/xvfb_${name} PROPERTIES
                          ENVIRONMENT "LSAN_OPTIONS=use_unaligned=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp;ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   endforeach()
+  # The memory test reads the process's size: a sanitizer keeping freed
+  # blocks aside would grow it with every cycle. It draws on OPENGL too,
+  # whose compiled shader code no leak check can follow.
+  if(TEST graphics/xvfb_entity_memory)
+    set_property(TEST graphics/xvfb_entity_memory APPEND PROPERTY ENVIRONMENT
+                 "ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0")
+  endif()
 endif()
