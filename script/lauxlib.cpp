@@ -272,21 +272,21 @@ static void getsizes(lua_State *L) {
 }
 
 LUALIB_API void luaL_setn(lua_State *L, int t, int n) {
-  if (!luaA_setn(L, t, ARRAYSIZE_REF, n)) {
+  if (!luaA_setn(L, t, ARRAYSIZE_REF, n, true)) {
     getsizes(L);
     lua_pop(L, 1);
-    luaA_setn(L, t, ARRAYSIZE_REF, n);
+    luaA_setn(L, t, ARRAYSIZE_REF, n, false);
   }
 }
 
 /* a value at `t' that is not a table is a bad argument */
 LUALIB_API int luaL_getn(lua_State *L, int t) {
-  int n = luaA_getn(L, t, ARRAYSIZE_REF);
+  int n = luaA_getn(L, t, ARRAYSIZE_REF, true);
   if (n < 0) {
     luaL_checktype(L, t, LUA_TTABLE);
     getsizes(L); /* made when first looked at, as ever */
     lua_pop(L, 1);
-    n = luaA_getn(L, t, ARRAYSIZE_REF);
+    n = luaA_getn(L, t, ARRAYSIZE_REF, false);
   }
   return n;
 }

@@ -4,6 +4,7 @@
 */
 #include "lstate.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 
 #include "ldebug.h"
@@ -18,8 +19,13 @@
 
 /* the bytes of a universe's own records that its count of memory in use
    starts from: every block the universe holds is counted, so an allocator
-   installed later sees the count fall to zero when the universe closes */
-#define COUNTEDSIZE (sizeof(lua_State) + sizeof(global_State))
+   installed later sees the count fall to zero when the universe closes.
+   The global record is counted without the name "n" it holds for
+   table.getn's short paths, as a table's record is counted without its
+   count of filled elements (ltable.h) */
+#define COUNTEDSIZE (sizeof(lua_State) + offsetof(global_State, nname))
+static_assert(offsetof(global_State, nname) + sizeof(TString *) == sizeof(global_State),
+              "the name \"n\" ends the global record");
 
 static const size_t INITIAL_TEXT_BUFFER = 0;
 
@@ -148,8 +154,6 @@ static void f_luaopen(lua_State *L, void *ud) {
   luaT_init(L);
   luaX_init(L);
   luaS_fix(luaS_newliteral(L, MEMERRMSG));
-  g->nname = luaS_newliteral(L, "n");
-  luaS_fix(g->nname);
   g->GCthreshold = 4 * G(L)->nblocks;
   luaZ_openspace(L, &g->buff, INITIAL_TEXT_BUFFER);
 }
