@@ -134,8 +134,9 @@ int luaA_getn(lua_State *L, int t, int sizes, bool collect) {
   LuaLockGuard lock(L);
   const TObject *o = luaA_indexAcceptable(L, t);
   if (o == NULL || !ttistable(o)) return -2;
+  Table *h = hvalue(o); /* the collection may move the stack, not the table on it */
   if (collect) luaC_checkGC(L);
-  return luaA_tablegetn(L, hvalue(o), sizes);
+  return luaA_tablegetn(L, h, sizes);
 }
 
 void luaA_rawmove(lua_State *L, int t, int from, int to, int count) {

@@ -25,10 +25,7 @@ inline int luaA_sizevalue(const TObject *o) {
 }
 
 /* the raw field "n" of h (none while the universe holds no string "n") */
-inline const TObject *luaA_nfield(lua_State *L, Table *h) {
-  TString *name = G(L)->nname;
-  return name != NULL ? luaH_getstr(h, name) : &luaO_nilobject;
-}
+inline const TObject *luaA_nfield(lua_State *L, Table *h) { return luaH_getstr(h, G(L)->nname); }
 
 /* the table of sizes at registry slot `sizes', or NULL */
 inline Table *luaA_sizestable(lua_State *L, int sizes) {

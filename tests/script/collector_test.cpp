@@ -70,9 +70,9 @@ void CountingFree(void *block, size_t oldsize, void *ud) {
 }
 
 /* The bytes the universe holds beyond its count of memory in use: each
-   live table's count of filled elements and the global record's name "n",
-   which the count leaves out so that scripts read what they read before
-   the records held them. */
+   live table's count of filled elements and the global record's name "n"
+   with its stand-in, which the count leaves out so that scripts read what
+   they read before the records held them. */
 long long UncountedBytes(lua_State *L) {
   long long tables = 0;
   for (GCObject *o = G(L)->rootgc; o != NULL; o = o->gch.next)
@@ -168,12 +168,13 @@ TEST(ScriptCollector, TheNameNIsHeldOnlyWhileAScriptHoldsTheString) {
   RawState s;
   lua_State *L = s.L;
   lua_setgcthreshold(L, 0);
-  EXPECT_EQ(G(L)->nname, nullptr) << "the libraries make no string \"n\"";
+  EXPECT_EQ(G(L)->nname, &G(L)->nokey) << "the libraries make no string \"n\"";
   EXPECT_EQ(s.Run("t = {n = 2, 1, 2, 3} assert(table.getn(t) == 2)"), "");
-  EXPECT_NE(G(L)->nname, nullptr);
+  EXPECT_NE(G(L)->nname, &G(L)->nokey);
+  EXPECT_EQ(getstr(G(L)->nname), std::string("n"));
   EXPECT_EQ(s.Run("t = nil"), "");
   lua_setgcthreshold(L, 0);
-  EXPECT_EQ(G(L)->nname, nullptr) << "collected with the last value that held it";
+  EXPECT_EQ(G(L)->nname, &G(L)->nokey) << "collected with the last value that held it";
   // made again from bytes, the name is found again
   EXPECT_EQ(s.Run("local u = {1, 2, 3} u[string.char(110)] = 1 assert(table.getn(u) == 1)"
                   " table.insert(u, 'x') assert(u[string.char(110)] == 2 and u[2] == 'x')"), "");
