@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/ValueTypes.h"
 #include "core/archive/Archive.h"
 
 float CColor::ApplyChannelRule(float value) {
@@ -15,9 +16,9 @@ CColor::CColor(float r, float g, float b, float a) { Set(r, g, b, a); }
 CColor::CColor(const std::string& text) : CColor(text.c_str()) {}
 
 CColor::CColor(const char* text) {
-  float r = 0, g = 0, b = 0, a = 0;
-  if (text) sscanf(text, "%f %f %f %f", &r, &g, &b, &a);
-  Set(r, g, b, a);
+  float c[4] = {0, 0, 0, 0};
+  if (text) ReadValueText(text, c, 4);
+  Set(c[0], c[1], c[2], c[3]);
 }
 
 CColor CColor::operator*(float factor) const {

@@ -20,7 +20,7 @@ bool CDataBag::Get(const std::string& key, std::string& out) const {
 bool CDataBag::GetInt(const std::string& key, int& out) const {
   std::string value;
   if (!Get(key, value)) return false;
-  out = value.compare(0, 2, "0x") == 0 ? HexStringToInt(value) : atoi(value.c_str());
+  out = IntegerStringToInt(value);
   return true;
 }
 
@@ -34,7 +34,7 @@ bool CDataBag::GetDouble(const std::string& key, double& out) const {
 bool CDataBag::GetBool(const std::string& key, bool& out) const {
   std::string value;
   if (!Get(key, value)) return false;
-  out = atoi(value.c_str()) != 0;
+  out = IntegerStringToInt(value) != 0;
   return true;
 }
 

@@ -18,9 +18,11 @@ class CDataBag : public virtual CSerializable {
 
   // The getters answer false and leave `out` unchanged when the key is absent.
   bool Get(const std::string& key, std::string& out) const;
-  // "0x" text is read as hexadecimal, anything else as atoi reads it.
+  // "0x" text is read as hexadecimal, anything else as atoi reads it, held
+  // at the ends of an int (IntegerStringToInt).
   bool GetInt(const std::string& key, int& out) const;
   bool GetDouble(const std::string& key, double& out) const;
+  // Whether the value read as GetInt reads it is not 0.
   bool GetBool(const std::string& key, bool& out) const;
 
   void Set(const std::string& key, const std::string& value);

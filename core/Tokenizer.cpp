@@ -1,7 +1,5 @@
 #include "core/Tokenizer.h"
 
-#include <cstdlib>
-
 #include "core/Utilities.h"
 
 CTokenizer::CTokenizer(const std::string& text) : m_text(text), m_position(0) {}
@@ -28,6 +26,5 @@ int CTokenizer::NextInt(char delimiter) {
   size_t first = token.find_first_not_of(blanks);
   token = first == std::string::npos ? std::string()
                                      : token.substr(first, token.find_last_not_of(blanks) - first + 1);
-  if (token.compare(0, 2, "0x") == 0) return HexStringToInt(token);
-  return atoi(token.c_str());
+  return IntegerStringToInt(token);
 }

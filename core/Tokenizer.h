@@ -14,7 +14,7 @@ class CTokenizer {
   // past it; empty once the text is used up.
   std::string NextToken(char delimiter);
   // The next token without surrounding white space, read as "0x"
-  // hexadecimal or by atoi.
+  // hexadecimal or as atoi reads it (IntegerStringToInt).
   int NextInt(char delimiter);
 
  private:

@@ -1,5 +1,7 @@
 #include "core/Utilities.h"
 
+#include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -89,6 +91,24 @@ int HexStringToInt(const std::string& text) {
     value += digit * weight;
   }
   return static_cast<int>(value);
+}
+
+int DecimalStringToInt(const std::string& text) {
+  size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  const bool negative = at < text.size() && text[at] == '-';
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+  // Beyond 2^31 the value is held, whatever further digits say.
+  const long long beyond = 2147483648LL;
+  long long magnitude = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    if (magnitude < beyond) magnitude = magnitude * 10 + (text[at] - '0');
+  if (negative) return magnitude >= beyond ? INT_MIN : static_cast<int>(-magnitude);
+  return magnitude >= beyond ? INT_MAX : static_cast<int>(magnitude);
+}
+
+int IntegerStringToInt(const std::string& text) {
+  return text.compare(0, 2, "0x") == 0 ? HexStringToInt(text) : DecimalStringToInt(text);
 }
 
 std::string ByteToHexString(int value) {

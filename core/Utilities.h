@@ -34,5 +34,14 @@ bool WildcardMatch(const std::string& text, const std::string& pattern);
 // characters or fewer give 0.
 int HexStringToInt(const std::string& text);
 
+// The leading decimal integer of a text as the C library's atoi reads it
+// (white space, a sign, digits; 0 without digits), held at the ends of an
+// int beyond them, as every integer a script gives is.
+int DecimalStringToInt(const std::string& text);
+
+// An integer text as data bags, options and key maps read it: hexadecimal
+// after a leading "0x" (HexStringToInt), else decimal (DecimalStringToInt).
+int IntegerStringToInt(const std::string& text);
+
 // "0x" followed by at least two upper-case hexadecimal digits.
 std::string ByteToHexString(int value);

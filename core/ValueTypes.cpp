@@ -25,7 +25,25 @@ std::string CPoint2i::ToString() const {
 
 CPoint2f::CPoint2f(float x, float y) : x(x), y(y) {}
 
-CPoint2f::CPoint2f(const std::string& text) : x(0), y(0) { sscanf(text.c_str(), "%f %f", &x, &y); }
+bool ReadValueText(const char* text, float* out, int count) {
+  for (int i = 0; i < count; ++i) {
+    float value = 0;
+    int used = 0;
+    const int read = std::sscanf(text, "%f%n", &value, &used);
+    // EOF: nothing but white space is left, which ends the text early.
+    if (read != 1) return read == EOF;
+    out[i] = value;
+    text += used;
+  }
+  return true;
+}
+
+CPoint2f::CPoint2f(const std::string& text) : x(0), y(0) {
+  float c[2] = {0, 0};
+  ReadValueText(text.c_str(), c, 2);
+  x = c[0];
+  y = c[1];
+}
 
 std::string CPoint2f::ToString() const { return Format("%.3f %.3f", x, y); }
 
@@ -40,7 +58,14 @@ CPoint2f CPoint2f::operator/(float s) const { return CPoint2f(x / s, y / s); }
 CVector3f::CVector3f(const std::string& text) : CVector3f(text.c_str()) {}
 
 CVector3f::CVector3f(const char* text) : x(0), y(0), z(0) {
-  if (text) sscanf(text, "%f %f %f", &x, &y, &z);
+  if (text) ReadVector(text, *this);
+}
+
+bool ReadVector(const char* text, CVector3f& out) {
+  float c[3] = {0, 0, 0};
+  const bool whole = ReadValueText(text, c, 3);
+  out = CVector3f(c[0], c[1], c[2]);
+  return whole;
 }
 
 std::string CVector3f::ToString() const { return Format("%.3f %.3f %.3f", x, y, z); }
@@ -52,7 +77,13 @@ CRect4f::CRect4f(float x1, float y1, float x2, float y2) : x1(x1), y1(y1), x2(x2
 CRect4f::CRect4f(const std::string& text) : CRect4f(text.c_str()) {}
 
 CRect4f::CRect4f(const char* text) : x1(0), y1(0), x2(0), y2(0) {
-  if (text) sscanf(text, "%f %f %f %f", &x1, &y1, &x2, &y2);
+  if (!text) return;
+  float c[4] = {0, 0, 0, 0};
+  ReadValueText(text, c, 4);
+  x1 = c[0];
+  y1 = c[1];
+  x2 = c[2];
+  y2 = c[3];
 }
 
 std::string CRect4f::ToString() const { return Format("%.3f %.3f %.3f %.3f", x1, y1, x2, y2); }

@@ -8,6 +8,14 @@ class CArchive;
 // text form, written with fixed decimals and read with scanf rules. A text
 // that supplies fewer numbers leaves the other fields 0.
 
+// The one reader of the float value texts (points, vectors, rectangles,
+// colours): up to `count` numbers into `out` with scanf's "%f" rules, white
+// space between them (also none), text after the last ignored. Components
+// the text does not reach keep their values. False when the place of a
+// component holds text that is no number ("1 x 3", "1 2 abc"): the
+// components from there on keep their values too, as scanf leaves them.
+bool ReadValueText(const char* text, float* out, int count);
+
 class CPoint2i {
  public:
   CPoint2i(int x = 0, int y = 0);
@@ -53,6 +61,10 @@ class CVector3f {
 
   float x, y, z;
 };
+
+// The vector of a text as the constructor reads it; false (with `out` as
+// far as the numbers went) when a component's place holds a word.
+bool ReadVector(const char* text, CVector3f& out);
 
 inline float Dot(const CVector3f& a, const CVector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline CVector3f Cross(const CVector3f& a, const CVector3f& b) {

@@ -618,10 +618,18 @@ void RegisterMiscModule(CScriptManager* manager) {
       {"colorCreate", &q47misc::colorCreate,
        "r: red; g: green; b: blue; a: alpha (each 0 to 1; above 1 is divided by 255, below 0 becomes 0) | the "
        "colour \"r g b a\" with two decimals | Makes a colour text."},
-      {"colorGetR", &q47misc::colorGetR, "c: a colour \"r g b a\" | red, 0 to 1 | Returns a colour's red channel."},
-      {"colorGetG", &q47misc::colorGetG, "c: a colour \"r g b a\" | green, 0 to 1 | Returns a colour's green channel."},
-      {"colorGetB", &q47misc::colorGetB, "c: a colour \"r g b a\" | blue, 0 to 1 | Returns a colour's blue channel."},
-      {"colorGetA", &q47misc::colorGetA, "c: a colour \"r g b a\" | alpha, 0 to 1 | Returns a colour's alpha channel."},
+      {"colorGetR", &q47misc::colorGetR,
+       "c: a colour \"r g b a\" | red, 0 to 1, as the 32-bit float it is held in (0.3 answers 0.30000001192093) | "
+       "Returns a colour's red channel."},
+      {"colorGetG", &q47misc::colorGetG,
+       "c: a colour \"r g b a\" | green, 0 to 1, as the 32-bit float it is held in (0.3 answers 0.30000001192093) | "
+       "Returns a colour's green channel."},
+      {"colorGetB", &q47misc::colorGetB,
+       "c: a colour \"r g b a\" | blue, 0 to 1, as the 32-bit float it is held in (0.3 answers 0.30000001192093) | "
+       "Returns a colour's blue channel."},
+      {"colorGetA", &q47misc::colorGetA,
+       "c: a colour \"r g b a\" | alpha, 0 to 1, as the 32-bit float it is held in (0.3 answers 0.30000001192093) | "
+       "Returns a colour's alpha channel."},
       {"getLookAtRotations", &q47misc::getLookAtRotations,
        "a: the point to look at \"x y z\"; b: the point to look from \"x y z\" | the rotation \"pitch yaw 0\" in "
        "degrees (0 to 360) that turns +z from b towards a | Computes the rotation that makes an object at b face a."},
@@ -654,7 +662,10 @@ void RegisterMiscModule(CScriptManager* manager) {
                                     "degrees about x, y and z), rectangles \"x1 y1 x2 y2\" (upper-left, then "
                                     "lower-right corner, y growing downwards) and colours \"r g b a\" (0 to 1), the "
                                     "forms every module passes; lines and boxes as tables of two vector texts. Each "
-                                    "call reads its texts and answers a new value: results have three decimals (two "
-                                    "for colours), and a component a text lacks reads as 0. Also hex text and "
+                                    "call reads its texts and answers a new value: text results have three "
+                                    "decimals (two for colours), and a component a text lacks reads as 0. Every "
+                                    "component is held as a 32-bit float, and a number result (a component, a "
+                                    "channel, a length) comes from those floats unrounded: colorGetG(\"0 0.3 0 1\") "
+                                    "and vectorGetX(\"0.3 0 0\") answer 0.30000001192093. Also hex text and "
                                     "UUIDs."));
 }

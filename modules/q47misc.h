@@ -142,7 +142,7 @@ float FastInverseSquareRoot(float s);
 template <>
 struct ScriptArgument<Q47::ScriptTable> {
   static constexpr const char* kScriptType = "table";
-  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TTABLE; }
+  static const char* Check(lua_State* L, int i) { return ScriptCheckType(L, i, LUA_TTABLE); }
   static Q47::ScriptTable Get(lua_State* L, int i) { return Q47::ScriptTable{ScriptGetHandle(L, i)}; }
 };
 

@@ -130,11 +130,13 @@ static inline Table *tableat(lua_State *L, int idx) {
   return hvalue(o);
 }
 
-int luaA_getn(lua_State *L, int t, int sizes) {
+int luaA_getn(lua_State *L, int t, int sizes, bool collect) {
   LuaLockGuard lock(L);
   const TObject *o = luaA_indexAcceptable(L, t);
   if (o == NULL || !ttistable(o)) return -2;
-  return luaA_tablegetn(L, hvalue(o), sizes);
+  Table *h = hvalue(o); /* the collection may move the stack, not the table on it */
+  if (collect) luaC_checkGC(L);
+  return luaA_tablegetn(L, h, sizes);
 }
 
 void luaA_rawmove(lua_State *L, int t, int from, int to, int count) {
@@ -148,13 +150,15 @@ void luaA_rawmove(lua_State *L, int t, int from, int to, int count) {
   }
 }
 
-int luaA_setn(lua_State *L, int t, int sizes, int n) {
+int luaA_setn(lua_State *L, int t, int sizes, int n, bool collect) {
   LuaLockGuard lock(L);
-  return luaA_tablesetn(L, tableat(L, t), sizes, n);
+  Table *h = tableat(L, t);
+  if (collect) luaC_checkGC(L);
+  return luaA_tablesetn(L, h, sizes, n);
 }
 
 int luaA_tablesetn(lua_State *L, Table *h, int sizes, int n) {
-  TObject *slot = cast(TObject *, luaH_getstr(h, G(L)->nname));
+  TObject *slot = cast(TObject *, luaA_nfield(L, h));
   if (luaA_sizevalue(slot) >= 0) /* a field "n" is kept up to date */
     h->flags = 0; /* as every raw store does */
   else {

@@ -29,15 +29,21 @@ int luaA_callorder(lua_State *L, int f, int a, int b);
 ** `sizes' on the same terms, cut to an int; without either it is the count
 ** of its elements from 1 to the first nil.
 */
+/* Both start, when `collect' is set and there is a table at `t', with a
+   collection if one is due: the moment the auxiliary library's push of the
+   name "n" gave the collector when these were made of API calls, kept so
+   that a script's table.getn, insert or remove lets it run where it ran
+   then (the second try after making the table of sizes made no such
+   push). */
 /* the size of the table at `t'; -1 when the answer needs the table of
    sizes and there is none yet, -2 when there is no table at `t' */
-int luaA_getn(lua_State *L, int t, int sizes);
+int luaA_getn(lua_State *L, int t, int sizes, bool collect);
 /* the registry slot of the auxiliary library's table of sizes */
 #define ARRAYSIZE_REF 2
 /* records n as the size of the table at `t': in its field "n" when that
    holds a size, else in the table of sizes; 0, with nothing written, when
    that is needed and there is none yet */
-int luaA_setn(lua_State *L, int t, int sizes, int n);
+int luaA_setn(lua_State *L, int t, int sizes, int n, bool collect);
 /* the same for the table h, with the universe lock held by the caller */
 int luaA_tablesetn(lua_State *L, Table *h, int sizes, int n);
 

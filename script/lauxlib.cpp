@@ -175,24 +175,32 @@ LUALIB_API lua_Number luaL_optnumber(lua_State *L, int narg, lua_Number def) {
 /*
 ** A C cast of a number outside the target type is undefined: a script's
 ** 1e300 must not become whatever the processor makes of it (on x86 the
-** most negative value, which turns a table position into billions of steps).
+** most negative value, which turns a table position into billions of
+** steps). Integers follow the runtime's one rule (luaO_numbertoint); not a
+** number has no integer and is refused.
 */
-template <typename Int>
-static Int numbertointeger(lua_State *L, int narg, lua_Number n) {
+static inline void checkinteger(lua_State *L, int narg, lua_Number n) {
   if (n != n) luaL_argerror(L, narg, "number has no integer representation");
-  const lua_Number lowest = static_cast<lua_Number>(std::numeric_limits<Int>::min());
-  const lua_Number beyond = -lowest; /* a power of two: exact, unlike the largest value */
-  if (n <= lowest) return std::numeric_limits<Int>::min();
-  if (n >= beyond) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(n);
 }
 
 LUALIB_API int luaL_numbertoint(lua_State *L, int narg, lua_Number n) {
-  return numbertointeger<int>(L, narg, n);
+  checkinteger(L, narg, n);
+  return luaO_numbertoint(n);
 }
 
+LUALIB_API unsigned int luaL_numbertounsigned(lua_State *L, int narg, lua_Number n) {
+  checkinteger(L, narg, n);
+  return luaO_numbertounsigned(n);
+}
+
+/* a long is held at its own ends by the same rule (file offsets) */
 LUALIB_API long luaL_numbertolong(lua_State *L, int narg, lua_Number n) {
-  return numbertointeger<long>(L, narg, n);
+  checkinteger(L, narg, n);
+  const lua_Number lowest = static_cast<lua_Number>(std::numeric_limits<long>::min());
+  const lua_Number beyond = -lowest; /* a power of two: exact, unlike the largest value */
+  if (n <= lowest) return std::numeric_limits<long>::min();
+  if (n >= beyond) return std::numeric_limits<long>::max();
+  return static_cast<long>(n);
 }
 
 LUALIB_API size_t luaL_wstrlen(const LuaWChar *s) {
@@ -272,21 +280,21 @@ static void getsizes(lua_State *L) {
 }
 
 LUALIB_API void luaL_setn(lua_State *L, int t, int n) {
-  if (!luaA_setn(L, t, ARRAYSIZE_REF, n)) {
+  if (!luaA_setn(L, t, ARRAYSIZE_REF, n, true)) {
     getsizes(L);
     lua_pop(L, 1);
-    luaA_setn(L, t, ARRAYSIZE_REF, n);
+    luaA_setn(L, t, ARRAYSIZE_REF, n, false);
   }
 }
 
 /* a value at `t' that is not a table is a bad argument */
 LUALIB_API int luaL_getn(lua_State *L, int t) {
-  int n = luaA_getn(L, t, ARRAYSIZE_REF);
+  int n = luaA_getn(L, t, ARRAYSIZE_REF, true);
   if (n < 0) {
     luaL_checktype(L, t, LUA_TTABLE);
     getsizes(L); /* made when first looked at, as ever */
     lua_pop(L, 1);
-    n = luaA_getn(L, t, ARRAYSIZE_REF);
+    n = luaA_getn(L, t, ARRAYSIZE_REF, false);
   }
   return n;
 }

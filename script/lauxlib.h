@@ -33,9 +33,11 @@ LUALIB_API const LuaWChar *luaL_optlwstring(lua_State *L, int numArg,
                                             const LuaWChar *def, size_t *l);
 LUALIB_API lua_Number luaL_checknumber(lua_State *L, int numArg);
 LUALIB_API lua_Number luaL_optnumber(lua_State *L, int nArg, lua_Number def);
-/* argument narg's number n as an int or a long: values beyond the type are
-   held at its ends, NaN is an argument error */
+/* argument narg's number n as an int, the 32 bits of an unsigned int or a
+   long: truncated toward zero, values beyond the type are held at its ends
+   (luaO_numbertoint, luaO_numbertounsigned), NaN is an argument error */
 LUALIB_API int luaL_numbertoint(lua_State *L, int narg, lua_Number n);
+LUALIB_API unsigned int luaL_numbertounsigned(lua_State *L, int narg, lua_Number n);
 LUALIB_API long luaL_numbertolong(lua_State *L, int narg, lua_Number n);
 
 LUALIB_API void luaL_checkstack(lua_State *L, int sz, const char *msg);

@@ -319,6 +319,7 @@ static void freeobj(lua_State *L, GCObject *o) {
       break;
     }
     case LUA_TSTRING:
+      if (gcotots(o) == G(L)->nname) G(L)->nname = &G(L)->nokey;
       luaM_free(L, o, sizestring(gcotots(o)->tsv.len));
       break;
     case LUA_TWSTRING:

@@ -4,7 +4,6 @@
 */
 #include "lobject.h"
 
-#include <climits>
 #include <ctype.h>
 #include <stdarg.h>
 #include <stdlib.h>
@@ -207,10 +206,3 @@ void luaO_chunkid(char *out, const char *source, int bufflen) {
   }
 }
 
-int luaO_numbertoint(lua_Number n) {
-  const lua_Number beyond = 2147483648.0; /* 2^31 */
-  if (n != n) return 0;
-  if (n <= -beyond) return INT_MIN;
-  if (n >= beyond) return INT_MAX;
-  return static_cast<int>(n);
-}

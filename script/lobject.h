@@ -342,8 +342,29 @@ int luaO_int2fb(unsigned int x);
 
 int luaO_rawequalObj(const TObject *t1, const TObject *t2);
 int luaO_str2d(const char *s, lua_Number *result);
-/* n as an int for the host's handles: held at the int's ends, NaN as 0 */
-int luaO_numbertoint(lua_Number n);
+/*
+** The one rule by which a number a script passes becomes a C integer (the
+** auxiliary library's integer arguments, string.format's integer items,
+** the host's module parameters and handles): truncated toward zero and
+** held at the ends of the integer beyond them, so 3e9 is 2147483647. Not a
+** number gives 0; the argument readers refuse it first.
+*/
+inline int luaO_numbertoint(lua_Number n) {
+  const lua_Number beyond = 2147483648.0; /* 2^31: exact, unlike INT_MAX */
+  if (n != n) return 0;
+  if (n <= -beyond) return -2147483647 - 1;
+  if (n >= beyond) return 2147483647;
+  return cast(int, n);
+}
+/* The same rule for the 32 bits of an unsigned integer, which also takes
+** the numbers from 2^31 to 2^32 - 1 as they are (what the bitwise operators
+** give): below 2^31 the bits of luaO_numbertoint's int (-1 is 0xFFFFFFFF),
+** above that range 2^32 - 1. */
+inline unsigned int luaO_numbertounsigned(lua_Number n) {
+  if (!(n >= 2147483648.0)) return cast(unsigned int, luaO_numbertoint(n));
+  if (n >= 4294967296.0) return 4294967295u;
+  return cast(unsigned int, n);
+}
 int luaO_wstr2d(const LuaWChar *s, lua_Number *result);
 
 const char *luaO_pushvfstring(lua_State *L, const char *fmt, va_list argp);

@@ -24,6 +24,9 @@ inline int luaA_sizevalue(const TObject *o) {
   return cast(int, v);
 }
 
+/* the raw field "n" of h (none while the universe holds no string "n") */
+inline const TObject *luaA_nfield(lua_State *L, Table *h) { return luaH_getstr(h, G(L)->nname); }
+
 /* the table of sizes at registry slot `sizes', or NULL */
 inline Table *luaA_sizestable(lua_State *L, int sizes) {
   const TObject *o = luaH_getnum(hvalue(registry(L)), sizes);
@@ -33,7 +36,7 @@ inline Table *luaA_sizestable(lua_State *L, int sizes) {
 /* the size of the table h; -1 when the answer needs the table of sizes at
    registry slot `sizes' and there is none yet */
 inline int luaA_tablegetn(lua_State *L, Table *h, int sizes) {
-  int n = luaA_sizevalue(luaH_getstr(h, G(L)->nname));
+  int n = luaA_sizevalue(luaA_nfield(L, h));
   if (n >= 0) return n;
   Table *st = luaA_sizestable(L, sizes);
   if (st == NULL) return -1;

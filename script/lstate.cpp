@@ -4,7 +4,9 @@
 */
 #include "lstate.h"
 
+#include <stddef.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "ldebug.h"
 #include "ldo.h"
@@ -17,9 +19,16 @@
 #include "ltm.h"
 
 /* the bytes of a universe's own records that its count of memory in use
-   starts from: every block the universe holds is counted, so an allocator
-   installed later sees the count fall to zero when the universe closes */
-#define COUNTEDSIZE (sizeof(lua_State) + sizeof(global_State))
+   starts from: every block the universe holds is counted, its own records
+   too, so the count falls back to this when the universe closes. The
+   global record is counted without the name "n" it holds for table.getn's
+   short paths and the record that stands for the name while there is
+   none, as a table's record is counted without its count of filled
+   elements (ltable.h): an allocator installed later sees what it holds
+   exceed the count by those bytes */
+#define COUNTEDSIZE (sizeof(lua_State) + offsetof(global_State, nname))
+static_assert(offsetof(global_State, nname) + sizeof(TString *) + sizeof(TString) == sizeof(global_State),
+              "the name \"n\" and its stand-in end the global record");
 
 static const size_t INITIAL_TEXT_BUFFER = 0;
 
@@ -113,7 +122,8 @@ static void f_luaopen(lua_State *L, void *ud) {
   setnilvalue(defaultmeta(L));
   for (int i = 0; i < LUA_NUMTYPES; i++) setnilvalue(defaultmetatype(L, i));
   for (int i = 0; i < TM_N; i++) g->tmname[i] = NULL;
-  g->nname = NULL;
+  memset(&g->nokey, 0, sizeof(g->nokey));
+  g->nname = &g->nokey;
   luaZ_initbuffer(L, &g->buff);
   g->panic = default_panic;
   g->rootgc = NULL;
@@ -148,8 +158,6 @@ static void f_luaopen(lua_State *L, void *ud) {
   luaT_init(L);
   luaX_init(L);
   luaS_fix(luaS_newliteral(L, MEMERRMSG));
-  g->nname = luaS_newliteral(L, "n");
-  luaS_fix(g->nname);
   g->GCthreshold = 4 * G(L)->nblocks;
   luaZ_openspace(L, &g->buff, INITIAL_TEXT_BUFFER);
 }

@@ -91,7 +91,14 @@ typedef struct global_State {
   /* told, during the sweep and with the lock held, of every thread record
      that still carries a user pointer as it is freed */
   void (*threadfreehook)(lua_State *L, lua_State *thread);
-  TString *nname; /* "n", the field that holds a table's element count */
+  /* the string "n" (the field that holds a table's element count) while
+     the universe holds one, else `nokey': no table has that field then. It
+     is not made for this, so that the count of memory in use is what it
+     was before the short paths of table.getn read it (lstring.cpp, lgc.cpp) */
+  TString *nname;
+  /* a string record that is no table's key and interned nowhere, so that
+     a lookup of `nname' needs no test */
+  TString nokey;
 } global_State;
 
 /*

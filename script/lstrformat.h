@@ -22,12 +22,11 @@ const int MAX_FORMAT = 20;
 /* room for one formatted number (width and precision have two digits) */
 const int MAX_ITEM = 512;
 
-/* a number as the 32-bit integer of a format item: truncated toward zero
-** to 64 bits, of which the low 32 are kept; NaN and values beyond 64 bits
-** give 0 (the same conversion as the bitwise operators) */
-inline uint32_t toint32bits(lua_Number n) {
-  if (!(n >= -9223372036854775808.0 && n < 9223372036854775808.0)) return 0;
-  return (uint32_t)(uint64_t)(int64_t)n;
+/* the argument of an unsigned item (`o', `u', `x', `X', and the raw
+** bytes of `b'): a 32-bit pattern, which takes the bitwise operators'
+** results up to 2^32 - 1 whole as well as negative ints */
+inline uint32_t checkbits(lua_State *L, int arg) {
+  return luaL_numbertounsigned(L, arg, luaL_checknumber(L, arg));
 }
 
 struct FormatSpec {
@@ -235,7 +234,7 @@ template <class T> void addbinary(lua_State *L, luaL_Buffer *B, int arg, unsigne
     case 'b':
     case 'w':
     case 'd': {
-      uint32_t v = toint32bits(luaL_checknumber(L, arg));
+      uint32_t v = checkbits(L, arg);
       n = (sel == 'b') ? 1 : (sel == 'w') ? 2 : 4;
       for (int i = 0; i < n; i++) bytes[i] = (unsigned char)(v >> (8 * i));
       break;
@@ -309,14 +308,14 @@ template <class T> int format(luaL_Buffer *B, lua_State *L, int arg) {
     int n;
     switch (T::code(*strfrmt++)) {
       case 'c': {
-        Ch unit = (Ch)toint32bits(luaL_checknumber(L, arg));
+        Ch unit = (Ch)luaL_checkint(L, arg);
         spec.precision = -1; /* a precision never cuts the character */
         addpadded<T>(B, spec, &unit, 1);
         break;
       }
       case 'd':
       case 'i': {
-        int v = (int)toint32bits(luaL_checknumber(L, arg));
+        int v = luaL_checkint(L, arg);
         if (plaininteger(spec))
           n = formatinteger(buff, spec, v < 0, v < 0 ? 0u - (uint32_t)v : (uint32_t)v, 10, false);
         else
@@ -329,7 +328,7 @@ template <class T> int format(luaL_Buffer *B, lua_State *L, int arg) {
       case 'x':
       case 'X': {
         unsigned letter = T::code(*(strfrmt - 1));
-        unsigned int v = (unsigned int)toint32bits(luaL_checknumber(L, arg));
+        unsigned int v = checkbits(L, arg);
         if (plaininteger(spec))
           n = formatinteger(buff, spec, false, v,
                             letter == 'o' ? 8 : letter == 'u' ? 10 : 16, letter == 'X');

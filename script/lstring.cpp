@@ -79,6 +79,7 @@ static TString *internstr(lua_State *L, const Unit *str, size_t l, int tt) {
   memcpy(ts + 1, str, l * sizeof(Unit));
   reinterpret_cast<Unit *>(ts + 1)[l] = 0; /* ending zero unit */
   chainstring(L, ts, h);
+  if (tt == LUA_TSTRING && l == 1 && str[0] == 'n') G(L)->nname = ts;
   return ts;
 }
 

@@ -280,6 +280,7 @@ static void rehash(lua_State *L, Table *t, const TObject *ek) {
 
 Table *luaH_new(lua_State *L, int narray, int lnhash) {
   Table *t = luaM_new(L, Table);
+  G(L)->nblocks -= TABLE_UNCOUNTED;
   luaC_link(L, valtogco(t), LUA_TTABLE);
   const TObject *mt = defaultmetatype(L, LUA_TTABLE);
   t->metatable = ttistable(mt) ? hvalue(mt) : NULL; /* set by the state while it is built */
@@ -302,6 +303,7 @@ void luaH_free(lua_State *L, Table *t) {
     luaM_freearray(L, t->node, sizenode(t), Node);
   if (t->array != NULL)
     luaM_freearray(L, t->array, t->sizearray, TObject);
+  G(L)->nblocks += TABLE_UNCOUNTED;
   luaM_freelem(L, t);
 }
 

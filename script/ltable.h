@@ -4,6 +4,7 @@
 #ifndef ltable_h
 #define ltable_h
 
+#include <stddef.h>
 #include <string.h>
 
 #include "lobject.h"
@@ -129,6 +130,14 @@ const TObject *luaH_get(Table *t, const TObject *key);
 TObject *luaH_set(lua_State *L, Table *t, const TObject *key);
 /* luaH_set for a narrow-string key */
 TObject *luaH_setstr(lua_State *L, Table *t, TString *key);
+/* The bytes of a table's record that the count of memory in use leaves
+   out: its count of filled elements, which only makes table.getn cheaper.
+   Counted without it, a record weighs what it weighed before it held the
+   count, so gcinfo and the moments the collector runs at stay as they
+   were; the allocator callbacks see the whole record. */
+#define TABLE_UNCOUNTED (sizeof(Table) - offsetof(Table, filled))
+static_assert(TABLE_UNCOUNTED == sizeof(int), "the count of filled elements ends the record");
+
 Table *luaH_new(lua_State *L, int narray, int lnhash);
 void luaH_free(lua_State *L, Table *t);
 int luaH_next(lua_State *L, Table *t, StkId key);

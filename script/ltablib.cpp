@@ -45,11 +45,15 @@ static int luaB_getn(lua_State *L) {
   return 1;
 }
 
+/* the full calls of getn and insert start with a collection when one is
+   due (luaL_getn): their short paths leave that case to them */
+static inline bool collectiondue(lua_State *L) { return G(L)->nblocks >= G(L)->GCthreshold; }
+
 /* getn of a table, answered in the interpreter loop; a table whose size
    would be looked up in a table of sizes not made yet takes the call,
    which makes it */
 static int inline_getn(lua_State *L, StkId func, int nargs) {
-  if (nargs < 1 || !ttistable(func + 1)) return -1;
+  if (nargs < 1 || !ttistable(func + 1) || collectiondue(L)) return -1;
   int n = luaA_tablegetn(L, hvalue(func + 1), ARRAYSIZE_REF);
   if (n < 0) return -1;
   setnumvalue(func, (lua_Number)n);
@@ -88,7 +92,7 @@ static int luaB_tinsert(lua_State *L) {
 /* insert at the end, answered in the interpreter loop as getn is; the
    value is copied above the arguments, where the function pushes it */
 static int inline_insert(lua_State *L, StkId func, int nargs) {
-  if (nargs != 2 || !ttistable(func + 1)) return -1;
+  if (nargs != 2 || !ttistable(func + 1) || collectiondue(L)) return -1;
   Table *h = hvalue(func + 1);
   int n = luaA_tablegetn(L, h, ARRAYSIZE_REF);
   if (n < 0) return -1;

@@ -161,13 +161,13 @@ void RegisterScenarioModule(CScriptManager* manager) {
       {"getData", &q47scenario::getData,
        "key: the entry's key | the value; \"\" when absent | Reads a data entry as text."},
       {"getDataInt", &q47scenario::getDataInt,
-       "key: the entry's key | the value as an integer (hexadecimal after \"0x\"); 0 when absent | Reads a data "
-       "entry as an integer."},
+       "key: the entry's key | the value as an integer: hexadecimal after \"0x\", else its leading decimal digits, "
+       "held at -2147483648 and 2147483647; 0 when absent | Reads a data entry as an integer."},
       {"getDataFloat", &q47scenario::getDataFloat,
        "key: the entry's key | the value as a number; 0 when absent | Reads a data entry as a number."},
       {"getDataBool", &q47scenario::getDataBool,
-       "key: the entry's key | true when the value, read as an integer, is not 0; false when absent | Reads a data "
-       "entry as a boolean."},
+       "key: the entry's key | true when the value, read as getDataInt reads it, is not 0 (\"0x10\" too); false when "
+       "absent | Reads a data entry as a boolean."},
       {"setData", &q47scenario::setData, "key: the entry's key; value: the text | | Sets a data entry to a text."},
       {"setDataInt", &q47scenario::setDataInt,
        "key: the entry's key; value: an integer | | Sets a data entry to an integer, stored in decimal."},

@@ -90,12 +90,12 @@ void RegisterWorldModule(CScriptManager* manager) {
        "saved with the world."},
       {"getDataInt", &q47world::getDataInt,
        "key: the entry's key | the text read as an integer: hexadecimal after \"0x\", else its leading decimal "
-       "digits; 0 when absent | Reads an entry as an integer."},
+       "digits, held at -2147483648 and 2147483647; 0 when absent | Reads an entry as an integer."},
       {"getDataFloat", &q47world::getDataFloat,
        "key: the entry's key | the text read as a decimal number; 0 when absent | Reads an entry as a number."},
       {"getDataBool", &q47world::getDataBool,
-       "key: the entry's key | true when the text's leading integer is not 0; false when absent | Reads an entry as "
-       "a boolean."},
+       "key: the entry's key | true when the text, read as getDataInt reads it, is not 0 (\"0x10\" too); false when "
+       "absent | Reads an entry as a boolean."},
       {"setData", &q47world::setData,
        "key: the entry's key; value: its text | | Sets an entry of the world's data bag."},
       {"setDataInt", &q47world::setDataInt,
@@ -393,14 +393,14 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: an entity's id; key: the entry's key | the entry's text; \"\" when absent | Reads an entry of the "
        "entity's data bag, which is saved and copied with it. | " Q47_WORLD_NOT_FOUND},
       {"getEntityDataInt", &q47world::getEntityDataInt,
-       "id: an entity's id; key: the entry's key | the text's leading decimal integer (\"0x\" text reads as 0); 0 "
-       "when absent | Reads an entry as an integer. | " Q47_WORLD_NOT_FOUND},
+       "id: an entity's id; key: the entry's key | the text's leading decimal integer, held at -2147483648 and "
+       "2147483647 (\"0x\" text reads as 0); 0 when absent | Reads an entry as an integer. | " Q47_WORLD_NOT_FOUND},
       {"getEntityDataFloat", &q47world::getEntityDataFloat,
        "id: an entity's id; key: the entry's key | the text read as a decimal number (\"0x\" text reads as 0); 0 "
        "when absent | Reads an entry as a number. | " Q47_WORLD_NOT_FOUND},
       {"getEntityDataBool", &q47world::getEntityDataBool,
-       "id: an entity's id; key: the entry's key | true when the text's leading decimal integer is not 0; false when "
-       "absent | Reads an entry as a boolean. | " Q47_WORLD_NOT_FOUND},
+       "id: an entity's id; key: the entry's key | true when the text, read as getEntityDataInt reads it, is not 0 "
+       "(\"0x10\" is false); false when absent | Reads an entry as a boolean. | " Q47_WORLD_NOT_FOUND},
       {"setEntityData", &q47world::setEntityData,
        "id: an entity's id; key: the entry's key; value: its text | | Sets an entry of the entity's data bag. | "
        Q47_WORLD_NOT_FOUND},

@@ -5,6 +5,7 @@
 #include "core/threads/CriticalSection.h"
 #include "core/DataBag.h"
 #include "core/Entity.h"
+#include "core/Utilities.h"
 #include "world/WorldLock.h"
 #include "worldscript/WorldScriptSupport.h"
 #include "worldscript/q47world.h"
@@ -72,16 +73,14 @@ bool q47world::dataExistsEntity(std::string id, std::string key) { return Data(i
 
 std::string q47world::getEntityData(std::string id, std::string key) { return EntityValue(id, key); }
 
-int q47world::getEntityDataInt(std::string id, std::string key) {
-  return static_cast<int>(std::strtol(EntityValue(id, key).c_str(), nullptr, 10));
-}
+int q47world::getEntityDataInt(std::string id, std::string key) { return DecimalStringToInt(EntityValue(id, key)); }
 
 float q47world::getEntityDataFloat(std::string id, std::string key) {
   return static_cast<float>(DecimalNumber(EntityValue(id, key)));
 }
 
 bool q47world::getEntityDataBool(std::string id, std::string key) {
-  return std::strtol(EntityValue(id, key).c_str(), nullptr, 10) != 0;
+  return DecimalStringToInt(EntityValue(id, key)) != 0;
 }
 
 void q47world::setEntityData(std::string id, std::string key, std::string value) { Data(id).Set(key, value); }

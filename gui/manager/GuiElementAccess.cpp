@@ -12,6 +12,7 @@
 #include "gui/GuiManager.h"
 #include "gui/manager/GuiSupport.h"
 #include "core/Q47Error.h"
+#include "core/Utilities.h"
 
 using namespace irr;
 using namespace irr::gui;
@@ -52,7 +53,7 @@ void CGuiManager::SetControlFloat(int32_t id, float value) {
   SetControlText(id, std::to_string(static_cast<double>(value)));
 }
 
-int32_t CGuiManager::GetControlInt(int32_t id) { return atoi(GetControlText(id).c_str()); }
+int32_t CGuiManager::GetControlInt(int32_t id) { return DecimalStringToInt(GetControlText(id)); }
 
 float CGuiManager::GetControlFloat(int32_t id) { return static_cast<float>(atof(GetControlText(id).c_str())); }
 

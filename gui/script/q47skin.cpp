@@ -23,8 +23,6 @@ int CheckedIndex(double index, int count, const char* function, const char* what
   return static_cast<int>(whole);
 }
 
-int32_t ControlId(double id) { return static_cast<int32_t>(ScriptNumberToBits(id)); }
-
 }  // namespace
 
 void q47skin::activate() { SkinGui().ActivateSkin(); }
@@ -46,9 +44,9 @@ double q47skin::getDefaultSize(double index) {
       CheckedIndex(index, CGuiSkinSettings::kSizeCount, "getDefaultSize", "Size"));
 }
 
-void q47skin::setDefaultSize(double index, double size) {
+void q47skin::setDefaultSize(double index, int32_t size) {
   const int i = CheckedIndex(index, CGuiSkinSettings::kSizeCount, "setDefaultSize", "Size");
-  SkinGui().GetSkin().SetDefaultSize(i, static_cast<int32_t>(ScriptNumberToBits(size)));
+  SkinGui().GetSkin().SetDefaultSize(i, size);
 }
 
 const LuaWChar* q47skin::getDefaultText(double index) {
@@ -70,9 +68,9 @@ void q47skin::setDefaultTexts(std::string ok, std::string cancel, std::string ye
   SkinGui().SetDefaultTexts(ok, cancel, yes, no);
 }
 
-void q47skin::setImage(double id, std::string fileName) { SkinGui().GetSkin().SetImage(ControlId(id), fileName); }
+void q47skin::setImage(int32_t id, std::string fileName) { SkinGui().GetSkin().SetImage(id, fileName); }
 
-void q47skin::clearImage(double id) { SkinGui().GetSkin().ClearImage(ControlId(id)); }
+void q47skin::clearImage(int32_t id) { SkinGui().GetSkin().ClearImage(id); }
 
 void q47skin::clearAllImages() { SkinGui().GetSkin().ClearAllImages(); }
 

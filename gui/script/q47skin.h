@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/script/ScriptModule.h"
@@ -21,12 +22,12 @@ class q47skin : public CScriptModule {
   std::string getDefaultColor(double index);
   void setDefaultColor(double index, std::string colour);
   double getDefaultSize(double index);
-  void setDefaultSize(double index, double size);
+  void setDefaultSize(double index, int32_t size);
   const LuaWChar* getDefaultText(double index);
   void setDefaultText(double index, const LuaWChar* text);
   void setDefaultTexts(std::string ok, std::string cancel, std::string yes, std::string no);
-  void setImage(double id, std::string fileName);
-  void clearImage(double id);
+  void setImage(int32_t id, std::string fileName);
+  void clearImage(int32_t id);
   void clearAllImages();
   double getGuiAlpha();
   void setGuiAlpha(double alpha);

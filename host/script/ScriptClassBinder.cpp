@@ -82,19 +82,19 @@ void ScriptMemoryError(lua_State* L) {
   std::abort();  // luaD_throw does not return
 }
 
-void ScriptArgumentError(lua_State* L, int index) {
-  luaL_argerror(L, index, "bad argument");
+const char* const kScriptBadArgument = "bad argument";
+const char* const kScriptNoInteger = "number has no integer representation";
+
+void ScriptArgumentError(lua_State* L, int index, const char* detail) {
+  luaL_argerror(L, index, detail);
   // The argument error never returns; this keeps the promise if it ever did.
   lua_error(L);
   std::abort();
 }
 
-uint64_t ScriptNumberToBits(lua_Number number) {
-  const lua_Number twoTo63 = 9223372036854775808.0;
-  if (number > -twoTo63 && number < twoTo63) return static_cast<uint64_t>(static_cast<int64_t>(number));
-  if (number >= twoTo63 && number < 2.0 * twoTo63) return static_cast<uint64_t>(number);
-  return 0;
-}
+int32_t ScriptNumberToInt(lua_Number number) { return luaO_numbertoint(number); }
+
+uint32_t ScriptNumberToUnsigned(lua_Number number) { return luaO_numbertounsigned(number); }
 
 void ScriptPushHandle(lua_State* L, const LuaHandle& value) {
   LuaState* state = value.GetState();

@@ -30,12 +30,18 @@
 //                    ScriptModuleText("Writes lines to the console log."));
 //
 // Parameter types a member function may take, with the one script type each
-// accepts: integers (signed or unsigned, any width) and floating point take a
-// number; const char* and std::string take a string; const LuaWChar* takes a
-// wide string; bool takes a boolean; LuaHandle takes any value, a missing one
-// as nil. Results: void, bool, numbers, const char* (nil when null),
-// std::string, const LuaWChar* and LuaHandle. Each conversion names, as
-// kScriptType, the script type the reference gives for it.
+// accepts: integers (signed or unsigned, up to 32 bits) and floating point
+// take a number; const char* and std::string take a string; const LuaWChar*
+// takes a wide string; bool takes a boolean; LuaHandle takes any value, a
+// missing one as nil. An integer takes the number as the runtime's
+// libraries take theirs (luaL_numbertoint): truncated toward zero and held
+// at the ends of a 32-bit int, or for an unsigned one of 32 bits that also
+// take 2^31 to 2^32 - 1 whole; one narrower is then cut to its width, and
+// not a number is refused. Results: void, bool, numbers, const char* (nil
+// when null), std::string, const LuaWChar* and LuaHandle. Each conversion
+// names, as kScriptType, the script type the reference gives for it, and
+// its Check answers null for an argument it takes, else the detail of the
+// argument error ("bad argument" for a script type it does not take).
 
 class CScriptManager;
 
@@ -78,11 +84,17 @@ class ScriptCallerScope {
 // module function's std::bad_alloc becomes, so that it reaches scripts and
 // hosts like the runtime's own allocation failures.
 [[noreturn]] void ScriptMemoryError(lua_State* L);
-// Raises the argument error "bad argument" for that position.
-[[noreturn]] void ScriptArgumentError(lua_State* L, int index);
-// Truncates toward zero and wraps into 64 bits; NaN and values beyond 64 bits
-// give 0.
-uint64_t ScriptNumberToBits(lua_Number number);
+// Raises the argument error for that position, with the detail given.
+[[noreturn]] void ScriptArgumentError(lua_State* L, int index, const char* detail);
+// The detail of the argument error for a script type a parameter does not
+// take, and for a number an integer parameter cannot take.
+extern const char* const kScriptBadArgument;
+extern const char* const kScriptNoInteger;
+// A number as an integer parameter of a module function takes it (see above;
+// not a number gives 0), for module functions that take a number and read
+// it as an integer themselves.
+int32_t ScriptNumberToInt(lua_Number number);
+uint32_t ScriptNumberToUnsigned(lua_Number number);
 // Pushes a handle's value on L (nil when the handle is detached or belongs to
 // another script state).
 void ScriptPushHandle(lua_State* L, const LuaHandle& value);
@@ -94,52 +106,68 @@ LuaHandle ScriptGetHandle(lua_State* L, int index);
 template <class T, class Enable = void>
 struct ScriptArgument;  // a parameter type that scripts cannot pass
 
+// null when the argument at i has the script type `type', else the detail
+// of the argument error
+inline const char* ScriptCheckType(lua_State* L, int i, int type) {
+  return lua_type(L, i) == type ? nullptr : kScriptBadArgument;
+}
+
 template <class T>
 struct ScriptArgument<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static_assert(sizeof(T) <= sizeof(int32_t), "an integer parameter has 32 bits at most");
   static constexpr const char* kScriptType = "number";
-  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
-  static T Get(lua_State* L, int i) { return static_cast<T>(ScriptNumberToBits(lua_tonumber(L, i))); }
+  static const char* Check(lua_State* L, int i) {
+    if (lua_type(L, i) != LUA_TNUMBER) return kScriptBadArgument;
+    const lua_Number number = lua_tonumber(L, i);
+    return number == number ? nullptr : kScriptNoInteger;
+  }
+  static T Get(lua_State* L, int i) {
+    if constexpr (std::is_signed_v<T>)
+      return static_cast<T>(ScriptNumberToInt(lua_tonumber(L, i)));
+    else
+      return static_cast<T>(ScriptNumberToUnsigned(lua_tonumber(L, i)));
+  }
 };
 
 template <class T>
 struct ScriptArgument<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr const char* kScriptType = "number";
-  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
+  static const char* Check(lua_State* L, int i) { return ScriptCheckType(L, i, LUA_TNUMBER); }
   static T Get(lua_State* L, int i) { return static_cast<T>(lua_tonumber(L, i)); }
 };
 
 template <>
 struct ScriptArgument<bool> {
   static constexpr const char* kScriptType = "boolean";
-  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TBOOLEAN; }
+  static const char* Check(lua_State* L, int i) { return ScriptCheckType(L, i, LUA_TBOOLEAN); }
   static bool Get(lua_State* L, int i) { return lua_toboolean(L, i) != 0; }
 };
 
 template <>
 struct ScriptArgument<const char*> {
   static constexpr const char* kScriptType = "string";
-  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+  static const char* Check(lua_State* L, int i) { return ScriptCheckType(L, i, LUA_TSTRING); }
   static const char* Get(lua_State* L, int i) { return lua_tostring(L, i); }
 };
 
 template <>
 struct ScriptArgument<std::string> {
   static constexpr const char* kScriptType = "string";
-  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+  static const char* Check(lua_State* L, int i) { return ScriptCheckType(L, i, LUA_TSTRING); }
   static std::string Get(lua_State* L, int i) { return std::string(lua_tostring(L, i), lua_strlen(L, i)); }
 };
 
 template <>
 struct ScriptArgument<const LuaWChar*> {
   static constexpr const char* kScriptType = "wide string";
-  static bool Check(lua_State* L, int i) { return lua_type(L, i) == LUA_TWSTRING; }
+  static const char* Check(lua_State* L, int i) { return ScriptCheckType(L, i, LUA_TWSTRING); }
   static const LuaWChar* Get(lua_State* L, int i) { return lua_towstring(L, i); }
 };
 
 template <>
 struct ScriptArgument<LuaHandle> {
   static constexpr const char* kScriptType = "any";
-  static bool Check(lua_State*, int) { return true; }
+  static const char* Check(lua_State*, int) { return nullptr; }
   static LuaHandle Get(lua_State* L, int i) { return ScriptGetHandle(L, i); }
 };
 
@@ -242,11 +270,12 @@ struct ScriptDispatcherBody {
   template <size_t... I>
   static void CheckArguments(lua_State* L, std::index_sequence<I...>) {
     int bad = 0;
-    ((bad == 0 && !ScriptArgument<std::decay_t<A>>::Check(L, static_cast<int>(I) + 2)
+    const char* detail = nullptr;
+    ((bad == 0 && (detail = ScriptArgument<std::decay_t<A>>::Check(L, static_cast<int>(I) + 2)) != nullptr
           ? (bad = static_cast<int>(I) + 2)
           : 0),
      ...);
-    if (bad != 0) ScriptArgumentError(L, bad);
+    if (bad != 0) ScriptArgumentError(L, bad, detail);
   }
 
   template <size_t... I>

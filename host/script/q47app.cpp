@@ -588,14 +588,15 @@ void RegisterAppModule(CScriptManager* manager) {
       {"setOption", &q47app::setOption,
        "section: the option's section; key: the option's name in it; value: its text | | Sets an option to a text."},
       {"getOptionBool", &q47app::getOptionBool,
-       "section: the option's section; key: the option's name in it | the option as a boolean; false when it is "
-       "absent | Reads an option as a boolean."},
+       "section: the option's section; key: the option's name in it | true when the option, read as getOptionLong "
+       "reads it, is not 0; false when it is absent | Reads an option as a boolean."},
       {"setOptionBool", &q47app::setOptionBool,
        "section: the option's section; key: the option's name in it; value: its value | | Sets an option to a "
        "boolean."},
       {"getOptionLong", &q47app::getOptionLong,
-       "section: the option's section; key: the option's name in it | the option as an integer; 0 when it is absent "
-       "| Reads an option as a 32-bit integer."},
+       "section: the option's section; key: the option's name in it | the option as an integer: hexadecimal after "
+       "\"0x\", else its leading decimal digits, held at -2147483648 and 2147483647; 0 when it is absent | Reads an "
+       "option as a 32-bit integer."},
       {"setOptionLong", &q47app::setOptionLong,
        "section: the option's section; key: the option's name in it; value: an integer (truncated toward zero) | | "
        "Sets an option to a 32-bit integer."},

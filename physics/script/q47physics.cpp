@@ -32,6 +32,17 @@ const int kMaxCollisionContacts = 1024;
 
 CVector3f Vector(const char* text) { return CVector3f(text); }
 
+// The vector text of a function whose reference promises that a component
+// that is not a number changes nothing: a word in a component's place
+// ("1 x 3", "1 2 abc") is such a component, and makes the whole vector one
+// that the engine refuses, as it refuses "nan". A text that ends early
+// still gives 0 for the components it lacks.
+CVector3f SettingVector(const char* text) {
+  CVector3f value;
+  if (!ReadVector(text, value)) value = CVector3f(NAN, NAN, NAN);
+  return value;
+}
+
 std::string Text(const CVector3f& v) { return v.ToString(); }
 
 }  // namespace
@@ -130,7 +141,7 @@ void q47physics::setDebug(bool on) {
 bool q47physics::getDebug() { return GetPhysicsEngineInstance()->GetDebug(); }
 
 void q47physics::setBounds(const char* minimum, const char* maximum) {
-  GetPhysicsEngineInstance()->SetBounds(Vector(minimum), Vector(maximum));
+  GetPhysicsEngineInstance()->SetBounds(SettingVector(minimum), SettingVector(maximum));
 }
 
 void q47physics::expandBounds(const char* minimum, const char* maximum) {
@@ -156,7 +167,7 @@ std::string q47physics::getGravity() {
 
 void q47physics::setGravity(const char* gravity) {
   GetPhysicsEngineInstance();
-  CPhysicsEngine::SetGravity(Vector(gravity));
+  CPhysicsEngine::SetGravity(SettingVector(gravity));
 }
 
 int q47physics::getNumberOfSimulatingEntitites() {
@@ -341,7 +352,7 @@ std::string VectorOf(const char* id, CVector3f (CPhysicalEntity::*get)()) {
 }
 
 void ChangeVector(const char* id, void (CPhysicalEntity::*change)(const CVector3f&), const char* text) {
-  const CVector3f value = Vector(text);
+  const CVector3f value = SettingVector(text);
   WithEntity(id, [&](CPhysicalEntity* entity) {
     if (entity) (entity->*change)(value);
   });
@@ -612,7 +623,9 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
   "mask: the sum of the kind bits to hit (16 agent, 32 unit, 64 particle system, 128 light, 256 waypoint, 512 " \
   "trigger, 1024 billboard, 4096 terrain, 8192 water, 16384 camera), -1 for all"
 #define Q47_PHYSICS_NO_ACTIVE_CAMERA "no active camera: \"[CWorldMap::GetUnit] Unit not found.\""
-#define Q47_PHYSICS_NOT_A_NUMBER "a text with a component that is not a number changes nothing"
+#define Q47_PHYSICS_NOT_A_NUMBER                                                                          \
+  "a text with a component that is not a number (a word such as \"1 x 3\", or \"nan\") changes nothing, and " \
+  "one that ends early gives 0 for the components it lacks"
 #define Q47_PHYSICS_JOINT_ID "id: the joint's id, chosen by the script (a joint of that id is replaced)"
 #define Q47_PHYSICS_JOINT_FRAME                                                                               \
   "in world coordinates for a joint to the world, else in the parent's own frame (its position and rotation)"
@@ -732,7 +745,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"setBounds", &q47physics::setBounds,
        "minimum: the world box's lowest corner, \"x y z\"; maximum: its highest corner | | Sets the box in which "
        "bodies are simulated (a body that leaves it gets a LeaveWorld event and sleeps); a component that is not a "
-       "number leaves the box as it was. A box set before init stays for the world init makes; an init that makes "
+       "number, or a word in a component's place, leaves the box as it was. A box set before init stays for the world init makes; an init that makes "
        "the world anew, and destroy, start from an empty box."},
       {"expandBounds", &q47physics::expandBounds,
        "minimum: \"x y z\"; maximum: \"x y z\" | | Grows the world box to hold the given box, component by component."},
@@ -746,7 +759,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"setGravity", &q47physics::setGravity,
        "gravity: \"x y z\" in units per second squared | | Sets the gravity that pulls every moving body, with the "
        "mass its body was built with, from the next step on (it is not saved); a change wakes every sleeping body; "
-       "a component that is not a number changes nothing."},
+       Q47_PHYSICS_NOT_A_NUMBER "."},
       {"getCollisionData", &q47physics::getCollisionData,
        "firstId: an entity's id; secondId: another entity's id; maximum: the most contacts wanted, up to 1024 | a "
        "table of contacts under the keys 0, 1 and so on (ipairs skips the first), each a table of contact (the point "

@@ -100,11 +100,21 @@ TEST(DataBag, TypedGettersAndSetters) {
   struct IntCase {
     const char* value;
     int result;
-  } ints[] = {{"12abc", 12}, {"0x1G", 16}, {" -7", -7}, {"none", 0}};
+  } ints[] = {{"12abc", 12},
+               {"0x1G", 16},
+               {" -7", -7},
+               {"none", 0},
+               {"0x10", 16},
+               {"3000000000", 2147483647},
+               {"-3000000000", -2147483647 - 1},
+               {"99999999999999999999", 2147483647}};
+  // The boolean is whether that reading is not 0: hexadecimal too.
   for (const IntCase& c : ints) {
     bag.Set("v", c.value);
     EXPECT_TRUE(bag.GetInt("v", i));
     EXPECT_EQ(c.result, i) << c.value;
+    EXPECT_TRUE(bag.GetBool("v", b));
+    EXPECT_EQ(c.result != 0, b) << c.value;
   }
 
   bag.SetBool("flag", true);

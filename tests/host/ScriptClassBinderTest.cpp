@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -21,6 +22,11 @@ class TestModule : public Q47::CScriptModule {
     return value * 2;
   }
   unsigned char narrow(unsigned char value) { return value; }
+  int same(int value) {
+    ++calls;
+    return value;
+  }
+  uint32_t bits(uint32_t value) { return value; }
   double widen(float value) { return value; }
   std::string join(const char* first, const std::string& second) { return first + second; }
   int wideLength(const LuaWChar* text) {
@@ -51,6 +57,7 @@ class ScriptClassBinderTest : public ::testing::Test {
         {"wideLength", &TestModule::wideLength}, {"negate", &TestModule::negate},
         {"echo", &TestModule::echo},     {"nothing", &TestModule::nothing},
         {"exhaust", &TestModule::exhaust}, {"peek", &TestModule::peek},
+        {"same", &TestModule::same},     {"bits", &TestModule::bits},
     };
     BindScriptModule(manager.GetLuaState(), &module, "Q47::test", "test", functions);
     lua_State* L = manager.GetLuaState()->GetCState();
@@ -97,6 +104,31 @@ TEST_F(ScriptClassBinderTest, ArgumentsOfTheRightTypeAreConverted) {
       {"test.twice({__object = test}, 5)", "10"},
   };
   for (const Case& c : cases) EXPECT_EQ(Evaluate(c.expression), c.expected) << c.expression;
+}
+
+// One rule for every integer a script gives, the libraries' own: truncated
+// toward zero and held at the ends of 32 bits; an unsigned parameter also
+// takes 2^31 to 2^32 - 1 whole; a narrower one is then cut to its width.
+TEST_F(ScriptClassBinderTest, IntegersAreTruncatedAndHeldAtTheEndsOf32Bits) {
+  struct Case {
+    const char* expression;
+    const char* expected;
+  } const cases[] = {
+      {"test:same(3e9)", "2147483647"},       {"test:same(-3e9)", "-2147483648"},
+      {"test:same(4294967296)", "2147483647"}, {"test:same(2.9)", "2"},
+      {"test:same(-2.9)", "-2"},              {"test:same(2147483647.5)", "2147483647"},
+      {"test:same(-2147483648.5)", "-2147483648"}, {"test:same(1e300)", "2147483647"},
+      {"test:same(-1 / 0)", "-2147483648"},   {"test:bits(3e9)", "3000000000"},
+      {"test:bits(-1)", "4294967295"},        {"test:bits(4294967296)", "4294967295"},
+      {"test:bits(-3e9)", "2147483648"},      {"test:bits(2.9)", "2"},
+      {"test:narrow(-1)", "255"},             {"test:narrow(1e300)", "255"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Evaluate(c.expression), c.expected) << c.expression;
+  const int calls = module.calls;
+  const std::string message = Evaluate("test:same(0 / 0)");
+  EXPECT_NE(message.find("bad argument #1 to `same' (number has no integer representation)"), std::string::npos)
+      << message;
+  EXPECT_EQ(module.calls, calls) << "a refused call runs nothing";
 }
 
 TEST_F(ScriptClassBinderTest, ArgumentsOfAnyOtherTypeAreRefused) {

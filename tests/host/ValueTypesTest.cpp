@@ -40,6 +40,27 @@ TEST(ValueTypes, TextFormsWriteAndParse) {
     EXPECT_EQ(written[i], cases[i].written);
     EXPECT_EQ(cases[i].expectedParse, cases[i].parsed) << cases[i].input;
   }
+  // A component's place that holds a word is refused by the strict reader
+  // (the constructors read such a text as far as its numbers go); a text
+  // that ends early, or goes on after its last component, is whole.
+  struct Strict {
+    const char* text;
+    bool whole;
+    const char* read;
+  } const strict[] = {
+      {"1 2 3", true, "1.000 2.000 3.000"},   {"1 2", true, "1.000 2.000 0.000"},
+      {"", true, "0.000 0.000 0.000"},        {"  ", true, "0.000 0.000 0.000"},
+      {"1 2 3 abc", true, "1.000 2.000 3.000"}, {"1-2-3", true, "1.000 -2.000 -3.000"},
+      {"x 2 3", false, "0.000 0.000 0.000"},  {"1 x 3", false, "1.000 0.000 0.000"},
+      {"1 2 abc", false, "1.000 2.000 0.000"}, {"1,2,3", false, "1.000 0.000 0.000"},
+      {"-", false, "0.000 0.000 0.000"},
+  };
+  for (const Strict& c : strict) {
+    CVector3f v(9, 9, 9);
+    EXPECT_EQ(c.whole, ReadVector(c.text, v)) << c.text;
+    EXPECT_EQ(c.read, v.ToString()) << c.text;
+    EXPECT_EQ(c.read, CVector3f(c.text).ToString()) << c.text;
+  }
   // The written text parses back to the same text.
   EXPECT_EQ("-1.250 0.000 7.125", CVector3f(CVector3f(-1.25f, 0, 7.125f).ToString()).ToString());
   EXPECT_EQ("1.000 2.000 3.000 4.000", CRect4f(CRect4f(1, 2, 3, 4).ToString()).ToString());

@@ -2,13 +2,16 @@
 // allocator callbacks, the threshold rule and the mark hook.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "RuntimeTestSupport.h"
 #include "lgc.h"
 #include "lmem.h"
 #include "lstate.h"
+#include "ltable.h"
 
 TEST(ScriptCollector, WeakTablesLoseCollectedKeysAndValues) {
   RawState s;
@@ -66,6 +69,22 @@ void CountingFree(void *block, size_t oldsize, void *ud) {
   free(block);
 }
 
+/* The bytes the universe holds beyond its count of memory in use: each
+   live table's count of filled elements and the global record's name "n"
+   with its stand-in, which the count leaves out so that scripts read what
+   they read before the records held them. */
+long long UncountedBytes(lua_State *L) {
+  long long tables = 0;
+  for (GCObject *o = G(L)->rootgc; o != NULL; o = o->gch.next)
+    if (o->gch.tt == LUA_TTABLE) tables++;
+  return tables * static_cast<long long>(TABLE_UNCOUNTED) +
+         static_cast<long long>(sizeof(global_State) - offsetof(global_State, nname));
+}
+
+/* What the pool and the installed allocator hold: the count of memory in
+   use plus the bytes it leaves out. */
+long long HeldBytes(lua_State *L) { return static_cast<long long>(G(L)->nblocks) + UncountedBytes(L); }
+
 /* From here on the callbacks serve every new block and get back every block
    they served, as well as the universe's own two records and the larger
    blocks the default functions served before; the small blocks of the
@@ -73,7 +92,7 @@ void CountingFree(void *block, size_t oldsize, void *ud) {
    everything is freed. */
 void CountFrom(lua_State *L, Counter &counter) {
   global_State *g = G(L);
-  counter.bytes = g->nblocks - g->slab.bytes;
+  counter.bytes = HeldBytes(L) - static_cast<long long>(g->slab.bytes);
   g->reallocfunc = CountingRealloc;
   g->freefunc = CountingFree;
   g->allocdata = &counter;
@@ -89,11 +108,10 @@ TEST(ScriptCollector, ByteCountMatchesTheAllocatorsView) {
   CountFrom(L, counter);
   EXPECT_EQ(s.Run("local t = {} for i = 1, 5000 do t[i] = 'v' .. i end; u = t"), "");
   long long inuse = g->nblocks;
-  EXPECT_EQ(inuse, counter.bytes + static_cast<long long>(g->slab.bytes));
+  EXPECT_EQ(HeldBytes(L), counter.bytes + static_cast<long long>(g->slab.bytes));
   EXPECT_EQ(lua_getgccount(L), static_cast<int>(inuse / 1024));
   EXPECT_EQ(s.Run("u = nil; collectgarbage()"), "");
-  inuse = g->nblocks;
-  EXPECT_EQ(inuse, counter.bytes + static_cast<long long>(g->slab.bytes));
+  EXPECT_EQ(HeldBytes(L), counter.bytes + static_cast<long long>(g->slab.bytes));
   // after a collection the threshold is twice the bytes in use
   lu_mem threshold = g->GCthreshold;
   EXPECT_EQ(threshold, 2 * g->nblocks);
@@ -121,8 +139,7 @@ TEST(ScriptCollector, AnInstalledAllocatorServesEveryNewBlockAndThePoolTakesBack
   CountFrom(L, counter);
   size_t poolBefore = g->slab.bytes;
   EXPECT_EQ(s.Run(churn), "");
-  long long inuse = g->nblocks;
-  EXPECT_EQ(inuse, counter.bytes + static_cast<long long>(g->slab.bytes));
+  EXPECT_EQ(HeldBytes(L), counter.bytes + static_cast<long long>(g->slab.bytes));
   EXPECT_LT(g->slab.bytes, poolBefore); /* the first round's garbage went back to the pool */
   EXPECT_GT(counter.requests, 3 * 3000); /* a table, its hash part, a closure and more per round */
   g->reallocfunc = savedRealloc;
@@ -130,6 +147,69 @@ TEST(ScriptCollector, AnInstalledAllocatorServesEveryNewBlockAndThePoolTakesBack
   g->allocdata = savedData;
   EXPECT_EQ(s.Run(churn), "");
   EXPECT_EQ(s.Run("keep = nil; collectgarbage()"), "");
+}
+
+// What scripts read of memory (gcinfo) and the moments the collector runs
+// at are what they were before tables kept a count of their filled elements
+// and the universe the name "n" for table.getn's short paths.
+TEST(ScriptCollector, ATableRecordCountsWithoutItsCountOfFilledElements) {
+  RawState s;
+  lua_State *L = s.L;
+  G(L)->GCthreshold = MAX_LUMEM;
+  lu_mem before = G(L)->nblocks;
+  lua_newtable(L);
+  EXPECT_EQ(G(L)->nblocks - before, offsetof(Table, filled));
+  lua_pop(L, 1);
+  lua_setgcthreshold(L, 0);
+  EXPECT_EQ(G(L)->nblocks, before) << "the collected table gives back what it counted";
+}
+
+TEST(ScriptCollector, TheNameNIsHeldOnlyWhileAScriptHoldsTheString) {
+  RawState s;
+  lua_State *L = s.L;
+  lua_setgcthreshold(L, 0);
+  EXPECT_EQ(G(L)->nname, &G(L)->nokey) << "the libraries make no string \"n\"";
+  EXPECT_EQ(s.Run("t = {n = 2, 1, 2, 3} assert(table.getn(t) == 2)"), "");
+  EXPECT_NE(G(L)->nname, &G(L)->nokey);
+  EXPECT_EQ(getstr(G(L)->nname), std::string("n"));
+  EXPECT_EQ(s.Run("t = nil"), "");
+  lua_setgcthreshold(L, 0);
+  EXPECT_EQ(G(L)->nname, &G(L)->nokey) << "collected with the last value that held it";
+  // made again from bytes, the name is found again
+  EXPECT_EQ(s.Run("local u = {1, 2, 3} u[string.char(110)] = 1 assert(table.getn(u) == 1)"
+                  " table.insert(u, 'x') assert(u[string.char(110)] == 2 and u[2] == 'x')"), "");
+}
+
+// table.getn, insert and remove (and what else reads or records a table's
+// size) offer the collector a moment before they look, as when they pushed
+// the name "n" on the stack to look it up: where a collection is due, it
+// runs there, in a short path answered in the interpreter loop too.
+TEST(ScriptCollector, TableSizeFunctionsLetADueCollectionRun) {
+  RawState s;
+  lua_State *L = s.L;
+  auto global = [L](const char *name) {
+    lua_pushstring(L, name);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+  };
+  const char *calls[] = {"table.getn(t)", "table.insert(t, 4)", "table.insert(t, 1, 0)", "table.remove(t)",
+                         "unpack(t)", "table.setn(t, 3)", "table.concat(t)"};
+  for (const char *call : calls) {
+    SCOPED_TRACE(call);
+    std::string code = std::string("function f(t, w) ") + call + " return w[1] == nil end";
+    ASSERT_EQ(s.Run(code.c_str()), "");
+    ASSERT_EQ(s.Run("w = setmetatable({}, {__mode = 'v'}) t = {1, 2, 3} collectgarbage()"), "");
+    global("w");
+    lua_newtable(L);
+    lua_rawseti(L, -2, 1); /* w[1] = {}, held by nothing else */
+    lua_pop(L, 1);
+    global("f");
+    global("t");
+    global("w");
+    G(L)->GCthreshold = G(L)->nblocks; /* a collection is due */
+    ASSERT_EQ(lua_pcall(L, 2, 1, 0), 0) << lua_tostring(L, -1);
+    EXPECT_TRUE(lua_toboolean(L, -1)) << "the weak value was still there after the call";
+    lua_pop(L, 1);
+  }
 }
 
 TEST(ScriptCollector, FreshUniverseThresholdIsFourTimesItsSize) {

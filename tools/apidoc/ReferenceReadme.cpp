@@ -33,7 +33,7 @@ The types of arguments and results come from the functions' signatures in the ho
 
 | Type | As an argument | As a result |
 |---|---|---|
-| number | a number; where the host takes an integer, the number is truncated toward zero | a number |
+| number | a number; where the host takes an integer, the number is truncated toward zero and held at -2147483648 and 2147483647 beyond them (3e9 is 2147483647; an unsigned integer also takes 2147483648 to 4294967295 as they are, and holds at 4294967295 beyond), and not a number is refused | a number |
 | string | a string; a number is not turned into one | a string (nil only where the function says so) |
 | boolean | `true` or `false`; nil and other values are refused | `true` or `false` |
 | wide string | a wide string (an `L"..."` literal, the `wstring` library) | a wide string, or nil where the function says so |
@@ -51,6 +51,7 @@ catches them, and they carry the position of the call.
 | Error text | When |
 |---|---|
 | ``bad argument #N to `NAME' (bad argument)`` | argument N (counted after the module object) is missing or not of its listed type |
+| ``bad argument #N to `NAME' (number has no integer representation)`` | argument N is not a number (0/0) where the host takes an integer |
 | ``bad argument #1 to `NAME' (must be userdata or a table with a userdata member called __object)`` | the function was called with `.` in place of `:`, so the module object is missing |
 | ``bad argument #1 to `NAME' (not the module object of this function)`` | the first argument is another module's object |
 | `The table does not have a userdata member called __object.` | the first argument is a table without the module object in `__object` |

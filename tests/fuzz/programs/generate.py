@@ -8,15 +8,23 @@ and asks the collector for collections, its count and its threshold in
 between; it prints what it reads (the keys of a table sorted, as keys that are
 tables hash by their address).
 Two builds that differ only in how they hold tables, strings and memory
-print the same bytes for every program: every value, every error message
-and every count of `gcinfo`.
+print the same values and error messages for every program. They print the
+same counts of `gcinfo`, and find the same weak entries collected, when
+they also count the same bytes for what they hold and leave the same values
+in the stack slots above a call: the collector takes a value it finds in a
+frame's slots as alive until something is written over it, so a build that
+stops writing a slot there (a library function that no longer pushes on
+the stack) keeps a dead value longer, and where that value tips a count
+past a kilobyte, or the collector's moment, the two builds' counts part.
 
   python3 tests/fuzz/programs/generate.py BEFORE AFTER [COUNT [FIRST_SEED]]
 
 runs COUNT programs (1000 by default) through both runners (paths of
 q47lua builds) four at a time and names every seed whose outputs differ,
-with the program written to the scratch folder it names; the exit status is
-1 when any differed. `--show SEED` prints one program.
+with the program written to the scratch folder it names, and whether only
+the collector's lines (`gc` and `weak`) differ; the last line gives the
+figures. The exit status is 1 when any program differed, on any line.
+`--show SEED` prints one program.
 """
 import os
 import random
@@ -201,6 +209,20 @@ def run(runner, path):
         return "timeout", b"", b""
 
 
+COLLECTOR_LINES = (b"gc\t", b"weak\t")
+
+
+def collector_only(a, b):
+    """Whether two runs' outputs part only on lines of the collector's counts."""
+    if a[0] != b[0] or a[2] != b[2]:
+        return False
+    la, lb = a[1].split(b"\n"), b[1].split(b"\n")
+    if len(la) != len(lb):
+        return False
+    return all(x == y or (x.startswith(COLLECTOR_LINES) and y.startswith(x[:x.index(b"\t") + 1]))
+               for x, y in zip(la, lb))
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "--show":
         sys.stdout.write(Gen(int(argv[2])).program())
@@ -227,15 +249,16 @@ def main(argv):
             f.write(Gen(seed).program())
         a, b = run(before, path), run(after, path)
         if a != b:
-            return seed
+            return seed, collector_only(a, b)
         os.remove(path)
         return None
 
     with ThreadPoolExecutor(max_workers=4) as pool:
-        differing = [s for s in pool.map(one, range(first, first + count)) if s is not None]
-    for s in differing:
-        print("differs: seed %d (%s/p%d.lua)" % (s, scratch, s))
-    print("%d programs, %d differ" % (count, len(differing)))
+        differing = [d for d in pool.map(one, range(first, first + count)) if d is not None]
+    for s, counts in differing:
+        print("differs: seed %d (%s/p%d.lua)%s" % (s, scratch, s, " on the collector's lines only" if counts else ""))
+    print("%d programs, %d differ (%d on the collector's lines only)" %
+          (count, len(differing), sum(1 for _, counts in differing if counts)))
     if not differing:
         for name in ("a", "b"):
             os.remove(os.path.join(scratch, name, "q47lua"))
