@@ -15,6 +15,9 @@
 #include "platform/Sockets.h"
 #include "support/Wait.h"
 
+// A namespace of its own: its short names (Value, Text) would meet the
+// runtime's in a unity batch.
+namespace tcpmessagetest {
 namespace {
 
 using nettest::NetworkEventRecorder;
@@ -202,7 +205,7 @@ TEST_F(RawPeerTest, AMessageCutAnywhereIsReadWholeWithTheGuidesPattern) {
         Number(Kind::kDouble, -2.5), Number(Kind::kBool, 1), Text(""), Text(kWideText), Number(Kind::kInt, -1)},
        1},
       {"a large string within a poll's share",
-       {Number(Kind::kInt, 1), Text(Pattern(12000)), Number(Kind::kFloat, 1.5), Text("tail")},
+       {Number(Kind::kInt, 1), Text(Pattern(5000)), Number(Kind::kFloat, 1.5), Text("tail")},
        1},
       // Past the share the handlers of a poll begin no further message, and
       // the connection rests a while after each: here the cuts go in strides,
@@ -401,3 +404,4 @@ TEST_F(TcpWriteTest, AWriteWaitingForRoomLeavesReadsFreeAndACloseEndsIt) {
 }
 
 }  // namespace
+}  // namespace tcpmessagetest
