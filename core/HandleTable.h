@@ -51,6 +51,19 @@ class CHandleTable {
     throw m_unknown(handle, function, kind);
   }
 
+  // As Get, but null for a number the table gave once whose object has gone
+  // since: for calls that fail quietly on an object closed meanwhile.
+  std::shared_ptr<T> GetUnlessGone(double handle, const char* function, const char* kind) {
+    {
+      CScopedLock lock(m_lock);
+      auto it = Find(handle);
+      if (it != m_objects.end()) return it->second;
+      if (handle >= 1 && handle <= m_last && handle == static_cast<double>(static_cast<uint32_t>(handle)))
+        return nullptr;
+    }
+    throw m_unknown(handle, function, kind);
+  }
+
   // Takes the object out of the table; null for a number not live.
   std::shared_ptr<T> Discard(double handle) {
     CScopedLock lock(m_lock);

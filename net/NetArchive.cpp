@@ -49,13 +49,24 @@ bool NetArchive::ReadBytes(uint64_t& value, int size) {
   return true;
 }
 
-bool NetArchive::Write(const std::string& value) {
-  std::string text = value;
+bool NetArchive::Write(const std::string& value) { return WriteText(value.data(), value.size()); }
+
+bool NetArchive::Write(const char* text) {
+  if (text == nullptr) text = "";
+  return WriteText(text, std::strlen(text));
+}
+
+// The caller's bytes go as they are, not copied: a large string costs no
+// memory of its own to write.
+bool NetArchive::WriteText(const char* text, size_t size) {
   std::string translated;
-  if (m_writeHook != nullptr && m_writeHook->Translate(text, translated)) text = translated;
-  bool countWritten = WriteBytes(static_cast<uint32_t>(text.size()), 4);
+  if (m_writeHook != nullptr && m_writeHook->Translate(std::string(text, size), translated)) {
+    text = translated.data();
+    size = translated.size();
+  }
+  bool countWritten = WriteBytes(static_cast<uint32_t>(size), 4);
   // The count alone is the whole of an empty string.
-  bool bytesWritten = text.empty() || Write(text.data(), static_cast<int>(text.size())) > 0;
+  bool bytesWritten = size == 0 || Write(text, static_cast<int>(size)) > 0;
   return countWritten && bytesWritten;
 }
 
@@ -88,21 +99,14 @@ bool NetArchive::Read(std::string& value) {
     SetReadFailed();
     return false;
   }
-  // Taken a piece at a time, so a string never costs more memory than the
-  // peer has really sent; and into a string of its own, which the caller
-  // takes, so that a large string's memory goes once the caller is done.
-  const uint64_t kPiece = 65536;
-  std::string text;
-  uint64_t remaining = count;
-  while (remaining > 0) {
-    size_t piece = static_cast<size_t>(std::min(remaining, kPiece));
-    size_t start = text.size();
-    text.resize(start + piece);
-    int read = Read(&text[start], static_cast<int>(piece), false);
-    text.resize(start + static_cast<size_t>(std::max(read, 0)));
-    if (read < static_cast<int>(piece)) break;
-    remaining -= piece;
-  }
+  // Its bytes are all there by now (a stream's string is read whole or not
+  // at all, a datagram message's holds them), so the string costs no more
+  // memory than the peer has really sent; it is read into a string of its
+  // own, which the caller takes, so that a large string's memory goes once
+  // the caller is done.
+  std::string text(static_cast<size_t>(count), '\0');
+  const int read = count > 0 ? Read(&text[0], static_cast<int>(count), false) : 0;
+  text.resize(static_cast<size_t>(std::max(read, 0)));
   if (count > 0 && text.empty()) return false;
   // The text ends at its first zero byte, as a C string would.
   text.resize(std::strlen(text.c_str()));

@@ -23,6 +23,7 @@ class NetArchive : public CArchive, public NetSocket {
   unsigned int GetVersion() override { return kVersion; }
 
   using CArchive::Write;
+  bool Write(const char* text) override;
   bool Write(const std::string& value) override;
   bool Write(const double& value) override;
   bool Write(const float& value) override;
@@ -74,6 +75,7 @@ class NetArchive : public CArchive, public NetSocket {
   static constexpr unsigned int kVersion = 1;
 
   void validateString(const std::string& token);
+  bool WriteText(const char* text, size_t size);
   bool WriteBytes(uint64_t value, int size);
   // Reads up to `size` bytes over the low bytes of `value`; true when any came.
   bool ReadBytes(uint64_t& value, int size);

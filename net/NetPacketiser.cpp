@@ -162,7 +162,10 @@ bool NetPacketiser::sendPacketToNetwork(bool last) {
 // After handlers that read to the end of a poll's share of a flood, a
 // connection announces nothing for three times as long as they took:
 // however slow the handlers (a sanitizer build's, say, on a busy machine),
-// a flood leaves the script state free three quarters of the time.
+// a flood leaves the script state free three quarters of the time. A rest
+// takes nothing from the system either, so it lasts at most a quarter of
+// the resend timeout: a peer's write waiting meanwhile (for a handler that
+// read one large message, say) sees its bytes move long before its timeout.
 void NetPacketiser::OnReadable() {
   const uint64_t start = Net_GetTimeMs();
   if (start < m_restUntil.load()) return;
@@ -171,7 +174,9 @@ void NetPacketiser::OnReadable() {
   // A listener may have destroyed the connection.
   if (!flooded || !*alive) return;
   const uint64_t end = Net_GetTimeMs();
-  m_restUntil = end + 3 * (end - start);
+  NetPacketManager* manager = NetPacketManager::GetExisting();
+  const uint64_t most = (manager != nullptr ? manager->GetResendTimeout() : 5000) / 4;
+  m_restUntil = end + std::min<uint64_t>(3 * (end - start), most);
 }
 
 bool NetPacketiser::AnnounceStream() {
@@ -190,16 +195,24 @@ bool NetPacketiser::AnnounceStream() {
   }
   // The handlers read what this poll received; the rest is the next
   // poll's, so that a flood leaves the script state time between them.
-  struct Hold {
-    NetSocket* socket;
-    std::shared_ptr<std::atomic<bool>> alive;
-    ~Hold() {
-      if (*alive) socket->HoldReads(false);
-    }
-  } hold{m_socket, m_alive};
-  m_socket->HoldReads(true);
-  NotifyMessageComplete(peer, m_writeStreamId);
-  return *hold.alive && m_socket->WasShareUsedUp();
+  bool usedUp;
+  {
+    struct Hold {
+      NetSocket* socket;
+      std::shared_ptr<std::atomic<bool>> alive;
+      ~Hold() {
+        if (*alive) socket->HoldReads(false);
+      }
+    } hold{m_socket, m_alive};
+    m_socket->HoldReads(true);
+    NotifyMessageComplete(peer, m_writeStreamId);
+    if (!*hold.alive) return false;
+    usedUp = m_socket->WasShareUsedUp();
+  }
+  // The end a read met is told once the handler that read has returned.
+  if (!m_socket->HasEnded()) return usedUp;
+  m_socket->Close();
+  return false;
 }
 
 bool NetPacketiser::ReceiveDatagrams() {
@@ -326,15 +339,22 @@ void NetPacketiser::EnforceLimitLocked(const StreamKey& keep) {
 
 // --- reading
 
+// A message read without readComplete is done with as it was read: whole,
+// its bytes are gone, and otherwise they are there to be read again.
 void NetPacketiser::readStart() {
-  m_socket->BeginMessage();
-  CScopedLock lock(m_tableLock);
-  m_readError = false;
+  bool whole;
+  {
+    CScopedLock lock(m_tableLock);
+    whole = !m_readError;
+    m_readError = false;
+  }
+  m_socket->EndMessage(whole);
 }
 
 bool NetPacketiser::readComplete() {
-  m_socket->BeginMessage();
-  return IsReadWhole();
+  const bool whole = IsReadWhole();
+  m_socket->EndMessage(whole);
+  return whole;
 }
 
 bool NetPacketiser::IsReadWhole() {

@@ -60,7 +60,10 @@ class NetPacketiser : public NetArchive {
 
   void writeStart();
   bool writeComplete();
-  // Both begin a new message on a stream (see NetSocket::HoldReads).
+  // Both begin a new message on a stream (see NetSocket::HoldReads). On a
+  // stream a message is read whole or not at all: readComplete answering
+  // false puts back every byte the message's reads took, for a later read
+  // of it from its first value (see NetSocket::EndMessage).
   void readStart();
   bool readComplete();
   // Whether no read since readStart fell short, without ending the message.

@@ -57,15 +57,21 @@ bool NetSocket::CloseNow() {
   SOCKET handle = TakeHandle();
   if (handle == INVALID_SOCKET) return false;
   // The polled set and the pending list let go of the socket before its
-  // descriptor number can be handed to another socket.
-  struct CloseHandle {
-    SOCKET handle;
-    ~CloseHandle() { Platform::CloseSocket(handle); }
-  } closer{handle};
-  if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->RemoveSocket(this);
+  // descriptor number can be handed to another socket. A Close listener may
+  // destroy the socket: nothing of it is used after the event.
+  {
+    struct CloseHandle {
+      NetSocket& socket;
+      SOCKET handle;
+      ~CloseHandle() { socket.ReleaseHandle(handle); }
+    } closer{*this, handle};
+    if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->RemoveSocket(this);
+  }
   Publish(CNetworkEvent::kClose);
   return true;
 }
+
+void NetSocket::ReleaseHandle(SOCKET handle) { Platform::CloseSocket(handle); }
 
 void NetSocket::Retire() {
   if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->Forget(this);

@@ -37,7 +37,8 @@ class NetSocket {
   virtual int Read(void* buffer, int count, IPAddress& sender, bool peek) = 0;
   virtual int Read(void* buffer, int count, bool peek);
   // Whether the next `count` bytes have all come, without taking them. A
-  // stream keeps what has come of them for the reads that follow; a datagram
+  // stream keeps what has come of them for the reads that follow, and when
+  // they have not all come the read they were for has failed; a datagram
   // socket's reads go to the message at hand, which is whole once announced.
   virtual bool HasArrived(uint64_t count) { return true; }
   // Whether the socket holds bytes taken from the system that no read has
@@ -55,8 +56,15 @@ class NetSocket {
   // used, the rest waiting for the next poll, while a message it has begun
   // reads on to its end as far as it has come.
   virtual void HoldReads(bool hold) {}
-  // The reads that follow begin a new message.
-  virtual void BeginMessage() {}
+  // Ends the message being read, and the reads that follow begin another.
+  // On a stream a message is taken whole or not at all: read whole, its
+  // bytes are gone; otherwise every byte its reads took is put back, and
+  // the message is read again from its first value once more has come.
+  virtual void EndMessage(bool whole) {}
+  // A read met the end of the stream (the peer ended it, it broke, or it
+  // holds more than a connection keeps): the poll's receiver closes the
+  // socket once the handler that read has returned.
+  virtual bool HasEnded() { return false; }
   // Whether the handlers of the last announcement read to the end of a full
   // share while more had come: the sign of a flood.
   virtual bool WasShareUsedUp() { return false; }
@@ -105,6 +113,8 @@ class NetSocket {
   // polled set, drops its pending packets and waits until no other thread
   // is inside one of its handlers; then the socket is closed for good.
   void Retire();
+  // Gives the handle back to the system, the last step of a close.
+  virtual void ReleaseHandle(SOCKET handle);
 
   CCriticalSection m_lock{ELockRank::kNetSocket};
 

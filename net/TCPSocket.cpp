@@ -228,26 +228,40 @@ int TCPPeerSocket::Write(const void* bytes, int count) {
   int sent = 0;
   bool broken = false;
   {
-    CScopedLock lock(m_lock);
+    CScopedLock lock(m_sendLock);
     SOCKET handle = GetHandle();
     if (handle == INVALID_SOCKET) return 0;
-    uint32_t timeout = MoveTimeoutMs();
-    uint64_t start = Net_GetTimeMs();
+    const uint32_t timeout = MoveTimeoutMs();
+    uint64_t moved = Net_GetTimeMs();
+    // What the system held unacknowledged at the last look.
+    uint32_t queued = UINT32_MAX;
     while (sent < count) {
       int result = Platform::Send(handle, data + sent, count - sent);
       if (result > 0) {
         sent += result;
-        // The wait is for a peer that takes nothing, not for a long value.
-        start = Net_GetTimeMs();
+        moved = Net_GetTimeMs();
+        queued = UINT32_MAX;
         continue;
       }
       if (result == 0) break;
       int error = Platform::LastSocketError();
       if (error == Platform::kWsaEWouldBlock) {
-        // The rest of the value must follow, or the stream is torn.
-        if (Platform::WaitForSocket(handle, true, Remaining(start, timeout))) continue;
-        broken = true;
-        break;
+        // The rest of the value must follow, or the stream is torn. The wait
+        // is for a peer that takes nothing, not for a slow one: bytes it
+        // takes count, seen in the system's queue, which shrinks long before
+        // the system tells of room.
+        uint32_t now = 0;
+        if (Platform::QueuedSendBytes(handle, now) == 0) {
+          if (now < queued) moved = Net_GetTimeMs();
+          queued = now;
+        }
+        const uint32_t left = Remaining(moved, timeout);
+        if (left == 0) {
+          broken = true;
+          break;
+        }
+        Platform::WaitForSocket(handle, true, std::min(left, kMoveCheckMs));
+        continue;
       }
       if (IsBrokenConnection(error)) {
         broken = true;
@@ -259,6 +273,14 @@ int TCPPeerSocket::Write(const void* bytes, int count) {
   }
   if (broken) Close();
   return sent;
+}
+
+void TCPPeerSocket::ReleaseHandle(SOCKET handle) {
+  Platform::ShutdownSocket(handle);
+  CScopedLock send(m_sendLock);
+  CScopedLock lock(m_lock);
+  Platform::CloseSocket(handle);
+  ReleaseKeptLocked();
 }
 
 int TCPPeerSocket::Read(void* buffer, int count, IPAddress& sender, bool peek) {
@@ -273,16 +295,10 @@ int TCPPeerSocket::Read(void* buffer, int count, IPAddress& sender, bool peek) {
 int TCPPeerSocket::Read(void* buffer, int count, bool peek) { return ReadWhole(buffer, count, peek); }
 
 bool TCPPeerSocket::HasArrived(uint64_t count) {
-  bool whole = false;
-  bool finished = false;
-  {
-    CScopedLock lock(m_lock);
-    if (GetHandle() == INVALID_SOCKET) return false;
-    whole = GatherLocked(count, finished);
-    if (finished) ReleaseKeptLocked();
-    NoteUnreadLocked();
-  }
-  if (finished) Close();
+  CScopedLock lock(m_lock);
+  if (GetHandle() == INVALID_SOCKET) return false;
+  const bool whole = GatherLocked(count);
+  NoteUnreadLocked();
   return whole;
 }
 
@@ -293,9 +309,25 @@ void TCPPeerSocket::HoldReads(bool hold) {
   m_held = hold;
 }
 
-void TCPPeerSocket::BeginMessage() {
+void TCPPeerSocket::EndMessage(bool whole) {
   CScopedLock lock(m_lock);
+  if (whole) {
+    m_keptBase = m_keptStart;
+  } else {
+    m_consumed -= TakenLocked();
+    m_keptStart = m_keptBase;
+  }
+  m_messageFailed = false;
+  m_messageTooLong = false;
   m_messageBegun = false;
+  TrimKeptLocked();
+  NoteUnreadLocked();
+}
+
+// Ended, and nothing kept that a read has not already failed on.
+bool TCPPeerSocket::HasEnded() {
+  CScopedLock lock(m_lock);
+  return m_ended && (UnreadLocked() == 0 || m_keptSeen);
 }
 
 bool TCPPeerSocket::WasShareUsedUp() {
@@ -324,16 +356,15 @@ bool TCPPeerSocket::ReceiveArrivals() {
     // again with what comes after them.
     const size_t seen = m_keptSeen ? UnreadLocked() : 0;
     const size_t target = static_cast<size_t>(std::max<uint64_t>(seen + kAnnouncedBytes, m_wanted));
-    if (UnreadLocked() < target) ReceiveLocked(target, target, finished);
+    if (!m_ended && UnreadLocked() < target) ReceiveLocked(target, target);
     fresh = UnreadLocked() > seen;
     if (fresh) m_keptSeen = false;
     m_announcedEnd = m_consumed + std::min(UnreadLocked(), kAnnouncedBytes);
     m_shareFull = UnreadLocked() >= kAnnouncedBytes;
     m_shareRefused = false;
     // A peer that has ended the stream after its last bytes: those are read
-    // first, and the end closes it on the poll after.
-    if (finished && fresh) finished = false;
-    if (finished) ReleaseKeptLocked();
+    // first, and the end closes it once they are.
+    finished = !fresh && m_ended;
     NoteUnreadLocked();
   }
   if (finished) Close();
@@ -343,46 +374,40 @@ bool TCPPeerSocket::ReceiveArrivals() {
 int TCPPeerSocket::ReadWhole(void* buffer, int count, bool peek) {
   char* target = static_cast<char*>(buffer);
   int got = 0;
-  bool finished = false;  // shut down by the peer, broken, or holding a value too long
-  {
-    CScopedLock lock(m_lock);
-    SOCKET handle = GetHandle();
-    if (handle == INVALID_SOCKET || count <= 0) return 0;
-    if (peek) {
-      // The kept bytes, then those the system holds. A stream that has ended
-      // is readable for ever: the peek tells its end, and it is closed.
-      got = static_cast<int>(std::min<size_t>(UnreadLocked(), static_cast<size_t>(count)));
-      std::memcpy(target, m_kept.get() + m_keptStart, static_cast<size_t>(got));
-      if (got < count) {
-        int result = Platform::Recv(handle, target + got, count - got, true);
-        if (result > 0) {
-          got += result;
-        } else if (result == 0) {
-          finished = true;
-        } else {
-          int error = Platform::LastSocketError();
-          if (IsBrokenConnection(error)) {
-            finished = true;
-          } else if (error != Platform::kWsaEWouldBlock) {
-            throw CQ47Error("[TCPPeerSocket::Read] Socket layer error:%s", GetSocketErrorText(error).c_str());
-          }
+  CScopedLock lock(m_lock);
+  SOCKET handle = GetHandle();
+  if (handle == INVALID_SOCKET || count <= 0) return 0;
+  if (peek) {
+    // The kept bytes, then those the system holds.
+    got = static_cast<int>(std::min<size_t>(UnreadLocked(), static_cast<size_t>(count)));
+    std::memcpy(target, m_kept.get() + m_keptStart, static_cast<size_t>(got));
+    if (got < count && !m_ended) {
+      int result = Platform::Recv(handle, target + got, count - got, true);
+      if (result > 0) {
+        got += result;
+      } else if (result == 0) {
+        EndStreamLocked();
+      } else {
+        int error = Platform::LastSocketError();
+        if (IsBrokenConnection(error)) {
+          EndStreamLocked();
+        } else if (error != Platform::kWsaEWouldBlock) {
+          throw CQ47Error("[TCPPeerSocket::Read] Socket layer error:%s", GetSocketErrorText(error).c_str());
         }
       }
-    } else if (GatherLocked(static_cast<uint64_t>(count), finished)) {
-      TakeLocked(target, static_cast<size_t>(count));
-      got = count;
     }
-    if (finished) {
-      ReleaseKeptLocked();
-      got = 0;
-    }
-    NoteUnreadLocked();
+  } else if (GatherLocked(static_cast<uint64_t>(count))) {
+    TakeLocked(target, static_cast<size_t>(count));
+    got = count;
   }
-  if (finished) Close();
+  NoteUnreadLocked();
   return got;
 }
 
-bool TCPPeerSocket::GatherLocked(uint64_t count, bool& finished) {
+bool TCPPeerSocket::GatherLocked(uint64_t count) {
+  // A message put back is read again from its first value, after the next
+  // one begins.
+  if (m_messageFailed) return false;
   // Held, a message past the announced bytes waits for the next poll; its
   // bytes are no more looked at than before.
   if (m_held && !m_messageBegun && m_consumed >= m_announcedEnd) {
@@ -390,22 +415,37 @@ bool TCPPeerSocket::GatherLocked(uint64_t count, bool& finished) {
     return false;
   }
   if (UnreadLocked() >= count) return true;
-  if (count > kMaxValueBytes) {
-    GetLogManagerInstance()->Write("[TCPPeerSocket::Read] A value of %llu bytes is more than a connection keeps",
-                                   static_cast<unsigned long long>(count));
-    finished = true;
-    return false;
+  const uint64_t need = TakenLocked() + count;
+  if (!m_ended) {
+    if (count > kMaxValueBytes) {
+      GetLogManagerInstance()->Write("[TCPPeerSocket::Read] A value of %llu bytes is more than a connection keeps",
+                                     static_cast<unsigned long long>(count));
+      EndStreamLocked();
+    } else if (m_messageTooLong || need > kMaxValueBytes) {
+      GetLogManagerInstance()->Write(
+          "[TCPPeerSocket::Read] A message of more than %llu bytes cannot wait whole in a connection",
+          static_cast<unsigned long long>(kMaxValueBytes));
+      EndStreamLocked();
+    } else {
+      // A read takes what else has come along with its value, for the reads
+      // after it.
+      const size_t wanted = static_cast<size_t>(count);
+      if (ReceiveLocked(wanted, std::max(wanted, kReceivePiece))) return true;
+    }
   }
-  // A read takes what else has come along with its value, for the reads
-  // after it.
-  const size_t wanted = static_cast<size_t>(count);
-  if (ReceiveLocked(wanted, std::max(wanted, kReceivePiece), finished)) return true;
-  m_keptSeen = true;
-  m_wanted = count;
+  FailMessageLocked(need);
   return false;
 }
 
-bool TCPPeerSocket::ReceiveLocked(size_t wanted, size_t limit, bool& finished) {
+void TCPPeerSocket::FailMessageLocked(uint64_t need) {
+  m_consumed -= TakenLocked();
+  m_keptStart = m_keptBase;
+  m_keptSeen = true;
+  m_wanted = need;
+  m_messageFailed = true;
+}
+
+bool TCPPeerSocket::ReceiveLocked(size_t wanted, size_t limit) {
   while (UnreadLocked() < wanted) {
     // Up to the limit at once; a large value in parts as it comes, so that
     // its buffer grows with what has come rather than with what the peer
@@ -420,14 +460,14 @@ bool TCPPeerSocket::ReceiveLocked(size_t wanted, size_t limit, bool& finished) {
     if (result == 0) {
       // The peer shut the connection down: nothing more will come, and a
       // socket left open would be readable on every poll for ever.
-      finished = true;
+      EndStreamLocked();
       return false;
     }
     int error = Platform::LastSocketError();
     // Nothing more has come yet: the read fails at once, keeping the part.
     if (error == Platform::kWsaEWouldBlock) return false;
     if (IsBrokenConnection(error)) {
-      finished = true;
+      EndStreamLocked();
       return false;
     }
     throw CQ47Error("[TCPPeerSocket::Read] Socket layer error:%s", GetSocketErrorText(error).c_str());
@@ -436,20 +476,23 @@ bool TCPPeerSocket::ReceiveLocked(size_t wanted, size_t limit, bool& finished) {
 }
 
 void TCPPeerSocket::ReserveLocked(size_t count, size_t most) {
-  const size_t unread = UnreadLocked();
-  if (m_keptCapacity - m_keptStart >= count) return;
-  if (m_keptCapacity >= count) {
-    std::memmove(m_kept.get(), m_kept.get() + m_keptStart, unread);
+  const size_t taken = TakenLocked();
+  const size_t kept = m_keptEnd - m_keptBase;
+  if (m_keptCapacity - m_keptBase >= taken + count) return;
+  if (m_keptCapacity >= taken + count) {
+    std::memmove(m_kept.get(), m_kept.get() + m_keptBase, kept);
   } else {
-    // Doubled, up to the most that the gathering can need.
-    const size_t capacity = std::max(count, std::min(m_keptCapacity * 2, most));
+    // At once to the most that the gathering can need: its memory is the
+    // system's only once bytes come into it, and nothing is copied twice.
+    const size_t capacity = taken + std::max(count, most);
     std::unique_ptr<char[]> grown(new char[capacity]);
-    if (unread > 0) std::memcpy(grown.get(), m_kept.get() + m_keptStart, unread);
+    if (kept > 0) std::memcpy(grown.get(), m_kept.get() + m_keptBase, kept);
     m_kept = std::move(grown);
     m_keptCapacity = capacity;
   }
-  m_keptStart = 0;
-  m_keptEnd = unread;
+  m_keptBase = 0;
+  m_keptStart = taken;
+  m_keptEnd = kept;
 }
 
 void TCPPeerSocket::TakeLocked(void* target, size_t count) {
@@ -459,15 +502,30 @@ void TCPPeerSocket::TakeLocked(void* target, size_t count) {
   m_messageBegun = true;
   m_keptSeen = false;
   m_wanted = 0;
-  if (m_keptStart < m_keptEnd) return;
-  m_keptStart = m_keptEnd = 0;
-  // A buffer that held a large value is given back once it is read.
-  if (m_keptCapacity > kReceivePiece) ReleaseKeptLocked();
+  // Past what a connection keeps of a message its bytes go as they are
+  // read: a read of it that fails then ends the stream.
+  if (TakenLocked() > kMaxValueBytes) {
+    m_keptBase = m_keptStart;
+    m_messageTooLong = true;
+  }
+  TrimKeptLocked();
 }
+
+void TCPPeerSocket::TrimKeptLocked() {
+  if (m_keptBase < m_keptEnd) return;
+  m_keptBase = m_keptStart = m_keptEnd = 0;
+  // A buffer that held a large value is given back once it is read.
+  if (m_keptCapacity > kReceivePiece) {
+    m_kept.reset();
+    m_keptCapacity = 0;
+  }
+}
+
+void TCPPeerSocket::EndStreamLocked() { m_ended = true; }
 
 void TCPPeerSocket::ReleaseKeptLocked() {
   m_kept.reset();
-  m_keptCapacity = m_keptStart = m_keptEnd = 0;
+  m_keptCapacity = m_keptBase = m_keptStart = m_keptEnd = 0;
   m_keptSeen = false;
   m_wanted = 0;
   m_hasUnread = false;

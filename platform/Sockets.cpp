@@ -138,6 +138,16 @@ int PendingBytes(SocketHandle socket, uint32_t& bytes) {
   return 0;
 }
 
+// TIOCOUTQ is the stream's unacknowledged and unsent bytes (SIOCOUTQ).
+int QueuedSendBytes(SocketHandle socket, uint32_t& bytes) {
+  int count = 0;
+  if (::ioctl(socket, TIOCOUTQ, &count) != 0) return Fail(errno);
+  bytes = static_cast<uint32_t>(count);
+  return 0;
+}
+
+int ShutdownSocket(SocketHandle socket) { return ::shutdown(socket, SHUT_RDWR) == 0 ? 0 : Fail(errno); }
+
 int Bind(SocketHandle socket, uint32_t address, uint16_t port) {
   sockaddr_in socketAddress = MakeAddress(address, port);
   if (::bind(socket, reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress) != 0)

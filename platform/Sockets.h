@@ -59,6 +59,13 @@ int SetSocketOption(SocketHandle socket, SocketOption option, bool value);
 int SetNonBlocking(SocketHandle socket, bool nonBlocking);
 // The bytes waiting to be read (for a datagram socket: the next datagram's).
 int PendingBytes(SocketHandle socket, uint32_t& bytes);
+// The bytes a stream socket holds that its peer has not acknowledged yet,
+// sent or not: they fall as the peer takes them, also while the system does
+// not yet count the socket writable again.
+int QueuedSendBytes(SocketHandle socket, uint32_t& bytes);
+// Ends both directions of a stream without giving up the handle: a thread
+// waiting to write on it wakes and its write fails.
+int ShutdownSocket(SocketHandle socket);
 int Bind(SocketHandle socket, uint32_t address, uint16_t port);
 int Listen(SocketHandle socket, int backlog);
 int Connect(SocketHandle socket, uint32_t address, uint16_t port);

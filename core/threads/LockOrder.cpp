@@ -59,6 +59,7 @@ const char* GetLockRankName(ELockRank rank) {
     case ELockRank::kNetMessage: return "network message";
     case ELockRank::kNetPacketManager: return "packet manager";
     case ELockRank::kNetPacketiser: return "packetiser";
+    case ELockRank::kNetSend: return "socket send";
     case ELockRank::kNetSocket: return "socket";
     case ELockRank::kNetBanned: return "banned addresses";
     case ELockRank::kPhysics: return "physics";

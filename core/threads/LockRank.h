@@ -48,12 +48,14 @@ enum class ELockRank : int {
   // q47world's table of waypoint navigators.
   kNavigators,
   // The network, outermost first: the connection manager, a connection's
-  // messages, the packet manager, a packetiser's tables, a socket, the banned
-  // addresses.
+  // messages (its reads and its writes apart), the packet manager, a
+  // packetiser's tables, a stream's sends (held while a write waits for room,
+  // so that its reads go on meanwhile), a socket, the banned addresses.
   kNetwork,
   kNetMessage,
   kNetPacketManager,
   kNetPacketiser,
+  kNetSend,
   kNetSocket,
   kNetBanned,
   // The physics engine, its bodies, types and joints, and the step.

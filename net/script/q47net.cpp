@@ -102,7 +102,8 @@ void q47net::Remove(const std::string& id) {
 LuaHandle q47net::Store(const std::string& id, std::shared_ptr<NetSocket> socket, NetPacketiser* packetiser) {
   Connection connection;
   connection.socket = socket;
-  connection.messageLock = std::make_shared<CCriticalSection>(ELockRank::kNetMessage);
+  connection.readLock = std::make_shared<CCriticalSection>(ELockRank::kNetMessage);
+  connection.writeLock = std::make_shared<CCriticalSection>(ELockRank::kNetMessage);
   connection.packetiser = packetiser;
   if (packetiser != nullptr) {
     // Nobody can ask for the number before it is returned here.
@@ -252,8 +253,9 @@ template <class Change>
 void q47net::ChangeChannel(const char* id, Change change) {
   Connection connection = Find(id);
   if (!connection.socket || connection.socket->IsConnectionOriented()) return;
-  // Read, change and write back as one step against other threads' changes.
-  CScopedLock lock(*connection.messageLock);
+  // Read, change and write back as one step against other threads' changes
+  // and sends.
+  CScopedLock lock(*connection.writeLock);
   NetChannel channel;
   connection.socket->GetRemoteChannel(channel);
   change(channel);
@@ -364,34 +366,42 @@ q47net::Connection q47net::FindByHandle(int handle, const char* function) {
   return *Handles().Get(handle, function, "message");
 }
 
+q47net::Connection q47net::FindUnlessGone(int handle, const char* function) {
+  std::shared_ptr<Connection> connection = Handles().GetUnlessGone(handle, function, "message");
+  return connection ? *connection : Connection();
+}
+
 int q47net::writeStart(const char* id) {
   Connection connection = StartMessage(id, "writeStart");
-  NetLockScope lock(*connection.messageLock);
+  NetLockScope lock(*connection.writeLock);
   connection.packetiser->writeStart();
   return connection.handle;
 }
 
 int q47net::readStart(const char* id) {
   Connection connection = StartMessage(id, "readStart");
-  NetLockScope lock(*connection.messageLock);
+  NetLockScope lock(*connection.readLock);
   connection.packetiser->readStart();
   return connection.handle;
 }
 
+// A connection destroyed meanwhile (by a Close handler, another thread)
+// takes no value, as a closed one does.
 template <class Write>
 bool q47net::WriteValue(int handle, Write write) {
-  Connection connection = FindByHandle(handle, "writeValue");
-  NetLockScope lock(*connection.messageLock);
+  Connection connection = FindUnlessGone(handle, "writeValue");
+  if (!connection.socket) return false;
+  NetLockScope lock(*connection.writeLock);
   return write(*connection.packetiser);
 }
 
 bool q47net::writeComplete(int handle) {
   return WriteValue(handle, [](NetPacketiser& p) { return p.writeComplete(); });
 }
-// Up to the first zero byte, as the text the script gave would be read.
-bool q47net::writeString(int handle, std::string value) {
-  std::string text = value.c_str();
-  return WriteValue(handle, [&](NetPacketiser& p) { return p.Write(text); });
+// Up to the first zero byte, as the text the script gave would be read;
+// written from the script's own string, which the call's argument keeps.
+bool q47net::writeString(int handle, const char* value) {
+  return WriteValue(handle, [&](NetPacketiser& p) { return p.Write(value); });
 }
 bool q47net::writeBool(int handle, bool value) {
   return WriteValue(handle, [&](NetPacketiser& p) { return p.Write(value); });
@@ -418,11 +428,13 @@ bool q47net::writeDouble(int handle, double value) {
   return WriteValue(handle, [&](NetPacketiser& p) { return p.Write(value); });
 }
 
-// A read that fails gives the type's zero, never part of a value.
+// A read that fails gives the type's zero, never part of a value; a read of
+// a connection destroyed meanwhile fails so too.
 template <class T>
 T q47net::ReadValue(int handle) {
-  Connection connection = FindByHandle(handle, "readValue");
-  NetLockScope lock(*connection.messageLock);
+  Connection connection = FindUnlessGone(handle, "readValue");
+  if (!connection.socket) return T();
+  NetLockScope lock(*connection.readLock);
   NetPacketiser& packetiser = *connection.packetiser;
   bool whole = packetiser.IsReadWhole();
   T value = T();
@@ -432,8 +444,9 @@ T q47net::ReadValue(int handle) {
 }
 
 bool q47net::readComplete(int handle) {
-  Connection connection = FindByHandle(handle, "readComplete");
-  NetLockScope lock(*connection.messageLock);
+  Connection connection = FindUnlessGone(handle, "readComplete");
+  if (!connection.socket) return false;
+  NetLockScope lock(*connection.readLock);
   return connection.packetiser->readComplete();
 }
 
@@ -462,12 +475,13 @@ void RegisterNetModule(CScriptManager* manager) {
   static const ScriptFunction<q47net> functions[] = {
       {"init", &q47net::init,
        "period: milliseconds between the worker's polls; resendTimeout: milliseconds a reliable packet waits for its "
-       "acknowledgements before it is sent again (and how long a TCP write waits for room); retryLimit: how many times "
-       "a packet is resent before it is given up (logged); quiet: true to answer false on failure, false to raise an "
-       "error | true when the network runs for this script state, also when an earlier init of it started it (the new "
-       "values are then not applied) | Starts the network's worker thread, which polls every connection of the process "
-       "once per period (publishing their Network events on that thread) and resends unacknowledged packets; an init "
-       "from another script state gives the one worker its values. | unless quiet, a network that cannot start: "
+       "acknowledgements before it is sent again (and how long a TCP write waits while its peer takes none of its "
+       "bytes); retryLimit: how many times a packet is resent before it is given up (logged); quiet: true to answer "
+       "false on failure, false to raise an error | true when the network runs for this script state, also when an "
+       "earlier init of it started it (the new values are then not applied) | Starts the network's worker thread, "
+       "which polls every connection of the process once per period (publishing their Network events on that thread) "
+       "and resends unacknowledged packets; an init from another script state gives the one worker its values. | "
+       "unless quiet, a network that cannot start: "
        "\"[CConnectionManager::Init] Failed to intialise the network device.\""},
       {"isInitialised", &q47net::isInitialised,
        " | true while the worker runs, whichever script state started it | Tells whether the network is started."},
@@ -515,7 +529,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "id: a connection's id; blocking: true for a blocking socket, false (as made) for a non-blocking one | | Sets "
        "a connection's socket mode, which changes only UDP sends: blocking, they wait for room in the system's buffer "
        "instead of dropping a packet. Polls, accepts and reads never wait in either mode (a read takes what has come) "
-       "and a TCP write waits for room up to init's resend timeout in both; an unknown id does nothing."},
+       "and a TCP write waits while its peer takes bytes, up to init's resend timeout after the last, in both; an "
+       "unknown id does nothing."},
       {"cancelBlockingCall", &q47net::cancelBlockingCall, "id: a connection's id | | Does nothing on this host."},
       {"isConnectionReliable", &q47net::isConnectionReliable,
        "id: a connection's id | true for TCP connections and listeners and for a UDP connection made reliable; false "
@@ -604,28 +619,30 @@ void RegisterNetModule(CScriptManager* manager) {
       {"writeComplete", &q47net::writeComplete,
        "handle: a message handle from writeStart or readStart | true when the whole message went out (on UDP, its last "
        "packet sent, or kept for resending on a reliable connection); false when a value fell short, a UDP channel "
-       "has no recipient, or a TCP connection is closed or its peer took nothing for the resend timeout (which closes "
-       "it) | Ends the message: on UDP it sends the last packet; on TCP the message's values leave together, in one "
-       "send, none waiting for the acknowledgement of another (a message past 64 KiB has left in parts as it grew). "
-       "| a number that is no handle of a living "
-       "connection: \"[q47net::writeValue] N is no message handle of a living connection\"; a socket failure: "
+       "has no recipient, a TCP connection is closed or its peer took nothing for the resend timeout (which closes "
+       "it), or the connection has been destroyed | Ends the message: on UDP it sends the last packet; on TCP the "
+       "message's values leave together, in one send, none waiting for the acknowledgement of another (a message past "
+       "64 KiB has left in parts as it grew); a TCP write waits for as long as its peer goes on taking bytes. "
+       "| a number never given as a message handle: \"[q47net::writeValue] N is no message handle of a living "
+       "connection\"; a socket failure: "
        "\"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] Socket layer error:...\""},
       {"writeString", &q47net::writeString,
        "handle: a message handle from writeStart or readStart; value: the text, up to its first zero byte | true when "
        "the value was taken; false when it could not be: on UDP after a packet of this message could not go, on TCP "
-       "when the connection is closed or its peer took nothing for the resend timeout (which closes it) | Writes a "
-       "string: its length in 4 bytes, then its bytes (the count alone for the empty string). On TCP a value between "
-       "writeStart and writeComplete leaves with its message, one outside a message at once. "
-       "| a number that is no handle of a living connection: \"[q47net::writeValue] N is no message handle of a living "
+       "when the connection is closed or its peer took nothing for the resend timeout (which closes it); on either "
+       "once the connection has been destroyed | Writes a string: its length in 4 bytes, then its bytes (the count "
+       "alone for the empty string), straight from the script's own string. On TCP a value between writeStart and "
+       "writeComplete leaves with its message, one outside a message at once. "
+       "| a number never given as a message handle: \"[q47net::writeValue] N is no message handle of a living "
        "connection\"; a socket failure: \"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] "
        "Socket layer error:...\""},
       {"writeBool", &q47net::writeBool,
        "handle: a message handle from writeStart or readStart; value: the value | true when the value was taken; "
        "false when it could not be: on UDP after a packet of this message could not go, on TCP when the connection is "
-       "closed or its peer took nothing for the resend timeout (which closes it) | Writes a boolean, one byte. | a "
-       "number that is no handle of a living connection: \"[q47net::writeValue] N is no message handle of a living "
-       "connection\"; a socket failure: \"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] "
-       "Socket layer error:...\""},
+       "closed or its peer took nothing for the resend timeout (which closes it); on either once the connection has "
+       "been destroyed | Writes a boolean, one byte. | a number never given as a message handle: "
+       "\"[q47net::writeValue] N is no message handle of a living connection\"; a socket failure: "
+       "\"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] Socket layer error:...\""},
       {"writeChar", &q47net::writeChar,
        "handle: a message handle from writeStart or readStart; value: an integer, whose low 8 bits are sent | as "
        "writeBool | Writes a char, one byte, which readChar gives back as -128 to 127. | as writeBool"},
@@ -663,49 +680,53 @@ void RegisterNetModule(CScriptManager* manager) {
        "connection\""},
       {"readComplete", &q47net::readComplete,
        "handle: a message handle from writeStart or readStart | true when every read since readStart found its whole "
-       "value; false once one failed: fewer bytes left in the UDP message than it needs, or on TCP a value not wholly "
-       "arrived (the read fails at once without waiting, and what came of the value stays for a later read) | Tells "
-       "whether the message has been read whole; on TCP it also ends the message, so that in a DataAvailable handler "
-       "the next read begins another (see eventDataAvailable). | \"[q47net::readComplete] N is no message handle of a living "
-       "connection\""},
+       "value; false once one failed (fewer bytes left in the UDP message than it needs, or on TCP a value not wholly "
+       "arrived), and once the connection has been destroyed | Tells whether the message has been read whole; on TCP "
+       "it also ends the message, so that in a DataAvailable handler the next read begins another (see "
+       "eventDataAvailable). A TCP message is read whole or not at all: a read that finds its value not wholly "
+       "arrived fails at once, taking nothing, the message's later reads fail too, and readComplete then puts back "
+       "every byte the message's reads took, so that a later poll offers the message again from its first value: use "
+       "a message's values only once readComplete has answered true. | a number never given as a message handle: "
+       "\"[q47net::readComplete] N is no message handle of a living connection\""},
       {"readString", &q47net::readString,
        "handle: a message handle from writeStart or readStart | the string, up to a zero byte within it; \"\" when the "
-       "read fails (see readComplete) | Reads a string, which on TCP is taken whole or left whole. | a number that is "
-       "no handle of a living connection: \"[q47net::readValue] N is no message handle of a living connection\"; a "
+       "read fails (see readComplete) | Reads a string, which on TCP is taken whole or left whole, its count with it. "
+       "| a number never given as a message handle: \"[q47net::readValue] N is no message handle of a living "
+       "connection\"; a "
        "socket failure: \"[TCPPeerSocket::Read] Socket layer error:...\""},
       {"readBool", &q47net::readBool,
        "handle: a message handle from writeStart or readStart | the boolean, true for a byte that is not 0; false when "
-       "the read fails (see readComplete) | Reads a boolean, one byte. | a number that is no handle of a living "
-       "connection: \"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "the read fails (see readComplete) | Reads a boolean, one byte. | a number never given as a message "
+       "handle: \"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
        "\"[TCPPeerSocket::Read] Socket layer error:...\""},
       {"readChar", &q47net::readChar,
        "handle: a message handle from writeStart or readStart | a number from -128 to 127; 0 when the read fails (see "
-       "readComplete) | Reads a char, one byte. | a number that is no handle of a living connection: "
+       "readComplete) | Reads a char, one byte. | a number never given as a message handle: "
        "\"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
        "\"[TCPPeerSocket::Read] Socket layer error:...\""},
       {"readShort", &q47net::readShort,
        "handle: a message handle from writeStart or readStart | a number from -32768 to 32767; 0 when the read fails "
-       "(see readComplete) | Reads a short, 2 bytes little-endian. | a number that is no handle of a living "
-       "connection: \"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "(see readComplete) | Reads a short, 2 bytes little-endian. | a number never given as a message "
+       "handle: \"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
        "\"[TCPPeerSocket::Read] Socket layer error:...\""},
       {"readInt", &q47net::readInt,
        "handle: a message handle from writeStart or readStart | a signed 32-bit number; 0 when the read fails (see "
-       "readComplete) | Reads an int, 4 bytes little-endian. | a number that is no handle of a living connection: "
+       "readComplete) | Reads an int, 4 bytes little-endian. | a number never given as a message handle: "
        "\"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
        "\"[TCPPeerSocket::Read] Socket layer error:...\""},
       {"readLong", &q47net::readLong,
        "handle: a message handle from writeStart or readStart | a signed 32-bit number; 0 when the read fails (see "
-       "readComplete) | Reads a long, 4 bytes little-endian as for an int. | a number that is no handle of a living "
-       "connection: \"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
+       "readComplete) | Reads a long, 4 bytes little-endian as for an int. | a number never given as a message "
+       "handle: \"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
        "\"[TCPPeerSocket::Read] Socket layer error:...\""},
       {"readFloat", &q47net::readFloat,
        "handle: a message handle from writeStart or readStart | the number; 0 when the read fails (see readComplete) | "
-       "Reads a float, 4 bytes of IEEE single precision. | a number that is no handle of a living connection: "
+       "Reads a float, 4 bytes of IEEE single precision. | a number never given as a message handle: "
        "\"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
        "\"[TCPPeerSocket::Read] Socket layer error:...\""},
       {"readDouble", &q47net::readDouble,
        "handle: a message handle from writeStart or readStart | the number; 0 when the read fails (see readComplete) | "
-       "Reads a double, 8 bytes of IEEE double precision. | a number that is no handle of a living connection: "
+       "Reads a double, 8 bytes of IEEE double precision. | a number never given as a message handle: "
        "\"[q47net::readValue] N is no message handle of a living connection\"; a socket failure: "
        "\"[TCPPeerSocket::Read] Socket layer error:...\""},
       {"eventOpen", &q47net::eventOpen,
@@ -713,7 +734,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "a create function, or by an accept for the new connection)."},
       {"eventClose", &q47net::eventClose,
        "code: a Network event's code | true for 1 | Tells whether the code is Close: a connection's socket closed, by "
-       "destroyConnection, by the peer (seen when its end is read) or by an error."},
+       "destroyConnection, by the peer or by an error (seen by a poll, or by a read, whose handler gets Close once it "
+       "has returned)."},
       {"eventListen", &q47net::eventListen,
        "code: a Network event's code | true for 2 | Tells whether the code is Listen: a listener listens, or a UDP "
        "connection was bound to a port."},
@@ -744,7 +766,7 @@ void RegisterNetModule(CScriptManager* manager) {
        "message begun within it reads on to its end. A handler that reads messages until a read fails thus leaves "
        "its script state free between polls however fast its peer sends; and once a poll's handlers have read a full "
        "share to its end (on UDP, taken 64 messages), the connection announces nothing for three times as long as "
-       "they took, however slow they are."},
+       "they took (at most a quarter of init's resend timeout), however slow they are."},
   };
   BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47net>("q47net"), "Q47::q47net", "q47net", functions,
                    ScriptModuleText("Networking over IPv4: TCP listeners, TCP peers and UDP peers, each a connection "

@@ -22,9 +22,11 @@ namespace Q47 {
 // Locks: the module lock (one per process) guards every module object's
 // table and the message-handle registry, and is held only for table work:
 // never while a Network event is published, a script function is called or
-// a poll waits. Each connection has a message lock of its own, held by one
-// message function call at a time. Order: module lock, then a message
-// lock, then the network's own locks.
+// a poll waits. Each connection has two message locks of its own, one held
+// by one reading call at a time, the other by one writing call at a time
+// (and by channel changes), so that a write waiting for its peer to take
+// bytes holds up no read of the connection. Order: module lock, then a
+// message lock, then the network's own locks.
 class q47net : public CScriptModule {
  public:
   explicit q47net(CScriptManager* manager);
@@ -64,7 +66,7 @@ class q47net : public CScriptModule {
 
   int writeStart(const char* id);
   bool writeComplete(int handle);
-  bool writeString(int handle, std::string value);
+  bool writeString(int handle, const char* value);
   bool writeBool(int handle, bool value);
   bool writeChar(int handle, int value);
   bool writeShort(int handle, int value);
@@ -96,11 +98,12 @@ class q47net : public CScriptModule {
   bool eventDataAvailable(int code) { return code == 8; }
 
   // One connection: its socket (a listener, or a peer's packetiser) shared
-  // with calls working on it outside the module lock, its message lock and
+  // with calls working on it outside the module lock, its message locks and
   // its message handle (0 for a listener).
   struct Connection {
     std::shared_ptr<NetSocket> socket;
-    std::shared_ptr<CCriticalSection> messageLock;
+    std::shared_ptr<CCriticalSection> readLock;
+    std::shared_ptr<CCriticalSection> writeLock;
     int handle = 0;
     NetPacketiser* packetiser = nullptr;
   };
@@ -108,6 +111,9 @@ class q47net : public CScriptModule {
  private:
   Connection Find(const std::string& id);
   Connection FindByHandle(int handle, const char* function);
+  // As FindByHandle, but no connection (no socket) for the handle of one
+  // destroyed since: a read or write of it fails as on a closed one.
+  Connection FindUnlessGone(int handle, const char* function);
   Connection StartMessage(const char* id, const char* function);
   // Takes the connection out of the table; its socket goes when the last
   // call using it is done.

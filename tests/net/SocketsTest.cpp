@@ -56,11 +56,11 @@ class TcpTest : public ::testing::Test {
     Platform::WaitForSocket(listener.GetHandle(), false, 2000);
     return listener.Accept(accepted);
   }
-  // Whether the caller's connection was ended by the other side.
+  // Whether the caller's connection was ended by the other side: a poll's
+  // receiver finds the end and closes it.
   static bool EndedByPeer(TCPPeerSocket& caller) {
     Platform::WaitForSocket(caller.GetHandle(), false, 2000);
-    char byte;
-    caller.Read(&byte, 1, false);
+    caller.ReceiveArrivals();
     return caller.GetHandle() == INVALID_SOCKET;
   }
 
@@ -207,12 +207,15 @@ TEST_F(TcpTest, AValueNotYetWholeFailsAtOnceAndWaitsInTheConnection) {
   EXPECT_TRUE(reader.readComplete());
   EXPECT_EQ(0, events.Count(accepted, CNetworkEvent::kClose));
 
-  // A part followed by the caller's shutdown can never be whole.
+  // A part followed by the caller's shutdown can never be whole: the read
+  // fails, and the poll after it closes the connection.
   send(std::string("\x07\x00", 2));
   caller.Close();
   Platform::WaitForSocket(accepted->GetHandle(), false, 2000);
   reader.readStart();
   EXPECT_FALSE(reader.Read(value));
+  EXPECT_EQ(0, events.Count(accepted, CNetworkEvent::kClose));
+  reader.OnReadable();
   EXPECT_EQ(INVALID_SOCKET, accepted->GetHandle());
   EXPECT_EQ(1, events.Count(accepted, CNetworkEvent::kClose));
   manager->Start(INT_MAX, 5000, 10);
@@ -234,6 +237,7 @@ TEST_F(TcpTest, AStringLongerThanAConnectionKeepsClosesIt) {
   reader.readStart();
   EXPECT_EQ("", reader.ReadString());
   EXPECT_FALSE(reader.readComplete());
+  reader.OnReadable();
   EXPECT_EQ(INVALID_SOCKET, accepted->GetHandle());
   ASSERT_FALSE(log.Lines().empty());
   EXPECT_EQ("[TCPPeerSocket::Read] A value of 33554433 bytes is more than a connection keeps", log.Lines().front());

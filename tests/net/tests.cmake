@@ -31,12 +31,13 @@ endif()
 
 # A plain TCP peer in Python against a q47host script: replies of 1, 2 and 20
 # values come whole and fast, a flood arrives whole and in order without
-# holding the host's frames back, and a large string's memory goes with its
-# connection (not under the sanitizers, whose allocators keep freed memory).
+# holding the host's frames back, a large string's memory goes with its
+# connection and a large string is written without a copy of it (not under
+# the sanitizers, whose allocators keep freed memory).
 if(TARGET q47host AND Python3_FOUND)
   set(tcp_cases replies flood)
   if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
-    list(APPEND tcp_cases memory)
+    list(APPEND tcp_cases memory writememory)
   endif()
   foreach(case ${tcp_cases})
     add_test(NAME net/tcp_${case}
@@ -44,4 +45,12 @@ if(TARGET q47host AND Python3_FOUND)
                      ${case})
     set_tests_properties(net/tcp_${case} PROPERTIES TIMEOUT 180)
   endforeach()
+endif()
+
+# Two q47host processes exchange messages of 1 MB and 16 MB over TCP, ten of
+# each, in both directions at once, each read with the guide's handler.
+if(TARGET q47host AND Python3_FOUND)
+  add_test(NAME net/tcp_exchange
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/tcp_exchange.py $<TARGET_FILE:q47host>)
+  set_tests_properties(net/tcp_exchange PROPERTIES TIMEOUT 600)
 endif()

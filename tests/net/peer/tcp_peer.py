@@ -12,6 +12,9 @@
            their rate meanwhile.
   memory:  a 20 MiB string read and its connection destroyed leave the
            host's resident memory within a few megabytes of where it was.
+  writememory: a 64 MiB string written in one message, which the peer
+           drains, raises the host's peak resident memory by less than a
+           quarter of the string: the write costs no copy of it.
 
 Usage: tcp_peer.py <q47host> <case>."""
 import os
@@ -20,6 +23,7 @@ import statistics
 import struct
 import subprocess
 import sys
+import threading
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -32,10 +36,10 @@ def fail(message, output=''):
     sys.exit(1)
 
 
-def resident_kb(pid):
+def resident_kb(pid, field='VmRSS:'):
     with open('/proc/%d/status' % pid) as status:
         for line in status:
-            if line.startswith('VmRSS:'):
+            if line.startswith(field):
                 return int(line.split()[1])
     return 0
 
@@ -73,6 +77,8 @@ def run(server, case):
         flood(server, peer)
     elif case == 'memory':
         memory(server, peer)
+    elif case == 'writememory':
+        write_memory(server, peer)
     # Read through the pipe's own buffer, which the lines above filled.
     rest = server.stdout.read()
     server.wait()
@@ -123,6 +129,41 @@ def memory(server, peer):
     print('resident memory %d kB before the string, %d kB once it and its connection are gone' % (before, after))
     if after - before > 8 * 1024:
         fail('the memory stayed with the host')
+    server.stdin.write('\n')
+    server.stdin.flush()
+    peer.close()
+
+
+
+def write_memory(server, peer):
+    if line_of(server) != 'BUILT':
+        fail('the host did not build the string')
+    before = resident_kb(server.pid)
+    # From here the peak counts from what the process holds now.
+    with open('/proc/%d/clear_refs' % server.pid, 'w') as refs:
+        refs.write('5')
+    size = 64 << 20
+
+    def drain():
+        taken = 0
+        while taken < size + 4:
+            got = peer.recv(1 << 20)
+            if not got:
+                break
+            taken += len(got)
+
+    draining = threading.Thread(target=drain, daemon=True)
+    draining.start()
+    server.stdin.write('\n')
+    server.stdin.flush()
+    line = line_of(server)
+    draining.join(60)
+    peak = resident_kb(server.pid, 'VmHWM:')
+    print('resident memory %d kB with the string built, at most %d kB while it was written' % (before, peak))
+    if line != 'WROTE true':
+        fail('the host said %r' % line)
+    if peak - before > size // 4 // 1024:
+        fail('the write cost a copy of the string')
     server.stdin.write('\n')
     server.stdin.flush()
     peer.close()
