@@ -178,11 +178,11 @@ TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderQueuesBehindTh
   const int kWaiters = 6;
   CCriticalSection busy(ELockRank::kScriptState);
   std::vector<int> order;  // written under busy
-  std::atomic<bool> held{false};
+  std::atomic<bool> held{false}, allQueued{false};
   std::thread holder([&] {
     StateLocks::Enter(busy);
     held = true;
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return busy.GetWaiters().count.load() == kWaiters; }));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return allQueued.load(); }));
     busy.Leave();
     StateLocks::Enter(busy);
     order.push_back(-1);
@@ -197,8 +197,9 @@ TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderQueuesBehindTh
       busy.Leave();
     });
     // Queued before the next one comes.
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return busy.GetWaiters().count.load() == i + 1; }));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return busy.GetWaiters().count.load() == i + 1; }));
   }
+  allQueued = true;
   holder.join();
   for (std::thread& waiter : waiters) waiter.join();
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
