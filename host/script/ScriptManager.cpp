@@ -116,7 +116,7 @@ void CScriptManager::ForgetEntry() {
   if (m_waitingForEntries) m_entryLeft.notify_all();
 }
 
-void CScriptManager::WaitForEntriesElsewhere() {
+bool CScriptManager::WaitForEntriesElsewhere() {
   const std::thread::id self = std::this_thread::get_id();
   auto elsewhere = [this, self] {
     for (const std::thread::id& thread : m_entryThreads)
@@ -125,7 +125,7 @@ void CScriptManager::WaitForEntriesElsewhere() {
   };
   {
     std::lock_guard<std::mutex> guard(m_entriesLock);
-    if (!elsewhere()) return;
+    if (!elsewhere()) return false;
   }
   // Such a call may wait for a state this thread is inside, to go on.
   CStateLocksReleased released;
@@ -133,6 +133,7 @@ void CScriptManager::WaitForEntriesElsewhere() {
   m_waitingForEntries = true;
   m_entryLeft.wait(lock, [&elsewhere] { return !elsewhere(); });
   m_waitingForEntries = false;
+  return true;
 }
 
 bool CScriptManager::HasCallThread() const {
@@ -181,10 +182,12 @@ CScriptManager::~CScriptManager() {
   m_threadManager.reset();
   // Then the calls other threads make here: a subscription's call waiting to
   // enter gives up silently, one inside runs whole with every module there.
-  for (auto& module : m_modules) module.second->EndCallsFromOutside();
   // A call whose subscription ended inside it, by its own function, may still
-  // be on its way out: it too ends before the modules go.
-  WaitForEntriesElsewhere();
+  // be on its way out: it too ends before the modules go, and what such calls
+  // subscribed meanwhile ends in the next round.
+  do {
+    for (auto& module : m_modules) module.second->EndCallsFromOutside();
+  } while (WaitForEntriesElsewhere());
   // Finalizers run while the state closes, after the modules are gone; the
   // module functions they call must find nothing to run on.
   {

@@ -178,8 +178,9 @@ class CScriptManager {
   bool HasCallThread() const;
   // An entry of the calling thread ends.
   void ForgetEntry();
-  // Returns once no other thread is inside the state through a CEntry.
-  void WaitForEntriesElsewhere();
+  // Returns once no other thread is inside the state through a CEntry;
+  // whether one was.
+  bool WaitForEntriesElsewhere();
 
   CCriticalSection m_lock{ELockRank::kScriptState};
   // In the order of registration, which is the order they are freed in.
