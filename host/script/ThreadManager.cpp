@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/script/ScriptManager.h"
+#include "core/LogManager.h"
 #include "core/Uuid.h"
 #include "core/threads/StateLocks.h"
 
@@ -87,10 +88,24 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
 
   thread->Init(parent, std::move(parentRecord), threadName, scriptFile, parameter, continueFunction);
 
-  CScopedLock lock(GetRegistryLock());
-  // Stopped or replaced while its script loaded: it never starts.
-  auto found = m_threads.find(threadName);
-  if (found != m_threads.end() && found->second == thread) thread->Start(0, periodMs, priority, this);
+  ThreadRecord unstarted;
+  {
+    CScopedLock lock(GetRegistryLock());
+    // Stopped or replaced while its script loaded: it never starts.
+    auto found = m_threads.find(threadName);
+    // A worker the system cannot make (no memory, no room for its stack)
+    // never runs: the thread is not listed, where it would stay listed as
+    // running for ever and a script waiting for its end would wait for ever.
+    if (found != m_threads.end() && found->second == thread && !thread->Start(0, periodMs, priority, this)) {
+      unstarted = std::move(found->second);
+      m_threads.erase(found);
+    }
+  }
+  if (unstarted) {
+    GetLogManagerInstance()->Write("[CThreadManager::CreateThread] Thread could not be started:%s",
+                                   threadName.c_str());
+    unstarted->Stop(0);
+  }
   return threadName;
 }
 
