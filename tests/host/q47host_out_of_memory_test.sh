@@ -73,10 +73,15 @@ function OnStateRun()
   print("the main state goes on")
 end
 SCRIPT
-(ulimit -s 1000000 && ulimit -v 400000 && exec timeout 120 "$host" unstarted.q47script) >out 2>err
-actual=$?
-if [ "$actual" != 0 ] || [ "$(tail -n 1 out)" != "the main state goes on" ]; then
-  echo "FAIL a thread that cannot start: exit code $actual, ended with: $(tail -n 1 out)"
-  status=1
+# The case needs a soft stack limit above the hard one this shell may have.
+if (ulimit -S -s 1000000) 2>/dev/null; then
+  (ulimit -S -s 1000000 && ulimit -v 400000 && exec timeout 120 "$host" unstarted.q47script) >out 2>err
+  actual=$?
+  if [ "$actual" != 0 ] || [ "$(tail -n 1 out)" != "the main state goes on" ]; then
+    echo "FAIL a thread that cannot start: exit code $actual, ended with: $(tail -n 1 out)"
+    status=1
+  fi
+else
+  echo "a thread that cannot start: not tried, the hard stack limit is below 1000000 KiB"
 fi
 exit $status
