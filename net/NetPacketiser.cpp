@@ -31,18 +31,22 @@ NetPacketiser::NetPacketiser(NetSocket* socket, uint16_t packetSize)
 }
 
 NetPacketiser::~NetPacketiser() {
-  // A message left without writeComplete goes as its values would have gone
-  // one by one: the peer has it.
-  try {
-    SendGathered();
-  } catch (const CQ47Error& error) {
-    GetLogManagerInstance()->Write("[ERROR] %s", error.what());
-  }
+  SendMessageLeftOpen();
   *m_alive = false;
   if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->Forget(this);
   // The inner socket's own going away closes it (Close names the inner
   // socket) and drops its pending packets.
   delete m_socket;
+}
+
+// A message left without writeComplete goes as its values would have gone
+// one by one: the peer has it.
+void NetPacketiser::SendMessageLeftOpen() {
+  try {
+    SendGathered();
+  } catch (const CQ47Error& error) {
+    GetLogManagerInstance()->Write("[ERROR] %s", error.what());
+  }
 }
 
 void NetPacketiser::SetReliable(bool reliable) { m_reliable = m_socket->IsReliable() || reliable; }

@@ -60,6 +60,9 @@ class NetPacketiser : public NetArchive {
 
   void writeStart();
   bool writeComplete();
+  // On a stream: sends what a message left open has gathered, as the next
+  // writeStart would (and the destructor does).
+  void SendMessageLeftOpen();
   // Both begin a new message on a stream (see NetSocket::HoldReads). On a
   // stream a message is read whole or not at all: readComplete answering
   // false puts back every byte the message's reads took, for a later read

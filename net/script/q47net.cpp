@@ -97,6 +97,24 @@ void q47net::Remove(const std::string& id) {
     m_connections.erase(it);
   }
   if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->RemoveSocket(removed.socket.get());
+  Close(removed);
+}
+
+// Now, not once the last call still using the connection lets go of it: a
+// write on another thread that waits for its peer to take bytes wakes and
+// fails. A message left open leaves first, unless a write is under way on
+// another thread, which the close ends.
+void q47net::Close(const Connection& connection) {
+  if (connection.packetiser != nullptr && connection.writeLock->TryEnter()) {
+    // Held through the scope, so that a close the send meets waits for it.
+    NetLockScope lock(*connection.writeLock);
+    connection.writeLock->Leave();
+    connection.packetiser->SendMessageLeftOpen();
+  }
+  // A peer's own socket, which knows to wait for a write under way before
+  // its handle goes; the packetiser only forwards.
+  NetSocket* socket = connection.packetiser != nullptr ? connection.packetiser->GetSocket() : connection.socket.get();
+  socket->Close();
 }
 
 LuaHandle q47net::Store(const std::string& id, std::shared_ptr<NetSocket> socket, NetPacketiser* packetiser) {
@@ -231,6 +249,7 @@ void q47net::destroyAllConnections() {
   NetPacketManager* manager = NetPacketManager::GetExisting();
   for (auto& entry : connections) {
     if (manager != nullptr) manager->RemoveSocket(entry.second.socket.get());
+    Close(entry.second);
     entry.second = Connection();
   }
 }

@@ -118,6 +118,7 @@ class q47net : public CScriptModule {
   // Takes the connection out of the table; its socket goes when the last
   // call using it is done.
   void Remove(const std::string& id);
+  static void Close(const Connection& connection);
   LuaHandle Store(const std::string& id, std::shared_ptr<NetSocket> socket, NetPacketiser* packetiser);
   LuaHandle Text(const std::string& text) const;
   LuaHandle Nil() const;

@@ -2,4 +2,4 @@
 q47_label_cases(thread test_net "^ReliableDelivery\\." "^NetWorker\\." "^ConnectionManager\\." "^q47netThreads\\."
                 "^TcpWriteTest\\.")
 q47_label_tests(thread q47host "^net/tcp_accept_race$" "^net/tcp_partial_value$" "^net/tcp_flood$"
-                "^net/tcp_exchange$")
+                "^net/tcp_exchange$" "^net/tcp_destroy_wakes_write$")
