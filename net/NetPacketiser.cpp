@@ -366,6 +366,11 @@ bool NetPacketiser::IsReadWhole() {
   return !m_readError;
 }
 
+void NetPacketiser::AbandonRead() {
+  SetReadFailed();
+  m_socket->AbandonMessage();
+}
+
 void NetPacketiser::SetReadFailed() {
   CScopedLock lock(m_tableLock);
   m_readError = true;

@@ -71,6 +71,10 @@ class NetPacketiser : public NetArchive {
   bool readComplete();
   // Whether no read since readStart fell short, without ending the message.
   bool IsReadWhole();
+  // A read that raised (no memory for its value, or for the script's copy
+  // of it) has failed, and its message can no longer be read whole: on a
+  // stream its bytes are put back and the connection ends.
+  void AbandonRead();
   void NotifyMessageComplete(const IPAddress& sender, uint32_t streamId);
 
   NetSocket* GetSocket() const { return m_socket; }

@@ -65,6 +65,10 @@ class NetSocket {
   // holds more than a connection keeps): the poll's receiver closes the
   // socket once the handler that read has returned.
   virtual bool HasEnded() { return false; }
+  // A read of the message raised (no memory for its value): on a stream the
+  // message is put back and the stream ends, to be closed as HasEnded says,
+  // as for a message too long to wait.
+  virtual void AbandonMessage() {}
   // Whether the handlers of the last announcement read to the end of a full
   // share while more had come: the sign of a flood.
   virtual bool WasShareUsedUp() { return false; }

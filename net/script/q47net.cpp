@@ -448,18 +448,38 @@ bool q47net::writeDouble(int handle, double value) {
 }
 
 // A read that fails gives the type's zero, never part of a value; a read of
-// a connection destroyed meanwhile fails so too.
+// a connection destroyed meanwhile fails so too. The value is handed over by
+// `give`, outside the message lock. A read that raises, there or in `give`
+// (no memory for the value or the script's copy of it), fails its message
+// for good: taken half, the message would be taken as read by the next
+// readStart.
+template <class T, class Give>
+auto q47net::ReadValue(int handle, Give give) -> decltype(give(T())) {
+  Connection connection = FindUnlessGone(handle, "readValue");
+  T value = T();
+  if (connection.socket) {
+    NetLockScope lock(*connection.readLock);
+    NetPacketiser& packetiser = *connection.packetiser;
+    try {
+      bool whole = packetiser.IsReadWhole();
+      bool moved = packetiser.Read(value);
+      if (!moved || (whole && !packetiser.IsReadWhole())) value = T();
+    } catch (...) {
+      packetiser.AbandonRead();
+      throw;
+    }
+  }
+  try {
+    return give(std::move(value));
+  } catch (...) {
+    if (connection.socket) connection.packetiser->AbandonRead();
+    throw;
+  }
+}
+
 template <class T>
 T q47net::ReadValue(int handle) {
-  Connection connection = FindUnlessGone(handle, "readValue");
-  if (!connection.socket) return T();
-  NetLockScope lock(*connection.readLock);
-  NetPacketiser& packetiser = *connection.packetiser;
-  bool whole = packetiser.IsReadWhole();
-  T value = T();
-  bool moved = packetiser.Read(value);
-  if (!moved || (whole && !packetiser.IsReadWhole())) value = T();
-  return value;
+  return ReadValue<T>(handle, [](T value) { return value; });
 }
 
 bool q47net::readComplete(int handle) {
@@ -478,7 +498,11 @@ unsigned q47net::readGroupID(int handle) {
   return FindByHandle(handle, "readGroupID").packetiser->GetReadStreamId();
 }
 
-std::string q47net::readString(int handle) { return ReadValue<std::string>(handle); }
+// The script's copy is made here, where running out of memory for it fails
+// the read.
+ReceivedText q47net::readString(int handle) {
+  return ReadValue<std::string>(handle, [this](const std::string& value) { return ReceivedText{Text(value)}; });
+}
 bool q47net::readBool(int handle) { return ReadValue<bool>(handle); }
 int q47net::readChar(int handle) { return static_cast<signed char>(ReadValue<char>(handle)); }
 int q47net::readShort(int handle) { return ReadValue<short>(handle); }

@@ -33,11 +33,14 @@ endif()
 # values come whole and fast, a flood arrives whole and in order without
 # holding the host's frames back, a large string's memory goes with its
 # connection and a large string is written without a copy of it (not under
-# the sanitizers, whose allocators keep freed memory).
+# the sanitizers, whose allocators keep freed memory), and one running short
+# of memory while it reads a large string closes its connection instead of
+# tearing its stream (not under the sanitizers either, whose shadow memory
+# takes the address space).
 if(TARGET q47host AND Python3_FOUND)
   set(tcp_cases replies flood)
   if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
-    list(APPEND tcp_cases memory writememory)
+    list(APPEND tcp_cases memory writememory lowmemory)
   endif()
   foreach(case ${tcp_cases})
     add_test(NAME net/tcp_${case}
