@@ -54,6 +54,8 @@ class NetPacketiser : public NetArchive {
   SOCKET TakeHandle() override { return m_socket->TakeHandle(); }
   void OnReadable() override;
   IPAddress GetLocalAddress() override { return m_socket->GetLocalAddress(); }
+  void setOpt(int option, bool value) override { m_socket->setOpt(option, value); }
+  void SetBlocking(bool blocking) override { m_socket->SetBlocking(blocking); }
   bool IsReliable() override { return m_reliable.load(); }
   // A TCP connection stays reliable whatever is asked.
   void SetReliable(bool reliable) override;

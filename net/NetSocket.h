@@ -91,10 +91,14 @@ class NetSocket {
   // network lock, the close waits until the thread has let go of the last
   // one (and answers true meanwhile).
   bool Close();
-  void setOpt(int option, bool value);
+  // Every system call on the handle is made under the socket lock, which the
+  // close takes before the handle goes: the system may give its number to a
+  // new socket at once. A face that forwards to another socket (the
+  // packetiser) forwards these too.
+  virtual void setOpt(int option, bool value);
   void SetReuseAddress(bool value);
   void SetBroadcast(bool value);
-  void SetBlocking(bool blocking);
+  virtual void SetBlocking(bool blocking);
   // The bytes waiting to be read: the system's, and on a stream those it
   // has taken from the system that no read has looked at yet.
   virtual uint32_t GetPendingDataSize();
@@ -119,6 +123,10 @@ class NetSocket {
   void Retire();
   // Gives the handle back to the system, the last step of a close.
   virtual void ReleaseHandle(SOCKET handle);
+  // One of the handle's addresses asked of the system under the socket lock
+  // (`result` is the query's); false while the socket is closed.
+  using AddressQuery = int (*)(SOCKET, uint32_t&, uint16_t&);
+  bool AskAddress(AddressQuery query, uint32_t& address, uint16_t& port, int& result);
 
   CCriticalSection m_lock{ELockRank::kNetSocket};
 

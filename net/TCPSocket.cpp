@@ -40,12 +40,14 @@ bool IsBrokenConnection(int error) {
 
 // --- TCPSocket
 
+// Errors are made once the lock is let go: they are offered to listeners.
 void TCPSocket::GetRemoteChannel(NetChannel& out) {
-  SOCKET handle = GetHandle();
-  if (handle == INVALID_SOCKET) throw CQ47Error("[TCPSocket::GetRemoteChannel] Invalid socket");
   uint32_t address = 0;
   uint16_t port = 0;
-  if (Platform::PeerAddress(handle, address, port) != 0)
+  int result = 0;
+  if (!AskAddress(&Platform::PeerAddress, address, port, result))
+    throw CQ47Error("[TCPSocket::GetRemoteChannel] Invalid socket");
+  if (result != 0)
     throw CQ47Error("[TCPSocket::GetRemoteAddress] Failed to discover the local address we bound:%s",
                     GetSocketErrorText().c_str());
   out.Clear();

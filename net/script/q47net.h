@@ -122,8 +122,8 @@ class q47net : public CScriptModule {
   // destroyed since: a read or write of it fails as on a closed one.
   Connection FindUnlessGone(int handle, const char* function);
   Connection StartMessage(const char* id, const char* function);
-  // Takes the connection out of the table; its socket goes when the last
-  // call using it is done.
+  // Takes the connection out of the table and closes it; its socket object
+  // goes when the last call using it is done.
   void Remove(const std::string& id);
   static void Close(const Connection& connection);
   LuaHandle Store(const std::string& id, std::shared_ptr<NetSocket> socket, NetPacketiser* packetiser);
