@@ -734,9 +734,12 @@ void RegisterNetModule(CScriptManager* manager) {
       {"readString", &q47net::readString,
        "handle: a message handle from writeStart or readStart | the string, up to a zero byte within it; \"\" when the "
        "read fails (see readComplete) | Reads a string, which on TCP is taken whole or left whole, its count with it. "
+       "On TCP a message waits whole in its connection up to 32 MiB from its first value, the 4 bytes of each "
+       "string's count included: the longest string is 33,554,428 bytes, less the bytes of the values before it in "
+       "its message, and a longer one closes the connection, as does a message the host has no memory for. "
        "| a number never given as a message handle: \"[q47net::readValue] N is no message handle of a living "
-       "connection\"; a "
-       "socket failure: \"[TCPPeerSocket::Read] Socket layer error:...\""},
+       "connection\"; a socket failure: \"[TCPPeerSocket::Read] Socket layer error:...\"; no memory for the "
+       "script's copy of the string: \"not enough memory\""},
       {"readBool", &q47net::readBool,
        "handle: a message handle from writeStart or readStart | the boolean, true for a byte that is not 0; false when "
        "the read fails (see readComplete) | Reads a boolean, one byte. | a number never given as a message "
