@@ -1,6 +1,7 @@
 #include "core/Singleton.h"
 
 #include <list>
+#include <memory>
 #include <mutex>
 
 // Never destroyed, so that it is still there for singletons first used while
@@ -19,11 +20,13 @@ static std::mutex& DestroyersLock() {
 }
 
 bool RegisterSingletonDestroyer(SingletonDestroyerBase* destroyer) {
+  std::unique_ptr<SingletonDestroyerBase> owned(destroyer);
   std::lock_guard<std::mutex> guard(DestroyersLock());
   std::list<SingletonDestroyerBase*>& destroyers = Destroyers();
   auto it = destroyers.begin();
   while (it != destroyers.end() && (*it)->Longevity() <= destroyer->Longevity()) ++it;
   destroyers.insert(it, destroyer);
+  owned.release();
   return true;
 }
 

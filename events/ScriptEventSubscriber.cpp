@@ -54,6 +54,7 @@ CScriptEventSubscriber::~CScriptEventSubscriber() {
   // lock gives up, no new call starts, and the calls already running
   // elsewhere end.
   m_life->ending.store(true);
+  StateLocks::WakeWaiters();
   RemoveFromAll();
   WaitForCallsElsewhere();
   DetachAll();

@@ -30,6 +30,9 @@ class q47events : public CScriptModule {
   using CScriptModule::CScriptModule;
   // Empties the table, which takes every subscription out of its registry.
   ~q47events() override;
+  // Ends every subscription: its calls waiting to enter the state give up,
+  // and those running elsewhere are waited for.
+  void EndCallsFromOutside() override { unsubscribeAll(); }
 
   // Subscribes the function to kind K at priority 0; returns the id.
   template <class K>

@@ -294,4 +294,11 @@ CEntity* CWorldManager::FindEntity(const std::string& id) {
   return GetCollection().GetUnit(id);
 }
 
-CWorldManager* GetWorldManagerInstance() { return GetSingleton<CWorldManager>(); }
+CWorldManager* GetWorldManagerInstance() {
+  if (CWorldManager* world = FindSingleton<CWorldManager>()) return world;
+  // Its constructor takes the world lock, which q47world's calls hold when
+  // they first ask: taken before the making, so that a thread making the
+  // manager never waits for one that holds the world lock and waits for it.
+  CScopedLock lock(GetWorldLock());
+  return GetSingleton<CWorldManager>();
+}

@@ -7,10 +7,15 @@
 namespace {
 // The calling thread's held state locks, linked through m_nextHeldState.
 thread_local CCriticalSection* t_heldStates = nullptr;
+thread_local int t_heldStateCount = 0;
 }  // namespace
 
 CCriticalSection::CCriticalSection(ELockRank rank) : m_rank(rank) {}
-CCriticalSection::~CCriticalSection() = default;
+
+CCriticalSection::~CCriticalSection() {
+  // A thread handing this lock on may still be in there.
+  if (StateLocks::IsStateRank(m_rank)) StateLocks::WaitForLettingGo();
+}
 
 void CCriticalSection::Enter() {
   CheckOrder();
@@ -31,27 +36,28 @@ void CCriticalSection::Leave() {
       CCriticalSection** link = &t_heldStates;
       while (*link != this) link = &(*link)->m_nextHeldState;
       *link = m_nextHeldState;
+      --t_heldStateCount;
+      // Unlocks it for the thread that waits longest, if one does.
+      StateLocks::LetGo(*this);
+      return;
     }
   }
   m_section.unlock();
   // After the section is free: what waited for the last engine lock to go
   // may call scripts, which take any lock.
   if (last && engine) AfterEngineLocks::Left();
-  if (last && state) StateLocks::Left();
 }
 
-std::vector<CCriticalSection*> CCriticalSection::HeldStateLocks() {
-  std::vector<CCriticalSection*> held;
-  for (CCriticalSection* section = t_heldStates; section != nullptr; section = section->m_nextHeldState)
-    held.push_back(section);
-  return held;
-}
+CCriticalSection* CCriticalSection::FirstHeldStateLock() { return t_heldStates; }
+
+int CCriticalSection::CountHeldStateLocks() { return t_heldStateCount; }
 
 void CCriticalSection::Taken() {
   m_owner.store(std::this_thread::get_id());
   if (StateLocks::IsStateRank(m_rank)) {
     m_nextHeldState = t_heldStates;
     t_heldStates = this;
+    ++t_heldStateCount;
   }
   if (LockOrder::IsChecking()) LockOrder::Acquired(this, m_rank);
   if (AfterEngineLocks::IsEngineRank(m_rank)) AfterEngineLocks::Entered();

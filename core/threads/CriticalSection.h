@@ -2,10 +2,25 @@
 
 #include <atomic>
 #include <thread>
-#include <vector>
 
 #include "core/threads/LockRank.h"
 #include "platform/RecursiveMutex.h"
+
+class CCriticalSection;
+namespace StateLocks {
+struct Entered;
+void LetGo(CCriticalSection& section);
+}  // namespace StateLocks
+
+// The threads waiting to take a script state's lock, the longest waiting
+// first; StateLocks keeps it under its own mutex. The count is read without
+// it, by a thread that would take the lock without waiting: while anyone
+// waits, a newcomer queues behind them.
+struct CStateLockWaiters {
+  StateLocks::Entered* first = nullptr;
+  StateLocks::Entered* last = nullptr;
+  std::atomic<int> count{0};
+};
 
 // The system's one locking primitive: every subsystem's lock and every event
 // kind's lock is one of these. Re-entrant: the holding thread may enter again
@@ -33,8 +48,13 @@ class CCriticalSection {
   ELockRank GetRank() const { return m_rank; }
   bool IsHeldByCurrentThread() const { return m_owner.load() == std::this_thread::get_id(); }
   // The script states' locks (rank kScriptState) that the calling thread
-  // holds, the last taken first (StateLocks.h).
-  static std::vector<CCriticalSection*> HeldStateLocks();
+  // holds, the last taken first (StateLocks.h): the first, then each one's
+  // next, until null. How many there are.
+  static CCriticalSection* FirstHeldStateLock();
+  CCriticalSection* NextHeldStateLock() const { return m_nextHeldState; }
+  static int CountHeldStateLocks();
+  // For a script state's lock.
+  CStateLockWaiters& GetWaiters() { return m_waiters; }
 
   // So that standard lock helpers and condition variables accept it.
   void lock() { Enter(); }
@@ -44,6 +64,8 @@ class CCriticalSection {
  private:
   // The calling thread has just entered for the first time.
   void Taken();
+  // A script state's lock goes to the thread that waits longest for it.
+  friend void StateLocks::LetGo(CCriticalSection& section);
 
   Platform::RecursiveMutex m_section;
   const ELockRank m_rank;
@@ -51,6 +73,7 @@ class CCriticalSection {
   int m_depth = 0;  // read and written only by the owner
   // The next of the owner's held state locks, for a lock of that rank.
   CCriticalSection* m_nextHeldState = nullptr;
+  CStateLockWaiters m_waiters;
 };
 
 // Leaves a critical section for its own lifetime, as often as the calling

@@ -1,93 +1,181 @@
 #include "core/threads/StateLocks.h"
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
-#include <cstdint>
-#include <functional>
 #include <mutex>
 
 #include "core/threads/CriticalSection.h"
 
 namespace StateLocks {
-namespace {
 
-// Threads waiting for state locks sleep until one is let go. Never destroyed:
-// state locks are still let go while the process ends.
-struct Freed {
-  std::mutex mutex;
-  std::condition_variable letGo;
-  uint64_t generation = 0;  // guarded by mutex: one more for every lock let go while one waits
-  std::atomic<int> waiting{0};
+// A thread waiting in TakeAll, woken by its own condition.
+struct Waiter {
+  std::condition_variable wake;
+  bool woken = false;
+  // Every waiter, for WakeWaiters.
+  Waiter* next = nullptr;
+  Waiter* previous = nullptr;
 };
 
-Freed& GetFreed() {
-  static Freed* freed = new Freed;
-  return *freed;
+namespace {
+
+// Guards every state lock's list of waiters, every waiter's flag and the list
+// of all waiters. Held only for a few steps, calling out to nothing. Never
+// destroyed: state locks are still let go while the process ends.
+struct Waits {
+  std::mutex mutex;
+  Waiter* first = nullptr;
+};
+
+Waits& GetWaits() {
+  static Waits* waits = new Waits;
+  return *waits;
 }
 
-uint64_t Generation() {
-  Freed& freed = GetFreed();
-  std::lock_guard<std::mutex> guard(freed.mutex);
-  return freed.generation;
+// The waiter of the calling thread while it takes its locks: letting go of a
+// lock it waits longest for wakes nobody (its turn is not over).
+thread_local Waiter* t_waiter = nullptr;
+
+// Where a thread lists the locks it lets go of: plain data, so that it is
+// there for as long as the thread runs. Grows, onto the heap, only as the
+// thread enters states, and only while no release uses it.
+const int kReservedInPlace = 32;
+struct Reserve {
+  Entered inPlace[kReservedInPlace];
+  Entered* heap = nullptr;
+  int heapCapacity = 0;
+  int used = 0;
+
+  Entered* Base() { return heap != nullptr ? heap : inPlace; }
+  int Capacity() const { return heap != nullptr ? heapCapacity : kReservedInPlace; }
+};
+thread_local Reserve t_reserve;
+
+struct ReserveOwner {
+  ~ReserveOwner() {
+    delete[] t_reserve.heap;
+    t_reserve.heap = nullptr;
+    t_reserve.heapCapacity = 0;
+  }
+};
+
+// Room for `wanted` entries (the locks the thread will hold, and one more).
+void Grow(int wanted) {
+  Reserve& reserve = t_reserve;
+  if (wanted <= reserve.Capacity() || reserve.used != 0) return;
+  static thread_local ReserveOwner owner;
+  Entered* bigger = new Entered[static_cast<size_t>(wanted) * 2];
+  delete[] reserve.heap;
+  reserve.heap = bigger;
+  reserve.heapCapacity = wanted * 2;
 }
 
-// Until a state lock is let go after `seen`, or a millisecond has passed.
-void WaitForOneLetGo(uint64_t seen) {
-  Freed& freed = GetFreed();
-  std::unique_lock<std::mutex> lock(freed.mutex);
-  freed.letGo.wait_for(lock, std::chrono::milliseconds(1), [&] { return freed.generation != seen; });
+void Wake(Waiter& waiter) {
+  waiter.woken = true;
+  waiter.wake.notify_one();
+}
+
+// With the waits' mutex held.
+void Append(Entered& entry) {
+  CStateLockWaiters& list = entry.section->GetWaiters();
+  entry.next = nullptr;
+  entry.previous = list.last;
+  (list.last != nullptr ? list.last->next : list.first) = &entry;
+  list.last = &entry;
+  list.count.fetch_add(1);
+}
+
+void Unlink(Entered& entry) {
+  CStateLockWaiters& list = entry.section->GetWaiters();
+  (entry.previous != nullptr ? entry.previous->next : list.first) = entry.next;
+  (entry.next != nullptr ? entry.next->previous : list.last) = entry.previous;
+  entry.next = entry.previous = nullptr;
+  list.count.fetch_sub(1);
 }
 
 // Takes every lock or none, trying each without waiting: a thread that
 // finds one taken lets go of those it took and so never waits while it holds
-// one. `letGo` counts the locks taken and let go again.
-bool TryTakeAll(std::vector<Entered>& locks, uint64_t& letGo) {
-  size_t taken = 0;
-  for (; taken < locks.size(); ++taken)
+// one.
+bool TryTakeAll(Entered* locks, int count) {
+  int taken = 0;
+  for (; taken < count; ++taken)
     if (!locks[taken].section->TryEnter()) break;
-  if (taken == locks.size()) {
-    for (Entered& lock : locks) lock.section->EnterAgain(lock.times - 1);
+  if (taken == count) {
+    for (int i = 0; i < count; ++i) locks[i].section->EnterAgain(locks[i].times - 1);
     return true;
   }
-  letGo = taken;
   while (taken-- > 0) locks[taken].section->Leave();
   return false;
 }
 
-// Takes every lock, as often as wanted, trying again each time a state lock
-// is let go; false, with none taken, once `giveUp` answers true. The locks
-// are tried in one order for every thread (by address), so that two threads
-// after the same pair do not keep taking one each.
-bool TakeAll(std::vector<Entered> locks, const std::function<bool()>& giveUp) {
-  std::sort(locks.begin(), locks.end(),
-            [](const Entered& a, const Entered& b) { return std::less<CCriticalSection*>()(a.section, b.section); });
-  Freed& freed = GetFreed();
-  ++freed.waiting;
-  bool taken;
-  for (;;) {
-    const uint64_t seen = Generation();
-    uint64_t ownLetGo = 0;
-    if ((taken = TryTakeAll(locks, ownLetGo))) break;
-    if (giveUp && giveUp()) break;
-    // The try's own letting go does not count.
-    WaitForOneLetGo(seen + ownLetGo);
+// Takes every lock, as often as wanted, once the thread has waited longest
+// for each of them and they are free; false, with none taken, once `giveUp`
+// answers true.
+bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
+  Waits& waits = GetWaits();
+  Waiter self;
+  Waiter* const outer = t_waiter;
+  t_waiter = &self;
+  {
+    std::lock_guard<std::mutex> guard(waits.mutex);
+    for (int i = 0; i < count; ++i) {
+      locks[i].waiter = &self;
+      Append(locks[i]);
+    }
+    self.next = waits.first;
+    if (waits.first != nullptr) waits.first->previous = &self;
+    waits.first = &self;
   }
-  --freed.waiting;
+  bool taken = false;
+  for (;;) {
+    bool longest = true;
+    {
+      std::lock_guard<std::mutex> guard(waits.mutex);
+      self.woken = false;
+      for (int i = 0; i < count; ++i) longest = longest && locks[i].section->GetWaiters().first == &locks[i];
+    }
+    // Locks let go from here on wake this thread: none is missed.
+    if (longest && TryTakeAll(locks, count)) {
+      taken = true;
+      break;
+    }
+    if (giveUp && giveUp()) break;
+    std::unique_lock<std::mutex> lock(waits.mutex);
+    self.wake.wait(lock, [&self] { return self.woken; });
+  }
+  {
+    std::lock_guard<std::mutex> guard(waits.mutex);
+    for (int i = 0; i < count; ++i) {
+      CStateLockWaiters& list = locks[i].section->GetWaiters();
+      const bool wasFirst = list.first == &locks[i];
+      Unlink(locks[i]);
+      // Its turn passes on; a lock taken is let go later, which wakes the next.
+      if (!taken && wasFirst && list.first != nullptr) Wake(*list.first->waiter);
+    }
+    (self.previous != nullptr ? self.previous->next : waits.first) = self.next;
+    if (self.next != nullptr) self.next->previous = self.previous;
+  }
+  t_waiter = outer;
   return taken;
 }
 
 }  // namespace
 
-void Left() {
-  Freed& freed = GetFreed();
-  if (freed.waiting.load() == 0) return;
-  {
-    std::lock_guard<std::mutex> guard(freed.mutex);
-    ++freed.generation;
-  }
-  freed.letGo.notify_all();
+void LetGo(CCriticalSection& section) {
+  Waits& waits = GetWaits();
+  // Held until the end: the section is read no more once a thread may enter
+  // it (and end its state), and its destruction waits for this mutex.
+  std::lock_guard<std::mutex> guard(waits.mutex);
+  Entered* const first = section.m_waiters.first;
+  section.m_section.unlock();
+  if (first != nullptr && first->waiter != t_waiter) Wake(*first->waiter);
+}
+
+void WaitForLettingGo() { std::lock_guard<std::mutex> guard(GetWaits().mutex); }
+
+void WakeWaiters() {
+  Waits& waits = GetWaits();
+  std::lock_guard<std::mutex> guard(waits.mutex);
+  for (Waiter* waiter = waits.first; waiter != nullptr; waiter = waiter->next) Wake(*waiter);
 }
 
 bool Enter(CCriticalSection& section, const std::function<bool()>& giveUp) {
@@ -97,7 +185,9 @@ bool Enter(CCriticalSection& section, const std::function<bool()>& giveUp) {
   }
   // It may wait: no lock ranked after the states' may be held.
   section.CheckOrder();
-  if (section.TryEnter()) return true;
+  // The room a later wait needs to let go of every state held then.
+  Grow(CCriticalSection::CountHeldStateLocks() + 2);
+  if (section.GetWaiters().count.load() == 0 && section.TryEnter()) return true;
   CStateLocksReleased released;
   return released.TakeBackWith(section, giveUp);
 }
@@ -105,19 +195,31 @@ bool Enter(CCriticalSection& section, const std::function<bool()>& giveUp) {
 }  // namespace StateLocks
 
 CStateLocksReleased::CStateLocksReleased() {
-  for (CCriticalSection* section : CCriticalSection::HeldStateLocks())
-    m_released.push_back(StateLocks::Entered{section, section->LeaveAll()});
+  const int room = CCriticalSection::CountHeldStateLocks() + 1;
+  StateLocks::Reserve& reserve = StateLocks::t_reserve;
+  if (reserve.used + room <= reserve.Capacity()) {
+    m_released = reserve.Base() + reserve.used;
+    reserve.used += room;
+    m_fromReserve = room;
+  } else {
+    m_own.reset(new StateLocks::Entered[room]);
+    m_released = m_own.get();
+  }
+  while (CCriticalSection* section = CCriticalSection::FirstHeldStateLock()) {
+    const int times = section->LeaveAll();
+    m_released[m_count++] = StateLocks::Entered{section, times, nullptr, nullptr, nullptr};
+  }
 }
 
 CStateLocksReleased::~CStateLocksReleased() {
-  if (!m_released.empty()) StateLocks::TakeAll(m_released, nullptr);
+  if (m_count != 0) StateLocks::TakeAll(m_released, m_count, nullptr);
+  StateLocks::t_reserve.used -= m_fromReserve;
 }
 
 bool CStateLocksReleased::TakeBackWith(CCriticalSection& section, const std::function<bool()>& giveUp) {
-  std::vector<StateLocks::Entered> locks = m_released;
-  locks.push_back(StateLocks::Entered{&section, 1});
-  if (!StateLocks::TakeAll(std::move(locks), giveUp)) return false;
-  m_released.clear();
+  m_released[m_count] = StateLocks::Entered{&section, 1, nullptr, nullptr, nullptr};
+  if (!StateLocks::TakeAll(m_released, m_count + 1, giveUp)) return false;
+  m_count = 0;
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <vector>
+#include <memory>
 
 #include "core/threads/LockRank.h"
 
@@ -15,25 +15,47 @@ class CCriticalSection;
 // go of every state it is inside meanwhile, and takes them back together
 // with the new one without ever waiting while it holds one: two threads
 // each inside one state and entering the other's never wait for each other.
+//
+// The waiting is fair and quiet: a waiting thread sleeps until a lock it
+// waits for is let go, and a lock let go wakes only the thread that has
+// waited longest for it; while anyone waits for a lock, a thread that comes
+// to take it queues behind them. A thread takes its locks only when it has
+// waited longest for every one of them, so the thread that has waited
+// longest of all gets its locks as soon as their holders let go of them.
 namespace StateLocks {
 
 constexpr bool IsStateRank(ELockRank rank) { return rank == ELockRank::kScriptState; }
 
-// A state lock and how often a thread has entered it.
+struct Waiter;
+
+// A state lock and how often a thread has entered it; while the thread waits
+// for it, one of the lock's waiters.
 struct Entered {
   CCriticalSection* section;
   int times;
+  Waiter* waiter;
+  Entered* next;
+  Entered* previous;
 };
 
-// Enters a script state's lock. When another thread holds it, the calling
-// thread lets go of the state locks it holds while it waits, and has them
-// all again when this returns. False, with the state not entered, when
-// `giveUp` answers true while it waits (it is asked every millisecond).
+// Enters a script state's lock. When another thread holds it, or others
+// wait for it, the calling thread lets go of the state locks it holds while
+// it waits, and has them all again when this returns. False, with the state
+// not entered, when `giveUp` answers true while it waits: it is asked when
+// the thread starts to wait, each time a lock it waits for is let go, and
+// after each WakeWaiters.
 bool Enter(CCriticalSection& section, const std::function<bool()>& giveUp = nullptr);
 
-// Kept by CCriticalSection: the calling thread let go of a state lock for
-// the last time.
-void Left();
+// Every waiting thread asks its `giveUp` again: for whoever makes one answer
+// true (a subscription that ends, a script thread asked to stop).
+void WakeWaiters();
+
+// Kept by CCriticalSection: the calling thread lets go of a state lock for
+// the last time, and the thread waiting longest for it is woken.
+void LetGo(CCriticalSection& section);
+// Returns once no thread is still letting a state lock go: for a lock about
+// to be destroyed.
+void WaitForLettingGo();
 
 }  // namespace StateLocks
 
@@ -43,6 +65,10 @@ void Left();
 // while it holds another. For a thread that waits for another thread
 // (sleeping, a named lock, a worker to end, a call of a listener to return),
 // which may need one of those states to get on.
+//
+// Neither it nor its end allocates (it may end a subscription, or a state):
+// the room to list the locks let go comes from the thread's reserve, which
+// grows as the thread enters states, not as it lets go of them.
 class CStateLocksReleased {
  public:
   CStateLocksReleased();
@@ -56,7 +82,12 @@ class CStateLocksReleased {
   bool TakeBackWith(CCriticalSection& section, const std::function<bool()>& giveUp);
 
  private:
-  std::vector<StateLocks::Entered> m_released;
+  // Room for the locks let go and the one TakeBackWith adds.
+  StateLocks::Entered* m_released;
+  int m_count = 0;
+  int m_fromReserve = 0;
+  // Only when the reserve is taken by another release that this one lives in.
+  std::unique_ptr<StateLocks::Entered[]> m_own;
 };
 
 // Holds a script state's lock for its own lifetime, entered as

@@ -1,5 +1,7 @@
 #include "core/threads/TimerThread.h"
 
+#include "core/threads/StateLocks.h"
+
 namespace {
 thread_local CTimerThread* t_currentTimerThread = nullptr;
 }
@@ -27,6 +29,8 @@ bool CTimerThread::Start(int delayMs, int periodMs, int priority, CTimerThreadLi
 void CTimerThread::RequestStop() {
   m_stop = true;
   Fire();
+  // The worker may be waiting to enter a script state, giving up once stopped.
+  StateLocks::WakeWaiters();
 }
 
 bool CTimerThread::Stop(unsigned waitMs) {

@@ -45,24 +45,47 @@ CScriptManager::CEntry::CEntry(CScriptManager& manager) : CEntry(manager, nullpt
 
 CScriptManager::CEntry::CEntry(CScriptManager& manager, const std::function<bool()>& giveUp)
     : m_manager(manager), m_entered(StateLocks::Enter(manager.m_lock, giveUp)) {
-  if (!m_entered || manager.HasCallThread()) return;
+  if (!m_entered) return;
+  bool counted = false;
   try {
-    TakeCallThread();
+    {
+      std::lock_guard<std::mutex> guard(manager.m_entriesLock);
+      manager.m_entryThreads.push_back(std::this_thread::get_id());
+    }
+    counted = true;
+    if (!manager.HasCallThread()) TakeCallThread();
   } catch (...) {
+    if (counted) manager.ForgetEntry();
     manager.m_lock.Leave();
     throw;
   }
 }
 
+namespace {
+// How deeply the calling host thread is nested in native calls: those of the
+// script that calls host code now, in whatever state, or of the script
+// thread the innermost entry's calls run on.
+unsigned short CallNesting() {
+  if (lua_State* caller = ScriptCallingThread()) return caller->nCcalls;
+  return t_callThread != nullptr ? t_callThread->GetCState()->nCcalls : 0;
+}
+}  // namespace
+
 void CScriptManager::CEntry::TakeCallThread() {
   std::vector<LuaState*>& spare = m_manager.m_spareCallThreads;
+  const unsigned short nesting = CallNesting();
   if (!spare.empty()) {
     m_callThread = spare.back();
     spare.pop_back();
   } else {
+    // Room to give every call thread back without growing the list.
+    spare.reserve(m_manager.m_callThreadCount + 1);
     m_callThread = LuaState::CreateThread(m_manager.m_callThreadMaker);
     if (m_callThread == nullptr) throw std::bad_alloc();
+    ++m_manager.m_callThreadCount;
   }
+  // Nobody else uses it now: the lock is held, and it is off the list.
+  m_callThread->GetCState()->nCcalls = nesting;
   m_previousManager = t_callManager;
   m_previousThread = t_callThread;
   t_callManager = &m_manager;
@@ -78,7 +101,39 @@ CScriptManager::CEntry::~CEntry() {
     // starts from its top.
     m_manager.m_spareCallThreads.push_back(m_callThread);
   }
+  m_manager.ForgetEntry();
   m_manager.m_lock.Leave();
+}
+
+void CScriptManager::ForgetEntry() {
+  std::lock_guard<std::mutex> guard(m_entriesLock);
+  // Nested entries of one thread end the latest first.
+  for (size_t i = m_entryThreads.size(); i-- > 0;)
+    if (m_entryThreads[i] == std::this_thread::get_id()) {
+      m_entryThreads.erase(m_entryThreads.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  if (m_waitingForEntries) m_entryLeft.notify_all();
+}
+
+bool CScriptManager::WaitForEntriesElsewhere() {
+  const std::thread::id self = std::this_thread::get_id();
+  auto elsewhere = [this, self] {
+    for (const std::thread::id& thread : m_entryThreads)
+      if (thread != self) return true;
+    return false;
+  };
+  {
+    std::lock_guard<std::mutex> guard(m_entriesLock);
+    if (!elsewhere()) return false;
+  }
+  // Such a call may wait for a state this thread is inside, to go on.
+  CStateLocksReleased released;
+  std::unique_lock<std::mutex> lock(m_entriesLock);
+  m_waitingForEntries = true;
+  m_entryLeft.wait(lock, [&elsewhere] { return !elsewhere(); });
+  m_waitingForEntries = false;
+  return true;
 }
 
 bool CScriptManager::HasCallThread() const {
@@ -125,10 +180,16 @@ CScriptManager::~CScriptManager() {
   // Threads go first: a thread's continue function may still call into this
   // state, whose module globals need their objects.
   m_threadManager.reset();
+  // Then the calls other threads make here: a subscription's call waiting to
+  // enter gives up silently, one inside runs whole with every module there.
+  // A call whose subscription ended inside it, by its own function, may still
+  // be on its way out: it too ends before the modules go, and what such calls
+  // subscribed meanwhile ends in the next round.
+  do {
+    for (auto& module : m_modules) module.second->EndCallsFromOutside();
+  } while (WaitForEntriesElsewhere());
   // Finalizers run while the state closes, after the modules are gone; the
-  // module functions they call must find nothing to run on. A call that
-  // another thread's publication runs here may still be on its way out: its
-  // subscription can have ended inside it, and nothing else waits for it.
+  // module functions they call must find nothing to run on.
   {
     const CScopedStateLock calls(m_lock);
     ScriptDetachModules(m_state);

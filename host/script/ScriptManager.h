@@ -1,9 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -30,8 +33,10 @@ class CScriptManager {
  public:
   // Builds the script state, then registers the modules of the table.
   CScriptManager();
-  // Frees the modules first and the script state last, so that what the
-  // modules hold of the state goes before the state itself.
+  // Stops its script threads, ends the calls into the state from other
+  // threads (a subscription's call waiting to enter gives up, one inside
+  // runs to its end), then frees the modules and the script state last, so
+  // that what the modules hold of the state goes before the state itself.
   virtual ~CScriptManager();
   CScriptManager(const CScriptManager&) = delete;
   CScriptManager& operator=(const CScriptManager&) = delete;
@@ -96,12 +101,19 @@ class CScriptManager {
   //   on another host thread may wait inside, for another state, with its
   //   frames on its own script thread: no two host threads ever push on to
   //   one stack.
+  // - That script thread starts with the nesting of native calls the host
+  //   thread is in already (the calling script's, in any state): calls
+  //   nested across states count as calls nested in one, and end at the same
+  //   limit with the same "C stack overflow" error.
+  // - What its end needs is reserved as it enters: the end neither
+  //   allocates nor throws.
   class CEntry {
    public:
     explicit CEntry(CScriptManager& manager);
     // Gives up, not entered, once `giveUp` answers true while it waits (it is
-    // asked every millisecond): for a caller whose call may be waited for by
-    // the thread that holds the lock.
+    // asked as StateLocks::Enter asks it: whoever makes it answer true wakes
+    // the waiters): for a caller whose call may be waited for by the thread
+    // that holds the lock.
     CEntry(CScriptManager& manager, const std::function<bool()>& giveUp);
     ~CEntry();
     CEntry(const CEntry&) = delete;
@@ -164,16 +176,28 @@ class CScriptManager {
   // Whether a script of this state runs on the calling host thread now, or
   // it is in a CEntry's script thread.
   bool HasCallThread() const;
+  // An entry of the calling thread ends.
+  void ForgetEntry();
+  // Returns once no other thread is inside the state through a CEntry;
+  // whether one was.
+  bool WaitForEntriesElsewhere();
 
   CCriticalSection m_lock{ELockRank::kScriptState};
   // In the order of registration, which is the order they are freed in.
   std::vector<std::pair<std::string, std::unique_ptr<Q47::CScriptModule>>> m_modules;
   std::unique_ptr<CThreadManager> m_threadManager;
   LuaState* m_state = nullptr;
-  // The script threads free for CEntry's calls, and the one on whose stack
-  // new ones are made (by nothing else, under the lock).
+  // The script threads free for CEntry's calls (room for all that were
+  // made), and the one on whose stack new ones are made (by nothing else,
+  // under the lock).
   std::vector<LuaState*> m_spareCallThreads;
+  size_t m_callThreadCount = 0;
   LuaState* m_callThreadMaker = nullptr;
+  // The host threads inside the state through a CEntry, once per entry.
+  std::mutex m_entriesLock;
+  std::condition_variable m_entryLeft;
+  std::vector<std::thread::id> m_entryThreads;
+  bool m_waitingForEntries = false;
 };
 
 template <class... T>

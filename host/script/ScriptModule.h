@@ -17,6 +17,11 @@ class CScriptModule {
 
   CScriptManager* GetScriptManager() const { return m_scriptManager; }
 
+  // The state is ending: what lets other threads call into it (its
+  // subscriptions) ends here, waiting for the calls running elsewhere, while
+  // every module still works.
+  virtual void EndCallsFromOutside() {}
+
  protected:
   CScriptManager* m_scriptManager;
 };

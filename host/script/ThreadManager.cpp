@@ -64,6 +64,9 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
     CScopedLock lock(GetRegistryLock());
     ReleaseEndedRecords(released);
     if (threadName.empty()) threadName = CUuid().GetText();
+    // Room for every registered worker to end by itself: its end (OnThreadEnd)
+    // keeps its handle here without allocating.
+    m_endedWorkers.reserve(m_endedWorkers.size() + m_threads.size() + 1);
     auto found = m_threads.find(threadName);
     if (found != m_threads.end()) {
       replaced = std::move(found->second);
@@ -200,9 +203,10 @@ bool CThreadManager::StopAllThreads() {
   return true;
 }
 
+// A thread's end allocates nothing (it may end for want of memory): the
+// records stopped earlier go at the registry's next operation.
 void CThreadManager::OnThreadEnd(CTimerThread* ended) {
   ThreadRecord thread;
-  Released released;
   {
     CScopedLock lock(GetRegistryLock());
     for (auto it = m_threads.begin(); it != m_threads.end(); ++it) {
@@ -212,9 +216,8 @@ void CThreadManager::OnThreadEnd(CTimerThread* ended) {
         break;
       }
     }
-    ReleaseEndedRecords(released);
     // Only a worker that is still running could be found here: its handle
-    // stays behind for the shutdown to wait on.
+    // stays behind for the shutdown to wait on, in the room its start made.
     if (thread && thread->HasWorker()) m_endedWorkers.push_back(thread->ReleaseWorker());
   }
   // Destroyed here, on its own ending worker, with its script state.

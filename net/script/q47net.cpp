@@ -60,7 +60,12 @@ bool IsPort(int port) { return port >= 0 && port <= 65535; }
 
 namespace Q47 {
 
-q47net::q47net(CScriptManager* manager) : CScriptModule(manager) {}
+// What the destructor takes is made here: an end for want of memory must not
+// be the first to make it.
+q47net::q47net(CScriptManager* manager) : CScriptModule(manager) {
+  ModuleLock();
+  Handles();
+}
 
 // The connections go with the module object: left behind they would go on
 // being polled for a script state that no longer exists.

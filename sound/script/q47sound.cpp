@@ -75,6 +75,8 @@ LuaHandle q47sound::TextOrNil(const std::optional<std::string>& text) const {
 
 // --- module life and drivers ---------------------------------------------------
 
+q47sound::q47sound(CScriptManager* manager) : CScriptModule(manager) { ModuleLock(); }
+
 // A module object freed without its destroy (a script thread that ended)
 // stops holding the device and leaves it open, as its destroy would not have
 // been called either.

@@ -13,7 +13,9 @@ namespace Q47 {
 // registry names, entities by their id texts, vectors by "x y z" texts.
 class q47sound : public CScriptModule {
  public:
-  using CScriptModule::CScriptModule;
+  // Makes the module lock its destructor takes: an end for want of memory
+  // must not be the first to make it.
+  explicit q47sound(CScriptManager* manager);
   ~q47sound() override;
 
   // Module life and drivers.

@@ -11,3 +11,7 @@ q47_label_cases(thread test_events
 # A state's subscription table changed by its own thread and by its functions
 # that another thread's publications run, both ways round.
 q47_label_tests(thread q47host "^host/events_table_threads$")
+# Listeners of short-lived script threads' states called while those states
+# end, and listeners of two states publishing into each other down to the
+# limit of nested calls.
+q47_label_tests(thread q47host "^host/events_into_ending_states$" "^host/events_nesting_across_states$")

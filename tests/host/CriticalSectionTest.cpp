@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/threads/AfterEngineLocks.h"
 #include "core/threads/CriticalSection.h"
@@ -131,6 +132,77 @@ TEST(StateLocks, AWaitThatGivesUpHasOnlyItsOwnStateBack) {
   }
   holder.join();
   EXPECT_TRUE(FreeForOthers(own));
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A waiting thread sleeps until a lock it waits for is let go: another
+// state's lock let go a thousand times wakes it not once (its giveUp is asked
+// only as it starts to wait), the lock it waits for does.
+TEST(StateLocks, AWaiterWakesOnlyWhenALockItWaitsForIsLetGo) {
+  CCriticalSection busy(ELockRank::kScriptState), other(ELockRank::kScriptState);
+  std::atomic<bool> held{false}, release{false};
+  std::thread holder([&] {
+    CScopedStateLock lock(busy);
+    held = true;
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return release.load(); }));
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }));
+  std::atomic<int> asked{0};
+  std::thread waiter([&] {
+    EXPECT_TRUE(StateLocks::Enter(busy, [&] {
+      ++asked;
+      return false;
+    }));
+    busy.Leave();
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return asked.load() == 1; })) << "the waiter never started to wait";
+  std::thread churn([&] {
+    for (int i = 0; i < 1000; ++i) {
+      StateLocks::Enter(other);
+      other.Leave();
+    }
+  });
+  churn.join();
+  EXPECT_EQ(asked.load(), 1);
+  release = true;
+  holder.join();
+  waiter.join();
+  EXPECT_EQ(asked.load(), 1);  // woken as the lock was let go, it took it
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// Waiters get a busy state in the order they came, and a thread that keeps
+// coming back for it (as a loop of publications does) queues behind them
+// rather than taking it again as soon as it lets go: nobody starves.
+TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderQueuesBehindThem) {
+  const int kWaiters = 6;
+  CCriticalSection busy(ELockRank::kScriptState);
+  std::vector<int> order;  // written under busy
+  std::atomic<bool> held{false}, allQueued{false};
+  std::thread holder([&] {
+    StateLocks::Enter(busy);
+    held = true;
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return allQueued.load(); }));
+    busy.Leave();
+    StateLocks::Enter(busy);
+    order.push_back(-1);
+    busy.Leave();
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }));
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < kWaiters; ++i) {
+    waiters.emplace_back([&busy, &order, i] {
+      StateLocks::Enter(busy);
+      order.push_back(i);
+      busy.Leave();
+    });
+    // Queued before the next one comes.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return busy.GetWaiters().count.load() == i + 1; }));
+  }
+  allQueued = true;
+  holder.join();
+  for (std::thread& waiter : waiters) waiter.join();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
   EXPECT_TRUE(FreeForOthers(busy));
 }
 

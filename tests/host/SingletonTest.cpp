@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -112,6 +114,125 @@ TEST(SingletonThreads, MadeOnTwoThreadsAtOnceEachIsRegistered) {
   EXPECT_EQ(GetSingletonDestroyerCount(), 0u);
   EXPECT_EQ(SingletonInstance<Service<20>>::pointer, nullptr);
   EXPECT_EQ(SingletonInstance<Service<32>>::pointer, nullptr);
+}
+
+// Threads that ask for a singleton for the first time at once. Each
+// constructor below holds its thread until every asker is on its way, so
+// that the others ask while it runs.
+constexpr int kAskers = 8;
+std::atomic<int> g_askers{0};
+
+void AwaitEveryAsker() {
+  EXPECT_TRUE(TestSupport::WaitUntil([] { return g_askers.load() == kAskers; })) << "an asker never started";
+}
+
+// Starts the askers, the even ones asking for A and the odd ones for B, and
+// gives what each got.
+template <class A, class B>
+std::vector<void*> AskAtOnce() {
+  g_askers = 0;
+  std::vector<void*> got(kAskers, nullptr);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kAskers; ++i)
+    threads.emplace_back([&got, i] {
+      ++g_askers;
+      try {
+        got[i] = i % 2 == 0 ? static_cast<void*>(GetSingleton<A>()) : static_cast<void*>(GetSingleton<B>());
+      } catch (const std::runtime_error&) {
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  return got;
+}
+
+std::atomic<int> g_made{0};
+
+struct Contended {
+  Contended() {
+    ++g_made;
+    AwaitEveryAsker();
+  }
+};
+
+TEST(SingletonThreads, AskedForTheFirstTimeAtOnceItIsMadeOnce) {
+  DestroySingletons();
+  g_made = 0;
+  const std::vector<void*> got = AskAtOnce<Contended, Contended>();
+  EXPECT_EQ(g_made, 1);
+  for (void* instance : got) EXPECT_EQ(instance, got[0]);
+  EXPECT_EQ(GetSingletonDestroyerCount(), 1u);
+  DestroySingletons();
+  EXPECT_EQ(SingletonInstance<Contended>::pointer, nullptr);
+}
+
+// A constructor that makes another singleton while other threads ask for
+// that one: neither waits for the other for good, each is made once, and the
+// one made inside is registered, and destroyed, first.
+std::vector<std::string> g_destroyedOnWalk;
+std::atomic<int> g_innerMade{0};
+std::atomic<int> g_outerMade{0};
+
+struct Inner {
+  Inner() {
+    ++g_innerMade;
+    AwaitEveryAsker();
+  }
+  ~Inner() { g_destroyedOnWalk.push_back("Inner"); }
+};
+
+struct Outer {
+  Outer() : inner(GetSingleton<Inner>()) { ++g_outerMade; }
+  ~Outer() { g_destroyedOnWalk.push_back("Outer"); }
+  Inner* inner;
+};
+
+TEST(SingletonThreads, AConstructorMayMakeASingletonOthersAskFor) {
+  DestroySingletons();
+  g_destroyedOnWalk.clear();
+  g_innerMade = 0;
+  g_outerMade = 0;
+  const std::vector<void*> got = AskAtOnce<Outer, Inner>();
+  EXPECT_EQ(g_innerMade, 1);
+  EXPECT_EQ(g_outerMade, 1);
+  Outer* outer = FindSingleton<Outer>();
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->inner, FindSingleton<Inner>());
+  for (int i = 0; i < kAskers; ++i)
+    EXPECT_EQ(got[i], i % 2 == 0 ? static_cast<void*>(outer) : static_cast<void*>(outer->inner));
+  EXPECT_EQ(GetSingletonDestroyerCount(), 2u);
+  DestroySingletons();
+  EXPECT_EQ(g_destroyedOnWalk, (std::vector<std::string>{"Inner", "Outer"}));
+}
+
+// The first constructor to run throws: its asker gets the error, and the
+// next asker to come makes the one instance all the others get.
+std::atomic<int> g_attempts{0};
+
+struct FailsFirst {
+  FailsFirst() {
+    if (g_attempts++ > 0) return;
+    AwaitEveryAsker();
+    throw std::runtime_error("not yet");
+  }
+};
+
+TEST(SingletonThreads, AThrowingConstructorLetsTheNextAskerMakeIt) {
+  DestroySingletons();
+  g_attempts = 0;
+  const std::vector<void*> got = AskAtOnce<FailsFirst, FailsFirst>();
+  EXPECT_EQ(g_attempts, 2);
+  FailsFirst* made = FindSingleton<FailsFirst>();
+  ASSERT_NE(made, nullptr);
+  int failed = 0;
+  for (void* instance : got) {
+    if (instance == nullptr)
+      ++failed;
+    else
+      EXPECT_EQ(instance, made);
+  }
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(GetSingletonDestroyerCount(), 1u);
+  DestroySingletons();
 }
 
 }  // namespace

@@ -38,9 +38,11 @@ TEST(WaitableTimer, PeriodicSignalsAndMissedPeriodsCollapse) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(timer.Wait(5000));
   EXPECT_GE(MonotonicMilliseconds() - start, 39u);
   // Several periods pass without a wait: one signal is pending, not several.
+  // The clock is read before that signal is taken, as the next is due after
+  // the taking, however long this thread is kept from running in between.
   std::this_thread::sleep_for(std::chrono::milliseconds(70));
-  EXPECT_TRUE(timer.Wait(5000));
   uint64_t before = MonotonicMilliseconds();
+  EXPECT_TRUE(timer.Wait(5000));
   EXPECT_TRUE(timer.Wait(5000));
   EXPECT_GE(MonotonicMilliseconds() - before, 1u);
 }

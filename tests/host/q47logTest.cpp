@@ -17,8 +17,8 @@ TEST(q47log, SwitchingOutputSetsTheLogAndCreatesTheGraphicsEngineWithoutDevice) 
   const std::string on = "q47log:setOutputEnabled(true)";
   ASSERT_TRUE(manager.RunScriptBuffer(on.data(), on.size(), "=test"));
   EXPECT_TRUE(GetLogManagerInstance()->IsOutputEnabled());
-  ASSERT_NE(SingletonInstance<CGraphicsEngine>::pointer, nullptr);
-  EXPECT_FALSE(SingletonInstance<CGraphicsEngine>::pointer->HasDevice());
+  ASSERT_NE(FindSingleton<CGraphicsEngine>(), nullptr);
+  EXPECT_FALSE(FindSingleton<CGraphicsEngine>()->HasDevice());
 
   const std::string off = "q47log:setOutputEnabled(false)";
   ASSERT_TRUE(manager.RunScriptBuffer(off.data(), off.size(), "=test"));

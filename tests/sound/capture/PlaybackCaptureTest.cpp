@@ -4,13 +4,14 @@
 // listener's position comes back bit for bit.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sound/SoundFixtures.h"
@@ -97,6 +98,23 @@ class PlaybackCaptureTest : public ::testing::Test {
     return TestSupport::WaitUntil([&] { return sound->IsStopped(); });
   }
 
+  // Waits until the device has mixed `seconds` more of its output, however
+  // late its mixing thread runs: what it has mixed is in the capture file.
+  static bool Mixes(double seconds) {
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    EXPECT_NE(getInteger64, nullptr) << "the device has no clock";
+    if (getInteger64 == nullptr) return false;
+    // The device's clock: the time of the output it has mixed since it opened.
+    auto mixed = [&] {
+      ALCint64SOFT nanoseconds = 0;
+      getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+      return nanoseconds;
+    };
+    const ALCint64SOFT until = mixed() + static_cast<ALCint64SOFT>(seconds * 1e9);
+    return TestSupport::WaitUntil([&] { return mixed() >= until; });
+  }
+
   // Closing the device completes the capture file.
   std::vector<int16_t> Finish() {
     engine->Destroy();
@@ -128,7 +146,8 @@ TEST_F(PlaybackCaptureTest, AStreamPlaysInOrderFromItsFirstSampleAfterARewind) {
   ASSERT_NE(sound, nullptr);
   ASSERT_TRUE(sound->IsStreamed());
   ASSERT_TRUE(sound->Play());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Rewound once its first buffer has been mixed whole and the refill reads on.
+  ASSERT_TRUE(Mixes(0.3)) << "the device stopped mixing";
   ASSERT_TRUE(sound->Rewind());
   ASSERT_TRUE(sound->Play());
   ASSERT_TRUE(PlaysOut(sound));
@@ -137,12 +156,16 @@ TEST_F(PlaybackCaptureTest, AStreamPlaysInOrderFromItsFirstSampleAfterARewind) {
 }
 
 TEST_F(PlaybackCaptureTest, ALoopedStreamStartsOverWithoutAGap) {
-  const std::vector<int16_t> tone = Ramp(22050);  // 0.5 s, two buffers
+  // 1 s, four buffers: with three of them queued a refill may come half a
+  // second late, as it may on a busy machine, before the queue runs dry.
+  const std::vector<int16_t> tone = Ramp(44100);
   CSound* sound = Load(tone, true);
   ASSERT_NE(sound, nullptr);
   ASSERT_TRUE(sound->SetLooping(true));
   ASSERT_TRUE(sound->Play());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  // Two rounds whole and part of a third, wherever in the device's next
+  // update the source starts.
+  ASSERT_TRUE(Mixes(2.3)) << "the device stopped mixing";
   ASSERT_TRUE(sound->Stop());
   const std::vector<int16_t> captured = Finish();
   const size_t first = FindCopy(captured, tone);

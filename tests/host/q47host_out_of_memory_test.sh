@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# A script that fills memory until none is left, run by q47host under a
+# table of address-space limits: at the top level of the entry script, in
+# OnStateRun, at the top level of a script thread's file and in a script
+# thread's OnThreadRun. The host reports the script state's memory error as
+# it reports any error nothing handled ("ERROR: ... not enough memory", exit
+# code 3), or, for a script thread's own run, ends that thread and goes on;
+# it never aborts. The working folder holds a few dozen files, as the
+# folders where the abort was seen did. Q47HOST.
+set -u
+host=$(realpath "$1")
+status=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+for i in $(seq 1 40); do echo "$i" > "file$i.txt"; done
+
+fill='local x = {} for i = 1, 1e9 do x[i] = {i, tostring(i)} end'
+echo "$fill" > top_level.q47script
+printf 'function OnStateRun()\n  %s\nend\n' "$fill" > state_run.q47script
+printf 'function OnStateRun()\n  q47app:createThread("filler", "top_level.q47script", 0, nil, "")\nend\n' \
+  > thread_file.q47script
+printf 'function OnThreadRun()\n  %s\n  return false\nend\n' "$fill" > filler_run.q47script
+cat > thread_run.q47script <<'SCRIPT'
+function OnStateRun()
+  q47app:createThread("filler", "filler_run.q47script", 0, nil, "")
+  while q47app:threadExists("filler") do q47app:sleep(1) end
+  print("the main state goes on")
+end
+SCRIPT
+
+# entry script | exit code | what the run ends with: the last line of
+# standard error beside the banner (3) or of standard output (0)
+cases=(
+  "top_level.q47script|3|^ERROR: .*not enough memory$"
+  "state_run.q47script|3|^ERROR: .*not enough memory$"
+  "thread_file.q47script|3|^ERROR: .*not enough memory$"
+  "thread_run.q47script|0|^the main state goes on$"
+)
+limits=(100000 150000 250000)
+
+# run INDEX SCRIPT LIMIT: the cases of one limit run side by side.
+run() {
+  (ulimit -v "$3" && exec "$host" "$2") >"out$1" 2>"err$1"
+  echo $? >"code$1"
+}
+
+for limit in "${limits[@]}"; do
+  for i in "${!cases[@]}"; do
+    IFS='|' read -r script code ending <<<"${cases[$i]}"
+    run "$i" "$script" "$limit" &
+  done
+  wait
+  for i in "${!cases[@]}"; do
+    IFS='|' read -r script code ending <<<"${cases[$i]}"
+    actual=$(cat "code$i")
+    if [ "$code" = 3 ]; then last=$(grep -v '^-' "err$i" | tail -n 1); else last=$(tail -n 1 "out$i"); fi
+    if [ "$actual" != "$code" ] || ! [[ "$last" =~ $ending ]]; then
+      echo "FAIL $script under $limit KiB: exit code $actual (expected $code), ended with: $last"
+      grep -v '^-' "err$i" | tail -n 3
+      status=1
+    fi
+  done
+done
+exit $status
