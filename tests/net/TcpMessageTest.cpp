@@ -322,6 +322,55 @@ TEST_F(RawPeerTest, TheEndAReadMeetsIsToldAfterItsHandler) {
   EXPECT_EQ(1, events.Count(accepted, CNetworkEvent::kClose));
 }
 
+// A message waits whole in its connection up to the most a connection keeps,
+// each string's four count bytes included: the longest string as a
+// message's first value, and after an int, is read whole by the guide's
+// handler however it comes; one byte more closes the connection, and no
+// value of it is read.
+TEST_F(RawPeerTest, TheLongestStringAMessageTakesIsReadWholeAndOneMoreByteCloses) {
+  const size_t most = TCPPeerSocket::kMaxValueBytes;
+  struct Case {
+    const char* name;
+    std::vector<Value> before;
+    size_t length;
+    bool whole;
+  };
+  const std::vector<Case> cases = {
+      {"first value, the longest", {}, most - 4, true},
+      {"after an int, the longest", {Number(Kind::kInt, 3)}, most - 8, true},
+      {"after an int, one byte more", {Number(Kind::kInt, 3)}, most - 7, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<Value> shape = test.before;
+    shape.push_back(Text(std::string(test.length, 'L')));
+    GuideHandler handler(*near, shape);
+    // Sends until the bytes are all gone or the connection has ended.
+    std::thread sender([&] {
+      const std::string bytes = Encode(shape);
+      size_t sent = 0;
+      while (sent < bytes.size()) {
+        int result = Platform::Send(raw, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
+        if (result <= 0 && Platform::LastSocketError() != Platform::kWsaEWouldBlock) break;
+        if (result > 0) sent += static_cast<size_t>(result);
+      }
+    });
+    TestSupport::WaitUntil([&] {
+      near->OnReadable();
+      return !handler.messages.empty() || accepted->GetHandle() == INVALID_SOCKET;
+    });
+    sender.join();
+    if (test.whole) {
+      ASSERT_EQ(1u, handler.messages.size());
+      EXPECT_TRUE(SameValues(handler.messages.front(), shape));
+      EXPECT_NE(INVALID_SOCKET, accepted->GetHandle());
+    } else {
+      EXPECT_TRUE(handler.messages.empty());
+      EXPECT_EQ(INVALID_SOCKET, accepted->GetHandle());
+    }
+  }
+}
+
 // --- writes that wait while the peer reads, on a thread of their own or
 // the peer's
 
