@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/NetClock.h"
 #include "net/NetPacketManager.h"
 #include "net/NetPacketiser.h"
 #include "net/NetTestSupport.h"
@@ -450,6 +451,51 @@ TEST_F(TcpWriteTest, AWriteWaitingForRoomLeavesReadsFreeAndACloseEndsIt) {
   writer.join();
   EXPECT_FALSE(written);
   EXPECT_EQ(1, events.Count(accepted, CNetworkEvent::kClose));
+}
+
+// A connection rests after handlers that read a flood's full share, taking
+// nothing from the system meanwhile, for at most a quarter of the resend
+// timeout counting the handlers' own time: after handlers that took that
+// long it does not rest at all, or a peer's write would see no byte move
+// for longer than that quarter beside them.
+TEST_F(TcpWriteTest, AHandlerAsLongAsAQuarterOfTheResendTimeoutLeavesNoRestAfterIt) {
+  MoveTimeout timeout(800);
+  const uint64_t quarter = 800 / 4;
+  struct SlowHandler : CEventListener<CNetworkEvent> {
+    explicit SlowHandler(NetPacketiser& reader) : CEventListener<CNetworkEvent>(true, 0), reader(reader) {}
+    ~SlowHandler() override { Detach(); }
+    bool OnEvent(const CNetworkEvent& event) override {
+      if (event.code != CNetworkEvent::kDataAvailable || event.socket != reader.GetSocket()) return false;
+      const uint64_t entered = Net_GetTimeMs();
+      reader.readStart();
+      for (;;) {
+        int value = 0;
+        reader.Read(value);
+        if (!reader.readComplete()) break;
+        ++read;
+      }
+      ++announced;
+      while (Net_GetTimeMs() - entered < busyMs) std::this_thread::yield();
+      return true;
+    }
+    NetPacketiser& reader;
+    uint64_t busyMs = 0;
+    int read = 0;
+    int announced = 0;
+  } handler(*near);
+  std::string flood;
+  for (int n = 0; n < 3 * static_cast<int>(TCPPeerSocket::kAnnouncedBytes) / 4; ++n)
+    flood += Encode({Number(Kind::kInt, n)});
+  SendRaw(flood);
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return accepted->GetPendingDataSize() >= flood.size(); }));
+  handler.busyMs = quarter;
+  near->OnReadable();
+  ASSERT_EQ(1, handler.announced);
+  EXPECT_EQ(static_cast<int>(TCPPeerSocket::kAnnouncedBytes / 4), handler.read);
+  handler.busyMs = 0;
+  near->OnReadable();
+  EXPECT_EQ(2, handler.announced);
+  EXPECT_EQ(static_cast<int>(2 * TCPPeerSocket::kAnnouncedBytes / 4), handler.read);
 }
 
 }  // namespace
