@@ -167,11 +167,12 @@ bool NetPacketiser::sendPacketToNetwork(bool last) {
 // connection announces nothing for three times as long as they took:
 // however slow the handlers (a sanitizer build's, say, on a busy machine),
 // a flood leaves the script state free three quarters of the time. A rest
-// takes nothing from the system either, and neither do the handlers once
-// they are past the message they began, so the two together last at most a
-// quarter of the resend timeout (handlers that took longer leave no rest): a
-// peer's write waiting meanwhile (for a handler that read one large message,
-// say) sees its bytes move long before its timeout.
+// takes nothing from the system either, so it lasts at most a quarter of
+// the resend timeout, and neither do the handlers once they are past the
+// message they began: the two together last at most three quarters of it
+// (handlers that took that long leave no rest), so that a peer's write
+// waiting meanwhile (for a handler that read one large message, say) sees
+// its bytes move before its timeout unless the handlers alone outlast it.
 void NetPacketiser::OnReadable() {
   const uint64_t start = Net_GetTimeMs();
   if (start < m_restUntil.load()) return;
@@ -182,8 +183,8 @@ void NetPacketiser::OnReadable() {
   const uint64_t end = Net_GetTimeMs();
   NetPacketManager* manager = NetPacketManager::GetExisting();
   const uint64_t most = (manager != nullptr ? manager->GetResendTimeout() : 5000) / 4;
-  const uint64_t took = end - start;
-  m_restUntil = end + std::min<uint64_t>(3 * took, most - std::min(took, most));
+  const uint64_t took = std::min(end - start, 3 * most);
+  m_restUntil = end + std::min({3 * took, most, 3 * most - took});
 }
 
 bool NetPacketiser::AnnounceStream() {

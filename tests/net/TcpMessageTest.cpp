@@ -455,12 +455,13 @@ TEST_F(TcpWriteTest, AWriteWaitingForRoomLeavesReadsFreeAndACloseEndsIt) {
 
 // A connection rests after handlers that read a flood's full share, taking
 // nothing from the system meanwhile, for at most a quarter of the resend
-// timeout counting the handlers' own time: after handlers that took that
-// long it does not rest at all, or a peer's write would see no byte move
-// for longer than that quarter beside them.
-TEST_F(TcpWriteTest, AHandlerAsLongAsAQuarterOfTheResendTimeoutLeavesNoRestAfterIt) {
+// timeout, and no longer than leaves their time and the rest together
+// within three quarters of it: after handlers that took that long it does
+// not rest at all, or with a full rest after them a peer's write would see
+// no byte move for its whole timeout.
+TEST_F(TcpWriteTest, AHandlerAsLongAsThreeQuartersOfTheResendTimeoutLeavesNoRestAfterIt) {
   MoveTimeout timeout(800);
-  const uint64_t quarter = 800 / 4;
+  const uint64_t threeQuarters = 800 * 3 / 4;
   struct SlowHandler : CEventListener<CNetworkEvent> {
     explicit SlowHandler(NetPacketiser& reader) : CEventListener<CNetworkEvent>(true, 0), reader(reader) {}
     ~SlowHandler() override { Detach(); }
@@ -488,7 +489,7 @@ TEST_F(TcpWriteTest, AHandlerAsLongAsAQuarterOfTheResendTimeoutLeavesNoRestAfter
     flood += Encode({Number(Kind::kInt, n)});
   SendRaw(flood);
   ASSERT_TRUE(TestSupport::WaitUntil([&] { return accepted->GetPendingDataSize() >= flood.size(); }));
-  handler.busyMs = quarter;
+  handler.busyMs = threeQuarters;
   near->OnReadable();
   ASSERT_EQ(1, handler.announced);
   EXPECT_EQ(static_cast<int>(TCPPeerSocket::kAnnouncedBytes / 4), handler.read);
