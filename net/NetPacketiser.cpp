@@ -31,18 +31,22 @@ NetPacketiser::NetPacketiser(NetSocket* socket, uint16_t packetSize)
 }
 
 NetPacketiser::~NetPacketiser() {
-  // A message left without writeComplete goes as its values would have gone
-  // one by one: the peer has it.
-  try {
-    SendGathered();
-  } catch (const CQ47Error& error) {
-    GetLogManagerInstance()->Write("[ERROR] %s", error.what());
-  }
+  SendMessageLeftOpen();
   *m_alive = false;
   if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->Forget(this);
   // The inner socket's own going away closes it (Close names the inner
   // socket) and drops its pending packets.
   delete m_socket;
+}
+
+// A message left without writeComplete goes as its values would have gone
+// one by one: the peer has it.
+void NetPacketiser::SendMessageLeftOpen() {
+  try {
+    SendGathered();
+  } catch (const CQ47Error& error) {
+    GetLogManagerInstance()->Write("[ERROR] %s", error.what());
+  }
 }
 
 void NetPacketiser::SetReliable(bool reliable) { m_reliable = m_socket->IsReliable() || reliable; }
@@ -164,8 +168,11 @@ bool NetPacketiser::sendPacketToNetwork(bool last) {
 // however slow the handlers (a sanitizer build's, say, on a busy machine),
 // a flood leaves the script state free three quarters of the time. A rest
 // takes nothing from the system either, so it lasts at most a quarter of
-// the resend timeout: a peer's write waiting meanwhile (for a handler that
-// read one large message, say) sees its bytes move long before its timeout.
+// the resend timeout, and neither do the handlers once they are past the
+// message they began: the two together last at most three quarters of it
+// (handlers that took that long leave no rest), so that a peer's write
+// waiting meanwhile (for a handler that read one large message, say) sees
+// its bytes move before its timeout unless the handlers alone outlast it.
 void NetPacketiser::OnReadable() {
   const uint64_t start = Net_GetTimeMs();
   if (start < m_restUntil.load()) return;
@@ -176,7 +183,8 @@ void NetPacketiser::OnReadable() {
   const uint64_t end = Net_GetTimeMs();
   NetPacketManager* manager = NetPacketManager::GetExisting();
   const uint64_t most = (manager != nullptr ? manager->GetResendTimeout() : 5000) / 4;
-  m_restUntil = end + std::min<uint64_t>(3 * (end - start), most);
+  const uint64_t took = std::min(end - start, 3 * most);
+  m_restUntil = end + std::min({3 * took, most, 3 * most - took});
 }
 
 bool NetPacketiser::AnnounceStream() {
@@ -360,6 +368,11 @@ bool NetPacketiser::readComplete() {
 bool NetPacketiser::IsReadWhole() {
   CScopedLock lock(m_tableLock);
   return !m_readError;
+}
+
+void NetPacketiser::AbandonRead() {
+  SetReadFailed();
+  m_socket->AbandonMessage();
 }
 
 void NetPacketiser::SetReadFailed() {

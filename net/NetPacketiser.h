@@ -54,12 +54,17 @@ class NetPacketiser : public NetArchive {
   SOCKET TakeHandle() override { return m_socket->TakeHandle(); }
   void OnReadable() override;
   IPAddress GetLocalAddress() override { return m_socket->GetLocalAddress(); }
+  void setOpt(int option, bool value) override { m_socket->setOpt(option, value); }
+  void SetBlocking(bool blocking) override { m_socket->SetBlocking(blocking); }
   bool IsReliable() override { return m_reliable.load(); }
   // A TCP connection stays reliable whatever is asked.
   void SetReliable(bool reliable) override;
 
   void writeStart();
   bool writeComplete();
+  // On a stream: sends what a message left open has gathered, as the next
+  // writeStart would (and the destructor does).
+  void SendMessageLeftOpen();
   // Both begin a new message on a stream (see NetSocket::HoldReads). On a
   // stream a message is read whole or not at all: readComplete answering
   // false puts back every byte the message's reads took, for a later read
@@ -68,6 +73,10 @@ class NetPacketiser : public NetArchive {
   bool readComplete();
   // Whether no read since readStart fell short, without ending the message.
   bool IsReadWhole();
+  // A read that raised (no memory for its value, or for the script's copy
+  // of it) has failed, and its message can no longer be read whole: on a
+  // stream its bytes are put back and the connection ends.
+  void AbandonRead();
   void NotifyMessageComplete(const IPAddress& sender, uint32_t streamId);
 
   NetSocket* GetSocket() const { return m_socket; }

@@ -71,7 +71,11 @@ bool NetSocket::CloseNow() {
   return true;
 }
 
-void NetSocket::ReleaseHandle(SOCKET handle) { Platform::CloseSocket(handle); }
+// After any system call under way on the handle's number.
+void NetSocket::ReleaseHandle(SOCKET handle) {
+  CScopedLock lock(m_lock);
+  Platform::CloseSocket(handle);
+}
 
 void NetSocket::Retire() {
   if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->Forget(this);
@@ -97,17 +101,31 @@ void NetSocket::SetBlocking(bool blocking) {
 
 uint32_t NetSocket::GetPendingDataSize() {
   uint32_t bytes = 0;
-  if (Platform::PendingBytes(GetHandle(), bytes) != 0)
-    throw CQ47Error("[NetSocket::GetPendingDataSize] %s", GetSocketErrorText().c_str());
+  int result;
+  {
+    CScopedLock lock(m_lock);
+    result = Platform::PendingBytes(GetHandle(), bytes);
+  }
+  if (result != 0) throw CQ47Error("[NetSocket::GetPendingDataSize] %s", GetSocketErrorText().c_str());
   return bytes;
 }
 
-IPAddress NetSocket::GetLocalAddress() {
+bool NetSocket::AskAddress(AddressQuery query, uint32_t& address, uint16_t& port, int& result) {
+  CScopedLock lock(m_lock);
   SOCKET handle = GetHandle();
-  if (handle == INVALID_SOCKET) throw CQ47Error("[NetSocket::GetLocalAddress] Invalid socket");
+  if (handle == INVALID_SOCKET) return false;
+  result = query(handle, address, port);
+  return true;
+}
+
+// Errors are made once the lock is let go: they are offered to listeners.
+IPAddress NetSocket::GetLocalAddress() {
   uint32_t address = 0;
   uint16_t port = 0;
-  if (Platform::LocalAddress(handle, address, port) != 0)
+  int result = 0;
+  if (!AskAddress(&Platform::LocalAddress, address, port, result))
+    throw CQ47Error("[NetSocket::GetLocalAddress] Invalid socket");
+  if (result != 0)
     throw CQ47Error("[NetSocket::GetAddress] Failed to discover the local address we bound:%s",
                     GetSocketErrorText().c_str());
   return IPAddress(address, port);

@@ -65,6 +65,10 @@ class NetSocket {
   // holds more than a connection keeps): the poll's receiver closes the
   // socket once the handler that read has returned.
   virtual bool HasEnded() { return false; }
+  // A read of the message raised (no memory for its value): on a stream the
+  // message is put back and the stream ends, to be closed as HasEnded says,
+  // as for a message too long to wait.
+  virtual void AbandonMessage() {}
   // Whether the handlers of the last announcement read to the end of a full
   // share while more had come: the sign of a flood.
   virtual bool WasShareUsedUp() { return false; }
@@ -87,10 +91,14 @@ class NetSocket {
   // network lock, the close waits until the thread has let go of the last
   // one (and answers true meanwhile).
   bool Close();
-  void setOpt(int option, bool value);
+  // Every system call on the handle is made under the socket lock, which the
+  // close takes before the handle goes: the system may give its number to a
+  // new socket at once. A face that forwards to another socket (the
+  // packetiser) forwards these too.
+  virtual void setOpt(int option, bool value);
   void SetReuseAddress(bool value);
   void SetBroadcast(bool value);
-  void SetBlocking(bool blocking);
+  virtual void SetBlocking(bool blocking);
   // The bytes waiting to be read: the system's, and on a stream those it
   // has taken from the system that no read has looked at yet.
   virtual uint32_t GetPendingDataSize();
@@ -115,6 +123,10 @@ class NetSocket {
   void Retire();
   // Gives the handle back to the system, the last step of a close.
   virtual void ReleaseHandle(SOCKET handle);
+  // One of the handle's addresses asked of the system under the socket lock
+  // (`result` is the query's); false while the socket is closed.
+  using AddressQuery = int (*)(SOCKET, uint32_t&, uint16_t&);
+  bool AskAddress(AddressQuery query, uint32_t& address, uint16_t& port, int& result);
 
   CCriticalSection m_lock{ELockRank::kNetSocket};
 

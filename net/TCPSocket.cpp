@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
@@ -39,12 +40,14 @@ bool IsBrokenConnection(int error) {
 
 // --- TCPSocket
 
+// Errors are made once the lock is let go: they are offered to listeners.
 void TCPSocket::GetRemoteChannel(NetChannel& out) {
-  SOCKET handle = GetHandle();
-  if (handle == INVALID_SOCKET) throw CQ47Error("[TCPSocket::GetRemoteChannel] Invalid socket");
   uint32_t address = 0;
   uint16_t port = 0;
-  if (Platform::PeerAddress(handle, address, port) != 0)
+  int result = 0;
+  if (!AskAddress(&Platform::PeerAddress, address, port, result))
+    throw CQ47Error("[TCPSocket::GetRemoteChannel] Invalid socket");
+  if (result != 0)
     throw CQ47Error("[TCPSocket::GetRemoteAddress] Failed to discover the local address we bound:%s",
                     GetSocketErrorText().c_str());
   out.Clear();
@@ -324,6 +327,14 @@ void TCPPeerSocket::EndMessage(bool whole) {
   NoteUnreadLocked();
 }
 
+void TCPPeerSocket::AbandonMessage() {
+  CScopedLock lock(m_lock);
+  GetLogManagerInstance()->Write("[TCPPeerSocket::Read] A read raised an error: the connection closes");
+  FailMessageLocked(TakenLocked());
+  EndStreamLocked();
+  NoteUnreadLocked();
+}
+
 // Ended, and nothing kept that a read has not already failed on.
 bool TCPPeerSocket::HasEnded() {
   CScopedLock lock(m_lock);
@@ -451,7 +462,16 @@ bool TCPPeerSocket::ReceiveLocked(size_t wanted, size_t limit) {
     // its buffer grows with what has come rather than with what the peer
     // claims.
     const size_t piece = std::min(limit - UnreadLocked(), kReceivePiece * 4);
-    ReserveLocked(UnreadLocked() + piece, limit);
+    try {
+      ReserveLocked(UnreadLocked() + piece, limit);
+    } catch (const std::bad_alloc&) {
+      // Tried again on every poll it would fail on every poll: the message
+      // cannot wait here, as one too long cannot.
+      GetLogManagerInstance()->Write("[TCPPeerSocket::Read] Not enough memory to keep a message of %llu bytes",
+                                     static_cast<unsigned long long>(TakenLocked() + limit));
+      EndStreamLocked();
+      return false;
+    }
     int result = Platform::Recv(GetHandle(), m_kept.get() + m_keptEnd, static_cast<int>(piece), false);
     if (result > 0) {
       m_keptEnd += static_cast<size_t>(result);

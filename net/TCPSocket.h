@@ -102,6 +102,7 @@ class TCPPeerSocket : public TCPSocket {
   void HoldReads(bool hold) override;
   void EndMessage(bool whole) override;
   bool HasEnded() override;
+  void AbandonMessage() override;
   bool WasShareUsedUp() override;
   uint32_t GetPendingDataSize() override;
 

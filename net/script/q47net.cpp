@@ -102,6 +102,24 @@ void q47net::Remove(const std::string& id) {
     m_connections.erase(it);
   }
   if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->RemoveSocket(removed.socket.get());
+  Close(removed);
+}
+
+// Now, not once the last call still using the connection lets go of it: a
+// write on another thread that waits for its peer to take bytes wakes and
+// fails. A message left open leaves first, unless a write is under way on
+// another thread, which the close ends.
+void q47net::Close(const Connection& connection) {
+  if (connection.packetiser != nullptr && connection.writeLock->TryEnter()) {
+    // Held through the scope, so that a close the send meets waits for it.
+    NetLockScope lock(*connection.writeLock);
+    connection.writeLock->Leave();
+    connection.packetiser->SendMessageLeftOpen();
+  }
+  // A peer's own socket, which knows to wait for a write under way before
+  // its handle goes; the packetiser only forwards.
+  NetSocket* socket = connection.packetiser != nullptr ? connection.packetiser->GetSocket() : connection.socket.get();
+  socket->Close();
 }
 
 LuaHandle q47net::Store(const std::string& id, std::shared_ptr<NetSocket> socket, NetPacketiser* packetiser) {
@@ -236,6 +254,7 @@ void q47net::destroyAllConnections() {
   NetPacketManager* manager = NetPacketManager::GetExisting();
   for (auto& entry : connections) {
     if (manager != nullptr) manager->RemoveSocket(entry.second.socket.get());
+    Close(entry.second);
     entry.second = Connection();
   }
 }
@@ -434,18 +453,38 @@ bool q47net::writeDouble(int handle, double value) {
 }
 
 // A read that fails gives the type's zero, never part of a value; a read of
-// a connection destroyed meanwhile fails so too.
+// a connection destroyed meanwhile fails so too. The value is handed over by
+// `give`, outside the message lock. A read that raises, there or in `give`
+// (no memory for the value or the script's copy of it), fails its message
+// for good: taken half, the message would be taken as read by the next
+// readStart.
+template <class T, class Give>
+auto q47net::ReadValue(int handle, Give give) -> decltype(give(T())) {
+  Connection connection = FindUnlessGone(handle, "readValue");
+  T value = T();
+  if (connection.socket) {
+    NetLockScope lock(*connection.readLock);
+    NetPacketiser& packetiser = *connection.packetiser;
+    try {
+      bool whole = packetiser.IsReadWhole();
+      bool moved = packetiser.Read(value);
+      if (!moved || (whole && !packetiser.IsReadWhole())) value = T();
+    } catch (...) {
+      packetiser.AbandonRead();
+      throw;
+    }
+  }
+  try {
+    return give(std::move(value));
+  } catch (...) {
+    if (connection.socket) connection.packetiser->AbandonRead();
+    throw;
+  }
+}
+
 template <class T>
 T q47net::ReadValue(int handle) {
-  Connection connection = FindUnlessGone(handle, "readValue");
-  if (!connection.socket) return T();
-  NetLockScope lock(*connection.readLock);
-  NetPacketiser& packetiser = *connection.packetiser;
-  bool whole = packetiser.IsReadWhole();
-  T value = T();
-  bool moved = packetiser.Read(value);
-  if (!moved || (whole && !packetiser.IsReadWhole())) value = T();
-  return value;
+  return ReadValue<T>(handle, [](T value) { return value; });
 }
 
 bool q47net::readComplete(int handle) {
@@ -464,7 +503,11 @@ unsigned q47net::readGroupID(int handle) {
   return FindByHandle(handle, "readGroupID").packetiser->GetReadStreamId();
 }
 
-std::string q47net::readString(int handle) { return ReadValue<std::string>(handle); }
+// The script's copy is made here, where running out of memory for it fails
+// the read.
+ReceivedText q47net::readString(int handle) {
+  return ReadValue<std::string>(handle, [this](const std::string& value) { return ReceivedText{Text(value)}; });
+}
 bool q47net::readBool(int handle) { return ReadValue<bool>(handle); }
 int q47net::readChar(int handle) { return static_cast<signed char>(ReadValue<char>(handle)); }
 int q47net::readShort(int handle) { return ReadValue<short>(handle); }
@@ -696,9 +739,12 @@ void RegisterNetModule(CScriptManager* manager) {
       {"readString", &q47net::readString,
        "handle: a message handle from writeStart or readStart | the string, up to a zero byte within it; \"\" when the "
        "read fails (see readComplete) | Reads a string, which on TCP is taken whole or left whole, its count with it. "
+       "On TCP a message waits whole in its connection up to 32 MiB from its first value, the 4 bytes of each "
+       "string's count included: the longest string is 33,554,428 bytes, less the bytes of the values before it in "
+       "its message, and a longer one closes the connection, as does a message the host has no memory for. "
        "| a number never given as a message handle: \"[q47net::readValue] N is no message handle of a living "
-       "connection\"; a "
-       "socket failure: \"[TCPPeerSocket::Read] Socket layer error:...\""},
+       "connection\"; a socket failure: \"[TCPPeerSocket::Read] Socket layer error:...\"; no memory for the "
+       "script's copy of the string: \"not enough memory\""},
       {"readBool", &q47net::readBool,
        "handle: a message handle from writeStart or readStart | the boolean, true for a byte that is not 0; false when "
        "the read fails (see readComplete) | Reads a boolean, one byte. | a number never given as a message "

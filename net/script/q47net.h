@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptModule.h"
 #include "script/LuaState.h"
 
@@ -14,6 +15,12 @@ class NetPacketiser;
 class CCriticalSection;
 
 namespace Q47 {
+
+// A string read from a message, already the script's own value: made while
+// the read could still fail for want of memory for it.
+struct ReceivedText {
+  LuaHandle value;
+};
 
 // The script module q47net: the network started and stopped, TCP listeners,
 // TCP peers and UDP peers under ids of the script's choosing, channels,
@@ -78,7 +85,7 @@ class q47net : public CScriptModule {
   LuaHandle readIPAddress(int handle);
   unsigned readGroupID(int handle);
   bool readComplete(int handle);
-  std::string readString(int handle);
+  ReceivedText readString(int handle);
   bool readBool(int handle);
   int readChar(int handle);
   int readShort(int handle);
@@ -115,15 +122,18 @@ class q47net : public CScriptModule {
   // destroyed since: a read or write of it fails as on a closed one.
   Connection FindUnlessGone(int handle, const char* function);
   Connection StartMessage(const char* id, const char* function);
-  // Takes the connection out of the table; its socket goes when the last
-  // call using it is done.
+  // Takes the connection out of the table and closes it; its socket object
+  // goes when the last call using it is done.
   void Remove(const std::string& id);
+  static void Close(const Connection& connection);
   LuaHandle Store(const std::string& id, std::shared_ptr<NetSocket> socket, NetPacketiser* packetiser);
   LuaHandle Text(const std::string& text) const;
   LuaHandle Nil() const;
   static NetChannel ChannelOf(const Connection& connection);
   template <class Change>
   void ChangeChannel(const char* id, Change change);
+  template <class T, class Give>
+  auto ReadValue(int handle, Give give) -> decltype(give(T()));
   template <class T>
   T ReadValue(int handle);
   template <class Write>
@@ -134,6 +144,12 @@ class q47net : public CScriptModule {
 };
 
 }  // namespace Q47
+
+template <>
+struct ScriptResult<Q47::ReceivedText> {
+  static constexpr const char* kScriptType = "string";
+  static void Push(lua_State* L, const Q47::ReceivedText& text) { ScriptPushHandle(L, text.value); }
+};
 
 // Registers Q47::q47net into the manager's script state (global "q47net").
 void RegisterNetModule(CScriptManager* manager);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/NetClock.h"
 #include "net/NetPacketManager.h"
 #include "net/NetPacketiser.h"
 #include "net/NetTestSupport.h"
@@ -322,6 +323,55 @@ TEST_F(RawPeerTest, TheEndAReadMeetsIsToldAfterItsHandler) {
   EXPECT_EQ(1, events.Count(accepted, CNetworkEvent::kClose));
 }
 
+// A message waits whole in its connection up to the most a connection keeps,
+// each string's four count bytes included: the longest string as a
+// message's first value, and after an int, is read whole by the guide's
+// handler however it comes; one byte more closes the connection, and no
+// value of it is read.
+TEST_F(RawPeerTest, TheLongestStringAMessageTakesIsReadWholeAndOneMoreByteCloses) {
+  const size_t most = TCPPeerSocket::kMaxValueBytes;
+  struct Case {
+    const char* name;
+    std::vector<Value> before;
+    size_t length;
+    bool whole;
+  };
+  const std::vector<Case> cases = {
+      {"first value, the longest", {}, most - 4, true},
+      {"after an int, the longest", {Number(Kind::kInt, 3)}, most - 8, true},
+      {"after an int, one byte more", {Number(Kind::kInt, 3)}, most - 7, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<Value> shape = test.before;
+    shape.push_back(Text(std::string(test.length, 'L')));
+    GuideHandler handler(*near, shape);
+    // Sends until the bytes are all gone or the connection has ended.
+    std::thread sender([&] {
+      const std::string bytes = Encode(shape);
+      size_t sent = 0;
+      while (sent < bytes.size()) {
+        int result = Platform::Send(raw, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
+        if (result <= 0 && Platform::LastSocketError() != Platform::kWsaEWouldBlock) break;
+        if (result > 0) sent += static_cast<size_t>(result);
+      }
+    });
+    TestSupport::WaitUntil([&] {
+      near->OnReadable();
+      return !handler.messages.empty() || accepted->GetHandle() == INVALID_SOCKET;
+    });
+    sender.join();
+    if (test.whole) {
+      ASSERT_EQ(1u, handler.messages.size());
+      EXPECT_TRUE(SameValues(handler.messages.front(), shape));
+      EXPECT_NE(INVALID_SOCKET, accepted->GetHandle());
+    } else {
+      EXPECT_TRUE(handler.messages.empty());
+      EXPECT_EQ(INVALID_SOCKET, accepted->GetHandle());
+    }
+  }
+}
+
 // --- writes that wait while the peer reads, on a thread of their own or
 // the peer's
 
@@ -401,6 +451,52 @@ TEST_F(TcpWriteTest, AWriteWaitingForRoomLeavesReadsFreeAndACloseEndsIt) {
   writer.join();
   EXPECT_FALSE(written);
   EXPECT_EQ(1, events.Count(accepted, CNetworkEvent::kClose));
+}
+
+// A connection rests after handlers that read a flood's full share, taking
+// nothing from the system meanwhile, for at most a quarter of the resend
+// timeout, and no longer than leaves their time and the rest together
+// within three quarters of it: after handlers that took that long it does
+// not rest at all, or with a full rest after them a peer's write would see
+// no byte move for its whole timeout.
+TEST_F(TcpWriteTest, AHandlerAsLongAsThreeQuartersOfTheResendTimeoutLeavesNoRestAfterIt) {
+  MoveTimeout timeout(800);
+  const uint64_t threeQuarters = 800 * 3 / 4;
+  struct SlowHandler : CEventListener<CNetworkEvent> {
+    explicit SlowHandler(NetPacketiser& reader) : CEventListener<CNetworkEvent>(true, 0), reader(reader) {}
+    ~SlowHandler() override { Detach(); }
+    bool OnEvent(const CNetworkEvent& event) override {
+      if (event.code != CNetworkEvent::kDataAvailable || event.socket != reader.GetSocket()) return false;
+      const uint64_t entered = Net_GetTimeMs();
+      reader.readStart();
+      for (;;) {
+        int value = 0;
+        reader.Read(value);
+        if (!reader.readComplete()) break;
+        ++read;
+      }
+      ++announced;
+      while (Net_GetTimeMs() - entered < busyMs) std::this_thread::yield();
+      return true;
+    }
+    NetPacketiser& reader;
+    uint64_t busyMs = 0;
+    int read = 0;
+    int announced = 0;
+  } handler(*near);
+  std::string flood;
+  for (int n = 0; n < 3 * static_cast<int>(TCPPeerSocket::kAnnouncedBytes) / 4; ++n)
+    flood += Encode({Number(Kind::kInt, n)});
+  SendRaw(flood);
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return accepted->GetPendingDataSize() >= flood.size(); }));
+  handler.busyMs = threeQuarters;
+  near->OnReadable();
+  ASSERT_EQ(1, handler.announced);
+  EXPECT_EQ(static_cast<int>(TCPPeerSocket::kAnnouncedBytes / 4), handler.read);
+  handler.busyMs = 0;
+  near->OnReadable();
+  EXPECT_EQ(2, handler.announced);
+  EXPECT_EQ(static_cast<int>(2 * TCPPeerSocket::kAnnouncedBytes / 4), handler.read);
 }
 
 }  // namespace

@@ -33,11 +33,14 @@ endif()
 # values come whole and fast, a flood arrives whole and in order without
 # holding the host's frames back, a large string's memory goes with its
 # connection and a large string is written without a copy of it (not under
-# the sanitizers, whose allocators keep freed memory).
+# the sanitizers, whose allocators keep freed memory), and one running short
+# of memory while it reads a large string closes its connection instead of
+# tearing its stream (not under the sanitizers either, whose shadow memory
+# takes the address space).
 if(TARGET q47host AND Python3_FOUND)
   set(tcp_cases replies flood)
   if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
-    list(APPEND tcp_cases memory writememory)
+    list(APPEND tcp_cases memory writememory lowmemory)
   endif()
   foreach(case ${tcp_cases})
     add_test(NAME net/tcp_${case}
@@ -48,9 +51,18 @@ if(TARGET q47host AND Python3_FOUND)
 endif()
 
 # Two q47host processes exchange messages of 1 MB and 16 MB over TCP, ten of
-# each, in both directions at once, each read with the guide's handler.
+# each, in both directions at once, each read with the guide's handler. A
+# sanitizer build's handler may take more than the usual 5 s resend timeout
+# to read a 16 MB message on a busy machine, while the other host's write
+# waits for it: there the timeout is 20 s.
 if(TARGET q47host AND Python3_FOUND)
+  if(Q47_SANITIZE OR Q47_TSAN)
+    set(exchange_resend 20000)
+  else()
+    set(exchange_resend 5000)
+  endif()
   add_test(NAME net/tcp_exchange
-           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/tcp_exchange.py $<TARGET_FILE:q47host>)
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/tcp_exchange.py $<TARGET_FILE:q47host>
+                   10 1000000 16000000 ${exchange_resend})
   set_tests_properties(net/tcp_exchange PROPERTIES TIMEOUT 600)
 endif()

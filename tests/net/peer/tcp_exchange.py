@@ -4,8 +4,11 @@ at once (tcp_exchange.q47script): each host's script thread sends the other
 COUNT messages of SMALL bytes and then COUNT of LARGE bytes, which the
 other's main state reads with the guide's handler, however the bytes come
 cut. Every message must arrive whole, once, in order, and every
-writeComplete must answer true.
-Usage: tcp_exchange.py <q47host> [count small large]."""
+writeComplete must answer true. A write gives up once its peer has taken
+nothing for the resend timeout, RESEND milliseconds (5000 by default): a
+sanitizer build's handler may take longer than that to read one 16 MB
+message on a busy machine, while the other host's write waits.
+Usage: tcp_exchange.py <q47host> [count small large [resend]]."""
 import os
 import subprocess
 import sys
@@ -24,8 +27,9 @@ def fail(message, outputs=()):
 def main():
     host = sys.argv[1]
     sizes = ' '.join(sys.argv[2:5]) if len(sys.argv) > 4 else '10 1000000 16000000'
+    resend = sys.argv[5] if len(sys.argv) > 5 else '5000'
     count = int(sizes.split()[0])
-    hosts = [subprocess.Popen([host, 'tcp_exchange.q47script', sizes], cwd=here, stdin=subprocess.PIPE,
+    hosts = [subprocess.Popen([host, 'tcp_exchange.q47script', sizes + ' ' + resend], cwd=here, stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, stderr=None, text=True)
              for _ in range(2)]
     lines = [[], []]

@@ -15,9 +15,17 @@
   writememory: a 64 MiB string written in one message, which the peer
            drains, raises the host's peak resident memory by less than a
            quarter of the string: the write costs no copy of it.
+  lowmemory: hosts whose address space is held to a little more than they
+           use (10 to 50 MiB more, so that a string of 30 MiB finds too
+           little at one place or another: its buffer in the connection, its
+           text, the script's copy) are each sent a message of an int, that
+           string and an int, then a short one: each message is read whole
+           or, once the host runs short, not at all, the connection closing
+           (never torn, never stuck).
 
 Usage: tcp_peer.py <q47host> <case>."""
 import os
+import resource
 import socket
 import statistics
 import struct
@@ -46,6 +54,10 @@ def resident_kb(pid, field='VmRSS:'):
 
 def main():
     host, case = sys.argv[1], sys.argv[2]
+    if case == 'lowmemory':
+        for extra in (10, 20, 30, 40, 50):
+            low_memory(host, extra << 20)
+        return
     server = subprocess.Popen([host, 'tcp_server.q47script', case], cwd=here, stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, stderr=None, text=True)
     try:
@@ -167,6 +179,37 @@ def write_memory(server, peer):
     server.stdin.write('\n')
     server.stdin.flush()
     peer.close()
+
+
+def low_memory(host, extra):
+    server = subprocess.Popen([host, 'tcp_server.q47script', 'lowmemory'], cwd=here, stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        first = line_of(server)
+        size = resident_kb(server.pid, 'VmSize:') * 1024 + extra
+        resource.prlimit(server.pid, resource.RLIMIT_AS, (size, size))
+        peer = socket.create_connection(('127.0.0.1', int(first.split()[1])))
+        text = b'q' * (30 << 20)
+        try:
+            peer.sendall(struct.pack('<iI', 1, len(text)) + text + struct.pack('<iI', 2, 3) + struct.pack('<I', 2) +
+                         b'ok' + struct.pack('<i', 4))
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        peer.close()
+        rest = server.stdout.read()
+        server.wait()
+    finally:
+        if server.poll() is None:
+            server.kill()
+            server.wait()
+    lines = rest.split('\n')
+    if 'done' not in lines:
+        fail('the host did not finish with %d MiB to spare' % (extra >> 20), rest)
+    read = [line for line in lines if line.startswith('MESSAGE')]
+    expected = ['MESSAGE 1 %d 2' % len(text), 'MESSAGE 3 2 4']
+    print('%d MiB to spare: %s' % (extra >> 20, ', '.join(read) if read else 'the connection closed'))
+    if read != expected[:len(read)]:
+        fail('a message came torn with %d MiB to spare' % (extra >> 20), rest)
 
 
 main()
