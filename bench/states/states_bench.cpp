@@ -4,14 +4,16 @@
 // one of the threads wait to enter the state at any time. Prints, over the
 // publications, the processor time of the whole process, the listeners' own
 // part of it (read on the calling thread around each piece of work) and the
-// rest, what entering the state and waiting for it cost: first for one
-// thread (nobody waits), then for 64 and 128 waiting threads. The same
-// threads taking a plain mutex around the same work stand beside each, as
-// the least that waiting can cost.
+// rest, what entering the state and waiting for it cost, with how often a
+// thread went to sleep per call: first for one thread (nobody waits), then
+// for 64 and 128 waiting threads. The same threads taking a plain mutex
+// around the same work stand beside each, as the least that waiting can
+// cost. Starting and ending the threads is measured apart (last columns).
 //   build/bench/states/states_bench [calls]
 #include <sys/resource.h>
 #include <time.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -27,10 +29,17 @@ namespace {
 
 double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
 
-double ProcessSeconds() {
+// The process's processor time and how often its threads gave up a
+// processor to wait.
+struct Usage {
+  double seconds;
+  long switches;
+};
+
+Usage ProcessUsage() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  return Usage{Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_nvcsw};
 }
 
 double ThreadSeconds() {
@@ -57,9 +66,55 @@ const char kListener[] =
     "q47events:subscribeUserEvent('work', 'OnWork')\n";
 
 struct Figures {
+  // Over the calls, from the moment every thread is ready to the moment
+  // each has made its last, and what the threads' start and end add.
   double process;
   double work;
+  long switches;
+  double startAndEnd;
 };
+
+// Runs `body` on `threads` threads at once and reads the process's usage
+// only while they all run it: starting and ending a thread (its stack mapped
+// and unmapped, which on a virtual machine stops every processor) is no part
+// of what waiting costs, and is told apart.
+template <class Body>
+Figures Together(int threads, const Body& body) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int ready = 0, done = 0;
+  bool go = false, end = false;
+  const Usage created = ProcessUsage();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&] {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (++ready == threads) changed.notify_all();
+        changed.wait(lock, [&] { return go; });
+      }
+      body();
+      std::unique_lock<std::mutex> lock(mutex);
+      if (++done == threads) changed.notify_all();
+      changed.wait(lock, [&] { return end; });
+    });
+  Usage start{}, finish{};
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return ready == threads; });
+    start = ProcessUsage();
+    go = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return done == threads; });
+    finish = ProcessUsage();
+    end = true;
+    changed.notify_all();
+  }
+  for (std::thread& worker : workers) worker.join();
+  const Usage joined = ProcessUsage();
+  return Figures{finish.seconds - start.seconds, 0, finish.switches - start.switches,
+                 (start.seconds - created.seconds) + (joined.seconds - finish.seconds)};
+}
 
 double ReadSpent(CScriptManager& manager) {
   const CScriptManager::CEntry inside(manager);
@@ -74,14 +129,11 @@ double ReadSpent(CScriptManager& manager) {
 // `threads` threads publish `calls` events in all into the state.
 Figures ThroughTheState(CScriptManager& manager, int threads, int calls) {
   manager.RunScriptBuffer("spent = 0", 9, "reset");
-  const double start = ProcessSeconds();
-  std::vector<std::thread> publishers;
-  for (int t = 0; t < threads; ++t)
-    publishers.emplace_back([threads, calls] {
-      for (int i = 0; i < calls / threads; ++i) CEventPublisher<CUserEvent>::Publish(CUserEvent("work", nullptr), false);
-    });
-  for (std::thread& publisher : publishers) publisher.join();
-  return Figures{ProcessSeconds() - start, ReadSpent(manager)};
+  Figures figures = Together(threads, [threads, calls] {
+    for (int i = 0; i < calls / threads; ++i) CEventPublisher<CUserEvent>::Publish(CUserEvent("work", nullptr), false);
+  });
+  figures.work = ReadSpent(manager);
+  return figures;
 }
 
 // Work of `perCall` seconds under a plain mutex, as C++ code.
@@ -89,20 +141,17 @@ Figures ThroughAMutex(int threads, int calls, double perCall) {
   std::mutex mutex;
   double spent = 0;
   volatile double sink = 0;
-  const double start = ProcessSeconds();
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t)
-    workers.emplace_back([&, threads] {
-      for (int i = 0; i < calls / threads; ++i) {
-        std::lock_guard<std::mutex> lock(mutex);
-        const double started = ThreadSeconds();
-        const double until = started + perCall;
-        while (ThreadSeconds() < until) sink = sink + 1;
-        spent += ThreadSeconds() - started;
-      }
-    });
-  for (std::thread& worker : workers) worker.join();
-  return Figures{ProcessSeconds() - start, spent};
+  Figures figures = Together(threads, [&] {
+    for (int i = 0; i < calls / threads; ++i) {
+      std::lock_guard<std::mutex> lock(mutex);
+      const double started = ThreadSeconds();
+      const double until = started + perCall;
+      while (ThreadSeconds() < until) sink = sink + 1;
+      spent += ThreadSeconds() - started;
+    }
+  });
+  figures.work = spent;
+  return figures;
 }
 
 }  // namespace
@@ -115,17 +164,23 @@ int main(int argc, char** argv) {
   manager.RunScriptBuffer("work = 200000", 13, "work");
   manager.RunScriptBuffer(kListener, sizeof kListener - 1, "listener");
 
-  std::printf("%d listener calls; processor time in seconds, and above the listeners' own: in all and per call\n",
-              calls);
-  std::printf("%-20s %8s %12s %8s %9s   %s\n", "threads", "process", "listeners'", "above", "per call",
-              "a plain mutex: above, per call");
+  std::printf(
+      "%d listener calls; processor time in seconds, and above the listeners' own: in all and per call; "
+      "sleeps per call; starting and ending the threads\n",
+      calls);
+  std::printf("%-20s %8s %11s %7s %9s %7s %7s   %s\n", "threads", "process", "listeners'", "above", "per call",
+              "sleeps", "start", "a plain mutex: above, per call, sleeps, start");
   for (int threads : {1, 64, 128}) {
     const Figures state = ThroughTheState(manager, threads, calls);
     const Figures plain = ThroughAMutex(threads, calls, state.work / calls);
     const std::string label = std::to_string(threads) + (threads == 1 ? " (nobody waits)" : " waiting");
-    std::printf("%-20s %8.2f %12.2f %7.1f%% %7.0fus   %5.1f%% %5.0fus\n", label.c_str(), state.process, state.work,
-                100.0 * (state.process - state.work) / state.work, 1e6 * (state.process - state.work) / calls,
-                100.0 * (plain.process - plain.work) / plain.work, 1e6 * (plain.process - plain.work) / calls);
+    auto above = [](const Figures& figures) { return 100.0 * (figures.process - figures.work) / figures.work; };
+    auto perCall = [calls](const Figures& figures) { return 1e6 * (figures.process - figures.work) / calls; };
+    auto sleeps = [calls](const Figures& figures) { return static_cast<double>(figures.switches) / calls; };
+    auto start = [](const Figures& figures) { return 100.0 * figures.startAndEnd / figures.work; };
+    std::printf("%-20s %8.2f %11.2f %6.1f%% %7.0fus %7.1f %6.1f%%   %5.1f%% %5.0fus %4.1f %5.1f%%\n", label.c_str(),
+                state.process, state.work, above(state), perCall(state), sleeps(state), start(state), above(plain),
+                perCall(plain), sleeps(plain), start(plain));
   }
   return 0;
 }

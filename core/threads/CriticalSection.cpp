@@ -19,28 +19,38 @@ CCriticalSection::~CCriticalSection() {
 
 void CCriticalSection::Enter() {
   CheckOrder();
+  if (StateLocks::IsStateRank(m_rank)) {
+    if (IsHeldByCurrentThread())
+      ++m_depth;
+    else
+      StateLocks::Take(*this);
+    return;
+  }
   m_section.lock();
   if (m_depth++ == 0) Taken();
 }
 
 void CCriticalSection::Leave() {
   const bool last = --m_depth == 0;
-  // Read before the section is let go: a thread that enters it next may free
-  // it (a script thread's state ending) while this one is still in here.
-  const bool state = StateLocks::IsStateRank(m_rank);
+  if (StateLocks::IsStateRank(m_rank)) {
+    if (!last) return;
+    m_owner.store(std::thread::id());
+    if (LockOrder::IsChecking()) LockOrder::Released(this);
+    CCriticalSection** link = &t_heldStates;
+    while (*link != this) link = &(*link)->m_nextHeldState;
+    *link = m_nextHeldState;
+    --t_heldStateCount;
+    // Hands it to the thread that waits longest, if one does. Nothing of the
+    // section is read after: the thread that enters it next may free it (a
+    // script thread's state ending).
+    StateLocks::LetGo(*this);
+    return;
+  }
+  // Read before the section is let go, as above.
   const bool engine = AfterEngineLocks::IsEngineRank(m_rank);
   if (last) {
     m_owner.store(std::thread::id());
     if (LockOrder::IsChecking()) LockOrder::Released(this);
-    if (state) {
-      CCriticalSection** link = &t_heldStates;
-      while (*link != this) link = &(*link)->m_nextHeldState;
-      *link = m_nextHeldState;
-      --t_heldStateCount;
-      // Unlocks it for the thread that waits longest, if one does.
-      StateLocks::LetGo(*this);
-      return;
-    }
   }
   m_section.unlock();
   // After the section is free: what waited for the last engine lock to go
@@ -66,6 +76,11 @@ void CCriticalSection::Taken() {
 // A try never waits, so it breaks no order; what is taken after it is checked
 // against it.
 bool CCriticalSection::TryEnter() {
+  if (StateLocks::IsStateRank(m_rank)) {
+    if (!IsHeldByCurrentThread()) return StateLocks::TryTake(*this);
+    ++m_depth;
+    return true;
+  }
   if (!m_section.try_lock()) return false;
   if (m_depth++ == 0) Taken();
   return true;

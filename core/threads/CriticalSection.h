@@ -9,16 +9,23 @@
 class CCriticalSection;
 namespace StateLocks {
 struct Entered;
-void LetGo(CCriticalSection& section);
+class Owner;
 }  // namespace StateLocks
 
-// The threads waiting to take a script state's lock, the longest waiting
-// first; StateLocks keeps it under its own mutex. The count is read without
-// it, by a thread that would take the lock without waiting: while anyone
-// waits, a newcomer queues behind them.
+// A script state's lock: whether a thread holds it and whether threads wait
+// for it, in one word, and the threads waiting to take it, the longest
+// waiting first. While nobody waits a thread takes and lets go of the lock
+// with one exchange of the word; while anyone does, the word refuses a
+// newcomer, which queues behind them, and only StateLocks changes it, under
+// its own mutex, which also keeps the lists. Apart from the others wait the
+// threads that hold other state locks meanwhile (a plain Enter). The count
+// tells how many wait.
 struct CStateLockWaiters {
+  std::atomic<int> word{0};
   StateLocks::Entered* first = nullptr;
   StateLocks::Entered* last = nullptr;
+  StateLocks::Entered* firstHolding = nullptr;
+  StateLocks::Entered* lastHolding = nullptr;
   std::atomic<int> count{0};
 };
 
@@ -33,9 +40,13 @@ class CCriticalSection {
   CCriticalSection(const CCriticalSection&) = delete;
   CCriticalSection& operator=(const CCriticalSection&) = delete;
 
+  // A script state's lock (rank kScriptState) is taken, and let go of,
+  // through StateLocks: a thread that has to wait for it queues behind the
+  // threads already waiting.
   void Enter();
   void Leave();
-  // Enters only when no other thread holds the section.
+  // Enters only when no other thread holds the section (nor, for a script
+  // state's lock, waits for it).
   bool TryEnter();
   // Leaves as often as the calling thread has entered, and tells how often
   // that was (0 when it does not hold the section).
@@ -64,9 +75,11 @@ class CCriticalSection {
  private:
   // The calling thread has just entered for the first time.
   void Taken();
-  // A script state's lock goes to the thread that waits longest for it.
-  friend void StateLocks::LetGo(CCriticalSection& section);
+  // Makes a script state's lock, taken or handed over to the calling thread,
+  // its own.
+  friend class StateLocks::Owner;
 
+  // Not used by a script state's lock, whose word is its lock.
   Platform::RecursiveMutex m_section;
   const ELockRank m_rank;
   std::atomic<std::thread::id> m_owner;

@@ -1,26 +1,57 @@
 #include "core/threads/StateLocks.h"
 
-#include <condition_variable>
 #include <mutex>
 
 #include "core/threads/CriticalSection.h"
+#include "platform/AddressWait.h"
 
 namespace StateLocks {
 
-// A thread waiting in TakeAll, woken by its own condition.
+namespace {
+
+// A state lock's word (CStateLockWaiters).
+constexpr int kHeld = 1;
+// Set while its list of waiters is not empty: neither a newcomer's nor the
+// holder's exchange then succeeds, and only the waits' mutex changes the word.
+constexpr int kQueued = 2;
+
+// A waiter's word.
+constexpr int kWaiting = 0;
+// Its locks are its own: the thread that handed them over left it nothing
+// to do but to wake.
+constexpr int kHandedOver = 1;
+// WakeWaiters asks it to ask its giveUp again.
+constexpr int kAskAgain = 2;
+
+}  // namespace
+
+// A thread waiting in TakeAll or Take, sleeping on its own word.
 struct Waiter {
-  std::condition_variable wake;
-  bool woken = false;
+  std::atomic<int> word{kWaiting};
+  Entered* locks = nullptr;
+  int count = 0;
+  // It holds its other state locks while it waits (Take).
+  bool holding = false;
   // Every waiter, for WakeWaiters.
   Waiter* next = nullptr;
   Waiter* previous = nullptr;
 };
 
+class Owner {
+ public:
+  // The calling thread holds `section` `times` over from now on.
+  static void Become(CCriticalSection& section, int times) {
+    section.m_depth = times;
+    section.Taken();
+  }
+};
+
 namespace {
 
-// Guards every state lock's list of waiters, every waiter's flag and the list
-// of all waiters. Held only for a few steps, calling out to nothing. Never
-// destroyed: state locks are still let go while the process ends.
+// Guards every state lock's list of waiters, the words of the locks that
+// have some, and the list of all waiters. Held only for a few steps, calling
+// out to nothing. Never destroyed: state locks are still let go while the
+// process ends.
 struct Waits {
   std::mutex mutex;
   Waiter* first = nullptr;
@@ -30,10 +61,6 @@ Waits& GetWaits() {
   static Waits* waits = new Waits;
   return *waits;
 }
-
-// The waiter of the calling thread while it takes its locks: letting go of a
-// lock it waits longest for wakes nobody (its turn is not over).
-thread_local Waiter* t_waiter = nullptr;
 
 // Where a thread lists the locks it lets go of: plain data, so that it is
 // there for as long as the thread runs. Grows, onto the heap, only as the
@@ -69,52 +96,100 @@ void Grow(int wanted) {
   reserve.heapCapacity = wanted * 2;
 }
 
-void Wake(Waiter& waiter) {
-  waiter.woken = true;
-  waiter.wake.notify_one();
+// Only while nobody waits for the lock.
+bool TakeWord(CStateLockWaiters& lock) {
+  int free = 0;
+  return lock.word.compare_exchange_strong(free, kHeld);
 }
 
-// With the waits' mutex held.
+// The rest, with the waits' mutex held.
+
+// The list of a lock's waiters that an entry waits in.
+struct Ends {
+  Entered*& first;
+  Entered*& last;
+};
+Ends ListOf(const Entered& entry) {
+  CStateLockWaiters& lock = entry.section->GetWaiters();
+  return entry.waiter->holding ? Ends{lock.firstHolding, lock.lastHolding} : Ends{lock.first, lock.last};
+}
+
 void Append(Entered& entry) {
-  CStateLockWaiters& list = entry.section->GetWaiters();
+  const Ends list = ListOf(entry);
   entry.next = nullptr;
   entry.previous = list.last;
   (list.last != nullptr ? list.last->next : list.first) = &entry;
   list.last = &entry;
-  list.count.fetch_add(1);
+  CStateLockWaiters& lock = entry.section->GetWaiters();
+  lock.count.fetch_add(1);
+  // The holder may let go, or a newcomer take it, at the same time.
+  lock.word.fetch_or(kQueued);
 }
 
 void Unlink(Entered& entry) {
-  CStateLockWaiters& list = entry.section->GetWaiters();
+  const Ends list = ListOf(entry);
   (entry.previous != nullptr ? entry.previous->next : list.first) = entry.next;
   (entry.next != nullptr ? entry.next->previous : list.last) = entry.previous;
   entry.next = entry.previous = nullptr;
-  list.count.fetch_sub(1);
+  CStateLockWaiters& lock = entry.section->GetWaiters();
+  lock.count.fetch_sub(1);
+  if (lock.first == nullptr && lock.firstHolding == nullptr) lock.word.fetch_and(~kQueued);
 }
 
-// Takes every lock or none, trying each without waiting: a thread that
-// finds one taken lets go of those it took and so never waits while it holds
-// one.
-bool TryTakeAll(Entered* locks, int count) {
-  int taken = 0;
-  for (; taken < count; ++taken)
-    if (!locks[taken].section->TryEnter()) break;
-  if (taken == count) {
-    for (int i = 0; i < count; ++i) locks[i].section->EnterAgain(locks[i].times - 1);
-    return true;
+void Forget(Waiter& waiter) {
+  (waiter.previous != nullptr ? waiter.previous->next : GetWaits().first) = waiter.next;
+  if (waiter.next != nullptr) waiter.next->previous = waiter.previous;
+}
+
+// The waiter has waited longest for each of its locks, and each is free but
+// for `lettingGo`, which the calling thread is letting go of.
+bool CanHandOver(const Waiter& waiter, const CStateLockWaiters* lettingGo) {
+  for (int i = 0; i < waiter.count; ++i) {
+    const CStateLockWaiters& list = waiter.locks[i].section->GetWaiters();
+    if (list.first != &waiter.locks[i]) return false;
+    if (&list != lettingGo && (list.word.load() & kHeld) != 0) return false;
   }
-  while (taken-- > 0) locks[taken].section->Leave();
-  return false;
+  return true;
+}
+
+// Its locks become the waiter's, which is told so last: from then on it may
+// end and free everything it waited with.
+void HandOver(Waiter& waiter) {
+  for (int i = 0; i < waiter.count; ++i) {
+    // Held before its waiters may run out: a word with neither flag lets a
+    // newcomer in.
+    waiter.locks[i].section->GetWaiters().word.fetch_or(kHeld);
+    Unlink(waiter.locks[i]);
+  }
+  if (!waiter.holding) Forget(waiter);
+  waiter.word.store(kHandedOver);
+}
+
+// The waiter stops waiting, and whoever waits longest for a free lock now
+// may get its locks (a free lock has no waiter that holds other locks).
+void GiveUp(Waiter& waiter) {
+  for (int i = 0; i < waiter.count; ++i) {
+    CStateLockWaiters& list = waiter.locks[i].section->GetWaiters();
+    const bool wasFirst = list.first == &waiter.locks[i];
+    Unlink(waiter.locks[i]);
+    if (!wasFirst || list.first == nullptr || (list.word.load() & kHeld) != 0) continue;
+    Waiter& next = *list.first->waiter;
+    if (!CanHandOver(next, nullptr)) continue;
+    HandOver(next);
+    Platform::WakeOne(&next.word);
+  }
+  Forget(waiter);
 }
 
 // Takes every lock, as often as wanted, once the thread has waited longest
 // for each of them and they are free; false, with none taken, once `giveUp`
-// answers true.
+// answers true. Whoever lets go of the last of them hands them over: the
+// thread wakes holding them.
 bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
   Waits& waits = GetWaits();
   Waiter self;
-  Waiter* const outer = t_waiter;
-  t_waiter = &self;
+  self.locks = locks;
+  self.count = count;
   {
     std::lock_guard<std::mutex> guard(waits.mutex);
     for (int i = 0; i < count; ++i) {
@@ -124,50 +199,86 @@ bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
     self.next = waits.first;
     if (waits.first != nullptr) waits.first->previous = &self;
     waits.first = &self;
+    if (CanHandOver(self, nullptr)) HandOver(self);
   }
-  bool taken = false;
+  // Asked as the thread starts to wait, and again when WakeWaiters asks it.
+  bool ask = giveUp != nullptr;
   for (;;) {
-    bool longest = true;
-    {
-      std::lock_guard<std::mutex> guard(waits.mutex);
-      self.woken = false;
-      for (int i = 0; i < count; ++i) longest = longest && locks[i].section->GetWaiters().first == &locks[i];
+    int word = self.word.load();
+    if (word == kHandedOver) break;
+    if (word == kAskAgain) {
+      if (!self.word.compare_exchange_strong(word, kWaiting)) continue;
+      ask = giveUp != nullptr;
     }
-    // Locks let go from here on wake this thread: none is missed.
-    if (longest && TryTakeAll(locks, count)) {
-      taken = true;
-      break;
+    if (ask) {
+      ask = false;
+      if (giveUp()) {
+        std::lock_guard<std::mutex> guard(waits.mutex);
+        // Handed over meanwhile: the wait is over already.
+        if (self.word.load() == kHandedOver) break;
+        GiveUp(self);
+        return false;
+      }
     }
-    if (giveUp && giveUp()) break;
-    std::unique_lock<std::mutex> lock(waits.mutex);
-    self.wake.wait(lock, [&self] { return self.woken; });
+    Platform::WaitWhileEqual(&self.word, kWaiting);
   }
-  {
-    std::lock_guard<std::mutex> guard(waits.mutex);
-    for (int i = 0; i < count; ++i) {
-      CStateLockWaiters& list = locks[i].section->GetWaiters();
-      const bool wasFirst = list.first == &locks[i];
-      Unlink(locks[i]);
-      // Its turn passes on; a lock taken is let go later, which wakes the next.
-      if (!taken && wasFirst && list.first != nullptr) Wake(*list.first->waiter);
-    }
-    (self.previous != nullptr ? self.previous->next : waits.first) = self.next;
-    if (self.next != nullptr) self.next->previous = self.previous;
-  }
-  t_waiter = outer;
-  return taken;
+  for (int i = 0; i < count; ++i) Owner::Become(*locks[i].section, locks[i].times);
+  return true;
 }
 
 }  // namespace
 
+void Take(CCriticalSection& section) {
+  CStateLockWaiters& lock = section.GetWaiters();
+  if (!TakeWord(lock)) {
+    Waiter self;
+    Entered entry{&section, 1, &self, nullptr, nullptr};
+    self.locks = &entry;
+    self.count = 1;
+    self.holding = true;
+    {
+      std::lock_guard<std::mutex> guard(GetWaits().mutex);
+      Append(entry);
+      // Free, but for threads whose turn has not come: they may wait for a
+      // lock this thread holds.
+      if ((lock.word.load() & kHeld) == 0) HandOver(self);
+    }
+    while (self.word.load() != kHandedOver) Platform::WaitWhileEqual(&self.word, kWaiting);
+  }
+  Owner::Become(section, 1);
+}
+
+bool TryTake(CCriticalSection& section) {
+  if (!TakeWord(section.GetWaiters())) return false;
+  Owner::Become(section, 1);
+  return true;
+}
+
 void LetGo(CCriticalSection& section) {
+  CStateLockWaiters& list = section.GetWaiters();
+  int held = kHeld;
+  if (list.word.compare_exchange_strong(held, 0)) return;
   Waits& waits = GetWaits();
-  // Held until the end: the section is read no more once a thread may enter
-  // it (and end its state), and its destruction waits for this mutex.
-  std::lock_guard<std::mutex> guard(waits.mutex);
-  Entered* const first = section.m_waiters.first;
-  section.m_section.unlock();
-  if (first != nullptr && first->waiter != t_waiter) Wake(*first->waiter);
+  Waiter* next = nullptr;
+  {
+    // The section is read only under the mutex from here on: a thread that
+    // enters it may end its state, and its destruction waits for the mutex.
+    std::lock_guard<std::mutex> guard(waits.mutex);
+    // A thread that holds other locks while it waits goes first: others may
+    // wait for those.
+    if (list.firstHolding != nullptr)
+      next = list.firstHolding->waiter;
+    else if (list.first != nullptr && CanHandOver(*list.first->waiter, &list))
+      next = list.first->waiter;
+    if (next != nullptr)
+      HandOver(*next);
+    else
+      list.word.fetch_and(~kHeld);
+  }
+  // The waiter may be gone already, having seen its word: a wake-up at an
+  // address nobody waits on, or a spurious one of a later sleeper there,
+  // which tests its word again, does no harm.
+  if (next != nullptr) Platform::WakeOne(&next->word);
 }
 
 void WaitForLettingGo() { std::lock_guard<std::mutex> guard(GetWaits().mutex); }
@@ -175,7 +286,10 @@ void WaitForLettingGo() { std::lock_guard<std::mutex> guard(GetWaits().mutex); }
 void WakeWaiters() {
   Waits& waits = GetWaits();
   std::lock_guard<std::mutex> guard(waits.mutex);
-  for (Waiter* waiter = waits.first; waiter != nullptr; waiter = waiter->next) Wake(*waiter);
+  for (Waiter* waiter = waits.first; waiter != nullptr; waiter = waiter->next) {
+    int waiting = kWaiting;
+    if (waiter->word.compare_exchange_strong(waiting, kAskAgain)) Platform::WakeOne(&waiter->word);
+  }
 }
 
 bool Enter(CCriticalSection& section, const std::function<bool()>& giveUp) {
@@ -187,7 +301,7 @@ bool Enter(CCriticalSection& section, const std::function<bool()>& giveUp) {
   section.CheckOrder();
   // The room a later wait needs to let go of every state held then.
   Grow(CCriticalSection::CountHeldStateLocks() + 2);
-  if (section.GetWaiters().count.load() == 0 && section.TryEnter()) return true;
+  if (TryTake(section)) return true;
   CStateLocksReleased released;
   return released.TakeBackWith(section, giveUp);
 }

@@ -16,12 +16,15 @@ class CCriticalSection;
 // with the new one without ever waiting while it holds one: two threads
 // each inside one state and entering the other's never wait for each other.
 //
-// The waiting is fair and quiet: a waiting thread sleeps until a lock it
-// waits for is let go, and a lock let go wakes only the thread that has
-// waited longest for it; while anyone waits for a lock, a thread that comes
-// to take it queues behind them. A thread takes its locks only when it has
-// waited longest for every one of them, so the thread that has waited
-// longest of all gets its locks as soon as their holders let go of them.
+// The waiting is fair and quiet: while anyone waits for a lock, a thread
+// that comes to take it queues behind them, and a waiting thread sleeps
+// until it has its locks. A thread gets its locks only when it has waited
+// longest for every one of them: the thread that lets go of the last one it
+// waits for hands them all over to it and wakes it, and nobody else. So the
+// thread that has waited longest of all gets its locks as soon as their
+// holders let go of them, and a thread woken never finds its lock taken.
+// (A plain CCriticalSection::Enter, which holds the thread's other states
+// while it waits, goes before the queue: see Take.)
 namespace StateLocks {
 
 constexpr bool IsStateRank(ELockRank rank) { return rank == ELockRank::kScriptState; }
@@ -42,16 +45,24 @@ struct Entered {
 // wait for it, the calling thread lets go of the state locks it holds while
 // it waits, and has them all again when this returns. False, with the state
 // not entered, when `giveUp` answers true while it waits: it is asked when
-// the thread starts to wait, each time a lock it waits for is let go, and
-// after each WakeWaiters.
+// the thread starts to wait and after each WakeWaiters.
 bool Enter(CCriticalSection& section, const std::function<bool()>& giveUp = nullptr);
 
 // Every waiting thread asks its `giveUp` again: for whoever makes one answer
 // true (a subscription that ends, a script thread asked to stop).
 void WakeWaiters();
 
-// Kept by CCriticalSection: the calling thread lets go of a state lock for
-// the last time, and the thread waiting longest for it is woken.
+// Kept by CCriticalSection for a state lock the calling thread does not hold.
+// Takes it, waiting while another thread holds it, and holding the thread's
+// other state locks meanwhile: so it does not queue behind the threads that
+// let go of theirs to wait (they may wait for one it holds), but takes the
+// lock as soon as it is let go, before them.
+void Take(CCriticalSection& section);
+// Takes it only when nobody holds it or waits for it.
+bool TryTake(CCriticalSection& section);
+// The calling thread lets go of a state lock for the last time, handing it
+// over to a thread waiting in Take, or else to the thread waiting longest
+// for it when that one can have every lock it waits for.
 void LetGo(CCriticalSection& section);
 // Returns once no thread is still letting a state lock go: for a lock about
 // to be destroyed.

@@ -116,10 +116,12 @@ TEST(StateLocks, AWaitThatGivesUpHasOnlyItsOwnStateBack) {
   std::thread holder([&] {
     CScopedLock lock(busy);
     holding = true;
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return busy.GetWaiters().count.load() == 1; }));
     {
       CScopedLock taken(own);
       tookOwn = true;
     }
+    StateLocks::WakeWaiters();
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return returned.load(); }));
   });
   {
@@ -131,6 +133,44 @@ TEST(StateLocks, AWaitThatGivesUpHasOnlyItsOwnStateBack) {
     returned = true;
   }
   holder.join();
+  EXPECT_TRUE(FreeForOthers(own));
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A thread that enters states plainly holds them while it waits, and the
+// threads queued for those states, which let go of theirs, may wait for one
+// it holds: it never queues behind them. Here it enters a state the waiter
+// let go of (free, but wanted by the waiter), then one a third thread holds
+// and the waiter wants too.
+TEST(StateLocks, APlainEnterNeverQueuesBehindThreadsThatMayWaitForIt) {
+  CCriticalSection own(ELockRank::kScriptState), busy(ELockRank::kScriptState);
+  std::atomic<bool> busyHeld{false}, release{false};
+  std::thread third([&] {
+    CScopedStateLock lock(busy);
+    busyHeld = true;
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return release.load(); }));
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busyHeld.load(); }));
+  std::thread waiter([&] {
+    CScopedStateLock lock(own);
+    EXPECT_TRUE(StateLocks::Enter(busy));
+    EXPECT_TRUE(own.IsHeldByCurrentThread());
+    busy.Leave();
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return own.GetWaiters().count.load() == 1; }));
+  std::atomic<bool> entered{false};
+  std::thread plain([&] {
+    CScopedLock first(own);
+    CScopedLock second(busy);
+    entered = true;
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busy.GetWaiters().count.load() == 2; }))
+      << "the plain enter never came to wait for the busy state";
+  release = true;
+  third.join();
+  plain.join();
+  waiter.join();
+  EXPECT_TRUE(entered.load());
   EXPECT_TRUE(FreeForOthers(own));
   EXPECT_TRUE(FreeForOthers(busy));
 }
