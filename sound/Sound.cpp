@@ -153,11 +153,14 @@ bool CSound::FillStream(const std::string& path) {
   m_data = data;
   const vorbis_info* info = m_streamKind == kOggStream ? g_vorbis.ov_info(m_vorbis.get(), -1) : nullptr;
   alGetError();
+  m_idleBuffers.clear();
   for (CSoundBuffer* buffer : m_buffers) {
-    const size_t bytes = ReadStream(info);
+    const size_t bytes = FillBuffer(info);
     if (bytes > 0) {
       alBufferData(buffer->name, m_streamFormat, m_data, static_cast<ALsizei>(bytes), m_streamRate);
       alSourceQueueBuffers(m_source, 1, &buffer->name);
+    } else {
+      m_idleBuffers.push_back(buffer->name);
     }
     if (!NoALError()) return false;
   }
@@ -166,12 +169,28 @@ bool CSound::FillStream(const std::string& path) {
   return true;
 }
 
-size_t CSound::ReadStream(const vorbis_info* info) {
+size_t CSound::ReadStream(const vorbis_info* info, char* destination, size_t capacity) {
   if (m_streamKind == kWaveStream && m_wave)
-    return WholeFrames(m_wave->Read(m_data, m_bufferSize), m_wave->GetFormat().blockAlignment);
+    return WholeFrames(m_wave->Read(destination, capacity), m_wave->GetFormat().blockAlignment);
   if (m_streamKind == kOggStream && m_vorbisOpen && info)
-    return DecodeOgg(m_vorbis.get(), m_data, m_bufferSize, info->channels);
+    return DecodeOgg(m_vorbis.get(), destination, capacity, info->channels);
   return 0;
+}
+
+// A looping stream fills each buffer whole, starting over as often as its end
+// comes within it: one shorter than its buffers would otherwise keep no more
+// than its own length queued, and its queue would run dry unless each refill
+// came within that time.
+size_t CSound::FillBuffer(const vorbis_info* info) {
+  size_t filled = ReadStream(info, m_data, m_bufferSize);
+  while (m_loop && filled < m_bufferSize) {
+    RewindStream();
+    const size_t more = ReadStream(info, m_data + filled, m_bufferSize - filled);
+    // An empty stream has nothing to start over with.
+    if (more == 0) break;
+    filled += more;
+  }
+  return filled;
 }
 
 void CSound::RewindStream() {
@@ -221,16 +240,21 @@ bool CSound::RefillStream() {
     if (!NoALError()) return true;
     ALuint buffer = 0;
     alSourceUnqueueBuffers(m_source, 1, &buffer);
-    size_t bytes = ReadStream(info);
-    if (bytes == 0) {
-      if (!m_loop) return false;
-      RewindStream();
-      bytes = ReadStream(info);
-    }
+    const size_t bytes = FillBuffer(info);
+    if (bytes == 0 && !m_loop) return false;
     if (bytes > 0) {
       alBufferData(buffer, m_streamFormat, m_data, static_cast<ALsizei>(bytes), m_streamRate);
       alSourceQueueBuffers(m_source, 1, &buffer);
     }
+  }
+  // Buffers the stream's end left empty at its first fill join the queue once
+  // it loops, so that it holds as much as any other stream's.
+  while (m_loop && !m_idleBuffers.empty() && NoALError()) {
+    const size_t bytes = FillBuffer(info);
+    if (bytes == 0) break;
+    alBufferData(m_idleBuffers.back(), m_streamFormat, m_data, static_cast<ALsizei>(bytes), m_streamRate);
+    alSourceQueueBuffers(m_source, 1, &m_idleBuffers.back());
+    m_idleBuffers.pop_back();
   }
   // A refill that came too late finds the source stopped with the queue run
   // dry; with data queued again it must play on, or one stall ends the stream.
@@ -275,6 +299,7 @@ bool CSound::Stop() {
   // stream gives its queue up, since a rewind queues it afresh.
   if (m_stream) {
     alSourcei(m_source, AL_BUFFER, 0);
+    m_idleBuffers.clear();
     return NoALError();
   }
   return true;
@@ -390,6 +415,7 @@ void CSound::Release() {
     alSourcei(m_source, AL_BUFFER, 0);
     for (CSoundBuffer* buffer : m_buffers) buffer->Release();
     m_buffers.clear();
+    m_idleBuffers.clear();
   }
   if (alIsSource(m_source) == AL_TRUE) alDeleteSources(1, &m_source);
   m_source = 0;

@@ -93,8 +93,11 @@ class CSound {
   void StopRefill();
   // Queues the first buffers of a stream set up by LoadWaveStream or LoadOgg.
   bool FillStream(const std::string& path);
-  // One buffer's worth into the data block; 0 at the end of the stream.
-  size_t ReadStream(const vorbis_info* info);
+  // Up to `capacity` bytes of the stream; 0 at its end.
+  size_t ReadStream(const vorbis_info* info, char* destination, size_t capacity);
+  // One buffer's worth into the data block; 0 at the end of a stream that
+  // does not loop.
+  size_t FillBuffer(const vorbis_info* info);
   void RewindStream();
   void CloseVorbis();
   float GetSourceFloat(ALenum parameter, float absent = 0);
@@ -105,6 +108,9 @@ class CSound {
 
   CSoundEngine* m_engine;
   std::vector<CSoundBuffer*> m_buffers;
+  // Stream buffers the first fill found no data for, out of the queue; only
+  // the refill thread touches them while the stream plays.
+  std::vector<ALuint> m_idleBuffers;
   ALuint m_source = 0;
   std::string m_fileName;
   bool m_stream = false;

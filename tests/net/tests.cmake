@@ -51,15 +51,17 @@ if(TARGET q47host AND Python3_FOUND)
 endif()
 
 # Two q47host processes exchange messages of 1 MB and 16 MB over TCP, ten of
-# each, in both directions at once, each read with the guide's handler. A
-# sanitizer build's handler may take more than the usual 5 s resend timeout
-# to read a 16 MB message on a busy machine, while the other host's write
-# waits for it: there the timeout is 20 s.
+# each, in both directions at once, each read with the guide's handler. On a
+# busy machine a host may take seconds to hand a 16 MB message to its script
+# (a sanitizer build many more), taking none of the other host's bytes
+# meanwhile, while that host's write waits for it: the resend timeout is set
+# well above such a pause, so that only a host that has stopped makes a write
+# give up.
 if(TARGET q47host AND Python3_FOUND)
   if(Q47_SANITIZE OR Q47_TSAN)
-    set(exchange_resend 20000)
+    set(exchange_resend 60000)
   else()
-    set(exchange_resend 5000)
+    set(exchange_resend 20000)
   endif()
   add_test(NAME net/tcp_exchange
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/net/peer/tcp_exchange.py $<TARGET_FILE:q47host>

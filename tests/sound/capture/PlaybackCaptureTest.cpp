@@ -155,22 +155,52 @@ TEST_F(PlaybackCaptureTest, AStreamPlaysInOrderFromItsFirstSampleAfterARewind) {
   EXPECT_NE(FindCopy(Finish(), tone), std::string::npos);
 }
 
+// A stream's buffers hold a quarter second each, three of them queued. A
+// looped stream keeps all three full however short it is, starting over inside
+// a buffer: one shorter than its queue would otherwise have only its own
+// length queued, and need each refill within the last buffer's length. Full,
+// a refill may come half a second late, as it may on a busy machine, before
+// the queue runs dry.
 TEST_F(PlaybackCaptureTest, ALoopedStreamStartsOverWithoutAGap) {
-  // 1 s, four buffers: with three of them queued a refill may come half a
-  // second late, as it may on a busy machine, before the queue runs dry.
-  const std::vector<int16_t> tone = Ramp(44100);
-  CSound* sound = Load(tone, true);
-  ASSERT_NE(sound, nullptr);
-  ASSERT_TRUE(sound->SetLooping(true));
-  ASSERT_TRUE(sound->Play());
-  // Two rounds whole and part of a third, wherever in the device's next
-  // update the source starts.
-  ASSERT_TRUE(Mixes(2.3)) << "the device stopped mixing";
-  ASSERT_TRUE(sound->Stop());
-  const std::vector<int16_t> captured = Finish();
-  const size_t first = FindCopy(captured, tone);
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_EQ(FindCopy(captured, tone, first + 1), first + tone.size());
+  const struct {
+    size_t samples;
+    const char* what;
+  } cases[] = {
+      {44100, "longer than its queue"},
+      {22050, "two buffers long"},
+      {15000, "ending early in its second buffer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int16_t> tone = Ramp(c.samples);
+    CSound* sound = Load(tone, true);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->IsStreamed());
+    ASSERT_TRUE(sound->SetLooping(true));
+    ASSERT_TRUE(sound->Play());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+      ALint queued = 0;
+      alGetSourcei(sound->GetSource(), AL_BUFFERS_QUEUED, &queued);
+      return queued == 3;
+    })) << "the looped stream's queue is never full";
+    // At least two rounds whole after the first, which the mixer may ease in,
+    // wherever in the device's next update the source starts.
+    const double seconds = static_cast<double>(c.samples) / 44100.0;
+    ASSERT_TRUE(Mixes(3 * seconds + 0.3)) << "the device stopped mixing";
+    ASSERT_TRUE(sound->Stop());
+    const std::vector<int16_t> captured = Finish();
+    size_t at = FindCopy(captured, tone);
+    ASSERT_NE(at, std::string::npos);
+    size_t rounds = 1;
+    for (size_t next = FindCopy(captured, tone, at + 1); next != std::string::npos;
+         next = FindCopy(captured, tone, at + 1), ++rounds) {
+      ASSERT_EQ(next, at + tone.size()) << "a gap after round " << rounds;
+      at = next;
+    }
+    EXPECT_GE(rounds, 2u);
+    // The capture file starts afresh with the device.
+    ASSERT_TRUE(engine->Init("", false));
+  }
 }
 
 // Every playing stream is refilled, not only one: a looping hum under a tone
