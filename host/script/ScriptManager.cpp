@@ -116,6 +116,13 @@ void CScriptManager::ForgetEntry() {
   if (m_waitingForEntries) m_entryLeft.notify_all();
 }
 
+bool CScriptManager::IsEnteredByCurrentThread() {
+  std::lock_guard<std::mutex> guard(m_entriesLock);
+  for (const std::thread::id& thread : m_entryThreads)
+    if (thread == std::this_thread::get_id()) return true;
+  return false;
+}
+
 bool CScriptManager::WaitForEntriesElsewhere() {
   const std::thread::id self = std::this_thread::get_id();
   auto elsewhere = [this, self] {

@@ -87,8 +87,12 @@ class CThreadManager : public CTimerThreadListener {
   // the caller must not wait for is kept until its worker has ended.
   bool BeginStop(const ThreadRecord& thread);
   // Without the registry lock: waits for the worker when allowed, then lets
-  // the record go.
-  static void FinishStop(ThreadRecord thread, bool wait);
+  // the record go, unless the calling thread is inside the thread's script
+  // state (a listener of that state stopping or replacing its thread): then
+  // the record is kept with the stopped ones until the call has left.
+  void FinishStop(ThreadRecord thread, bool wait);
+  static void WaitForWorker(const ThreadRecord& thread, bool wait);
+  static bool IsInsideStateOf(const ThreadRecord& thread);
   // With the registry lock held: moves the stopped records whose workers
   // have ended, and the handles of the self-ended workers that are gone, to
   // `released`, which the caller lets go of after the lock.
