@@ -7,6 +7,8 @@
 ** protected runs that they cross restore the thread as after a failed
 ** protected call and throw them on unchanged.
 */
+#include <new>
+
 #include "ldo.h"
 
 #include <stdlib.h>
@@ -102,6 +104,12 @@ void luaD_throw(lua_State *L, int errcode) {
       leavethread(L);
       outer->status = errcode;
       throw LuaThrow{outer, errcode};
+    }
+    if (errcode == LUA_ERRMEM) { /* outside every protected run of its universe
+      (host code building a state, say, inside another universe's run): the
+      host's own failed allocations are reported the same way */
+      leavethread(L);
+      throw std::bad_alloc();
     }
     try {
       G(L)->panic(L);
