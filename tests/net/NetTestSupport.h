@@ -152,6 +152,9 @@ class MemorySocket : public NetHandleSocket {
   void SetRemoteChannel(const NetChannel& channel) override { m_channel = channel; }
   bool IsConnectionOriented() override { return m_reliable; }
   bool IsReliable() override { return m_reliable; }
+  // A stream tells what has come, as a TCP peer does: the packetiser sizes a
+  // string's buffer only from counts whose bytes are all there.
+  bool HasArrived(uint64_t count) override { return !m_reliable || count <= stream.size(); }
 
   void RefuseWrites(bool refuse) { m_refuseWrites = refuse; }
   void Queue(const NetPacket& packet, const IPAddress& from) {
