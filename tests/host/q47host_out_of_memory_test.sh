@@ -34,29 +34,23 @@ SCRIPT
 # listeners, which keep what they build, while each state's own loop goes on:
 # whichever call runs out, the states end their subscriptions as the run
 # ends, out of memory too.
-cat > storm.q47script <<'SCRIPT'
-keep = {}
+keep='keep = {}
+function Keep(n) local t = {} for i = 1, 100 do t[i] = tostring(n) .. "-" .. i end table.insert(keep, t) end'
+cat > storm.q47script <<SCRIPT
+$keep
 function OnPing(n)
-  local t = {} for i = 1, 200 do t[i] = tostring(n) .. "-" .. i end
-  table.insert(keep, t)
+  Keep(n)
   if math.mod(n, 3) == 0 then q47events:publishUserEvent("pong", n + 1) end
 end
 function OnStateRun()
   q47events:subscribeUserEvent("ping", "OnPing")
   for i = 1, 4 do q47app:createThread("storm" .. i, "storm_thread.q47script", 0, nil, "") end
-  for n = 1, 1e9 do
-    q47events:publishUserEvent("pong", n)
-    local t = {} for i = 1, 100 do t[i] = {i} end
-    table.insert(keep, t)
-  end
+  for n = 1, 1e9 do q47events:publishUserEvent("pong", n) Keep(-n) end
 end
 SCRIPT
-cat > storm_thread.q47script <<'SCRIPT'
-keep = {}
-function OnPong(n)
-  local t = {} for i = 1, 100 do t[i] = tostring(n) .. "+" .. i end
-  table.insert(keep, t)
-end
+cat > storm_thread.q47script <<SCRIPT
+$keep
+OnPong = Keep
 function OnThreadRun()
   q47events:subscribeUserEvent("pong", "OnPong")
   for n = 1, 1e9 do
