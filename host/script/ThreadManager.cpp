@@ -17,7 +17,13 @@ CCriticalSection& CThreadManager::GetRegistryLock() {
 
 CThreadManager::CThreadManager() { GetRegistryLock(); }
 
-CThreadManager::~CThreadManager() {
+CThreadManager::~CThreadManager() { Close(); }
+
+void CThreadManager::Close() {
+  {
+    CScopedLock lock(GetRegistryLock());
+    m_closed = true;
+  }
   StopAllThreads();
   std::vector<ThreadRecord> stopping;
   std::vector<WorkerHandle> ended;
@@ -61,6 +67,8 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
     CScopedLock lock(GetRegistryLock());
     ReleaseEndedRecords(released);
     if (threadName.empty()) threadName = CUuid().GetText();
+    // Its state is ending: whatever its listeners start now would outlive it.
+    if (m_closed) return threadName;
     // Room for every registered worker to end by itself: its end (OnThreadEnd)
     // keeps its handle here without allocating.
     m_endedWorkers.reserve(m_endedWorkers.size() + m_threads.size() + 1);

@@ -20,8 +20,15 @@
 class CThreadManager : public CTimerThreadListener {
  public:
   CThreadManager();
-  // Stops every thread, then destroys every lock.
+  // Closes the registry.
   ~CThreadManager() override;
+  // For the end of the state whose registry this is: from now on a new
+  // thread is never started (its name is returned, nothing is loaded or
+  // registered); every thread is stopped and waited for, then every lock is
+  // destroyed. The registry stays usable for the state's last calls: the
+  // threads still running while others are stopped, and listeners that other
+  // threads run there, may call any of its functions.
+  void Close();
   CThreadManager(const CThreadManager&) = delete;
   CThreadManager& operator=(const CThreadManager&) = delete;
 
@@ -106,4 +113,5 @@ class CThreadManager : public CTimerThreadListener {
   // workers may still be destroying them.
   std::vector<WorkerHandle> m_endedWorkers;
   std::map<std::string, std::shared_ptr<CNamedLock>> m_locks;
+  bool m_closed = false;
 };
