@@ -91,6 +91,7 @@ class CEventPublisher {
     CScopedLock lock(registry.lock);
     if (listener->m_registration != nullptr) return;
     Entry* entry = new Entry{listener, priority};
+    CatchUpLastOfPriority(registry);
     Link(registry, entry, registry.inversions == 0 ? FirstAboveInOrder(registry, priority)
                                                    : FirstAboveByWalk(registry, priority));
     listener->m_registration = entry;
@@ -100,11 +101,14 @@ class CEventPublisher {
 
   // Not registered: nothing happens. A call of the listener already running on
   // another thread is not waited for (the listener's destructor does wait).
+  // Allocates nothing: the end of a subscription removes its listener from
+  // every kind.
   static void Remove(Listener* listener) {
     if (listener == nullptr) return;
-    Registry& registry = Get();
-    CScopedLock lock(registry.lock);
-    RemoveLocked(registry, listener);
+    Registry* registry = Find();
+    if (registry == nullptr) return;
+    CScopedLock lock(registry->lock);
+    RemoveLocked(*registry, listener);
   }
 
   // Changes the stored value without moving the entry: the dispatch order stays,
@@ -115,6 +119,7 @@ class CEventPublisher {
     CScopedLock lock(registry.lock);
     Entry* entry = listener->m_registration;
     if (entry == nullptr || entry->priority == priority) return;
+    CatchUpLastOfPriority(registry);
     const bool wasInOrder = registry.inversions == 0;
     if (wasInOrder) ForgetLastOfPriority(registry, entry);
     registry.inversions -= Descends(entry->previous, entry) + Descends(entry, entry->next);
@@ -222,6 +227,7 @@ class CEventPublisher {
     uint32_t count = 0;
     size_t inversions = 0;                 // neighbours whose priorities descend
     std::map<int, Entry*> lastOfPriority;  // kept while inversions is 0
+    bool lastOfPriorityStale = false;      // in order again since a removal: rebuilt when next needed
     CCriticalSection lock{ELockRank::kEventRegistry};
     std::atomic<bool> enabled{true};
     std::atomic<bool> dispatching{false};
@@ -231,11 +237,23 @@ class CEventPublisher {
   };
 
   // Built on first use and never destroyed, so that listeners living in
-  // static storage may still leave it while the program ends.
+  // static storage may still leave it while the program ends. Find answers
+  // null until then, building nothing: no listener can be in a registry not
+  // yet built, and leaving one (a destructor's work) must not allocate.
+  static std::atomic<Registry*>& Built() {
+    static std::atomic<Registry*> built{nullptr};
+    return built;
+  }
   static Registry& Get() {
-    static Registry* registry = new Registry;
+    if (Registry* registry = Find()) return *registry;
+    static Registry* registry = [] {
+      Registry* made = new Registry;
+      Built().store(made, std::memory_order_release);
+      return made;
+    }();
     return *registry;
   }
+  static Registry* Find() { return Built().load(std::memory_order_acquire); }
 
   static bool Descends(const Entry* earlier, const Entry* later) {
     return earlier != nullptr && later != nullptr && earlier->priority > later->priority;
@@ -284,6 +302,12 @@ class CEventPublisher {
     registry.lastOfPriority.clear();
     for (Entry* entry = registry.first; entry != nullptr; entry = entry->next)
       registry.lastOfPriority[entry->priority] = entry;
+    registry.lastOfPriorityStale = false;
+  }
+  // The map's nodes are allocated: a removal that brings the order back
+  // leaves the rebuilding to the next change that may allocate.
+  static void CatchUpLastOfPriority(Registry& registry) {
+    if (registry.inversions == 0 && registry.lastOfPriorityStale) RebuildLastOfPriority(registry);
   }
 
   static void Release(Entry* entry) {
@@ -300,7 +324,7 @@ class CEventPublisher {
     const bool inOrder = registry.inversions == 0;
     Entry* previous = entry->previous;
     Entry* next = entry->next;
-    if (inOrder)
+    if (inOrder && !registry.lastOfPriorityStale)
       ForgetLastOfPriority(registry, entry);
     else
       registry.inversions -= Descends(previous, entry) + Descends(entry, next);
@@ -310,7 +334,7 @@ class CEventPublisher {
     Release(entry);
     if (!inOrder) {
       registry.inversions += Descends(previous, next);
-      if (registry.inversions == 0) RebuildLastOfPriority(registry);
+      if (registry.inversions == 0) registry.lastOfPriorityStale = true;
     }
   }
 
@@ -334,7 +358,9 @@ class CEventPublisher {
   // A listener destroyed on one thread while another thread is calling it
   // would be used after its end, so detaching waits for such calls.
   static void Detach(Listener* listener) {
-    Registry& registry = Get();
+    Registry* found = Find();
+    if (found == nullptr) return;
+    Registry& registry = *found;
     CScopedLock lock(registry.lock);
     RemoveLocked(registry, listener);
     if (!IsCalledElsewhere(registry, listener)) return;

@@ -69,10 +69,11 @@ void QueueEntryState(int argc, char** argv, const std::string& stateName) {
 // Script threads belong to the script manager, which is destroyed after the
 // application and the log that they use on every pass: they end first, so
 // that none of them uses a singleton, or makes it again, while the walk
-// destroys it.
+// destroys it; and none starts after this, not even from a listener that a
+// thread being stopped runs in the main state.
 void StopScriptThreads() {
   CScriptManager* manager = SingletonInstance<CScriptManager>::pointer;
-  if (manager != nullptr && manager->GetThreadManager() != nullptr) manager->GetThreadManager()->StopAllThreads();
+  if (manager != nullptr && manager->GetThreadManager() != nullptr) manager->GetThreadManager()->Close();
 }
 
 }  // namespace

@@ -140,7 +140,17 @@ LuaState *LuaState::Create(bool initStandardLibrary, bool multithreaded) {
 LuaState *LuaState::CreateThread(LuaState *parentState) {
   void *memory = Allocate();
   if (!memory) return nullptr;
-  return new (memory) LuaState(parentState);
+  try {
+    return new (memory) LuaState(parentState);
+  } catch (...) {
+    // The thread itself found no memory in its universe: the wrapper's
+    // memory goes back before the failure reaches the host.
+    lua_FreeFunction freeFunction;
+    void *allocData;
+    lua_getdefaultallocfunctions(nullptr, &freeFunction, &allocData);
+    Free(memory, freeFunction, allocData);
+    throw;
+  }
 }
 
 void LuaState::Destroy(LuaState *state) {
@@ -222,7 +232,7 @@ void LuaState::MarkHook(GCState *st) {
 
 void LuaState::Init(bool initStandardLibrary) {
   // Installed first so that a failure while the libraries open already
-  // reaches the host as the int exception.
+  // reaches the host as the int exception (lack of memory as std::bad_alloc).
   lua_atpanic(m_state, Panic);
   LuaHandle globals = GetGlobals();
   if (initStandardLibrary) {

@@ -233,7 +233,7 @@ int luaA_resume(lua_State *L, lua_State *co, int narg, int withstatus) {
   co->top += narg;
   if (co->ci->top < co->top) co->ci->top = co->top;
   L->top = args;
-  if (luaD_resume(co, narg) != 0) { /* the error value, alone on co */
+  if (luaD_resume(co, narg, L->nCcalls) != 0) { /* the error value, alone on co */
     pushstatus(L, withstatus, 0);
     setobj2s(L->top, co->top - 1);
     api_incr_top(L);

@@ -7,6 +7,8 @@
 ** protected runs that they cross restore the thread as after a failed
 ** protected call and throw them on unchanged.
 */
+#include <new>
+
 #include "ldo.h"
 
 #include <stdlib.h>
@@ -102,6 +104,12 @@ void luaD_throw(lua_State *L, int errcode) {
       leavethread(L);
       outer->status = errcode;
       throw LuaThrow{outer, errcode};
+    }
+    if (errcode == LUA_ERRMEM) { /* outside every protected run of its universe
+      (host code building a state, say, inside another universe's run): the
+      host's own failed allocations are reported the same way */
+      leavethread(L);
+      throw std::bad_alloc();
     }
     try {
       G(L)->panic(L);
@@ -389,7 +397,7 @@ static void resume(lua_State *L, void *ud) {
 static void resetcoroutine(lua_State *L, int status, lu_byte old_allowhooks) {
   L->ci = L->base_ci; /* go back to initial level */
   L->base = L->ci->base;
-  L->nCcalls = 0;
+  L->nCcalls = L->baseCcalls = 0;
   luaF_close(L, L->base); /* close eventual pending closures */
   seterrorobj(L, status, L->base);
   L->allowhook = old_allowhooks;
@@ -429,11 +437,16 @@ const char *luaD_resumerefusal(lua_State *L, int nargs) {
   return NULL;
 }
 
-int luaD_resume(lua_State *L, int nargs) {
+static_assert(LUA_MAXCCALLS + (LUA_MAXCCALLS >> 3) <= 255, "a nesting of native calls fits baseCcalls");
+
+int luaD_resume(lua_State *L, int nargs, unsigned short nesting) {
   int status;
   lu_byte old_allowhooks = L->allowhook;
-  ResumeNesting nesting;
+  ResumeNesting resumes;
   lua_assert(L->errfunc == 0 && L->nCcalls == 0);
+  /* the coroutine's native calls nest in its resumer's: pcalls inside
+     resumes inside pcalls end at the one limit, not at its square */
+  L->nCcalls = L->baseCcalls = cast(lu_byte, nesting);
   try {
     status = luaD_rawrunprotected(L, resume, &nargs);
   } catch (...) { /* a host exception: leave the coroutine dead, throw it on */
@@ -443,13 +456,14 @@ int luaD_resume(lua_State *L, int nargs) {
   }
   if (status != 0) /* error? */
     resetcoroutine(L, status, old_allowhooks);
+  L->nCcalls = L->baseCcalls = 0; /* the next resume gives its own */
   return status;
 }
 
 LUA_API int lua_resume(lua_State *L, int nargs) {
   LuaLockGuard lock(L);
   const char *refusal = luaD_resumerefusal(L, nargs);
-  if (refusal == NULL) return luaD_resume(L, nargs);
+  if (refusal == NULL) return luaD_resume(L, nargs, 0); /* from the host */
   /* only the arguments give way to the message: the frames of a coroutine
      that runs (on this native thread or another) stay as they are */
   L->top -= nargs;
@@ -462,7 +476,7 @@ LUA_API int lua_yield(lua_State *L, int nresults) {
   CallInfo *ci;
   LuaLockGuard lock(L);
   ci = L->ci;
-  if (L->nCcalls > 0)
+  if (L->nCcalls > L->baseCcalls)
     luaG_runerror(L, "attempt to yield across metamethod/C-call boundary");
   if (ci->state & CI_C) { /* usual yield */
     if ((ci - 1)->state & CI_C)

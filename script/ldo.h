@@ -88,8 +88,9 @@ void luaD_growstack(lua_State *L, int n);
 const char *luaD_resumerefusal(lua_State *L, int nargs);
 /* resumes L, which can be, with the lock held from the check to the end:
    only its native calls let the lock go. Its results (or, on an error, the
-   error value at its base) are left on its stack. */
-int luaD_resume(lua_State *L, int nargs);
+   error value at its base) are left on its stack. Its native calls count
+   on from `nesting', the resumer's. */
+int luaD_resume(lua_State *L, int nargs, unsigned short nesting);
 
 [[noreturn]] void luaD_throw(lua_State *L, int errcode);
 int luaD_rawrunprotected(lua_State *L, Pfunc f, void *ud);

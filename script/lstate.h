@@ -120,6 +120,9 @@ struct lua_State {
   lu_byte hookmask;
   lu_byte allowhook;
   lu_byte hookinit;
+  /* a coroutine's nesting of native calls as its resume entered it (the
+     resumer's), which a yield may not go beyond; 0 while it is not run */
+  lu_byte baseCcalls;
   int basehookcount;
   int hookcount;
   lua_Hook hook;

@@ -116,6 +116,13 @@ void CScriptManager::ForgetEntry() {
   if (m_waitingForEntries) m_entryLeft.notify_all();
 }
 
+bool CScriptManager::IsEnteredByCurrentThread() {
+  std::lock_guard<std::mutex> guard(m_entriesLock);
+  for (const std::thread::id& thread : m_entryThreads)
+    if (thread == std::this_thread::get_id()) return true;
+  return false;
+}
+
 bool CScriptManager::WaitForEntriesElsewhere() {
   const std::thread::id self = std::this_thread::get_id();
   auto elsewhere = [this, self] {
@@ -178,8 +185,10 @@ CScriptManager::CScriptManager() : m_threadManager(new CThreadManager()) {
 
 CScriptManager::~CScriptManager() {
   // Threads go first: a thread's continue function may still call into this
-  // state, whose module globals need their objects.
-  m_threadManager.reset();
+  // state, whose module globals need their objects. The registry itself stays
+  // until the calls from outside have ended: threads not yet stopped, and
+  // listeners that other threads run here, still reach it.
+  m_threadManager->Close();
   // Then the calls other threads make here: a subscription's call waiting to
   // enter gives up silently, one inside runs whole with every module there.
   // A call whose subscription ended inside it, by its own function, may still
@@ -198,6 +207,7 @@ CScriptManager::~CScriptManager() {
   for (LuaState* thread : m_spareCallThreads) LuaState::Destroy(thread);
   LuaState::Destroy(m_callThreadMaker);
   LuaState::Destroy(m_state);
+  m_threadManager.reset();
 }
 
 void CScriptManager::RegisterModules() {

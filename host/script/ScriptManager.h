@@ -150,6 +150,11 @@ class CScriptManager {
   // catalogue of the modules' functions.
   void RegisterModules();
 
+  // Whether the calling host thread is inside the state through a CEntry
+  // (running a listener there for another state, say): it must not destroy
+  // the state, which its call is still using.
+  bool IsEnteredByCurrentThread();
+
   // The registry of script threads and named locks started from this state;
   // scripts always use the process-wide manager's.
   CThreadManager* GetThreadManager() const { return m_threadManager.get(); }

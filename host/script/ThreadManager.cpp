@@ -18,7 +18,13 @@ CCriticalSection& CThreadManager::GetRegistryLock() {
 
 CThreadManager::CThreadManager() { GetRegistryLock(); }
 
-CThreadManager::~CThreadManager() {
+CThreadManager::~CThreadManager() { Close(); }
+
+void CThreadManager::Close() {
+  {
+    CScopedLock lock(GetRegistryLock());
+    m_closed = true;
+  }
   StopAllThreads();
   std::vector<ThreadRecord> stopping;
   std::vector<WorkerHandle> ended;
@@ -29,10 +35,7 @@ CThreadManager::~CThreadManager() {
     ended.swap(m_endedWorkers);
     locks.swap(m_locks);
   }
-  for (ThreadRecord& thread : stopping) {
-    bool wait = !thread->IsWorkerThread();
-    FinishStop(std::move(thread), wait);
-  }
+  for (ThreadRecord& thread : stopping) WaitForWorker(thread, !thread->IsWorkerThread());
   for (WorkerHandle& worker : ended) worker->Wait(Platform::Thread::kWaitForever);
   for (auto& entry : locks) entry.second->Destroy();
 }
@@ -65,6 +68,8 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
     CScopedLock lock(GetRegistryLock());
     ReleaseEndedRecords(released);
     if (threadName.empty()) threadName = CUuid().GetText();
+    // Its state is ending: whatever its listeners start now would outlive it.
+    if (m_closed) return threadName;
     // Room for every registered worker to end by itself: its end (OnThreadEnd)
     // keeps its handle here without allocating.
     m_endedWorkers.reserve(m_endedWorkers.size() + m_threads.size() + 1);
@@ -132,13 +137,24 @@ bool CThreadManager::BeginStop(const ThreadRecord& thread) {
   return mayWait;
 }
 
-void CThreadManager::FinishStop(ThreadRecord thread, bool wait) {
+void CThreadManager::WaitForWorker(const ThreadRecord& thread, bool wait) {
   if (thread && wait) thread->Stop(CTimerThread::kWaitForever);
+}
+
+bool CThreadManager::IsInsideStateOf(const ThreadRecord& thread) {
+  return thread->GetScriptManager() != nullptr && thread->GetScriptManager()->IsEnteredByCurrentThread();
+}
+
+void CThreadManager::FinishStop(ThreadRecord thread, bool wait) {
+  WaitForWorker(thread, wait);
+  if (!thread || !IsInsideStateOf(thread)) return;
+  CScopedLock lock(GetRegistryLock());
+  m_stopping.push_back(std::move(thread));
 }
 
 void CThreadManager::ReleaseEndedRecords(Released& released) {
   for (auto it = m_stopping.begin(); it != m_stopping.end();) {
-    if (!(*it)->HasWorker() || (*it)->HasWorkerEnded()) {
+    if ((!(*it)->HasWorker() || (*it)->HasWorkerEnded()) && !IsInsideStateOf(*it)) {
       (*it)->Stop(0);
       released.records.push_back(std::move(*it));
       it = m_stopping.erase(it);
@@ -203,7 +219,7 @@ bool CThreadManager::StopAllThreads() {
     CTimerThread* caller = CTimerThread::GetCurrent();
     if (!(caller && caller->IsStopping())) {
       for (auto it = m_stopping.begin(); it != m_stopping.end();) {
-        if ((*it)->IsWorkerThread()) {
+        if ((*it)->IsWorkerThread() || IsInsideStateOf(*it)) {
           ++it;
         } else {
           threads.emplace_back(std::move(*it), true);

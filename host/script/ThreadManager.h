@@ -20,8 +20,15 @@
 class CThreadManager : public CTimerThreadListener {
  public:
   CThreadManager();
-  // Stops every thread, then destroys every lock.
+  // Closes the registry.
   ~CThreadManager() override;
+  // For the end of the state whose registry this is: from now on a new
+  // thread is never started (its name is returned, nothing is loaded or
+  // registered); every thread is stopped and waited for, then every lock is
+  // destroyed. The registry stays usable for the state's last calls: the
+  // threads still running while others are stopped, and listeners that other
+  // threads run there, may call any of its functions.
+  void Close();
   CThreadManager(const CThreadManager&) = delete;
   CThreadManager& operator=(const CThreadManager&) = delete;
 
@@ -87,8 +94,12 @@ class CThreadManager : public CTimerThreadListener {
   // the caller must not wait for is kept until its worker has ended.
   bool BeginStop(const ThreadRecord& thread);
   // Without the registry lock: waits for the worker when allowed, then lets
-  // the record go.
-  static void FinishStop(ThreadRecord thread, bool wait);
+  // the record go, unless the calling thread is inside the thread's script
+  // state (a listener of that state stopping or replacing its thread): then
+  // the record is kept with the stopped ones until the call has left.
+  void FinishStop(ThreadRecord thread, bool wait);
+  static void WaitForWorker(const ThreadRecord& thread, bool wait);
+  static bool IsInsideStateOf(const ThreadRecord& thread);
   // With the registry lock held: moves the stopped records whose workers
   // have ended, and the handles of the self-ended workers that are gone, to
   // `released`, which the caller lets go of after the lock.
@@ -102,4 +113,5 @@ class CThreadManager : public CTimerThreadListener {
   // workers may still be destroying them.
   std::vector<WorkerHandle> m_endedWorkers;
   std::map<std::string, std::shared_ptr<CNamedLock>> m_locks;
+  bool m_closed = false;
 };

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
@@ -288,6 +289,49 @@ TEST(EventPublisher, AThrowingListenerEndsThePublication) {
   std::thread other([&] { Publish<E>(calls); });
   other.join();
   EXPECT_EQ(calls, (Calls{"A", "B"}));
+}
+
+}  // namespace
+
+// The allocations the calling thread makes, counted for the test below.
+namespace {
+thread_local long t_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++t_allocations;
+  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+// Leaving is what a subscription's end does, out of memory too: it removes
+// its listener from every kind, also kinds nobody has used yet, and a
+// removal that puts a list changed by SetPriority back in order.
+TEST(EventListener, LeavingAllocatesNothing) {
+  using Unused = TestEvent<101>;
+  using E = TestEvent<102>;
+  Calls calls;
+  Recorder<E> a("A", calls), b("B", calls), c("C", calls), d("D", calls);
+  CEventPublisher<E>::Add(&a, 0);
+  CEventPublisher<E>::Add(&b, 0);
+  CEventPublisher<E>::SetPriority(&a, 5);  // out of order: A 5, B 0
+  long before = t_allocations;
+  {
+    CEventListener<Unused> never;
+    CEventPublisher<Unused>::Remove(&never);
+  }
+  CEventPublisher<E>::Remove(&a);  // in order again
+  CEventPublisher<E>::Remove(&d);  // not registered
+  EXPECT_EQ(t_allocations - before, 0);
+  // Later insertions still find their places by the priorities left.
+  CEventPublisher<E>::Add(&c, 1);
+  CEventPublisher<E>::Add(&d, -1);
+  CEventPublisher<E>::Add(&a, 0);
+  EXPECT_EQ(Publish<E>(calls), (Calls{"D", "B", "A", "C"}));
 }
 
 TEST(EventListener, SubscribesWhenAskedAndLeavesOnDestruction) {

@@ -15,6 +15,8 @@ q47_label_cases(thread test_host "^LockOrderTest\\.")
 # Singletons made on two threads at once.
 q47_label_cases(thread test_host "^SingletonThreads\\.")
 q47_label_tests(thread q47host "^graphics/xvfb_input_adds_units$" "^gui/destroy_in_handlers$")
+# Threads started by the main state's listener while the host ends.
+q47_label_tests(thread q47host "^host/shutdown_listener_threads$")
 # A main-state coroutine waiting in a publication while other threads'
 # listeners try to resume it.
 q47_label_tests(thread q47host "^host/events_coroutine_poked$")

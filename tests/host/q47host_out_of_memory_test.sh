@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A script that fills memory until none is left, run by q47host under a
 # table of address-space limits: at the top level of the entry script, in
-# OnStateRun, at the top level of a script thread's file and in a script
-# thread's OnThreadRun. The host reports the script state's memory error as
-# it reports any error nothing handled ("ERROR: ... not enough memory", exit
-# code 3), or, for a script thread's own run, ends that thread and goes on;
-# it never aborts. The working folder holds a few dozen files, as the
+# OnStateRun, at the top level of a script thread's file, in a script
+# thread's OnThreadRun, and in listeners that the main state and script
+# threads run in each other's states. The host reports the script state's
+# memory error as it reports any error nothing handled ("ERROR: ... not
+# enough memory", exit code 3), or, for a script thread's own run, ends that
+# thread and goes on; it never aborts. The working folder holds a few dozen files, as the
 # folders where the abort was seen did. Q47HOST.
 set -u
 host=$(realpath "$1")
@@ -29,6 +30,37 @@ function OnStateRun()
 end
 SCRIPT
 
+# The main state and four script threads publish into each other's
+# listeners, which keep what they build, while each state's own loop goes on:
+# whichever call runs out, the states end their subscriptions as the run
+# ends, out of memory too.
+keep='keep = {}
+function Keep(n) local t = {} for i = 1, 100 do t[i] = tostring(n) .. "-" .. i end table.insert(keep, t) end'
+cat > storm.q47script <<SCRIPT
+$keep
+function OnPing(n)
+  Keep(n)
+  if math.mod(n, 3) == 0 then q47events:publishUserEvent("pong", n + 1) end
+end
+function OnStateRun()
+  q47events:subscribeUserEvent("ping", "OnPing")
+  for i = 1, 4 do q47app:createThread("storm" .. i, "storm_thread.q47script", 0, nil, "") end
+  for n = 1, 1e9 do q47events:publishUserEvent("pong", n) Keep(-n) end
+end
+SCRIPT
+cat > storm_thread.q47script <<SCRIPT
+$keep
+OnPong = Keep
+function OnThreadRun()
+  q47events:subscribeUserEvent("pong", "OnPong")
+  for n = 1, 1e9 do
+    q47events:publishUserEvent("ping", n)
+    coroutine.wrap(function() q47events:publishUserEvent("ping", n * 3) end)()
+  end
+  return false
+end
+SCRIPT
+
 # entry script | exit code | what the run ends with: the last line of
 # standard error beside the banner (3) or of standard output (0)
 cases=(
@@ -36,6 +68,7 @@ cases=(
   "state_run.q47script|3|^ERROR: .*not enough memory$"
   "thread_file.q47script|3|^ERROR: .*not enough memory$"
   "thread_run.q47script|0|^the main state goes on$"
+  "storm.q47script|3|^ERROR: .*not enough memory$"
 )
 limits=(100000 150000 250000)
 

@@ -234,6 +234,31 @@ TEST(ScriptCalls, ResumesThatResumeAgainStopAtTheCStackLimit) {
   EXPECT_EQ(s.Run(probe), "");
 }
 
+TEST(ScriptCalls, NativeCallsInsideResumesCountOnFromTheResumer) {
+  RawState s;
+  // each coroutine dives through protected calls and resumes another at the
+  // bottom: counted from 0 in every coroutine, the native stack ran out
+  const char *code =
+    "local function dive(n)\n"
+    "  if n > 0 then local ok, e = pcall(dive, n - 1); if not ok then error(e, 0) end; return end\n"
+    "  local ok, e = coroutine.resume(coroutine.create(function() dive(150) end))\n"
+    "  if not ok then error(e, 0) end\n"
+    "end\n"
+    "local ok, e = pcall(dive, 150)\n"
+    "assert(not ok and e == 'C stack overflow', tostring(e))\n"
+    // a coroutine resumed deep inside calls still yields and is resumed again
+    "local co = coroutine.create(function(a) local b = coroutine.yield(a) return b end)\n"
+    "local r\n"
+    "local function deep(n) if n > 0 then assert(pcall(deep, n - 1)) else r = {coroutine.resume(co, 1)} end end\n"
+    "deep(150)\n"
+    "assert(r[1] and r[2] == 1, tostring(r[2]))\n"
+    "local ok2, v = coroutine.resume(co, 2)\n"
+    "assert(ok2 and v == 2 and coroutine.status(co) == 'dead', tostring(v))\n";
+  EXPECT_EQ(s.Run(code), "");
+  int nCcalls = s.L->nCcalls;
+  EXPECT_EQ(nCcalls, 0);
+}
+
 namespace {
 
 int ThrowingPanic(lua_State *) { throw -1; }

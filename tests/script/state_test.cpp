@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ScriptTestSupport.h"
+#include "lstate.h"
 
 using Q47Lua::LuaException;
 
@@ -41,6 +43,42 @@ TEST(LuaState, UnprotectedErrorThrowsMinusOneAfterTheMessage) {
   }
   EXPECT_EQ(thrown, -1);
   EXPECT_EQ(capture.Text(), "boom");
+}
+
+namespace {
+
+bool g_refuseMemory = false;
+LuaState *g_otherUniverse = nullptr;
+
+void *RefusingRealloc(void *block, size_t, size_t newsize, void *, const char *, unsigned int) {
+  return g_refuseMemory ? nullptr : std::realloc(block, newsize);
+}
+
+int MakeThreadInTheOtherUniverse(lua_State *) {
+  g_refuseMemory = true;
+  LuaState::Destroy(LuaState::CreateThread(g_otherUniverse));
+  return 0;
+}
+
+}  // namespace
+
+// Host code inside one universe's protected call (entering another state's
+// universe, say) builds a thread there and finds no memory: not an
+// unprotected script error of the other universe, but the host's own
+// failure, which the caller reports as "not enough memory".
+TEST(LuaState, MemoryRunningOutInAnotherUniverseReachesTheHostAsBadAlloc) {
+  StateFixture caller, other;
+  g_otherUniverse = other.state();
+  lua_ReallocFunction saved = G(other.L())->reallocfunc;
+  G(other.L())->reallocfunc = RefusingRealloc;
+  lua_pushcfunction(caller.L(), MakeThreadInTheOtherUniverse);
+  EXPECT_THROW(lua_pcall(caller.L(), 0, 0, 0), std::bad_alloc);
+  g_refuseMemory = false;
+  G(other.L())->reallocfunc = saved;
+  EXPECT_EQ(lua_gettop(other.L()), 0);
+  EXPECT_EQ(RunScript(other.L(), "x = 1"), "");
+  lua_settop(caller.L(), 0);
+  EXPECT_EQ(RunScript(caller.L(), "y = 1"), "");
 }
 
 TEST(LuaState, CastStateAndWrappers) {
