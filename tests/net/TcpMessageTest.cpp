@@ -384,21 +384,27 @@ struct MoveTimeout {
 
 // A peer that takes bytes a step at a time, far slower than the write. A
 // step takes 32 KiB pieces until more of the write's bytes have come across,
-// which the writer sees as its queue shrinking: the system lets bytes follow
-// only once the reader has freed enough room, which may take several pieces.
+// which the writer sees as its queue shrinking (the system lets bytes follow
+// only once the reader has freed enough room, which may take several
+// pieces), but at most four: a busy machine may deliver the bytes late, and
+// the steps must not take the whole write before its timeout has passed.
 class SlowPeer {
  public:
   // The handle is read at each step: the fixture opens it after making this.
   SlowPeer(const Platform::SocketHandle& raw, size_t total) : m_raw(raw), m_total(total) {}
-  // Returns false once the connection has ended.
+  // Whether the step saw bytes come across.
   bool Step() {
     const size_t before = Arrived();
-    do {
+    for (int piece = 0; piece < 4 && taken < m_total; ++piece) {
       const size_t got = Take(32u << 10);
-      if (got == 0) return false;
+      if (got == 0) {
+        ended = true;
+        return false;
+      }
       taken += got;
-    } while (taken < m_total && Arrived() <= before);
-    return true;
+      if (Arrived() > before) return true;
+    }
+    return false;
   }
   void Drain() {
     while (taken < m_total) {
@@ -408,14 +414,17 @@ class SlowPeer {
     }
   }
   size_t taken = 0;
+  bool ended = false;
 
  private:
-  // Takes up to `count` bytes, waiting for the first; 0 at the end.
+  // Takes up to `count` bytes, waiting for the first; 0 at the end, or
+  // once the connection has broken.
   size_t Take(size_t count) {
     std::vector<char> buffer(count);
     for (;;) {
       int got = Platform::Recv(m_raw, buffer.data(), static_cast<int>(count), false);
       if (got >= 0) return static_cast<size_t>(got);
+      if (Platform::LastSocketError() != Platform::kWsaEWouldBlock) return 0;
       Platform::WaitForSocket(m_raw, false, 1000);
     }
   }
@@ -457,8 +466,10 @@ TEST_F(SlowPeerWriteTest, AWriteWaitsForAsLongAsItsPeerTakesBytes) {
   const uint32_t timeoutMs = 2000;
   MoveTimeout timeout(timeoutMs);
   EXPECT_TRUE(WriteWhile([&] {
-    while (Net_GetTimeMs() - started < timeoutMs + timeoutMs / 4 && peer.Step())
+    while (Net_GetTimeMs() - started < timeoutMs + timeoutMs / 4 && !peer.ended) {
+      peer.Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     peer.Drain();
   }));
   EXPECT_GT(ended - started, timeoutMs);
@@ -468,8 +479,9 @@ TEST_F(SlowPeerWriteTest, AWriteWaitsForAsLongAsItsPeerTakesBytes) {
 
 // A peer that takes a step and then nothing more: the write gives up, short,
 // and closes the connection, but only once the timeout has passed since the
-// bytes last moved: after the step began, or, where the write gave up before
-// the step moved any (a reader held back that long), after the write began.
+// bytes last moved: after the step began, where it saw bytes come across, or
+// else (bytes delivered late, or a reader held back until the write had
+// given up) after the write began.
 TEST_F(SlowPeerWriteTest, AWriteGivesUpOnceItsPeerHasTakenNothingForTheTimeout) {
   const uint32_t timeoutMs = 500;
   MoveTimeout timeout(timeoutMs);
