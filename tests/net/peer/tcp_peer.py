@@ -126,6 +126,9 @@ def replies(peer):
 def flood(server, peer):
     if line_of(server) != 'FLOOD':
         fail('the host did not ask for the flood')
+    # A small send buffer keeps the backlog the host must still read once
+    # told to stop short: a sanitizer build reads it slowly.
+    peer.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 64 << 10)
     framed = threading.Event()
     sent = [0]
 
