@@ -8,7 +8,10 @@
 // trip of a request answered by a message of 1, 2 or 20 values (medians).
 // The script answers from its Network handler, which the worker runs at its
 // next poll (every millisecond); the plain side from a thread waiting in
-// its receive.
+// its receive. Last, q47host runs flood_frames.q47script, whose window of
+// 60 frames a second reads a flood of 500,000 ints that the bench writes:
+// its frames a second meanwhile against those just before, the share of its
+// frames a flood leaves it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -455,10 +458,39 @@ void TcpFigures() {
   Run(manager, "q47net:destroy()");
 }
 
+// q47host's frames during a flood: the script prints the figures, the lines
+// that tell of frames.
+void FloodFrames() {
+  const int kFloodValues = 500000;
+  const std::string command = std::string("cd '") + Q47_BENCH_NET_DIR + "' && '" + Q47_HOST +
+                              "' flood_frames.q47script " + std::to_string(kFloodValues);
+  FILE* host = popen(command.c_str(), "r");
+  if (host == nullptr) return;
+  char line[256];
+  unsigned port = 0;
+  while (port == 0 && std::fgets(line, sizeof line, host) != nullptr) std::sscanf(line, "PORT %u", &port);
+  if (port == 0) {
+    std::printf("frames a second in a flood: q47host did not start\n");
+    pclose(host);
+    return;
+  }
+  SocketHandle peer = Platform::OpenSocket(Platform::SocketKind::kStream);
+  Platform::Connect(peer, nettest::Loopback(), static_cast<uint16_t>(port));
+  std::vector<char> values(size_t(kFloodValues) * 4);
+  for (int i = 0; i < kFloodValues; ++i) std::memcpy(values.data() + 4 * size_t(i), &i, 4);
+  char go[4];
+  if (ReceiveAll(peer, go, sizeof go)) SendAll(peer, values.data(), values.size());
+  while (std::fgets(line, sizeof line, host) != nullptr)
+    if (std::strstr(line, "frames") != nullptr) std::fputs(line, stdout);
+  pclose(host);
+  Platform::CloseSocket(peer);
+}
+
 }  // namespace
 
 int main() {
   UdpFigures();
   TcpFigures();
+  FloodFrames();
   return 0;
 }

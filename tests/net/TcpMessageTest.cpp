@@ -4,6 +4,7 @@
 #include <climits>
 #include <set>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,15 +56,6 @@ class RawPeerTest : public ::testing::Test {
   }
   // Waits until the system holds bytes for the accepted connection.
   void WaitForBytes() { Platform::WaitForSocket(accepted->GetHandle(), false, 5000); }
-  // Takes up to `count` bytes from the raw socket, waiting for the first.
-  size_t TakeRaw(size_t count) {
-    std::vector<char> buffer(count);
-    for (;;) {
-      int got = Platform::Recv(raw, buffer.data(), static_cast<int>(count), false);
-      if (got >= 0) return static_cast<size_t>(got);
-      Platform::WaitForSocket(raw, false, 1000);
-    }
-  }
 
   TCPListeningSocket listener{"listener"};
   Platform::SocketHandle raw = Platform::kInvalidSocket;
@@ -390,32 +382,117 @@ struct MoveTimeout {
   }
 };
 
-// A peer that takes a little at a time, far slower than the write, for
-// three times the timeout: the write goes on for as long as bytes move,
-// whatever the system says of room, and completes once the peer reads on.
-TEST_F(TcpWriteTest, AWriteWaitsForAsLongAsItsPeerTakesBytes) {
-  MoveTimeout timeout(1000);
-  const std::string text = Pattern(16u << 20);
-  std::atomic<size_t> taken{0};
-  std::thread reader([&] {
-    for (int piece = 0; piece < 30; ++piece) {
-      taken += TakeRaw(32u << 10);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// A peer that takes bytes a step at a time, far slower than the write. A
+// step takes 32 KiB pieces until more of the write's bytes have come across,
+// which the writer sees as its queue shrinking (the system lets bytes follow
+// only once the reader has freed enough room, which may take several
+// pieces), but at most four: a busy machine may deliver the bytes late, and
+// the steps must not take the whole write before its timeout has passed.
+class SlowPeer {
+ public:
+  // The handle is read at each step: the fixture opens it after making this.
+  SlowPeer(const Platform::SocketHandle& raw, size_t total) : m_raw(raw), m_total(total) {}
+  // Whether the step saw bytes come across.
+  bool Step() {
+    const size_t before = Arrived();
+    for (int piece = 0; piece < 4 && taken < m_total; ++piece) {
+      const size_t got = Take(32u << 10);
+      if (got == 0) {
+        ended = true;
+        return false;
+      }
+      taken += got;
+      if (Arrived() > before) return true;
     }
-    while (taken < text.size() + 4) {
-      size_t got = TakeRaw(1u << 20);
-      if (got == 0) break;
+    return false;
+  }
+  void Drain() {
+    while (taken < m_total) {
+      const size_t got = Take(1u << 20);
+      if (got == 0) return;
       taken += got;
     }
-  });
-  near->writeStart();
-  const bool written = near->Write(text);
-  const bool whole = near->writeComplete();
-  reader.join();
-  EXPECT_TRUE(written);
-  EXPECT_TRUE(whole);
-  EXPECT_EQ(text.size() + 4, taken.load());
+  }
+  size_t taken = 0;
+  bool ended = false;
+
+ private:
+  // Takes up to `count` bytes, waiting for the first; 0 at the end, or
+  // once the connection has broken.
+  size_t Take(size_t count) {
+    std::vector<char> buffer(count);
+    for (;;) {
+      int got = Platform::Recv(m_raw, buffer.data(), static_cast<int>(count), false);
+      if (got >= 0) return static_cast<size_t>(got);
+      if (Platform::LastSocketError() != Platform::kWsaEWouldBlock) return 0;
+      Platform::WaitForSocket(m_raw, false, 1000);
+    }
+  }
+  size_t Arrived() {
+    uint32_t pending = 0;
+    Platform::PendingBytes(m_raw, pending);
+    return taken + pending;
+  }
+  const Platform::SocketHandle& m_raw;
+  size_t m_total;
+};
+
+// A 16 MiB string written in one message to a slow peer that reads on a
+// thread of its own.
+class SlowPeerWriteTest : public TcpWriteTest {
+ protected:
+  // Whether the write went whole; `started` and `ended` tell when it ran.
+  bool WriteWhile(const std::function<void()>& read) {
+    started = Net_GetTimeMs();
+    std::thread reader(read);
+    near->writeStart();
+    const bool written = near->Write(text) && near->writeComplete();
+    ended = Net_GetTimeMs();
+    reader.join();
+    return written;
+  }
+  const std::string text = Pattern(16u << 20);
+  SlowPeer peer{raw, text.size() + 4};
+  uint64_t started = 0, ended = 0;
+};
+
+// The peer takes a step every 50 ms until the write has lasted longer than
+// its timeout: it goes on for as long as bytes move, whatever the system says
+// of room, and completes once the peer reads on. The steps' pace is far
+// inside the timeout, so a reader held back by a busy machine still moves
+// bytes in time, and the pacing ends by the clock, not by a count of steps,
+// so the write outlasts its timeout however fast or slow the steps are.
+TEST_F(SlowPeerWriteTest, AWriteWaitsForAsLongAsItsPeerTakesBytes) {
+  const uint32_t timeoutMs = 2000;
+  MoveTimeout timeout(timeoutMs);
+  EXPECT_TRUE(WriteWhile([&] {
+    while (Net_GetTimeMs() - started < timeoutMs + timeoutMs / 4 && !peer.ended) {
+      peer.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    peer.Drain();
+  }));
+  EXPECT_GT(ended - started, timeoutMs);
+  EXPECT_EQ(text.size() + 4, peer.taken);
   EXPECT_NE(INVALID_SOCKET, accepted->GetHandle());
+}
+
+// A peer that takes a step and then nothing more: the write gives up, short,
+// and closes the connection, but only once the timeout has passed since the
+// bytes last moved: after the step began, where it saw bytes come across, or
+// else (bytes delivered late, or a reader held back until the write had
+// given up) after the write began.
+TEST_F(SlowPeerWriteTest, AWriteGivesUpOnceItsPeerHasTakenNothingForTheTimeout) {
+  const uint32_t timeoutMs = 500;
+  MoveTimeout timeout(timeoutMs);
+  uint64_t lastMoved = 0;
+  EXPECT_FALSE(WriteWhile([&] {
+    const uint64_t stepped = Net_GetTimeMs();
+    lastMoved = peer.Step() ? stepped : started;
+  }));
+  EXPECT_GE(ended, lastMoved + timeoutMs);
+  EXPECT_LT(peer.taken, text.size() + 4);
+  EXPECT_EQ(INVALID_SOCKET, accepted->GetHandle());
 }
 
 // A write waiting for its peer to take bytes holds up neither the

@@ -1,5 +1,6 @@
 # The network's worker and the threads that use connections beside it.
 q47_label_cases(thread test_net "^ReliableDelivery\\." "^NetWorker\\." "^ConnectionManager\\." "^q47netThreads\\."
-                "^TcpWriteTest\\." "^SocketClose\\.")
+                "^TcpWriteTest\\." "^SlowPeerWriteTest\\."
+                "^SocketClose\\.")
 q47_label_tests(thread q47host "^net/tcp_accept_race$" "^net/tcp_partial_value$" "^net/tcp_flood$"
                 "^net/tcp_exchange$" "^net/tcp_destroy_wakes_write$")

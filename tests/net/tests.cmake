@@ -48,6 +48,10 @@ if(TARGET q47host AND Python3_FOUND)
                      ${case})
     set_tests_properties(net/tcp_${case} PROPERTIES TIMEOUT 180)
   endforeach()
+  # A sanitizer build reads the flood's backlog slowly.
+  if(Q47_SANITIZE OR Q47_TSAN)
+    set_tests_properties(net/tcp_flood PROPERTIES TIMEOUT 600)
+  endif()
 endif()
 
 # Two q47host processes exchange messages of 1 MB and 16 MB over TCP, ten of

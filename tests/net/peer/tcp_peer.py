@@ -7,9 +7,14 @@
            format gives; the median round trip is bounded loosely, far above
            what it takes and below the 40 ms a value waiting for the
            acknowledgement of the one before would add.
-  flood:   200,000 ints as fast as the peer can send them; every one must
-           arrive, in order, and the host's frames go on at least at half
-           their rate meanwhile.
+  flood:   ints 0, 1, 2 ... as fast as the peer can send them, until the
+           host tells that five frames have run while they came (the frame
+           rate meanwhile is a figure of build/bench/net/net_bench), then -1
+           to end the flood: every one must arrive, in order, and a handler
+           that reads until a read fails stops within its poll's share of
+           16 KiB (4,096 ints), which leaves the script state to the frames
+           between polls. A host whose frames wait for the flood's end takes
+           all of a cap of 10,000,000 ints before it draws one, and fails.
   memory:  a 20 MiB string read and its connection destroyed leave the
            host's resident memory within a few megabytes of where it was.
   writememory: a 64 MiB string written in one message, which the peer
@@ -24,6 +29,7 @@
            (never torn, never stuck).
 
 Usage: tcp_peer.py <q47host> <case>."""
+import array
 import os
 import resource
 import socket
@@ -120,13 +126,33 @@ def replies(peer):
 def flood(server, peer):
     if line_of(server) != 'FLOOD':
         fail('the host did not ask for the flood')
-    peer.sendall(struct.pack('<200000i', *range(200000)))
-    lines = [line_of(server) for _ in range(3)]
-    print('\n'.join(lines))
-    if lines[0] != 'values 200000, out of order 0':
-        fail('values lost or out of order')
-    if lines[1] != 'frames during the flood at least half as many as before: true':
+    # A small send buffer keeps the backlog the host must still read once
+    # told to stop short: a sanitizer build reads it slowly.
+    peer.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 64 << 10)
+    framed = threading.Event()
+    sent = [0]
+
+    def send():
+        piece = 8192
+        while not framed.is_set() and sent[0] < 10000000:
+            peer.sendall(array.array('i', range(sent[0], sent[0] + piece)).tobytes())
+            sent[0] += piece
+        peer.sendall(struct.pack('<i', -1))
+
+    sender = threading.Thread(target=send, daemon=True)
+    sender.start()
+    line = line_of(server)
+    framed.set()
+    sender.join()
+    lines = [line_of(server) for _ in range(2)] if line == 'FRAMES' else [line, line_of(server)]
+    print('%d values sent\n%s' % (sent[0], '\n'.join(lines)))
+    if line != 'FRAMES':
         fail('the flood held the frames back')
+    if lines[0] != 'values %d, out of order 0' % sent[0]:
+        fail('values lost or out of order')
+    most = int(lines[1].rsplit(' ', 1)[1])
+    if not 0 < most <= 4096:
+        fail('one handler read %d values, more than a poll offers' % most)
     peer.close()
 
 
