@@ -467,6 +467,9 @@ std::atomic<unsigned long long> sweeps{1};
    thread's first join, and that registration aborts the process when memory
    has run out, as it may for a script thread that starts late in a run. */
 thread_local ConcatMemo *concatmemo = NULL;
+/* joins left to make without a memo before the next attempt to make one */
+const unsigned CONCATMEMO_DELAY = 4096;
+thread_local unsigned concatmemodelay = 0;
 
 void releaseconcatmemo(void *memo) {
   delete[] static_cast<ConcatMemo *>(memo);
@@ -478,11 +481,20 @@ void releaseconcatmemo(void *memo) {
 inline ConcatMemo *concatmemoentry(global_State *g, TString *a, TString *b, TString *c) {
   ConcatMemo *memo = concatmemo;
   if (rarecase(memo == NULL)) {
+    /* after a failure, joins go on without a memo for a while: short of
+       memory, each attempt costs the allocator's calls to the system */
+    if (concatmemodelay > 0) {
+      concatmemodelay--;
+      return NULL;
+    }
     static Platform::ThreadSlot owners(releaseconcatmemo);
     memo = new (std::nothrow) ConcatMemo[CONCATMEMO_SIZE]();
-    if (memo == NULL) return NULL;
-    if (!owners.Set(memo)) {
+    if (memo != NULL && !owners.Set(memo)) {
       delete[] memo;
+      memo = NULL;
+    }
+    if (memo == NULL) {
+      concatmemodelay = CONCATMEMO_DELAY;
       return NULL;
     }
     concatmemo = memo;
