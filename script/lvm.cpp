@@ -15,11 +15,10 @@
 #include <string.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <atomic>
-#include <memory>
 #include <new>
-#endif
 
 #include "lapi.h"
 #include "lbuiltin.h"
@@ -33,6 +32,7 @@
 #include "lstring.h"
 #include "ltable.h"
 #include "ltm.h"
+#include "platform/ThreadSlot.h"
 
 /* limit for table tag-method chains (to avoid loops) */
 #define MAXTAGLOOP 100
@@ -463,16 +463,41 @@ const size_t CONCATMEMO_SIZE = 2048; /* a power of 2 */
 /* sweeps of every universe so far: 64 bits never wrap */
 std::atomic<unsigned long long> sweeps{1};
 
-thread_local std::unique_ptr<ConcatMemo[]> concatmemo;
+/* A plain pointer: a thread_local with a destructor registers it on the
+   thread's first join, and that registration aborts the process when memory
+   has run out, as it may for a script thread that starts late in a run. */
+thread_local ConcatMemo *concatmemo = NULL;
+/* joins left to make without a memo before the next attempt to make one */
+const unsigned CONCATMEMO_DELAY = 4096;
+thread_local unsigned concatmemodelay = 0;
+
+void releaseconcatmemo(void *memo) {
+  delete[] static_cast<ConcatMemo *>(memo);
+  concatmemo = NULL;
+}
 
 /* the entry for these pieces in the running thread's memo; NULL when the
-   memo cannot be made */
+   memo cannot be made, or not freed as the thread ends */
 inline ConcatMemo *concatmemoentry(global_State *g, TString *a, TString *b, TString *c) {
-  ConcatMemo *memo = concatmemo.get();
+  ConcatMemo *memo = concatmemo;
   if (rarecase(memo == NULL)) {
-    concatmemo.reset(new (std::nothrow) ConcatMemo[CONCATMEMO_SIZE]());
-    memo = concatmemo.get();
-    if (memo == NULL) return NULL;
+    /* after a failure, joins go on without a memo for a while: short of
+       memory, each attempt costs the allocator's calls to the system */
+    if (concatmemodelay > 0) {
+      concatmemodelay--;
+      return NULL;
+    }
+    static Platform::ThreadSlot owners(releaseconcatmemo);
+    memo = new (std::nothrow) ConcatMemo[CONCATMEMO_SIZE]();
+    if (memo != NULL && !owners.Set(memo)) {
+      delete[] memo;
+      memo = NULL;
+    }
+    if (memo == NULL) {
+      concatmemodelay = CONCATMEMO_DELAY;
+      return NULL;
+    }
+    concatmemo = memo;
   }
   size_t k = reinterpret_cast<size_t>(a) ^ (reinterpret_cast<size_t>(b) << 1) ^
              (reinterpret_cast<size_t>(c) << 2) ^ (reinterpret_cast<size_t>(g) >> 4);

@@ -1,6 +1,7 @@
 #include "core/threads/StateLocks.h"
 
 #include <mutex>
+#include <new>
 
 #include "core/threads/CriticalSection.h"
 #include "platform/AddressWait.h"
@@ -57,8 +58,11 @@ struct Waits {
   Waiter* first = nullptr;
 };
 
+// Never destroyed, and made in the program's own storage: its first use may
+// be a release (a script thread's end wakes the waiters) with no memory left.
 Waits& GetWaits() {
-  static Waits* waits = new Waits;
+  alignas(Waits) static unsigned char storage[sizeof(Waits)];
+  static Waits* waits = new (storage) Waits;
   return *waits;
 }
 

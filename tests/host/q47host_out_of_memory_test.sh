@@ -2,8 +2,9 @@
 # A script that fills memory until none is left, run by q47host under a
 # table of address-space limits: at the top level of the entry script, in
 # OnStateRun, at the top level of a script thread's file, in a script
-# thread's OnThreadRun, and in listeners that the main state and script
-# threads run in each other's states. The host reports the script state's
+# thread's OnThreadRun (also before that thread's first string join), and in
+# listeners that the main state and script threads run in each other's
+# states. The host reports the script state's
 # memory error as it reports any error nothing handled ("ERROR: ... not
 # enough memory", exit code 3), or, for a script thread's own run, ends that
 # thread and goes on; it never aborts. The working folder holds a few dozen files, as the
@@ -29,6 +30,20 @@ function OnStateRun()
   print("the main state goes on")
 end
 SCRIPT
+
+# A script thread whose first string join comes after memory has run out
+# (small tables fill what is left): the join fails as any allocation does,
+# or succeeds, and the thread ends as usual.
+cat > late_join_worker.q47script <<'SCRIPT'
+function OnThreadRun()
+  local head
+  pcall(function() while true do head = {head} end end)
+  pcall(function() return tostring(head) .. "-" end)
+  head = nil
+  return false
+end
+SCRIPT
+sed 's/filler_run/late_join_worker/' thread_run.q47script > late_join.q47script
 
 # The main state and four script threads publish into each other's
 # listeners, which keep what they build, while each state's own loop goes on:
@@ -68,6 +83,7 @@ cases=(
   "state_run.q47script|3|^ERROR: .*not enough memory$"
   "thread_file.q47script|3|^ERROR: .*not enough memory$"
   "thread_run.q47script|0|^the main state goes on$"
+  "late_join.q47script|0|^the main state goes on$"
   "storm.q47script|3|^ERROR: .*not enough memory$"
 )
 limits=(100000 150000 250000)
