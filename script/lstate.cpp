@@ -28,7 +28,7 @@
    exceed the count by those bytes */
 #define COUNTEDSIZE (sizeof(lua_State) + offsetof(global_State, nname))
 static_assert(offsetof(global_State, nname) + sizeof(TString *) + sizeof(TString) == sizeof(global_State),
-              "the name \"n\" and its stand-in end the global record");
+              "the name \"n\" and the key record `nokey' end the global record");
 
 static const size_t INITIAL_TEXT_BUFFER = 0;
 

@@ -71,7 +71,7 @@ void CountingFree(void *block, size_t oldsize, void *ud) {
 
 /* The bytes the universe holds beyond its count of memory in use: each
    live table's count of filled elements and the global record's name "n"
-   with its stand-in, which the count leaves out so that scripts read what
+   with its key record `nokey`, which the count leaves out so that scripts read what
    they read before the records held them. */
 long long UncountedBytes(lua_State *L) {
   long long tables = 0;
