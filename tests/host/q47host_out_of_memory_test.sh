@@ -113,18 +113,10 @@ for limit in "${limits[@]}"; do
 done
 # A thread whose worker the system cannot make (each thread's stack is as
 # large as the stack limit, which here exceeds the address space left) is not
-# listed: the script waiting for its end goes on.
-printf 'function OnThreadRun()\n  print("the worker ran")\n  return false\n end\n' > worker.q47script
-cat > unstarted.q47script <<'SCRIPT'
-function OnStateRun()
-  q47app:createThread("worker", "worker.q47script", 0, nil, "")
-  while q47app:threadExists("worker") do q47app:sleep(1) end
-  print("the main state goes on")
-end
-SCRIPT
+# listed: thread_run's wait for its filler ends and the main state goes on.
 # The case needs a soft stack limit above the hard one this shell may have.
 if (ulimit -S -s 1000000) 2>/dev/null; then
-  (ulimit -S -s 1000000 && ulimit -v 400000 && exec timeout 120 "$host" unstarted.q47script) >out 2>err
+  (ulimit -S -s 1000000 && ulimit -v 400000 && exec timeout 120 "$host" thread_run.q47script) >out 2>err
   actual=$?
   if [ "$actual" != 0 ] || [ "$(tail -n 1 out)" != "the main state goes on" ]; then
     echo "FAIL a thread that cannot start: exit code $actual, ended with: $(tail -n 1 out)"
