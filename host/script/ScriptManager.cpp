@@ -52,20 +52,18 @@ CScriptManager::CEntry::CEntry(CScriptManager& manager) : CEntry(manager, nullpt
 namespace {
 // The entry's own giving up, and for an entry that may give up at all and
 // comes from outside the state, the state's closing to such calls.
-std::function<bool()> GiveUpOrClosed(const std::function<bool()>& giveUp, const std::atomic<bool>* closed) {
-  if (!giveUp) return nullptr;
-  if (closed == nullptr) return giveUp;
-  return [&giveUp, closed] { return closed->load() || giveUp(); };
+std::function<bool()> GiveUpOrClosed(const std::function<bool()>& giveUp, const std::atomic<bool>& closed,
+                                     bool inside) {
+  if (!giveUp || inside) return giveUp;
+  return [&giveUp, &closed] { return closed.load() || giveUp(); };
 }
 }  // namespace
 
 CScriptManager::CEntry::CEntry(CScriptManager& manager, const std::function<bool()>& giveUp)
     : m_manager(manager),
       m_entered(StateLocks::Enter(
-          manager.m_lock,
-          GiveUpOrClosed(giveUp, manager.HasCallThread() || manager.IsEnteredByCurrentThread()
-                                     ? nullptr
-                                     : &manager.m_closedToOutside))) {
+          manager.m_lock, GiveUpOrClosed(giveUp, manager.m_closedToOutside,
+                                         giveUp && (manager.HasCallThread() || manager.IsEnteredByCurrentThread())))) {
   if (!m_entered) return;
   bool counted = false;
   try {
