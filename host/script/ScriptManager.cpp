@@ -163,6 +163,11 @@ bool CScriptManager::CloseToCallsFromOutside() {
   return inside;
 }
 
+void CScriptManager::OpenToCallsFromOutside() {
+  std::lock_guard<std::mutex> guard(m_entriesLock);
+  m_closedToOutside.store(false);
+}
+
 bool CScriptManager::WaitForEntriesElsewhere() {
   const std::thread::id self = std::this_thread::get_id();
   auto elsewhere = [this, self] {

@@ -164,6 +164,9 @@ class CScriptManager {
   // nobody is inside: answers whether any thread, the caller included, is
   // inside through a CEntry. Allocates nothing.
   bool CloseToCallsFromOutside();
+  // For a state whose record is taken back from the pending ones (a child
+  // started from inside it keeps it): calls from outside enter again.
+  void OpenToCallsFromOutside();
 
   // The registry of script threads and named locks started from this state;
   // scripts always use the process-wide manager's.

@@ -67,8 +67,32 @@ CThreadManager::ThreadRecord CThreadManager::MakeRecord() {
     --Pending().live;
     throw;
   }
-  // Should the control block find no memory, the deleter destroys the record.
+  return Own(record);
+}
+
+CThreadManager::ThreadRecord CThreadManager::Own(CScriptThread* record) {
+  // Should the control block find no memory, the deleter disposes of the record.
   return ThreadRecord(record, [this](CScriptThread* made) { Dispose(this, made); });
+}
+
+CThreadManager::ThreadRecord CThreadManager::TakeBackPending(CScriptManager* manager) {
+  CScriptThread* record = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(Pending().lock);
+    auto& entries = Pending().entries;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if (it->owner == this && it->record->GetScriptManager() == manager) {
+        record = it->record;
+        entries.erase(it);
+        break;
+      }
+    }
+  }
+  if (record == nullptr) return nullptr;
+  // Its room stays reserved: the record is still counted as made.
+  ThreadRecord owned = Own(record);
+  manager->OpenToCallsFromOutside();
+  return owned;
 }
 
 void CThreadManager::Dispose(const CThreadManager* owner, CScriptThread* record) noexcept {
@@ -200,7 +224,10 @@ CThreadManager::ThreadRecord CThreadManager::FindRecordOf(CScriptManager* manage
     if (entry.second->GetScriptManager() == manager) return entry.second;
   for (ThreadRecord& thread : m_stopping)
     if (thread->GetScriptManager() == manager) return thread;
-  return nullptr;
+  // Let go while a call was inside it, this very call (a listener there
+  // starting a child) among them: the child keeps it as it keeps a stopped
+  // one, and it goes with the child.
+  return TakeBackPending(manager);
 }
 
 bool CThreadManager::BeginStop(const ThreadRecord& thread) {

@@ -104,6 +104,10 @@ class CThreadManager : public CTimerThreadListener {
   // nobody inside, or at the registry's close. Neither allocates: a pending
   // record has the room its making reserved.
   ThreadRecord MakeRecord();
+  ThreadRecord Own(CScriptThread* record);
+  // With the registry lock held: the pending record of that state, owned
+  // again and its state open again, or null.
+  ThreadRecord TakeBackPending(CScriptManager* manager);
   static void Dispose(const CThreadManager* owner, CScriptThread* record) noexcept;
 
   std::string StartThread(CScriptManager* parent, const std::string& name, const std::string& scriptFile,

@@ -18,3 +18,6 @@ q47_label_tests(thread q47host "^host/events_into_ending_states$" "^host/events_
 # Two script threads replaced by name from listeners that the main thread
 # and their workers run inside each other's states.
 q47_label_tests(thread q47host "^host/events_replaced_while_inside$")
+# A listener of a script thread's state stops that thread and starts a child
+# whose continue function is asked in the stopped state.
+q47_label_tests(thread q47host "^host/events_parent_stopped_from_inside$")
