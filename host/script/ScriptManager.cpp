@@ -152,14 +152,15 @@ bool CScriptManager::IsEnteredByCurrentThread() {
 }
 
 bool CScriptManager::CloseToCallsFromOutside() {
-  bool inside;
+  bool inside, wasClosed;
   {
     std::lock_guard<std::mutex> guard(m_entriesLock);
-    m_closedToOutside.store(true);
+    wasClosed = m_closedToOutside.exchange(true);
     inside = !m_entryThreads.empty();
   }
-  // Calls waiting to enter give up now.
-  StateLocks::WakeWaiters();
+  // Calls waiting to enter give up now. A pending record's state is asked
+  // again at every operation on the threads: once closed, it wakes nobody.
+  if (!wasClosed) StateLocks::WakeWaiters();
   return inside;
 }
 
