@@ -1,5 +1,7 @@
 #include "host/script/ScriptManager.h"
 
+#include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "host/app/Application.h"
@@ -29,6 +31,10 @@ std::string ErrorText(lua_State* L) {
 CScriptManager* GetScriptManagerInstance() { return GetSingleton<CScriptManager>(); }
 
 namespace {
+bool IsIn(const std::vector<std::thread::id>& threads, std::thread::id thread) {
+  return std::find(threads.begin(), threads.end(), thread) != threads.end();
+}
+
 // The script thread that the calls of this host thread's innermost CEntry
 // run on, and the entry's manager.
 thread_local CScriptManager* t_callManager = nullptr;
@@ -43,14 +49,38 @@ lua_State* ScriptCallingThreadOf(const LuaState* state) {
 
 CScriptManager::CEntry::CEntry(CScriptManager& manager) : CEntry(manager, nullptr) {}
 
+namespace {
+// The entry's own giving up, and for an entry that may give up at all and
+// comes from outside the state, the state's closing to such calls.
+std::function<bool()> GiveUpOrClosed(const std::function<bool()>& giveUp, const std::atomic<bool>& closed,
+                                     bool inside) {
+  if (!giveUp || inside) return giveUp;
+  return [&giveUp, &closed] { return closed.load() || giveUp(); };
+}
+}  // namespace
+
 CScriptManager::CEntry::CEntry(CScriptManager& manager, const std::function<bool()>& giveUp)
-    : m_manager(manager), m_entered(StateLocks::Enter(manager.m_lock, giveUp)) {
+    : m_manager(manager),
+      m_entered(StateLocks::Enter(
+          manager.m_lock, GiveUpOrClosed(giveUp, manager.m_closedToOutside,
+                                         giveUp && (manager.HasCallThread() || manager.IsEnteredByCurrentThread())))) {
   if (!m_entered) return;
   bool counted = false;
   try {
     {
       std::lock_guard<std::mutex> guard(manager.m_entriesLock);
-      manager.m_entryThreads.push_back(std::this_thread::get_id());
+      // Closed while this thread took the lock: told under the same lock as
+      // the closing thread asks who is inside, so one of them sees the other.
+      if (giveUp && manager.m_closedToOutside.load() && !manager.HasCallThread() &&
+          !IsIn(manager.m_entryThreads, std::this_thread::get_id())) {
+        m_entered = false;
+      } else {
+        manager.m_entryThreads.push_back(std::this_thread::get_id());
+      }
+    }
+    if (!m_entered) {
+      manager.m_lock.Leave();
+      return;
     }
     counted = true;
     if (!manager.HasCallThread()) TakeCallThread();
@@ -118,9 +148,25 @@ void CScriptManager::ForgetEntry() {
 
 bool CScriptManager::IsEnteredByCurrentThread() {
   std::lock_guard<std::mutex> guard(m_entriesLock);
-  for (const std::thread::id& thread : m_entryThreads)
-    if (thread == std::this_thread::get_id()) return true;
-  return false;
+  return IsIn(m_entryThreads, std::this_thread::get_id());
+}
+
+bool CScriptManager::CloseToCallsFromOutside() {
+  bool inside, wasClosed;
+  {
+    std::lock_guard<std::mutex> guard(m_entriesLock);
+    wasClosed = m_closedToOutside.exchange(true);
+    inside = !m_entryThreads.empty();
+  }
+  // Calls waiting to enter give up now. A pending record's state is asked
+  // again at every operation on the threads: once closed, it wakes nobody.
+  if (!wasClosed) StateLocks::WakeWaiters();
+  return inside;
+}
+
+void CScriptManager::OpenToCallsFromOutside() {
+  std::lock_guard<std::mutex> guard(m_entriesLock);
+  m_closedToOutside.store(false);
 }
 
 bool CScriptManager::WaitForEntriesElsewhere() {

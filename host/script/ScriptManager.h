@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -113,7 +114,8 @@ class CScriptManager {
     // Gives up, not entered, once `giveUp` answers true while it waits (it is
     // asked as StateLocks::Enter asks it: whoever makes it answer true wakes
     // the waiters): for a caller whose call may be waited for by the thread
-    // that holds the lock.
+    // that holds the lock. Such an entry from a thread not yet inside also
+    // gives up once the state is closed to calls from outside.
     CEntry(CScriptManager& manager, const std::function<bool()>& giveUp);
     ~CEntry();
     CEntry(const CEntry&) = delete;
@@ -154,6 +156,17 @@ class CScriptManager {
   // (running a listener there for another state, say): it must not destroy
   // the state, which its call is still using.
   bool IsEnteredByCurrentThread();
+
+  // From now on a thread outside the state gives up an entry that may give
+  // up (a subscription's call, a script thread's continue function) instead
+  // of entering; the calls inside run on, and so do entries nested in them.
+  // For a state about to be destroyed, which can go at once only when
+  // nobody is inside: answers whether any thread, the caller included, is
+  // inside through a CEntry. Allocates nothing.
+  bool CloseToCallsFromOutside();
+  // For a state whose record is taken back from the pending ones (a child
+  // started from inside it keeps it): calls from outside enter again.
+  void OpenToCallsFromOutside();
 
   // The registry of script threads and named locks started from this state;
   // scripts always use the process-wide manager's.
@@ -203,6 +216,8 @@ class CScriptManager {
   std::condition_variable m_entryLeft;
   std::vector<std::thread::id> m_entryThreads;
   bool m_waitingForEntries = false;
+  // Set under m_entriesLock; read also while an entry waits for the lock.
+  std::atomic<bool> m_closedToOutside{false};
 };
 
 template <class... T>

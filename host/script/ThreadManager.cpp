@@ -1,5 +1,6 @@
 #include "host/script/ThreadManager.h"
 
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -16,7 +17,91 @@ CCriticalSection& CThreadManager::GetRegistryLock() {
   return *registryLock;
 }
 
-CThreadManager::CThreadManager() { GetRegistryLock(); }
+namespace {
+// The records whose last reference went while a thread still had a call
+// inside their script state: a listener that another thread runs there, or
+// the very thread that let the record go. Destroying the state waits for
+// such a call, which may itself be waiting for the thread that let go (for
+// its worker to end, say). Closed to new calls from outside, they wait here
+// for the owning registry's next operation that finds nobody inside them,
+// or for its close. Never destroyed, as the registry lock.
+struct PendingRecords {
+  std::mutex lock;
+  std::vector<CThreadManager::PendingRecord> entries;
+  // Records made and not yet destroyed: `entries` always has room for all.
+  size_t live = 0;
+};
+
+PendingRecords& Pending() {
+  static PendingRecords* pending = new PendingRecords();
+  return *pending;
+}
+
+void Destroy(CScriptThread* record) noexcept {
+  delete record;
+  std::lock_guard<std::mutex> guard(Pending().lock);
+  --Pending().live;
+}
+}  // namespace
+
+CThreadManager::CThreadManager() {
+  GetRegistryLock();
+  Pending();
+}
+
+CThreadManager::Released::~Released() {
+  for (const PendingRecord& entry : pending) Dispose(entry.owner, entry.record);
+}
+
+CThreadManager::ThreadRecord CThreadManager::MakeRecord() {
+  {
+    std::lock_guard<std::mutex> guard(Pending().lock);
+    Pending().entries.reserve(Pending().live + 1);
+    ++Pending().live;
+  }
+  CScriptThread* record;
+  try {
+    record = new CScriptThread();
+  } catch (...) {
+    std::lock_guard<std::mutex> guard(Pending().lock);
+    --Pending().live;
+    throw;
+  }
+  return Own(record);
+}
+
+CThreadManager::ThreadRecord CThreadManager::Own(CScriptThread* record) {
+  // Should the control block find no memory, the deleter disposes of the record.
+  return ThreadRecord(record, [this](CScriptThread* made) { Dispose(this, made); });
+}
+
+CThreadManager::ThreadRecord CThreadManager::TakeBackPending(CScriptManager* manager) {
+  CScriptThread* record = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(Pending().lock);
+    auto& entries = Pending().entries;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if (it->owner == this && it->record->GetScriptManager() == manager) {
+        record = it->record;
+        entries.erase(it);
+        break;
+      }
+    }
+  }
+  if (record == nullptr) return nullptr;
+  // Its room stays reserved: the record is still counted as made.
+  ThreadRecord owned = Own(record);
+  manager->OpenToCallsFromOutside();
+  return owned;
+}
+
+void CThreadManager::Dispose(const CThreadManager* owner, CScriptThread* record) noexcept {
+  CScriptManager* state = record->GetScriptManager();
+  if (state == nullptr || !state->CloseToCallsFromOutside()) return Destroy(record);
+  std::lock_guard<std::mutex> guard(Pending().lock);
+  // Room was made with the record.
+  Pending().entries.push_back({owner, record});
+}
 
 CThreadManager::~CThreadManager() { Close(); }
 
@@ -36,7 +121,24 @@ void CThreadManager::Close() {
     locks.swap(m_locks);
   }
   for (ThreadRecord& thread : stopping) WaitForWorker(thread, !thread->IsWorkerThread());
+  stopping.clear();
   for (WorkerHandle& worker : ended) worker->Wait(Platform::Thread::kWaitForever);
+  // The records still pending go now, each once the calls inside it have
+  // ended; but not one that the closing thread itself is inside.
+  std::vector<CScriptThread*> pending;
+  {
+    std::lock_guard<std::mutex> guard(Pending().lock);
+    auto& entries = Pending().entries;
+    for (auto it = entries.begin(); it != entries.end();) {
+      if (it->owner == this && !it->record->GetScriptManager()->IsEnteredByCurrentThread()) {
+        pending.push_back(it->record);
+        it = entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (CScriptThread* record : pending) Destroy(record);
   for (auto& entry : locks) entry.second->Destroy();
 }
 
@@ -59,7 +161,7 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
   // The new thread's script state is built, and its script loaded, outside
   // the registry lock: that script's top-level code may itself stop threads
   // and wait for them.
-  ThreadRecord thread = std::make_shared<CScriptThread>();
+  ThreadRecord thread = MakeRecord();
   ThreadRecord replaced, parentRecord;
   bool waitForReplaced = false;
   std::string threadName = name;
@@ -122,7 +224,10 @@ CThreadManager::ThreadRecord CThreadManager::FindRecordOf(CScriptManager* manage
     if (entry.second->GetScriptManager() == manager) return entry.second;
   for (ThreadRecord& thread : m_stopping)
     if (thread->GetScriptManager() == manager) return thread;
-  return nullptr;
+  // Let go while a call was inside it, this very call (a listener there
+  // starting a child) among them: the child keeps it as it keeps a stopped
+  // one, and it goes with the child.
+  return TakeBackPending(manager);
 }
 
 bool CThreadManager::BeginStop(const ThreadRecord& thread) {
@@ -141,25 +246,28 @@ void CThreadManager::WaitForWorker(const ThreadRecord& thread, bool wait) {
   if (thread && wait) thread->Stop(CTimerThread::kWaitForever);
 }
 
-bool CThreadManager::IsInsideStateOf(const ThreadRecord& thread) {
-  return thread->GetScriptManager() != nullptr && thread->GetScriptManager()->IsEnteredByCurrentThread();
-}
-
-void CThreadManager::FinishStop(ThreadRecord thread, bool wait) {
-  WaitForWorker(thread, wait);
-  if (!thread || !IsInsideStateOf(thread)) return;
-  CScopedLock lock(GetRegistryLock());
-  m_stopping.push_back(std::move(thread));
-}
+void CThreadManager::FinishStop(ThreadRecord thread, bool wait) { WaitForWorker(thread, wait); }
 
 void CThreadManager::ReleaseEndedRecords(Released& released) {
   for (auto it = m_stopping.begin(); it != m_stopping.end();) {
-    if ((!(*it)->HasWorker() || (*it)->HasWorkerEnded()) && !IsInsideStateOf(*it)) {
+    if (!(*it)->HasWorker() || (*it)->HasWorkerEnded()) {
       (*it)->Stop(0);
       released.records.push_back(std::move(*it));
       it = m_stopping.erase(it);
     } else {
       ++it;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> guard(Pending().lock);
+    auto& entries = Pending().entries;
+    for (auto it = entries.begin(); it != entries.end();) {
+      if (it->owner == this && !it->record->GetScriptManager()->CloseToCallsFromOutside()) {
+        released.pending.push_back(*it);
+        it = entries.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
   for (auto it = m_endedWorkers.begin(); it != m_endedWorkers.end();) {
@@ -219,7 +327,7 @@ bool CThreadManager::StopAllThreads() {
     CTimerThread* caller = CTimerThread::GetCurrent();
     if (!(caller && caller->IsStopping())) {
       for (auto it = m_stopping.begin(); it != m_stopping.end();) {
-        if ((*it)->IsWorkerThread() || IsInsideStateOf(*it)) {
+        if ((*it)->IsWorkerThread()) {
           ++it;
         } else {
           threads.emplace_back(std::move(*it), true);
@@ -251,7 +359,8 @@ void CThreadManager::OnThreadEnd(CTimerThread* ended) {
     // stays behind for the shutdown to wait on, in the room its start made.
     if (thread && thread->HasWorker()) m_endedWorkers.push_back(thread->ReleaseWorker());
   }
-  // Destroyed here, on its own ending worker, with its script state.
+  // Destroyed here, on its own ending worker, with its script state; kept
+  // pending while another thread's call is inside that state.
   if (thread) thread->Stop(0);
 }
 

@@ -24,8 +24,9 @@ class CThreadManager : public CTimerThreadListener {
   ~CThreadManager() override;
   // For the end of the state whose registry this is: from now on a new
   // thread is never started (its name is returned, nothing is loaded or
-  // registered); every thread is stopped and waited for, then every lock is
-  // destroyed. The registry stays usable for the state's last calls: the
+  // registered); every thread is stopped and waited for, the records still
+  // pending are destroyed once the calls inside them end, then every lock
+  // is destroyed. The registry stays usable for the state's last calls: the
   // threads still running while others are stopped, and listeners that other
   // threads run there, may call any of its functions.
   void Close();
@@ -77,14 +78,37 @@ class CThreadManager : public CTimerThreadListener {
 
   static CCriticalSection& GetRegistryLock();
 
+  // A record whose state still had a call inside when its last reference
+  // went, and the registry that made it.
+  struct PendingRecord {
+    const CThreadManager* owner;
+    CScriptThread* record;
+  };
+
  private:
   using ThreadRecord = std::shared_ptr<CScriptThread>;
   using WorkerHandle = std::unique_ptr<Platform::Thread>;
   // What a registry operation lets go of after the registry lock.
   struct Released {
+    ~Released();
     std::vector<ThreadRecord> records;
     std::vector<WorkerHandle> workers;
+    std::vector<PendingRecord> pending;
   };
+
+  // A record goes where its last reference goes, unless some thread (the
+  // one letting go included) is inside its script state: destroying the
+  // state would wait for that call, which may be waiting for the thread
+  // letting go. Then the state is closed to calls from outside and the
+  // record kept pending, to go at the next registry operation that finds
+  // nobody inside, or at the registry's close. Neither allocates: a pending
+  // record has the room its making reserved.
+  ThreadRecord MakeRecord();
+  ThreadRecord Own(CScriptThread* record);
+  // With the registry lock held: the pending record of that state, owned
+  // again and its state open again, or null.
+  ThreadRecord TakeBackPending(CScriptManager* manager);
+  static void Dispose(const CThreadManager* owner, CScriptThread* record) noexcept;
 
   std::string StartThread(CScriptManager* parent, const std::string& name, const std::string& scriptFile,
                           int periodMs, int priority, const LuaHandle& parameter,
@@ -94,15 +118,13 @@ class CThreadManager : public CTimerThreadListener {
   // the caller must not wait for is kept until its worker has ended.
   bool BeginStop(const ThreadRecord& thread);
   // Without the registry lock: waits for the worker when allowed, then lets
-  // the record go, unless the calling thread is inside the thread's script
-  // state (a listener of that state stopping or replacing its thread): then
-  // the record is kept with the stopped ones until the call has left.
+  // the record go.
   void FinishStop(ThreadRecord thread, bool wait);
   static void WaitForWorker(const ThreadRecord& thread, bool wait);
-  static bool IsInsideStateOf(const ThreadRecord& thread);
   // With the registry lock held: moves the stopped records whose workers
-  // have ended, and the handles of the self-ended workers that are gone, to
-  // `released`, which the caller lets go of after the lock.
+  // have ended, the pending records nobody is inside any more, and the
+  // handles of the self-ended workers that are gone, to `released`, which
+  // the caller lets go of after the lock.
   void ReleaseEndedRecords(Released& released);
   ThreadRecord FindRecordOf(CScriptManager* manager);
 

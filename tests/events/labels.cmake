@@ -15,3 +15,9 @@ q47_label_tests(thread q47host "^host/events_table_threads$")
 # end, and listeners of two states publishing into each other down to the
 # limit of nested calls.
 q47_label_tests(thread q47host "^host/events_into_ending_states$" "^host/events_nesting_across_states$")
+# Two script threads replaced by name from listeners that the main thread
+# and their workers run inside each other's states.
+q47_label_tests(thread q47host "^host/events_replaced_while_inside$")
+# A listener of a script thread's state stops that thread and starts a child
+# whose continue function is asked in the stopped state.
+q47_label_tests(thread q47host "^host/events_parent_stopped_from_inside$")
