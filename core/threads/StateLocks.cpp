@@ -5,6 +5,7 @@
 
 #include "core/threads/CriticalSection.h"
 #include "platform/AddressWait.h"
+#include "platform/ThreadSlot.h"
 
 namespace StateLocks {
 
@@ -81,20 +82,24 @@ struct Reserve {
 };
 thread_local Reserve t_reserve;
 
-struct ReserveOwner {
-  ~ReserveOwner() {
-    delete[] t_reserve.heap;
-    t_reserve.heap = nullptr;
-    t_reserve.heapCapacity = 0;
-  }
-};
+void ReleaseReserve(void* heap) {
+  delete[] static_cast<Entered*>(heap);
+  t_reserve.heap = nullptr;
+  t_reserve.heapCapacity = 0;
+}
 
 // Room for `wanted` entries (the locks the thread will hold, and one more).
+// Freed as the thread ends through a thread slot, not a thread_local
+// destructor, whose registration aborts the process when memory has run out.
 void Grow(int wanted) {
   Reserve& reserve = t_reserve;
   if (wanted <= reserve.Capacity() || reserve.used != 0) return;
-  static thread_local ReserveOwner owner;
+  static Platform::ThreadSlot owners(ReleaseReserve);
   Entered* bigger = new Entered[static_cast<size_t>(wanted) * 2];
+  if (!owners.Set(bigger)) {
+    delete[] bigger;
+    throw std::bad_alloc();
+  }
   delete[] reserve.heap;
   reserve.heap = bigger;
   reserve.heapCapacity = wanted * 2;

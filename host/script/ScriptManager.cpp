@@ -31,10 +31,6 @@ std::string ErrorText(lua_State* L) {
 CScriptManager* GetScriptManagerInstance() { return GetSingleton<CScriptManager>(); }
 
 namespace {
-bool IsIn(const std::vector<std::thread::id>& threads, std::thread::id thread) {
-  return std::find(threads.begin(), threads.end(), thread) != threads.end();
-}
-
 // The script thread that the calls of this host thread's innermost CEntry
 // run on, and the entry's manager.
 thread_local CScriptManager* t_callManager = nullptr;
@@ -49,21 +45,15 @@ lua_State* ScriptCallingThreadOf(const LuaState* state) {
 
 CScriptManager::CEntry::CEntry(CScriptManager& manager) : CEntry(manager, nullptr) {}
 
-namespace {
-// The entry's own giving up, and for an entry that may give up at all and
-// comes from outside the state, the state's closing to such calls.
-std::function<bool()> GiveUpOrClosed(const std::function<bool()>& giveUp, const std::atomic<bool>& closed,
-                                     bool inside) {
-  if (!giveUp || inside) return giveUp;
-  return [&giveUp, &closed] { return closed.load() || giveUp(); };
-}
-}  // namespace
-
 CScriptManager::CEntry::CEntry(CScriptManager& manager, const std::function<bool()>& giveUp)
-    : m_manager(manager),
-      m_entered(StateLocks::Enter(
-          manager.m_lock, GiveUpOrClosed(giveUp, manager.m_closedToOutside,
-                                         giveUp && (manager.HasCallThread() || manager.IsEnteredByCurrentThread())))) {
+    : m_manager(manager), m_entered(false) {
+  // An entry that may give up, from a thread not yet inside, also gives up
+  // once the state is closed to calls from outside.
+  const bool mayBeClosedOut = giveUp && !manager.HasCallThread() && !manager.IsEnteredByCurrentThread();
+  const std::atomic<bool>& closed = manager.m_closedToOutside;
+  m_entered = mayBeClosedOut
+                  ? StateLocks::Enter(manager.m_lock, [&giveUp, &closed] { return closed.load() || giveUp(); })
+                  : StateLocks::Enter(manager.m_lock, giveUp);
   if (!m_entered) return;
   bool counted = false;
   try {
@@ -71,8 +61,7 @@ CScriptManager::CEntry::CEntry(CScriptManager& manager, const std::function<bool
       std::lock_guard<std::mutex> guard(manager.m_entriesLock);
       // Closed while this thread took the lock: told under the same lock as
       // the closing thread asks who is inside, so one of them sees the other.
-      if (giveUp && manager.m_closedToOutside.load() && !manager.HasCallThread() &&
-          !IsIn(manager.m_entryThreads, std::this_thread::get_id())) {
+      if (mayBeClosedOut && closed.load()) {
         m_entered = false;
       } else {
         manager.m_entryThreads.push_back(std::this_thread::get_id());
@@ -148,7 +137,8 @@ void CScriptManager::ForgetEntry() {
 
 bool CScriptManager::IsEnteredByCurrentThread() {
   std::lock_guard<std::mutex> guard(m_entriesLock);
-  return IsIn(m_entryThreads, std::this_thread::get_id());
+  return std::find(m_entryThreads.begin(), m_entryThreads.end(), std::this_thread::get_id()) !=
+         m_entryThreads.end();
 }
 
 bool CScriptManager::CloseToCallsFromOutside() {

@@ -37,6 +37,22 @@ PendingRecords& Pending() {
   return *pending;
 }
 
+// Moves the owner's pending records whose state `mayGo` lets go to `taken`.
+template <class MayGo>
+void TakePending(const CThreadManager* owner, std::vector<CThreadManager::PendingRecord>& taken,
+                 const MayGo& mayGo) {
+  std::lock_guard<std::mutex> guard(Pending().lock);
+  auto& entries = Pending().entries;
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (it->owner == owner && mayGo(*it->record->GetScriptManager())) {
+      taken.push_back(*it);
+      it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void Destroy(CScriptThread* record) noexcept {
   delete record;
   std::lock_guard<std::mutex> guard(Pending().lock);
@@ -120,25 +136,16 @@ void CThreadManager::Close() {
     ended.swap(m_endedWorkers);
     locks.swap(m_locks);
   }
-  for (ThreadRecord& thread : stopping) WaitForWorker(thread, !thread->IsWorkerThread());
-  stopping.clear();
+  for (ThreadRecord& thread : stopping) {
+    const bool wait = !thread->IsWorkerThread();
+    FinishStop(std::move(thread), wait);
+  }
   for (WorkerHandle& worker : ended) worker->Wait(Platform::Thread::kWaitForever);
   // The records still pending go now, each once the calls inside it have
   // ended; but not one that the closing thread itself is inside.
-  std::vector<CScriptThread*> pending;
-  {
-    std::lock_guard<std::mutex> guard(Pending().lock);
-    auto& entries = Pending().entries;
-    for (auto it = entries.begin(); it != entries.end();) {
-      if (it->owner == this && !it->record->GetScriptManager()->IsEnteredByCurrentThread()) {
-        pending.push_back(it->record);
-        it = entries.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-  for (CScriptThread* record : pending) Destroy(record);
+  std::vector<PendingRecord> pending;
+  TakePending(this, pending, [](CScriptManager& state) { return !state.IsEnteredByCurrentThread(); });
+  for (const PendingRecord& entry : pending) Destroy(entry.record);
   for (auto& entry : locks) entry.second->Destroy();
 }
 
@@ -242,11 +249,9 @@ bool CThreadManager::BeginStop(const ThreadRecord& thread) {
   return mayWait;
 }
 
-void CThreadManager::WaitForWorker(const ThreadRecord& thread, bool wait) {
+void CThreadManager::FinishStop(ThreadRecord thread, bool wait) {
   if (thread && wait) thread->Stop(CTimerThread::kWaitForever);
 }
-
-void CThreadManager::FinishStop(ThreadRecord thread, bool wait) { WaitForWorker(thread, wait); }
 
 void CThreadManager::ReleaseEndedRecords(Released& released) {
   for (auto it = m_stopping.begin(); it != m_stopping.end();) {
@@ -258,18 +263,7 @@ void CThreadManager::ReleaseEndedRecords(Released& released) {
       ++it;
     }
   }
-  {
-    std::lock_guard<std::mutex> guard(Pending().lock);
-    auto& entries = Pending().entries;
-    for (auto it = entries.begin(); it != entries.end();) {
-      if (it->owner == this && !it->record->GetScriptManager()->CloseToCallsFromOutside()) {
-        released.pending.push_back(*it);
-        it = entries.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
+  TakePending(this, released.pending, [](CScriptManager& state) { return !state.CloseToCallsFromOutside(); });
   for (auto it = m_endedWorkers.begin(); it != m_endedWorkers.end();) {
     if ((*it)->HasEnded()) {
       released.workers.push_back(std::move(*it));

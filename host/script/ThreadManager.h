@@ -119,8 +119,7 @@ class CThreadManager : public CTimerThreadListener {
   bool BeginStop(const ThreadRecord& thread);
   // Without the registry lock: waits for the worker when allowed, then lets
   // the record go.
-  void FinishStop(ThreadRecord thread, bool wait);
-  static void WaitForWorker(const ThreadRecord& thread, bool wait);
+  static void FinishStop(ThreadRecord thread, bool wait);
   // With the registry lock held: moves the stopped records whose workers
   // have ended, the pending records nobody is inside any more, and the
   // handles of the self-ended workers that are gone, to `released`, which

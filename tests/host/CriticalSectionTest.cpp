@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,35 @@ TEST(StateLocks, ThreadsEnteringEachOthersStateNeverWaitForEachOther) {
   two.join();
   EXPECT_TRUE(FreeForOthers(first));
   EXPECT_TRUE(FreeForOthers(second));
+}
+
+// A thread inside more states than its first room for a wait's list (32)
+// lets go of them all while it waits, others enter them meanwhile, and it
+// has every one back; the larger room goes with the thread.
+TEST(StateLocks, AThreadInsideFortyStatesLetsGoOfAllWhileItWaits) {
+  const int kStates = 40;
+  std::vector<std::unique_ptr<CCriticalSection>> states;
+  for (int i = 0; i < kStates; ++i) states.push_back(std::make_unique<CCriticalSection>(ELockRank::kScriptState));
+  CCriticalSection busy(ELockRank::kScriptState);
+  std::atomic<bool> waiting{false}, entered{false};
+  busy.Enter();
+  std::thread deep([&] {
+    for (auto& state : states) EXPECT_TRUE(StateLocks::Enter(*state));
+    waiting = true;
+    EXPECT_TRUE(StateLocks::Enter(busy));
+    for (auto& state : states) EXPECT_TRUE(state->IsHeldByCurrentThread());
+    busy.Leave();
+    for (auto& state : states) state->Leave();
+    entered = true;
+  });
+  EXPECT_TRUE(TestSupport::WaitUntil([&] { return waiting.load() && busy.GetWaiters().count.load() == 1; }));
+  for (auto& state : states) {
+    CScopedLock inside(*state);
+  }
+  busy.Leave();
+  deep.join();
+  EXPECT_TRUE(entered);
+  for (auto& state : states) EXPECT_TRUE(FreeForOthers(*state));
 }
 
 // A wait that gives up has entered nothing new, and has its own state back,

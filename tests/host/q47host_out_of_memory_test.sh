@@ -76,8 +76,9 @@ function OnThreadRun()
 end
 SCRIPT
 
-# entry script | exit code | what the run ends with: the last line of
-# standard error beside the banner (3) or of standard output (0)
+# entry script | exit code | what the run reports: a line of standard error
+# beside the banner (3; script threads still running as the host ends may
+# report their own errors after it), or the last line of standard output (0)
 cases=(
   "top_level.q47script|3|^ERROR: .*not enough memory$"
   "state_run.q47script|3|^ERROR: .*not enough memory$"
@@ -103,9 +104,14 @@ for limit in "${limits[@]}"; do
   for i in "${!cases[@]}"; do
     IFS='|' read -r script code ending <<<"${cases[$i]}"
     actual=$(cat "code$i")
-    if [ "$code" = 3 ]; then last=$(grep -v '^-' "err$i" | tail -n 1); else last=$(tail -n 1 "out$i"); fi
+    if [ "$code" = 3 ]; then
+      last=$(grep -v '^-' "err$i" | grep -E "$ending" | tail -n 1)
+      [ -n "$last" ] || last=$(grep -v '^-' "err$i" | tail -n 1)
+    else
+      last=$(tail -n 1 "out$i")
+    fi
     if [ "$actual" != "$code" ] || ! [[ "$last" =~ $ending ]]; then
-      echo "FAIL $script under $limit KiB: exit code $actual (expected $code), ended with: $last"
+      echo "FAIL $script under $limit KiB: exit code $actual (expected $code), reported: $last"
       grep -v '^-' "err$i" | tail -n 3
       status=1
     fi
