@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -241,11 +242,11 @@ TEST(StateLocks, AWaiterWakesOnlyWhenALockItWaitsForIsLetGo) {
   EXPECT_TRUE(FreeForOthers(busy));
 }
 
-// Waiters get a busy state in the order they came, and a thread that keeps
-// coming back for it (as a loop of publications does) queues behind them
-// rather than taking it again as soon as it lets go: nobody starves.
-TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderQueuesBehindThem) {
-  const int kWaiters = 6;
+// Waiters get a busy state in the order they came. A thread that keeps
+// coming back for it (as a loop of publications does) may take it again
+// ahead of them, but only so often in a row: nobody starves.
+TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderOvertakesThemOnlySoOften) {
+  const int kWaiters = 6, kReturns = 10 * StateLocks::kMostOvertaken;
   CCriticalSection busy(ELockRank::kScriptState);
   std::vector<int> order;  // written under busy
   std::atomic<bool> held{false}, allQueued{false};
@@ -254,9 +255,11 @@ TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderQueuesBehindTh
     held = true;
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return allQueued.load(); }));
     busy.Leave();
-    StateLocks::Enter(busy);
-    order.push_back(-1);
-    busy.Leave();
+    for (int i = 0; i < kReturns; ++i) {
+      StateLocks::Enter(busy);
+      order.push_back(-1);
+      busy.Leave();
+    }
   });
   ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }));
   std::vector<std::thread> waiters;
@@ -272,7 +275,19 @@ TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderQueuesBehindTh
   allQueued = true;
   holder.join();
   for (std::thread& waiter : waiters) waiter.join();
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+  std::vector<int> waitersOrder;
+  int returnsInARow = 0, mostInARow = 0;
+  for (int entered : order) {
+    if (entered >= 0) {
+      waitersOrder.push_back(entered);
+      returnsInARow = 0;
+    } else if (waitersOrder.size() < kWaiters) {
+      mostInARow = std::max(mostInARow, ++returnsInARow);
+    }
+  }
+  EXPECT_EQ(waitersOrder, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_LE(mostInARow, StateLocks::kMostOvertaken);
+  EXPECT_EQ(order.size(), static_cast<size_t>(kWaiters + kReturns));
   EXPECT_TRUE(FreeForOthers(busy));
 }
 
