@@ -197,24 +197,32 @@ void GiveUp(Waiter& waiter) {
   Forget(waiter);
 }
 
-// A thread that comes for these locks may take them ahead of their waiters:
-// each is free, no thread that holds other locks waits for it, and its
-// longest waiter has been overtaken less than kMostOvertaken times.
-bool MayOvertake(const Entered* locks, int count) {
+// A thread that comes for these locks takes them ahead of their waiters, and
+// answers true, when each is free, no thread that holds other locks waits
+// for it, and its longest waiter has been overtaken less than
+// kMostOvertaken times; else it takes none.
+bool Overtake(Entered* locks, int count) {
   for (int i = 0; i < count; ++i) {
     const CStateLockWaiters& lock = locks[i].section->GetWaiters();
-    if ((lock.word.load() & kHeld) != 0 || lock.firstHolding != nullptr) return false;
+    if (lock.firstHolding != nullptr) return false;
     if (lock.first != nullptr && lock.overtaken >= kMostOvertaken) return false;
   }
-  return true;
-}
-
-void Overtake(const Entered* locks, int count) {
   for (int i = 0; i < count; ++i) {
     CStateLockWaiters& lock = locks[i].section->GetWaiters();
-    lock.word.fetch_or(kHeld);
+    // A word with neither flag may be taken by a thread that does not wait
+    // (TryTake, Take) at the same moment: taken by exchange, as they take it.
+    int word = lock.word.load();
+    if ((word & kHeld) != 0 || !lock.word.compare_exchange_strong(word, word | kHeld)) {
+      // Nobody else changes a word this thread holds: as it was.
+      while (i-- > 0) locks[i].section->GetWaiters().word.fetch_and(~kHeld);
+      return false;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    CStateLockWaiters& lock = locks[i].section->GetWaiters();
     if (lock.first != nullptr) ++lock.overtaken;
   }
+  return true;
 }
 
 // Takes every lock, as often as wanted: at once when it may overtake their
@@ -229,8 +237,7 @@ bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
   self.count = count;
   {
     std::lock_guard<std::mutex> guard(waits.mutex);
-    if (MayOvertake(locks, count)) {
-      Overtake(locks, count);
+    if (Overtake(locks, count)) {
       self.word.store(kHandedOver);
     } else {
       for (int i = 0; i < count; ++i) {

@@ -291,6 +291,54 @@ TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderOvertakesThemO
   EXPECT_TRUE(FreeForOthers(busy));
 }
 
+// A thread that takes its states back after a wait (here with nobody queued,
+// so it may take them at once) and threads that try or enter them plainly at
+// the same moment: one of them has the state, never two.
+TEST(StateLocks, TakingStatesBackRacingATryOrAPlainEnterLetsOneThreadIn) {
+  const int kReturns = 20000, kOthers = 3;
+  CCriticalSection contested(ELockRank::kScriptState);
+  std::atomic<int> owner{-1};
+  std::atomic<bool> clash{false}, done{false};
+  // Marks the state as the thread's own while it holds it: one that finds
+  // another's mark, or loses its own, shares the state.
+  auto inside = [&](int self) {
+    if (owner.exchange(self) != -1) clash = true;
+    std::this_thread::yield();
+    int mine = self;
+    if (!owner.compare_exchange_strong(mine, -1)) clash = true;
+  };
+  std::thread returner([&] {
+    StateLocks::Enter(contested);
+    for (int i = 0; i < kReturns && !clash.load(); ++i) {
+      { CStateLocksReleased released; }
+      inside(0);
+    }
+    done = true;
+    contested.Leave();
+  });
+  std::vector<std::thread> others;
+  for (int t = 1; t <= kOthers; ++t) {
+    others.emplace_back([&, t] {
+      while (!done.load() && !clash.load()) {
+        const bool plain = t == kOthers;
+        if (plain) {
+          contested.Enter();
+        } else if (!contested.TryEnter()) {
+          continue;
+        }
+        inside(t);
+        contested.Leave();
+      }
+    });
+  }
+  returner.join();
+  for (std::thread& other : others) other.join();
+  EXPECT_FALSE(clash.load()) << "two threads held the state at once";
+  if (!clash.load()) {
+    EXPECT_TRUE(FreeForOthers(contested));
+  }
+}
+
 // Work deferred while engine locks are held runs, in order, as the last one
 // goes; what a thread deferred goes with the thread (the leak checker of the
 // sanitizer build sees a list left behind).
