@@ -255,15 +255,14 @@ bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
   for (;;) {
     int word = self.word.load();
     if (word == kHandedOver) break;
+    bool tryAgain = false;
     if (word != kWaiting) {
       if (!self.word.compare_exchange_strong(word, kWaiting)) continue;
       if ((word & kAskAgain) != 0) ask = giveUp != nullptr;
-      if ((word & kTryAgain) != 0) {
-        std::lock_guard<std::mutex> guard(waits.mutex);
-        if (self.word.load() != kHandedOver && CanHandOver(self, nullptr)) HandOver(self);
-        if (self.word.load() == kHandedOver) break;
-      }
+      tryAgain = (word & kTryAgain) != 0;
     }
+    // Asked before it tries: a wait told to give up as its locks went free
+    // (its subscription ended, its thread stopped) does not take them.
     if (ask) {
       ask = false;
       if (giveUp()) {
@@ -273,6 +272,11 @@ bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
         GiveUp(self);
         return false;
       }
+    }
+    if (tryAgain) {
+      std::lock_guard<std::mutex> guard(waits.mutex);
+      if (self.word.load() != kHandedOver && CanHandOver(self, nullptr)) HandOver(self);
+      if (self.word.load() == kHandedOver) break;
     }
     Platform::WaitWhileEqual(&self.word, kWaiting);
   }

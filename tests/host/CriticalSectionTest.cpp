@@ -291,6 +291,72 @@ TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderOvertakesThemO
   EXPECT_TRUE(FreeForOthers(busy));
 }
 
+// A thread waiting for two states, each of which another thread enters and
+// leaves in a tight loop: each loop takes its state ahead of the waiter only
+// so often, though the waiter's other state is busy whenever its turn comes
+// on one, and the waiter is woken whichever state goes last.
+TEST(StateLocks, AWaiterForTwoStatesLoopedOverByTwoThreadsIsOvertakenOnlySoOftenOnEach) {
+  const int kMostRounds = 100000;
+  CCriticalSection own(ELockRank::kScriptState), busy(ELockRank::kScriptState);
+  std::atomic<bool> waiterIn{false}, busyHeld{false};
+  // How often each loop entered its state while the waiter was queued for it.
+  int ownOvertakes = 0, busyOvertakes = 0;  // each written under its state
+  auto loop = [&](CCriticalSection& state, int& overtakes) {
+    for (int i = 0; i < kMostRounds && !waiterIn.load(); ++i) {
+      // Queued before this thread came, and still when it got in.
+      const bool queued = state.GetWaiters().count.load() != 0;
+      StateLocks::Enter(state);
+      if (queued && state.GetWaiters().count.load() != 0) ++overtakes;
+      busyHeld = true;
+      state.Leave();
+    }
+  };
+  std::thread onBusy([&] { loop(busy, busyOvertakes); });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busyHeld.load(); }));
+  std::thread waiter([&] {
+    CScopedStateLock lock(own);
+    EXPECT_TRUE(StateLocks::Enter(busy));
+    waiterIn = true;
+    busy.Leave();
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busy.GetWaiters().count.load() != 0 || waiterIn.load(); }));
+  std::thread onOwn([&] { loop(own, ownOvertakes); });
+  onOwn.join();
+  onBusy.join();
+  waiter.join();
+  EXPECT_LE(ownOvertakes, StateLocks::kMostOvertaken);
+  EXPECT_LE(busyOvertakes, StateLocks::kMostOvertaken);
+  EXPECT_TRUE(FreeForOthers(own));
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A waiter told both to ask whether to give up and that its state was let go
+// asks first: asked to give up, it does, though the state is free.
+TEST(StateLocks, AWaiterAskedToGiveUpAsItsStateIsLetGoGivesUp) {
+  CCriticalSection busy(ELockRank::kScriptState);
+  std::atomic<bool> asking{false}, told{false}, stop{false};
+  busy.Enter();
+  std::atomic<int> asked{0};
+  std::thread waiter([&] {
+    EXPECT_FALSE(StateLocks::Enter(busy, [&] {
+      if (asked++ != 0) return stop.load();
+      // As the wait starts: told both before it looks again.
+      asking = true;
+      EXPECT_TRUE(TestSupport::WaitUntil([&] { return told.load(); }));
+      return false;
+    }));
+    EXPECT_FALSE(busy.IsHeldByCurrentThread());
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return asking.load(); }));
+  stop = true;
+  StateLocks::WakeWaiters();
+  busy.Leave();
+  told = true;
+  waiter.join();
+  EXPECT_EQ(asked.load(), 2);
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
 // A thread that takes its states back after a wait (here with nobody queued,
 // so it may take them at once) and threads that try or enter them plainly at
 // the same moment: one of them has the state, never two.
