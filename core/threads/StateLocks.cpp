@@ -294,13 +294,27 @@ void Take(CCriticalSection& section) {
     self.locks = &entry;
     self.count = 1;
     self.holding = true;
+    Waiter* first = nullptr;
     {
       std::lock_guard<std::mutex> guard(GetWaits().mutex);
       Append(entry);
       // Free, but for threads whose turn has not come: they may wait for a
-      // lock this thread holds.
-      if ((lock.word.load() & kHeld) == 0) HandOver(self);
+      // lock this thread holds. It goes before them as any newcomer does,
+      // only so often: then their longest waiter has the lock first when it
+      // can have every lock it waits for (so none this thread holds), and
+      // lets it go to this thread, before the others.
+      if ((lock.word.load() & kHeld) == 0) {
+        if (lock.first != nullptr) first = lock.first->waiter;
+        if (first != nullptr && lock.overtaken >= kMostOvertaken && CanHandOver(*first, nullptr)) {
+          HandOver(*first);
+        } else {
+          if (first != nullptr) ++lock.overtaken;
+          first = nullptr;
+          HandOver(self);
+        }
+      }
     }
+    if (first != nullptr) Platform::WakeOne(&first->word);
     while (self.word.load() != kHandedOver) Platform::WaitWhileEqual(&self.word, kWaiting);
   }
   Owner::Become(section, 1);

@@ -325,7 +325,42 @@ TEST(StateLocks, AWaiterForTwoStatesLoopedOverByTwoThreadsIsOvertakenOnlySoOften
   onBusy.join();
   waiter.join();
   EXPECT_LE(ownOvertakes, StateLocks::kMostOvertaken);
-  EXPECT_LE(busyOvertakes, StateLocks::kMostOvertaken);
+  // One more on the state the waiter queued for while the loop went on: an
+  // entry that came as it was still queueing is counted here (the waiters'
+  // count went up first), not by the lock.
+  EXPECT_LE(busyOvertakes, StateLocks::kMostOvertaken + 1);
+  EXPECT_TRUE(FreeForOthers(own));
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A thread inside a state of its own that enters another one plainly, and
+// leaves it, in a tight loop goes before that state's waiter only so often
+// too, though it never queues behind it.
+TEST(StateLocks, APlainEnterInALoopGoesBeforeAWaiterOnlySoOften) {
+  const int kMostRounds = 100000;
+  CCriticalSection own(ELockRank::kScriptState), busy(ELockRank::kScriptState);
+  std::atomic<bool> waiterIn{false}, busyHeld{false};
+  int overtakes = 0;  // written under busy
+  std::thread plain([&] {
+    CScopedStateLock inside(own);
+    for (int i = 0; i < kMostRounds && !waiterIn.load(); ++i) {
+      const bool queued = busy.GetWaiters().count.load() != 0;
+      busy.Enter();
+      if (queued && busy.GetWaiters().count.load() != 0) ++overtakes;
+      busyHeld = true;
+      busy.Leave();
+    }
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busyHeld.load(); }));
+  std::thread waiter([&] {
+    EXPECT_TRUE(StateLocks::Enter(busy));
+    waiterIn = true;
+    busy.Leave();
+  });
+  plain.join();
+  waiter.join();
+  // One more, as above, where an entry came as the waiter was queueing.
+  EXPECT_LE(overtakes, StateLocks::kMostOvertaken + 1);
   EXPECT_TRUE(FreeForOthers(own));
   EXPECT_TRUE(FreeForOthers(busy));
 }
