@@ -197,24 +197,32 @@ void GiveUp(Waiter& waiter) {
   Forget(waiter);
 }
 
-// A thread that comes for these locks may take them ahead of their waiters:
-// each is free, no thread that holds other locks waits for it, and its
-// longest waiter has been overtaken less than kMostOvertaken times.
-bool MayOvertake(const Entered* locks, int count) {
+// A thread that comes for these locks takes them ahead of their waiters, and
+// answers true, when each is free, no thread that holds other locks waits
+// for it, and its longest waiter has been overtaken less than
+// kMostOvertaken times; else it takes none.
+bool Overtake(Entered* locks, int count) {
   for (int i = 0; i < count; ++i) {
     const CStateLockWaiters& lock = locks[i].section->GetWaiters();
-    if ((lock.word.load() & kHeld) != 0 || lock.firstHolding != nullptr) return false;
+    if (lock.firstHolding != nullptr) return false;
     if (lock.first != nullptr && lock.overtaken >= kMostOvertaken) return false;
   }
-  return true;
-}
-
-void Overtake(const Entered* locks, int count) {
   for (int i = 0; i < count; ++i) {
     CStateLockWaiters& lock = locks[i].section->GetWaiters();
-    lock.word.fetch_or(kHeld);
+    // A word with neither flag may be taken by a thread that does not wait
+    // (TryTake, Take) at the same moment: taken by exchange, as they take it.
+    int word = lock.word.load();
+    if ((word & kHeld) != 0 || !lock.word.compare_exchange_strong(word, word | kHeld)) {
+      // Nobody else changes a word this thread holds: as it was.
+      while (i-- > 0) locks[i].section->GetWaiters().word.fetch_and(~kHeld);
+      return false;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    CStateLockWaiters& lock = locks[i].section->GetWaiters();
     if (lock.first != nullptr) ++lock.overtaken;
   }
+  return true;
 }
 
 // Takes every lock, as often as wanted: at once when it may overtake their
@@ -229,8 +237,7 @@ bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
   self.count = count;
   {
     std::lock_guard<std::mutex> guard(waits.mutex);
-    if (MayOvertake(locks, count)) {
-      Overtake(locks, count);
+    if (Overtake(locks, count)) {
       self.word.store(kHandedOver);
     } else {
       for (int i = 0; i < count; ++i) {
@@ -248,15 +255,14 @@ bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
   for (;;) {
     int word = self.word.load();
     if (word == kHandedOver) break;
+    bool tryAgain = false;
     if (word != kWaiting) {
       if (!self.word.compare_exchange_strong(word, kWaiting)) continue;
       if ((word & kAskAgain) != 0) ask = giveUp != nullptr;
-      if ((word & kTryAgain) != 0) {
-        std::lock_guard<std::mutex> guard(waits.mutex);
-        if (self.word.load() != kHandedOver && CanHandOver(self, nullptr)) HandOver(self);
-        if (self.word.load() == kHandedOver) break;
-      }
+      tryAgain = (word & kTryAgain) != 0;
     }
+    // Asked before it tries: a wait told to give up as its locks went free
+    // (its subscription ended, its thread stopped) does not take them.
     if (ask) {
       ask = false;
       if (giveUp()) {
@@ -266,6 +272,11 @@ bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
         GiveUp(self);
         return false;
       }
+    }
+    if (tryAgain) {
+      std::lock_guard<std::mutex> guard(waits.mutex);
+      if (self.word.load() != kHandedOver && CanHandOver(self, nullptr)) HandOver(self);
+      if (self.word.load() == kHandedOver) break;
     }
     Platform::WaitWhileEqual(&self.word, kWaiting);
   }
@@ -283,13 +294,27 @@ void Take(CCriticalSection& section) {
     self.locks = &entry;
     self.count = 1;
     self.holding = true;
+    Waiter* first = nullptr;
     {
       std::lock_guard<std::mutex> guard(GetWaits().mutex);
       Append(entry);
       // Free, but for threads whose turn has not come: they may wait for a
-      // lock this thread holds.
-      if ((lock.word.load() & kHeld) == 0) HandOver(self);
+      // lock this thread holds. It goes before them as any newcomer does,
+      // only so often: then their longest waiter has the lock first when it
+      // can have every lock it waits for (so none this thread holds), and
+      // lets it go to this thread, before the others.
+      if ((lock.word.load() & kHeld) == 0) {
+        if (lock.first != nullptr) first = lock.first->waiter;
+        if (first != nullptr && lock.overtaken >= kMostOvertaken && CanHandOver(*first, nullptr)) {
+          HandOver(*first);
+        } else {
+          if (first != nullptr) ++lock.overtaken;
+          first = nullptr;
+          HandOver(self);
+        }
+      }
     }
+    if (first != nullptr) Platform::WakeOne(&first->word);
     while (self.word.load() != kHandedOver) Platform::WaitWhileEqual(&self.word, kWaiting);
   }
   Owner::Become(section, 1);

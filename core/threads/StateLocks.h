@@ -63,7 +63,10 @@ void WakeWaiters();
 // Takes it, waiting while another thread holds it, and holding the thread's
 // other state locks meanwhile: so it does not queue behind the threads that
 // let go of theirs to wait (they may wait for one it holds), but takes the
-// lock as soon as it is let go, before them.
+// lock as soon as it is let go, before them. Taking a free lock ahead of
+// them counts as a newcomer's overtaking does: once that has gone on long
+// enough, their longest waiter, when it can have every lock it waits for,
+// has the lock first, and this thread next.
 void Take(CCriticalSection& section);
 // Takes it only when nobody holds it or waits for it.
 bool TryTake(CCriticalSection& section);

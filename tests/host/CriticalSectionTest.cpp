@@ -291,6 +291,155 @@ TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderOvertakesThemO
   EXPECT_TRUE(FreeForOthers(busy));
 }
 
+// A thread waiting for two states, each of which another thread enters and
+// leaves in a tight loop: each loop takes its state ahead of the waiter only
+// so often, though the waiter's other state is busy whenever its turn comes
+// on one, and the waiter is woken whichever state goes last.
+TEST(StateLocks, AWaiterForTwoStatesLoopedOverByTwoThreadsIsOvertakenOnlySoOftenOnEach) {
+  const int kMostRounds = 100000;
+  CCriticalSection own(ELockRank::kScriptState), busy(ELockRank::kScriptState);
+  std::atomic<bool> waiterIn{false}, busyHeld{false};
+  // How often each loop entered its state while the waiter was queued for it.
+  int ownOvertakes = 0, busyOvertakes = 0;  // each written under its state
+  auto loop = [&](CCriticalSection& state, int& overtakes) {
+    for (int i = 0; i < kMostRounds && !waiterIn.load(); ++i) {
+      // Queued before this thread came, and still when it got in.
+      const bool queued = state.GetWaiters().count.load() != 0;
+      StateLocks::Enter(state);
+      if (queued && state.GetWaiters().count.load() != 0) ++overtakes;
+      busyHeld = true;
+      state.Leave();
+    }
+  };
+  std::thread onBusy([&] { loop(busy, busyOvertakes); });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busyHeld.load(); }));
+  std::thread waiter([&] {
+    CScopedStateLock lock(own);
+    EXPECT_TRUE(StateLocks::Enter(busy));
+    waiterIn = true;
+    busy.Leave();
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busy.GetWaiters().count.load() != 0 || waiterIn.load(); }));
+  std::thread onOwn([&] { loop(own, ownOvertakes); });
+  onOwn.join();
+  onBusy.join();
+  waiter.join();
+  EXPECT_LE(ownOvertakes, StateLocks::kMostOvertaken);
+  // One more on the state the waiter queued for while the loop went on: an
+  // entry that came as it was still queueing is counted here (the waiters'
+  // count went up first), not by the lock.
+  EXPECT_LE(busyOvertakes, StateLocks::kMostOvertaken + 1);
+  EXPECT_TRUE(FreeForOthers(own));
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A thread inside a state of its own that enters another one plainly, and
+// leaves it, in a tight loop goes before that state's waiter only so often
+// too, though it never queues behind it.
+TEST(StateLocks, APlainEnterInALoopGoesBeforeAWaiterOnlySoOften) {
+  const int kMostRounds = 100000;
+  CCriticalSection own(ELockRank::kScriptState), busy(ELockRank::kScriptState);
+  std::atomic<bool> waiterIn{false}, busyHeld{false};
+  int overtakes = 0;  // written under busy
+  std::thread plain([&] {
+    CScopedStateLock inside(own);
+    for (int i = 0; i < kMostRounds && !waiterIn.load(); ++i) {
+      const bool queued = busy.GetWaiters().count.load() != 0;
+      busy.Enter();
+      if (queued && busy.GetWaiters().count.load() != 0) ++overtakes;
+      busyHeld = true;
+      busy.Leave();
+    }
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busyHeld.load(); }));
+  std::thread waiter([&] {
+    EXPECT_TRUE(StateLocks::Enter(busy));
+    waiterIn = true;
+    busy.Leave();
+  });
+  plain.join();
+  waiter.join();
+  // One more, as above, where an entry came as the waiter was queueing.
+  EXPECT_LE(overtakes, StateLocks::kMostOvertaken + 1);
+  EXPECT_TRUE(FreeForOthers(own));
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A waiter told both to ask whether to give up and that its state was let go
+// asks first: asked to give up, it does, though the state is free.
+TEST(StateLocks, AWaiterAskedToGiveUpAsItsStateIsLetGoGivesUp) {
+  CCriticalSection busy(ELockRank::kScriptState);
+  std::atomic<bool> asking{false}, told{false}, stop{false};
+  busy.Enter();
+  std::atomic<int> asked{0};
+  std::thread waiter([&] {
+    EXPECT_FALSE(StateLocks::Enter(busy, [&] {
+      if (asked++ != 0) return stop.load();
+      // As the wait starts: told both before it looks again.
+      asking = true;
+      EXPECT_TRUE(TestSupport::WaitUntil([&] { return told.load(); }));
+      return false;
+    }));
+    EXPECT_FALSE(busy.IsHeldByCurrentThread());
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return asking.load(); }));
+  stop = true;
+  StateLocks::WakeWaiters();
+  busy.Leave();
+  told = true;
+  waiter.join();
+  EXPECT_EQ(asked.load(), 2);
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A thread that takes its states back after a wait (here with nobody queued,
+// so it may take them at once) and threads that try or enter them plainly at
+// the same moment: one of them has the state, never two.
+TEST(StateLocks, TakingStatesBackRacingATryOrAPlainEnterLetsOneThreadIn) {
+  const int kReturns = 20000, kOthers = 3;
+  CCriticalSection contested(ELockRank::kScriptState);
+  std::atomic<int> owner{-1};
+  std::atomic<bool> clash{false}, done{false};
+  // Marks the state as the thread's own while it holds it: one that finds
+  // another's mark, or loses its own, shares the state.
+  auto inside = [&](int self) {
+    if (owner.exchange(self) != -1) clash = true;
+    std::this_thread::yield();
+    int mine = self;
+    if (!owner.compare_exchange_strong(mine, -1)) clash = true;
+  };
+  std::thread returner([&] {
+    StateLocks::Enter(contested);
+    for (int i = 0; i < kReturns && !clash.load(); ++i) {
+      { CStateLocksReleased released; }
+      inside(0);
+    }
+    done = true;
+    contested.Leave();
+  });
+  std::vector<std::thread> others;
+  for (int t = 1; t <= kOthers; ++t) {
+    others.emplace_back([&, t] {
+      while (!done.load() && !clash.load()) {
+        const bool plain = t == kOthers;
+        if (plain) {
+          contested.Enter();
+        } else if (!contested.TryEnter()) {
+          continue;
+        }
+        inside(t);
+        contested.Leave();
+      }
+    });
+  }
+  returner.join();
+  for (std::thread& other : others) other.join();
+  EXPECT_FALSE(clash.load()) << "two threads held the state at once";
+  if (!clash.load()) {
+    EXPECT_TRUE(FreeForOthers(contested));
+  }
+}
+
 // Work deferred while engine locks are held runs, in order, as the last one
 // goes; what a thread deferred goes with the thread (the leak checker of the
 // sanitizer build sees a list left behind).
