@@ -27,6 +27,9 @@ struct CStateLockWaiters {
   StateLocks::Entered* firstHolding = nullptr;
   StateLocks::Entered* lastHolding = nullptr;
   std::atomic<int> count{0};
+  // How often a newcomer took it ahead of the thread that has waited longest
+  // for it since that thread last had it handed over (StateLocks).
+  int overtaken = 0;
 };
 
 // The system's one locking primitive: every subsystem's lock and every event

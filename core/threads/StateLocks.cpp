@@ -17,13 +17,16 @@ constexpr int kHeld = 1;
 // holder's exchange then succeeds, and only the waits' mutex changes the word.
 constexpr int kQueued = 2;
 
-// A waiter's word.
+// A waiter's word: kWaiting, kHandedOver, or flags of things to do.
 constexpr int kWaiting = 0;
 // Its locks are its own: the thread that handed them over left it nothing
 // to do but to wake.
 constexpr int kHandedOver = 1;
 // WakeWaiters asks it to ask its giveUp again.
 constexpr int kAskAgain = 2;
+// A lock it waits for longest was let go free: it may take its locks, unless
+// a newcomer took that one first.
+constexpr int kTryAgain = 4;
 
 }  // namespace
 
@@ -165,10 +168,14 @@ bool CanHandOver(const Waiter& waiter, const CStateLockWaiters* lettingGo) {
 // end and free everything it waited with.
 void HandOver(Waiter& waiter) {
   for (int i = 0; i < waiter.count; ++i) {
+    CStateLockWaiters& lock = waiter.locks[i].section->GetWaiters();
     // Held before its waiters may run out: a word with neither flag lets a
     // newcomer in.
-    waiter.locks[i].section->GetWaiters().word.fetch_or(kHeld);
+    lock.word.fetch_or(kHeld);
     Unlink(waiter.locks[i]);
+    // Its longest waiter has it: the next one may be overtaken afresh. (One
+    // that holds other locks goes before the queue, and resets nothing.)
+    if (!waiter.holding) lock.overtaken = 0;
   }
   if (!waiter.holding) Forget(waiter);
   waiter.word.store(kHandedOver);
@@ -190,10 +197,39 @@ void GiveUp(Waiter& waiter) {
   Forget(waiter);
 }
 
-// Takes every lock, as often as wanted, once the thread has waited longest
-// for each of them and they are free; false, with none taken, once `giveUp`
-// answers true. Whoever lets go of the last of them hands them over: the
-// thread wakes holding them.
+// A thread that comes for these locks takes them ahead of their waiters, and
+// answers true, when each is free, no thread that holds other locks waits
+// for it, and its longest waiter has been overtaken less than
+// kMostOvertaken times; else it takes none.
+bool Overtake(Entered* locks, int count) {
+  for (int i = 0; i < count; ++i) {
+    const CStateLockWaiters& lock = locks[i].section->GetWaiters();
+    if (lock.firstHolding != nullptr) return false;
+    if (lock.first != nullptr && lock.overtaken >= kMostOvertaken) return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    CStateLockWaiters& lock = locks[i].section->GetWaiters();
+    // A word with neither flag may be taken by a thread that does not wait
+    // (TryTake, Take) at the same moment: taken by exchange, as they take it.
+    int word = lock.word.load();
+    if ((word & kHeld) != 0 || !lock.word.compare_exchange_strong(word, word | kHeld)) {
+      // Nobody else changes a word this thread holds: as it was.
+      while (i-- > 0) locks[i].section->GetWaiters().word.fetch_and(~kHeld);
+      return false;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    CStateLockWaiters& lock = locks[i].section->GetWaiters();
+    if (lock.first != nullptr) ++lock.overtaken;
+  }
+  return true;
+}
+
+// Takes every lock, as often as wanted: at once when it may overtake their
+// waiters, or else once the thread has waited longest for each of them and
+// they are free; false, with none taken, once `giveUp` answers true. Whoever
+// lets go of the last of them wakes the thread to take them, or hands them
+// over, when they were overtaken often enough: the thread wakes holding them.
 bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
   Waits& waits = GetWaits();
   Waiter self;
@@ -201,24 +237,32 @@ bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
   self.count = count;
   {
     std::lock_guard<std::mutex> guard(waits.mutex);
-    for (int i = 0; i < count; ++i) {
-      locks[i].waiter = &self;
-      Append(locks[i]);
+    if (Overtake(locks, count)) {
+      self.word.store(kHandedOver);
+    } else {
+      for (int i = 0; i < count; ++i) {
+        locks[i].waiter = &self;
+        Append(locks[i]);
+      }
+      self.next = waits.first;
+      if (waits.first != nullptr) waits.first->previous = &self;
+      waits.first = &self;
+      if (CanHandOver(self, nullptr)) HandOver(self);
     }
-    self.next = waits.first;
-    if (waits.first != nullptr) waits.first->previous = &self;
-    waits.first = &self;
-    if (CanHandOver(self, nullptr)) HandOver(self);
   }
   // Asked as the thread starts to wait, and again when WakeWaiters asks it.
-  bool ask = giveUp != nullptr;
+  bool ask = giveUp != nullptr && self.word.load() != kHandedOver;
   for (;;) {
     int word = self.word.load();
     if (word == kHandedOver) break;
-    if (word == kAskAgain) {
+    bool tryAgain = false;
+    if (word != kWaiting) {
       if (!self.word.compare_exchange_strong(word, kWaiting)) continue;
-      ask = giveUp != nullptr;
+      if ((word & kAskAgain) != 0) ask = giveUp != nullptr;
+      tryAgain = (word & kTryAgain) != 0;
     }
+    // Asked before it tries: a wait told to give up as its locks went free
+    // (its subscription ended, its thread stopped) does not take them.
     if (ask) {
       ask = false;
       if (giveUp()) {
@@ -228,6 +272,11 @@ bool TakeAll(Entered* locks, int count, const std::function<bool()>& giveUp) {
         GiveUp(self);
         return false;
       }
+    }
+    if (tryAgain) {
+      std::lock_guard<std::mutex> guard(waits.mutex);
+      if (self.word.load() != kHandedOver && CanHandOver(self, nullptr)) HandOver(self);
+      if (self.word.load() == kHandedOver) break;
     }
     Platform::WaitWhileEqual(&self.word, kWaiting);
   }
@@ -245,13 +294,27 @@ void Take(CCriticalSection& section) {
     self.locks = &entry;
     self.count = 1;
     self.holding = true;
+    Waiter* first = nullptr;
     {
       std::lock_guard<std::mutex> guard(GetWaits().mutex);
       Append(entry);
       // Free, but for threads whose turn has not come: they may wait for a
-      // lock this thread holds.
-      if ((lock.word.load() & kHeld) == 0) HandOver(self);
+      // lock this thread holds. It goes before them as any newcomer does,
+      // only so often: then their longest waiter has the lock first when it
+      // can have every lock it waits for (so none this thread holds), and
+      // lets it go to this thread, before the others.
+      if ((lock.word.load() & kHeld) == 0) {
+        if (lock.first != nullptr) first = lock.first->waiter;
+        if (first != nullptr && lock.overtaken >= kMostOvertaken && CanHandOver(*first, nullptr)) {
+          HandOver(*first);
+        } else {
+          if (first != nullptr) ++lock.overtaken;
+          first = nullptr;
+          HandOver(self);
+        }
+      }
     }
+    if (first != nullptr) Platform::WakeOne(&first->word);
     while (self.word.load() != kHandedOver) Platform::WaitWhileEqual(&self.word, kWaiting);
   }
   Owner::Become(section, 1);
@@ -279,10 +342,16 @@ void LetGo(CCriticalSection& section) {
       next = list.firstHolding->waiter;
     else if (list.first != nullptr && CanHandOver(*list.first->waiter, &list))
       next = list.first->waiter;
-    if (next != nullptr)
+    if (next != nullptr && (next->holding || list.overtaken >= kMostOvertaken)) {
       HandOver(*next);
-    else
+    } else {
+      // Free, for the longest waiter to take when it wakes, or for a thread
+      // that comes first (the one letting go, back for more, is still warm).
       list.word.fetch_and(~kHeld);
+      // A waiter told so before and not yet awake to try needs no second
+      // wake-up: the thread letting go may take the lock again meanwhile.
+      if (next != nullptr && (next->word.fetch_or(kTryAgain) & kTryAgain) != 0) next = nullptr;
+    }
   }
   // The waiter may be gone already, having seen its word: a wake-up at an
   // address nobody waits on, or a spurious one of a later sleeper there,
@@ -296,8 +365,9 @@ void WakeWaiters() {
   Waits& waits = GetWaits();
   std::lock_guard<std::mutex> guard(waits.mutex);
   for (Waiter* waiter = waits.first; waiter != nullptr; waiter = waiter->next) {
-    int waiting = kWaiting;
-    if (waiter->word.compare_exchange_strong(waiting, kAskAgain)) Platform::WakeOne(&waiter->word);
+    // Not handed over (that happens only under the mutex, and takes it off
+    // the list); one told something before is awake, or woken, already.
+    if (waiter->word.fetch_or(kAskAgain) == kWaiting) Platform::WakeOne(&waiter->word);
   }
 }
 

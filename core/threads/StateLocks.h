@@ -16,20 +16,27 @@ class CCriticalSection;
 // with the new one without ever waiting while it holds one: two threads
 // each inside one state and entering the other's never wait for each other.
 //
-// The waiting is fair and quiet: while anyone waits for a lock, a thread
-// that comes to take it queues behind them, and a waiting thread sleeps
-// until it has its locks. A thread gets its locks only when it has waited
-// longest for every one of them: the thread that lets go of the last one it
-// waits for hands them all over to it and wakes it, and nobody else. So the
-// thread that has waited longest of all gets its locks as soon as their
-// holders let go of them, and a thread woken never finds its lock taken.
-// (A plain CCriticalSection::Enter, which holds the thread's other states
-// while it waits, goes before the queue: see Take.)
+// The waiting is quiet and nobody starves: a waiting thread sleeps until a
+// lock it waits for is let go, and waiters get their locks in the order they
+// came, each only when it has waited longest for every one of them. The
+// thread that lets go of the last lock such a waiter waits for wakes it, and
+// nobody else, to take them. A thread that comes for a free lock while
+// others wait (as the one that let it go does, publishing in a loop) may
+// take it first, as a plain mutex lets it, so that it goes on while still
+// warm rather than sleeping at once; but only kMostOvertaken times before
+// the lock is handed over to its longest waiter, which then wakes holding
+// it. (A plain CCriticalSection::Enter, which holds the thread's other
+// states while it waits, goes before the queue: see Take.)
 namespace StateLocks {
 
 constexpr bool IsStateRank(ELockRank rank) { return rank == ELockRank::kScriptState; }
 
 struct Waiter;
+
+// How often threads that come for a free state lock may take it ahead of
+// the thread that has waited longest for it, before it is handed over to
+// that one.
+constexpr int kMostOvertaken = 16;
 
 // A state lock and how often a thread has entered it; while the thread waits
 // for it, one of the lock's waiters.
@@ -56,13 +63,18 @@ void WakeWaiters();
 // Takes it, waiting while another thread holds it, and holding the thread's
 // other state locks meanwhile: so it does not queue behind the threads that
 // let go of theirs to wait (they may wait for one it holds), but takes the
-// lock as soon as it is let go, before them.
+// lock as soon as it is let go, before them. Taking a free lock ahead of
+// them counts as a newcomer's overtaking does: once that has gone on long
+// enough, their longest waiter, when it can have every lock it waits for,
+// has the lock first, and this thread next.
 void Take(CCriticalSection& section);
 // Takes it only when nobody holds it or waits for it.
 bool TryTake(CCriticalSection& section);
 // The calling thread lets go of a state lock for the last time, handing it
-// over to a thread waiting in Take, or else to the thread waiting longest
-// for it when that one can have every lock it waits for.
+// over to a thread waiting in Take; or else, when the thread waiting longest
+// for it can have every lock it waits for, handing it over to that one once
+// it has been overtaken kMostOvertaken times, and leaving it free and waking
+// that one to take it before.
 void LetGo(CCriticalSection& section);
 // Returns once no thread is still letting a state lock go: for a lock about
 // to be destroyed.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -241,11 +242,11 @@ TEST(StateLocks, AWaiterWakesOnlyWhenALockItWaitsForIsLetGo) {
   EXPECT_TRUE(FreeForOthers(busy));
 }
 
-// Waiters get a busy state in the order they came, and a thread that keeps
-// coming back for it (as a loop of publications does) queues behind them
-// rather than taking it again as soon as it lets go: nobody starves.
-TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderQueuesBehindThem) {
-  const int kWaiters = 6;
+// Waiters get a busy state in the order they came. A thread that keeps
+// coming back for it (as a loop of publications does) may take it again
+// ahead of them, but only so often in a row: nobody starves.
+TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderOvertakesThemOnlySoOften) {
+  const int kWaiters = 6, kReturns = 10 * StateLocks::kMostOvertaken;
   CCriticalSection busy(ELockRank::kScriptState);
   std::vector<int> order;  // written under busy
   std::atomic<bool> held{false}, allQueued{false};
@@ -254,9 +255,11 @@ TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderQueuesBehindTh
     held = true;
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return allQueued.load(); }));
     busy.Leave();
-    StateLocks::Enter(busy);
-    order.push_back(-1);
-    busy.Leave();
+    for (int i = 0; i < kReturns; ++i) {
+      StateLocks::Enter(busy);
+      order.push_back(-1);
+      busy.Leave();
+    }
   });
   ASSERT_TRUE(TestSupport::WaitUntil([&] { return held.load(); }));
   std::vector<std::thread> waiters;
@@ -272,8 +275,169 @@ TEST(StateLocks, WaitersEnterInTheOrderTheyCameAndAReturningHolderQueuesBehindTh
   allQueued = true;
   holder.join();
   for (std::thread& waiter : waiters) waiter.join();
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
+  std::vector<int> waitersOrder;
+  int returnsInARow = 0, mostInARow = 0;
+  for (int entered : order) {
+    if (entered >= 0) {
+      waitersOrder.push_back(entered);
+      returnsInARow = 0;
+    } else if (waitersOrder.size() < kWaiters) {
+      mostInARow = std::max(mostInARow, ++returnsInARow);
+    }
+  }
+  EXPECT_EQ(waitersOrder, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_LE(mostInARow, StateLocks::kMostOvertaken);
+  EXPECT_EQ(order.size(), static_cast<size_t>(kWaiters + kReturns));
   EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A thread waiting for two states, each of which another thread enters and
+// leaves in a tight loop: each loop takes its state ahead of the waiter only
+// so often, though the waiter's other state is busy whenever its turn comes
+// on one, and the waiter is woken whichever state goes last.
+TEST(StateLocks, AWaiterForTwoStatesLoopedOverByTwoThreadsIsOvertakenOnlySoOftenOnEach) {
+  const int kMostRounds = 100000;
+  CCriticalSection own(ELockRank::kScriptState), busy(ELockRank::kScriptState);
+  std::atomic<bool> waiterIn{false}, busyHeld{false};
+  // How often each loop entered its state while the waiter was queued for it.
+  int ownOvertakes = 0, busyOvertakes = 0;  // each written under its state
+  auto loop = [&](CCriticalSection& state, int& overtakes) {
+    for (int i = 0; i < kMostRounds && !waiterIn.load(); ++i) {
+      // Queued before this thread came, and still when it got in.
+      const bool queued = state.GetWaiters().count.load() != 0;
+      StateLocks::Enter(state);
+      if (queued && state.GetWaiters().count.load() != 0) ++overtakes;
+      busyHeld = true;
+      state.Leave();
+    }
+  };
+  std::thread onBusy([&] { loop(busy, busyOvertakes); });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busyHeld.load(); }));
+  std::thread waiter([&] {
+    CScopedStateLock lock(own);
+    EXPECT_TRUE(StateLocks::Enter(busy));
+    waiterIn = true;
+    busy.Leave();
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busy.GetWaiters().count.load() != 0 || waiterIn.load(); }));
+  std::thread onOwn([&] { loop(own, ownOvertakes); });
+  onOwn.join();
+  onBusy.join();
+  waiter.join();
+  EXPECT_LE(ownOvertakes, StateLocks::kMostOvertaken);
+  // One more on the state the waiter queued for while the loop went on: an
+  // entry that came as it was still queueing is counted here (the waiters'
+  // count went up first), not by the lock.
+  EXPECT_LE(busyOvertakes, StateLocks::kMostOvertaken + 1);
+  EXPECT_TRUE(FreeForOthers(own));
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A thread inside a state of its own that enters another one plainly, and
+// leaves it, in a tight loop goes before that state's waiter only so often
+// too, though it never queues behind it.
+TEST(StateLocks, APlainEnterInALoopGoesBeforeAWaiterOnlySoOften) {
+  const int kMostRounds = 100000;
+  CCriticalSection own(ELockRank::kScriptState), busy(ELockRank::kScriptState);
+  std::atomic<bool> waiterIn{false}, busyHeld{false};
+  int overtakes = 0;  // written under busy
+  std::thread plain([&] {
+    CScopedStateLock inside(own);
+    for (int i = 0; i < kMostRounds && !waiterIn.load(); ++i) {
+      const bool queued = busy.GetWaiters().count.load() != 0;
+      busy.Enter();
+      if (queued && busy.GetWaiters().count.load() != 0) ++overtakes;
+      busyHeld = true;
+      busy.Leave();
+    }
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return busyHeld.load(); }));
+  std::thread waiter([&] {
+    EXPECT_TRUE(StateLocks::Enter(busy));
+    waiterIn = true;
+    busy.Leave();
+  });
+  plain.join();
+  waiter.join();
+  // One more, as above, where an entry came as the waiter was queueing.
+  EXPECT_LE(overtakes, StateLocks::kMostOvertaken + 1);
+  EXPECT_TRUE(FreeForOthers(own));
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A waiter told both to ask whether to give up and that its state was let go
+// asks first: asked to give up, it does, though the state is free.
+TEST(StateLocks, AWaiterAskedToGiveUpAsItsStateIsLetGoGivesUp) {
+  CCriticalSection busy(ELockRank::kScriptState);
+  std::atomic<bool> asking{false}, told{false}, stop{false};
+  busy.Enter();
+  std::atomic<int> asked{0};
+  std::thread waiter([&] {
+    EXPECT_FALSE(StateLocks::Enter(busy, [&] {
+      if (asked++ != 0) return stop.load();
+      // As the wait starts: told both before it looks again.
+      asking = true;
+      EXPECT_TRUE(TestSupport::WaitUntil([&] { return told.load(); }));
+      return false;
+    }));
+    EXPECT_FALSE(busy.IsHeldByCurrentThread());
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return asking.load(); }));
+  stop = true;
+  StateLocks::WakeWaiters();
+  busy.Leave();
+  told = true;
+  waiter.join();
+  EXPECT_EQ(asked.load(), 2);
+  EXPECT_TRUE(FreeForOthers(busy));
+}
+
+// A thread that takes its states back after a wait (here with nobody queued,
+// so it may take them at once) and threads that try or enter them plainly at
+// the same moment: one of them has the state, never two.
+TEST(StateLocks, TakingStatesBackRacingATryOrAPlainEnterLetsOneThreadIn) {
+  const int kReturns = 20000, kOthers = 3;
+  CCriticalSection contested(ELockRank::kScriptState);
+  std::atomic<int> owner{-1};
+  std::atomic<bool> clash{false}, done{false};
+  // Marks the state as the thread's own while it holds it: one that finds
+  // another's mark, or loses its own, shares the state.
+  auto inside = [&](int self) {
+    if (owner.exchange(self) != -1) clash = true;
+    std::this_thread::yield();
+    int mine = self;
+    if (!owner.compare_exchange_strong(mine, -1)) clash = true;
+  };
+  std::thread returner([&] {
+    StateLocks::Enter(contested);
+    for (int i = 0; i < kReturns && !clash.load(); ++i) {
+      { CStateLocksReleased released; }
+      inside(0);
+    }
+    done = true;
+    contested.Leave();
+  });
+  std::vector<std::thread> others;
+  for (int t = 1; t <= kOthers; ++t) {
+    others.emplace_back([&, t] {
+      while (!done.load() && !clash.load()) {
+        const bool plain = t == kOthers;
+        if (plain) {
+          contested.Enter();
+        } else if (!contested.TryEnter()) {
+          continue;
+        }
+        inside(t);
+        contested.Leave();
+      }
+    });
+  }
+  returner.join();
+  for (std::thread& other : others) other.join();
+  EXPECT_FALSE(clash.load()) << "two threads held the state at once";
+  if (!clash.load()) {
+    EXPECT_TRUE(FreeForOthers(contested));
+  }
 }
 
 // Work deferred while engine locks are held runs, in order, as the last one

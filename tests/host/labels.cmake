@@ -20,3 +20,6 @@ q47_label_tests(thread q47host "^host/shutdown_listener_threads$")
 # A main-state coroutine waiting in a publication while other threads'
 # listeners try to resume it.
 q47_label_tests(thread q47host "^host/events_coroutine_poked$")
+# A thread's state that the main state and script threads publish into in
+# tight loops while the thread lets it go and takes it back.
+q47_label_tests(thread q47host "^host/events_into_busy_thread_state$")
