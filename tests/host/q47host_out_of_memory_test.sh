@@ -33,7 +33,10 @@ SCRIPT
 
 # A script thread whose first string join comes after memory has run out
 # (small tables fill what is left): the join fails as any allocation does,
-# or succeeds, and the thread ends as usual.
+# or succeeds, and the thread ends as usual. Until its state is gone the
+# process has no memory left for anyone: should the main state's waiting
+# loop need some meanwhile (seen on a busy machine), the run ends with its
+# error as any other does (the "0or3" below); it never aborts.
 cat > late_join_worker.q47script <<'SCRIPT'
 function OnThreadRun()
   local head
@@ -84,7 +87,7 @@ cases=(
   "state_run.q47script|3|^ERROR: .*not enough memory$"
   "thread_file.q47script|3|^ERROR: .*not enough memory$"
   "thread_run.q47script|0|^the main state goes on$"
-  "late_join.q47script|0|^the main state goes on$"
+  "late_join.q47script|0or3|^the main state goes on$|^ERROR: .*not enough memory$"
   "storm.q47script|3|^ERROR: .*not enough memory$"
 )
 limits=(100000 150000 250000)
@@ -97,13 +100,16 @@ run() {
 
 for limit in "${limits[@]}"; do
   for i in "${!cases[@]}"; do
-    IFS='|' read -r script code ending <<<"${cases[$i]}"
+    IFS='|' read -r script code ending otherwise <<<"${cases[$i]}"
     run "$i" "$script" "$limit" &
   done
   wait
   for i in "${!cases[@]}"; do
-    IFS='|' read -r script code ending <<<"${cases[$i]}"
+    IFS='|' read -r script code ending otherwise <<<"${cases[$i]}"
     actual=$(cat "code$i")
+    if [ "$code" = 0or3 ]; then
+      if [ "$actual" = 3 ]; then code=3 ending=$otherwise; else code=0; fi
+    fi
     if [ "$code" = 3 ]; then
       last=$(grep -v '^-' "err$i" | grep -E "$ending" | tail -n 1)
       [ -n "$last" ] || last=$(grep -v '^-' "err$i" | tail -n 1)
