@@ -425,6 +425,8 @@ TEST(StateLocks, TakingStatesBackRacingATryOrAPlainEnterLetsOneThreadIn) {
         if (plain) {
           contested.Enter();
         } else if (!contested.TryEnter()) {
+          // Lets the others run on a busy machine rather than spinning.
+          std::this_thread::yield();
           continue;
         }
         inside(t);
