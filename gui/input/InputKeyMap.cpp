@@ -16,6 +16,17 @@ const int32_t kMapControlKey = 17;
 
 CCriticalSection& MapLock() { return GetGuiHostLock(); }
 
+// A saved value ends every binding with "|" and has no escape, so a
+// description holding one reads back as two bindings. An action's name
+// holding one would do the same once a load makes it part of the description
+// of a binding saved without one.
+void RefuseBindingEnd(const char* operation, const char* what, const std::string& text) {
+  if (text.find('|') != std::string::npos)
+    throw CQ47Error("[CGuiManager::CInputKeyMap::%s] Key code %s cannot hold a vertical bar, which ends a binding "
+                    "in key files:%s",
+                    operation, what, text.c_str());
+}
+
 // The first two characters are the "0x" prefix whatever they hold; the rest
 // are hexadecimal digits read from the last, and any other character keeps
 // its digit place but adds nothing. Wraps like the 32-bit value it fills.
@@ -85,6 +96,8 @@ bool CInputKeyMap::ActionExists(const std::string& action) {
 
 void CInputKeyMap::AddActionKeyCode(const std::string& action, const std::string& description, int32_t code,
                                     bool shift, bool control) {
+  RefuseBindingEnd("AddActionKeyCode", "action name", action);
+  RefuseBindingEnd("AddActionKeyCode", "description", description);
   CInputKeyEntry entry;
   entry.description = description;
   entry.code = code;
@@ -117,6 +130,13 @@ CInputKeyEntry& CInputKeyMap::GetKeyCode(const std::string& action, int32_t inde
     throw CQ47Error("[CGuiManager::CInputKeyMap::GetKeyCode] Key code index %i out of range for action %s (%i keys).",
                     index, action.c_str(), static_cast<int>(found->second.size()));
   return found->second[static_cast<size_t>(index)];
+}
+
+void CInputKeyMap::SetKeyDescription(const std::string& action, int32_t index, const std::string& description) {
+  CScopedLock lock(MapLock());
+  CInputKeyEntry& entry = GetKeyCode(action, index);
+  RefuseBindingEnd("SetKeyDescription", "description", description);
+  entry.description = description;
 }
 
 bool CInputKeyMap::AnyBindingHas(const std::string& action, bool CInputKeyEntry::*flag) {
@@ -199,7 +219,12 @@ bool CInputKeyMap::Write(CArchive& archive) {
     CScopedLock lock(MapLock());
     for (const auto& action : m_actions) {
       std::string value;
-      for (const auto& entry : action.second) value += FormatEntry(entry) + "|";
+      for (const auto& entry : action.second) {
+        // Only a file can have given it: a load describes a binding saved
+        // without a description by its action's name.
+        RefuseBindingEnd("Save", ("description of action " + action.first).c_str(), entry.description);
+        value += FormatEntry(entry) + "|";
+      }
       bag.Set(action.first, value);
     }
   }

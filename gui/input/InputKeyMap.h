@@ -43,7 +43,8 @@ class CInputKeyMap : public CEventListener<CKeyEvent>, public virtual CSerializa
   void Reset();
   bool ActionExists(const std::string& action);
   // Appends a binding, creating the action when absent; the same key may be
-  // bound twice.
+  // bound twice. An action name or description holding "|", which ends a
+  // binding in key files, is refused (CQ47Error).
   void AddActionKeyCode(const std::string& action, const std::string& description, int32_t code, bool shift,
                         bool control);
   void AddKeyEntry(const std::string& action, const CInputKeyEntry& entry);
@@ -53,6 +54,8 @@ class CInputKeyMap : public CEventListener<CKeyEvent>, public virtual CSerializa
   // The binding itself: hold the graphics lock while using it. Throws when the
   // action is absent or the index lies outside its bindings.
   CInputKeyEntry& GetKeyCode(const std::string& action, int32_t index);
+  // Throws as GetKeyCode does, and refuses a description holding "|".
+  void SetKeyDescription(const std::string& action, int32_t index, const std::string& description);
   bool IsActionOn(const std::string& action);
   void SetActionOn(const std::string& action, bool on);
   bool IsActionToggled(const std::string& action);
@@ -65,7 +68,8 @@ class CInputKeyMap : public CEventListener<CKeyEvent>, public virtual CSerializa
 
   // Appends what the file holds; the number of actions afterwards.
   int32_t Load(const std::string& fileName);
-  // The number of actions; throws when the file cannot be written.
+  // The number of actions; throws when the file cannot be written, or would
+  // not read back (a description holding "|", which only a load can give).
   int32_t Save(const std::string& fileName, bool text);
 
   bool OnEvent(const CKeyEvent& event) override;

@@ -9,6 +9,14 @@
 #include "platform/Console.h"
 #include "world/WorldManager.h"
 
+// Scripts cannot give a description holding "|"; a load can: it describes a
+// binding saved without a description by its action's name.
+#define Q47_KEY_SAVE_SEPARATOR                                                                                      \
+  "a description holding a vertical bar, which only a load gives (to a binding saved without a description, of an " \
+  "action whose name holds a bar), fails the save in either form, the log saying "                                  \
+  "\"[CGuiManager::CInputKeyMap::Save] Key code description of action NAME cannot hold a vertical bar, which ends a " \
+  "binding in key files:TEXT\""
+
 namespace Q47 {
 
 namespace {
@@ -92,8 +100,8 @@ std::string q47key::getActionKeyDescription(const char* action, int index) {
 }
 
 void q47key::setActionKeyDescription(const char* action, int index, const char* description) {
-  std::string text(description);
-  WithBinding(action, index, [&text](CInputKeyEntry& entry) { entry.description = text; });
+  CScopedLock lock(GetGuiHostInstance()->GetLock());
+  MapOf(action).SetKeyDescription(action, index, description);
 }
 
 bool q47key::getActionKeyShiftState(const char* action, int index) {
@@ -155,7 +163,10 @@ void RegisterKeyModule(CScriptManager* manager) {
       {"addActionKeyCode", &q47key::addActionKeyCode,
        "action: the action's name; description: the binding's text; code: the key code (a Windows virtual-key code: "
        "87 is W, 32 space, 37 to 40 the arrow keys); shift: whether Shift must be held; control: whether Control "
-       "must be held | | Adds a binding of the key to the action in the action key map, creating the action."},
+       "must be held | | Adds a binding of the key to the action in the action key map, creating the action. | an action "
+       "name or description holding a vertical bar, which ends a binding in key files: "
+       "\"[CGuiManager::CInputKeyMap::AddActionKeyCode] Key code description cannot hold a vertical bar, which ends "
+       "a binding in key files:TEXT\" (\"action name\" for the name); nothing is added"},
       {"removeAction", &q47key::removeAction,
        "action: the action's name | | Removes the action and its bindings from the action key map."},
       {"actionExists", &q47key::actionExists,
@@ -169,7 +180,7 @@ void RegisterKeyModule(CScriptManager* manager) {
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the action key map. | "
        "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was); "
-       Q47_TEXT_SAVE_LIMIT},
+       Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
       {"forEachKeyCode", &q47key::forEachKeyCode,
        "functionName: the name of a global function of this script state, called with the action's name | | Calls "
        "the function once per action of the action key map, in the order of their names. | an error of the called "
@@ -201,7 +212,9 @@ void RegisterKeyModule(CScriptManager* manager) {
        "action: the action's name; index: the binding, counted from 0; description: the binding's text | | Sets a "
        "binding's description. | an action that neither map has: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code "
        "action name not set.\"; an index outside its bindings: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code "
-       "index N out of range for action NAME (N keys).\""},
+       "index N out of range for action NAME (N keys).\"; a description holding a vertical bar: "
+       "\"[CGuiManager::CInputKeyMap::SetKeyDescription] Key code description cannot hold a vertical bar, which "
+       "ends a binding in key files:TEXT\" (the description stays as it was)"},
       {"getActionKeyShiftState", &q47key::getActionKeyShiftState,
        "action: the action's name; index: the binding, counted from 0 | true when the binding needs Shift | Tells "
        "whether a binding needs Shift held. | an action that neither map has: "
@@ -230,7 +243,7 @@ void RegisterKeyModule(CScriptManager* manager) {
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the camera key map. | "
        "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was); "
-       Q47_TEXT_SAVE_LIMIT},
+       Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
       {"forEachCameraKeyCode", &q47key::forEachCameraKeyCode,
        "functionName: the name of a global function of this script state, called with the action's name | | Calls "
        "the function once per action of the camera key map, in the order of their names. | an error of the called "
