@@ -231,7 +231,10 @@ bool q47app::fileExists(const char* name) { return FileExists(name); }
 bool q47app::loadOptions(const char* name) {
   std::string file = name;
   if (!HasExtension(file)) file += ".q47cfg";
-  return GetApplicationInstance()->LoadOptions(GetApplicationInstance()->FindFile(file));
+  // A name found nowhere is read as asked, so that its error names it: the
+  // empty text would become the name ".q47cfg" and read that file instead.
+  const std::string found = GetApplicationInstance()->FindFile(file);
+  return GetApplicationInstance()->LoadOptions(found.empty() ? file : found);
 }
 
 bool q47app::saveOptions(const char* name, LuaHandle format) {
@@ -573,7 +576,8 @@ void RegisterAppModule(CScriptManager* manager) {
       {"loadOptions", &q47app::loadOptions,
        "name: an options file, found along the search paths (\".q47cfg\" added to a name without extension) | true "
        "when read | Replaces the application's options with those of the file. | a file that is missing or "
-       "unreadable: \"Error reading:NAME, Line: N, Expected:..., Received:...\" (the options stay as they were)"},
+       "unreadable: \"Error reading:NAME, Line: N, Expected:..., Received:...\", NAME the file asked for (nothing "
+       "else is read in place of a missing one); the options stay as they were"},
       {"saveOptions", &q47app::saveOptions,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
        "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
