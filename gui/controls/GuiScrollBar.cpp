@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "gui/controls/GuiButton.h"
 #include "gui/controls/GuiControlSupport.h"
@@ -17,7 +18,7 @@ using namespace GuiControlSupport;
 
 namespace {
 
-// How often a held click on the tray steps towards the pointer.
+// How often a held press in the track steps towards the pointer.
 const u32 kTrayStepInterval = 200;
 
 s32 ClampToInt(long long value) {
@@ -133,15 +134,27 @@ core::rect<s32> CGuiScrollBar::ThumbRect() const {
   return thumb;
 }
 
-s32 CGuiScrollBar::PosFromPoint(const core::position2d<s32>& at) const {
-  const f32 w = static_cast<f32>(RelativeRect.getWidth()), h = static_cast<f32>(RelativeRect.getHeight());
-  const f32 arrow = m_horizontal ? h : w;
-  const f32 track = (m_horizontal ? w : h) - 3.0f * arrow;
+double CGuiScrollBar::ValueAt(const core::position2d<s32>& at) const {
+  const double w = RelativeRect.getWidth(), h = RelativeRect.getHeight();
+  const double arrow = m_horizontal ? h : w;
+  const double track = (m_horizontal ? w : h) - 3.0 * arrow;
   if (track <= 0) return m_pos;
-  const f32 along = m_horizontal ? static_cast<f32>(at.X - AbsoluteRect.UpperLeftCorner.X)
-                                 : static_cast<f32>(at.Y - AbsoluteRect.UpperLeftCorner.Y);
-  const f32 value = (along - 1.5f * arrow) / track * Range() + static_cast<f32>(m_min);
-  return value >= static_cast<f32>(INT_MAX) ? INT_MAX : value <= static_cast<f32>(INT_MIN) ? INT_MIN : static_cast<s32>(value);
+  const double along = m_horizontal ? at.X - AbsoluteRect.UpperLeftCorner.X : at.Y - AbsoluteRect.UpperLeftCorner.Y;
+  return (along - 1.5 * arrow) / track * Range() + m_min;
+}
+
+s32 CGuiScrollBar::PosFromPoint(const core::position2d<s32>& at) const {
+  // A dragged thumb takes the position as the engine's does, cut towards 0.
+  return ClampToInt(static_cast<long long>(std::max(-1e18, std::min(1e18, ValueAt(at)))));
+}
+
+s32 CGuiScrollBar::SideOfThumb(const core::position2d<s32>& at) const {
+  if (!isPointInside(at)) return 0;
+  const core::rect<s32> thumb = ThumbRect();
+  const s32 along = m_horizontal ? at.X : at.Y;
+  if (along < (m_horizontal ? thumb.UpperLeftCorner.X : thumb.UpperLeftCorner.Y)) return -1;
+  if (along > (m_horizontal ? thumb.LowerRightCorner.X : thumb.LowerRightCorner.Y)) return 1;
+  return 0;
 }
 
 void CGuiScrollBar::ReportChange(s32 before) {
@@ -149,11 +162,16 @@ void CGuiScrollBar::ReportChange(s32 before) {
 }
 
 void CGuiScrollBar::StepTowardsPointer() {
+  // A pointer on the thumb has been reached; one off the bar, or past the
+  // thumb, waits until it is back beside it.
+  const s32 side = SideOfThumb(m_pointer);
+  if (side == 0 || side != m_traySide) return;
+  // The position nearest the pointer, rounded rather than cut: cut, a click
+  // just after the thumb of a small range asked for the position it had.
+  const double nearest = std::floor(ValueAt(m_pointer) + 0.5);
+  const double distance = std::max(1.0, side * (nearest - m_pos));
   const s32 before = m_pos;
-  const long long distance = static_cast<long long>(m_desiredPos) - m_pos;
-  if (distance >= m_largeStep) setPos(ClampToInt(static_cast<long long>(m_pos) + m_largeStep));
-  else if (distance <= -static_cast<long long>(m_largeStep)) setPos(ClampToInt(static_cast<long long>(m_pos) - m_largeStep));
-  else setPos(m_desiredPos);
+  setPos(ClampToInt(m_pos + side * static_cast<long long>(std::min<double>(distance, m_largeStep))));
   ReportChange(before);
 }
 
@@ -205,7 +223,8 @@ bool CGuiScrollBar::HandleEngineEvent(const SEvent& event) {
         SendToParent(this, Parent, EGET_SCROLL_BAR_CHANGED);
         return true;
       }
-      if (event.GUIEvent.EventType == EGET_ELEMENT_FOCUS_LOST && event.GUIEvent.Caller == this) m_dragging = false;
+      if (event.GUIEvent.EventType == EGET_ELEMENT_FOCUS_LOST && event.GUIEvent.Caller == this)
+        m_dragging = m_trayClick = false;
       break;
     case EET_MOUSE_INPUT_EVENT: {
       const core::position2d<s32> at(event.MouseInput.X, event.MouseInput.Y);
@@ -219,39 +238,25 @@ bool CGuiScrollBar::HandleEngineEvent(const SEvent& event) {
             return true;
           }
           break;
-        case EMIE_LMOUSE_PRESSED_DOWN:
-          if (inside) {
-            m_dragging = true;
-            m_draggedByThumb = ThumbRect().isPointInside(at);
-            m_trayClick = !m_draggedByThumb;
-            m_desiredPos = PosFromPoint(at);
-            Environment->setFocus(this);
-            return true;
-          }
-          break;
         case EMIE_LMOUSE_LEFT_UP:
         case EMIE_MOUSE_MOVED: {
           if (!event.MouseInput.isLeftPressed()) m_dragging = false;
           if (!m_dragging) {
+            m_trayClick = false;
             if (event.MouseInput.Event == EMIE_MOUSE_MOVED) break;
             return inside;
           }
           if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) m_dragging = false;
-          const s32 target = PosFromPoint(at);
-          const s32 before = m_pos;
-          if (!m_draggedByThumb && inside) {
-            m_draggedByThumb = ThumbRect().isPointInside(at);
-            m_trayClick = !m_draggedByThumb;
+          if (m_trayClick) {
+            // A held press in the track steps from draw(), towards wherever
+            // the pointer is by then; it never turns into a drag.
+            m_pointer = at;
+            m_trayClick = m_dragging;
+          } else if (m_draggedByThumb) {
+            const s32 before = m_pos;
+            setPos(PosFromPoint(at));
+            ReportChange(before);
           }
-          if (m_draggedByThumb) {
-            setPos(target);
-          } else {
-            // The tray steps towards the pointer from draw(), not here.
-            m_trayClick = false;
-            if (event.MouseInput.Event == EMIE_MOUSE_MOVED) return inside;
-            m_desiredPos = target;
-          }
-          ReportChange(before);
           return inside;
         }
         default:
@@ -307,10 +312,12 @@ bool CGuiScrollBar::OnEvent(const SEvent& event) {
     const core::position2d<s32> at(event.MouseInput.X, event.MouseInput.Y);
     // As a movement a press in the track would only arm the thumb: it pages
     // towards the pointer at once instead, and on from draw() while held.
-    if (isEnabled() && isPointInside(at) && !ThumbRect().isPointInside(at)) {
-      m_draggedByThumb = false;
-      m_trayClick = true;
-      m_desiredPos = PosFromPoint(at);
+    const s32 side = isEnabled() ? SideOfThumb(at) : 0;
+    m_trayClick = side != 0;
+    m_draggedByThumb = isEnabled() && isPointInside(at) && side == 0;
+    if (m_trayClick) {
+      m_pointer = at;
+      m_traySide = side;
       m_lastChange = Now();
       StepTowardsPointer();
       Focus(m_manager, this, true, false);
@@ -335,8 +342,7 @@ void CGuiScrollBar::draw() {
   if (!IsVisible) return;
   IGUISkin* skin = Environment->getSkin();
   if (skin == nullptr) return;
-  // A held click on the tray walks on towards the pointer.
-  if (m_dragging && !m_draggedByThumb && m_trayClick) {
+  if (m_dragging && m_trayClick) {
     const u32 now = Now();
     if (now - m_lastChange >= kTrayStepInterval) {
       m_lastChange = now;

@@ -375,8 +375,9 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "current parent's upper-left corner; max: the greatest position (the least is 0); initialPos: the first "
        "position, held between 0 and max | true | Creates a scroll bar in the current parent and publishes "
        "controlCreated (Gui type 18) for it. Its arrows step a tenth of max (at least 1); a click in its track beside "
-       "the thumb steps 50 towards the click, or onto it when nearer, and steps on every 200 ms while held; each "
-       "move publishes scroll bar changed (Gui type 4). | before init: " Q47_GUI_BEFORE_INIT("AddScrollBar")},
+       "the thumb steps 50 towards the click, or onto it when nearer, and at least 1, and steps on every 200 ms "
+       "while held with the pointer beside the thumb on that side; each move publishes scroll bar changed (Gui type "
+       "4). | before init: " Q47_GUI_BEFORE_INIT("AddScrollBar")},
       {"setFader", &q47graphicsGui::setFader,
        "id: the fader's id; color: the colour faded from and to, \"r g b a\"; fadeInTime: milliseconds of the fade in "
        "at the start of each run loop, 0 for none; fadeOutTime: milliseconds of the fade out when a run loop ends, 0 "

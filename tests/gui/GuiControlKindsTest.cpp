@@ -147,25 +147,38 @@ TEST_F(ControlKindsTest, ReleasedKeysMoveAFocusedScrollBarAndPublish) {
 }
 
 TEST_F(ControlKindsTest, APressInTheTrackPagesTowardsThePointerAndPublishes) {
-  // 80..480 across: arrows 30 wide at each end, the thumb 30 wide at
-  // 110 + 3.1 x the position (265..295 at 50), a large step of 50.
+  // Bar A, 80..480 across: arrows 30 wide at each end, the thumb 30 wide at
+  // 110 + 310 / max x the position (265..295 at 50 of 100), a large step of
+  // 50. Bar B is bar A 4 pixels high: its thumb is narrower than one step of
+  // a range of 20. Bar V stands from 60 to 540 with arrows and a thumb 40
+  // high (the thumb at 100..140 at 0, at 420..460 at 1 of 1).
+  const CRect4f a(0.1f, 0.5f, 0.6f, 0.55f), b(0.1f, 0.5f, 0.6f, 0.5078125f), v(0.9f, 0.1f, 0.95f, 0.9f);
   struct Case {
-    s32 x;
+    const char* what;
+    CRect4f rect;
+    bool horizontal;
+    s32 max, start, x, y;
     bool enabled;
     s32 expected;
   } cases[] = {
-      {120, true, 0},     // left of the thumb, more than a large step away
-      {440, true, 100},   // right of it
-      {230, true, 33},    // nearer than a large step: onto the pointer
-      {120, false, 50},   // a disabled bar takes nothing
+      {"left, further than a large step", a, true, 100, 50, 120, 315, true, 0},
+      {"right, further than a large step", a, true, 100, 50, 440, 315, true, 100},
+      {"nearer than a large step: onto the nearest position", a, true, 100, 50, 230, 315, true, 34},
+      {"a disabled bar takes nothing", a, true, 100, 50, 120, 315, false, 50},
+      {"range 1, right beside the thumb", a, true, 1, 0, 141, 315, true, 1},
+      {"range 1, left beside the thumb", a, true, 1, 1, 419, 315, true, 0},
+      {"range 20, beside a narrow thumb: at least one", b, true, 20, 0, 90, 302, true, 1},
+      {"range 20, nearest the pointer", b, true, 20, 0, 311, 302, true, 12},
+      {"vertical, range 1, below the thumb", v, false, 1, 0, 740, 141, true, 1},
+      {"vertical, range 1, above the thumb", v, false, 1, 1, 740, 419, true, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.x) + (c.enabled ? "" : " disabled"));
-    CGuiScrollBar* bar = gui->AddScrollBar(40, true, CRect4f(0.1f, 0.5f, 0.6f, 0.55f), 100, 50);
+    SCOPED_TRACE(c.what);
+    CGuiScrollBar* bar = gui->AddScrollBar(40, c.horizontal, c.rect, c.max, c.start);
     bar->setEnabled(c.enabled);
     env->setFocus(nullptr);
     Record();
-    const core::position2d<s32> at(c.x, 315);
+    const core::position2d<s32> at(c.x, c.y);
     EXPECT_EQ(c.enabled, bar->OnEvent(MouseAt(EMIE_LMOUSE_PRESSED_DOWN, at)));
     EXPECT_EQ(c.expected, bar->getPos());
     // The release ends the click where the press left it.
@@ -179,6 +192,74 @@ TEST_F(ControlKindsTest, APressInTheTrackPagesTowardsThePointerAndPublishes) {
     }
     gui->RemoveControl(40);
   }
+}
+
+TEST_F(ControlKindsTest, AHeldPressInTheTrackStepsOnWhileThePointerIsBesideTheThumbOnItsSide) {
+  // The device's clock stands still but for the test's own steps.
+  ITimer* timer = Device()->getTimer();
+  timer->stop();
+  struct Restart {
+    ITimer* timer;
+    ~Restart() { timer->start(); }
+  } restart{timer};
+  // Bar A of the test before with 0..300: the thumb at 110 + 310 / 300 x the
+  // position, 30 wide (213..243 at 100).
+  CGuiScrollBar* bar = gui->AddScrollBar(40, true, CRect4f(0.1f, 0.5f, 0.6f, 0.55f), 300, 300);
+  enum Action { kPress, kMove, kRelease, kWait };
+  struct Step {
+    const char* what;
+    Action action;
+    s32 x, y;
+    s32 expected;
+    u32 wait = 200;  // milliseconds, for kWait
+  } steps[] = {
+      {"the press steps at once", kPress, 120, 315, 250},
+      {"and again 200 ms later", kWait, 120, 315, 200},
+      {"a nudge", kMove, 121, 315, 200},
+      {"and back", kMove, 120, 315, 200},
+      {"199 ms are not yet a step", kWait, 0, 0, 200, 199},
+      {"the nudged press goes on", kWait, 0, 0, 150},
+      {"off the bar", kMove, 120, 400, 150},
+      {"it waits there", kWait, 0, 0, 150},
+      {"back on the track", kMove, 120, 315, 150},
+      {"it goes on", kWait, 0, 0, 100},
+      {"past the thumb", kMove, 300, 315, 100},
+      {"it waits there", kWait, 0, 0, 100},
+      {"on the thumb", kMove, 228, 315, 100},
+      {"the thumb has reached the pointer", kWait, 0, 0, 100},
+      {"beside it on the press's side", kMove, 120, 315, 100},
+      {"on", kWait, 0, 0, 50},
+      {"onto the pointer's position, the least", kWait, 0, 0, 0},
+      {"the end moves no further", kWait, 0, 0, 0},
+      {"the release", kRelease, 120, 315, 0},
+      {"ends the stepping", kWait, 0, 0, 0},
+  };
+  Record();
+  s32 before = bar->getPos();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    events.clear();
+    switch (s.action) {
+      case kPress:
+        EXPECT_TRUE(bar->OnEvent(MouseAt(EMIE_LMOUSE_PRESSED_DOWN, {s.x, s.y})));
+        break;
+      case kMove:
+        bar->OnEvent(MouseInput(EMIE_MOUSE_MOVED, s.x, s.y, 0, EMBSM_LEFT));
+        break;
+      case kRelease:
+        bar->OnEvent(MouseAt(EMIE_LMOUSE_LEFT_UP, {s.x, s.y}));
+        break;
+      case kWait:
+        timer->setTime(timer->getTime() + s.wait);
+        env->drawAll();
+        break;
+    }
+    EXPECT_EQ(s.expected, bar->getPos());
+    using Events = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(s.expected != before ? Events({{4, 40}}) : Events(), events) << "one change, one event";
+    before = bar->getPos();
+  }
+  EXPECT_FALSE(bar->IsDragging());
 }
 
 TEST_F(ControlKindsTest, EnterAndSpaceOnButtonsAndCheckBoxesMoveTheFocusAndPublish) {
