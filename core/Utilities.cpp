@@ -77,20 +77,23 @@ bool WildcardMatch(const std::string& text, const std::string& pattern) {
 }
 
 int HexStringToInt(const std::string& text) {
-  if (text.size() <= 2) return 0;
-  uint32_t value = 0, weight = 1;
-  for (size_t i = text.size(); i-- > 2; weight *= 16) {
-    char c = text[i];
-    uint32_t digit = 0;
+  // Read from the most significant digit on, the value only grows: once it
+  // passes 32 bits it is held, whatever further digits say.
+  const uint64_t beyond = 0x100000000ULL;
+  uint64_t value = 0;
+  for (size_t i = 2; i < text.size(); ++i) {
+    const char c = text[i];
+    uint64_t digit = 0;
     if (c >= '0' && c <= '9')
-      digit = static_cast<uint32_t>(c - '0');
+      digit = static_cast<uint64_t>(c - '0');
     else if (c >= 'a' && c <= 'f')
-      digit = static_cast<uint32_t>(c - 'a' + 10);
+      digit = static_cast<uint64_t>(c - 'a' + 10);
     else if (c >= 'A' && c <= 'F')
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    value += digit * weight;
+      digit = static_cast<uint64_t>(c - 'A' + 10);
+    value = value * 16 + digit;
+    if (value >= beyond) return INT_MAX;
   }
-  return static_cast<int>(value);
+  return static_cast<int>(static_cast<uint32_t>(value));
 }
 
 int DecimalStringToInt(const std::string& text) {

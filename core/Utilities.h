@@ -30,8 +30,9 @@ bool WildcardMatch(const std::string& text, const std::string& pattern);
 
 // The value of "0x" hexadecimal text. The first two characters are skipped
 // unread; a character that is no hexadecimal digit counts 0 but keeps its
-// place; more than eight digits wrap around in 32 bits. Texts of two
-// characters or fewer give 0.
+// place. A value of 32 bits gives those bits (0xFFFFFFFF is -1, as
+// ByteToHexString writes -1); a larger one is held at the int's end, as a
+// decimal text beyond it is. Texts of two characters or fewer give 0.
 int HexStringToInt(const std::string& text);
 
 // The leading decimal integer of a text as the C library's atoi reads it

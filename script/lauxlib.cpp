@@ -9,7 +9,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "lapi.h"
 #include "lauxlib.h"
@@ -193,14 +192,9 @@ LUALIB_API unsigned int luaL_numbertounsigned(lua_State *L, int narg, lua_Number
   return luaO_numbertounsigned(n);
 }
 
-/* a long is held at its own ends by the same rule (file offsets) */
 LUALIB_API long luaL_numbertolong(lua_State *L, int narg, lua_Number n) {
   checkinteger(L, narg, n);
-  const lua_Number lowest = static_cast<lua_Number>(std::numeric_limits<long>::min());
-  const lua_Number beyond = -lowest; /* a power of two: exact, unlike the largest value */
-  if (n <= lowest) return std::numeric_limits<long>::min();
-  if (n >= beyond) return std::numeric_limits<long>::max();
-  return static_cast<long>(n);
+  return luaO_numbertolong(n);
 }
 
 LUALIB_API size_t luaL_wstrlen(const LuaWChar *s) {

@@ -35,7 +35,8 @@ LUALIB_API lua_Number luaL_checknumber(lua_State *L, int numArg);
 LUALIB_API lua_Number luaL_optnumber(lua_State *L, int nArg, lua_Number def);
 /* argument narg's number n as an int, the 32 bits of an unsigned int or a
    long: truncated toward zero, values beyond the type are held at its ends
-   (luaO_numbertoint, luaO_numbertounsigned), NaN is an argument error */
+   (luaO_numbertoint, luaO_numbertounsigned, luaO_numbertolong), NaN is an
+   argument error */
 LUALIB_API int luaL_numbertoint(lua_State *L, int narg, lua_Number n);
 LUALIB_API unsigned int luaL_numbertounsigned(lua_State *L, int narg, lua_Number n);
 LUALIB_API long luaL_numbertolong(lua_State *L, int narg, lua_Number n);

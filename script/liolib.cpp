@@ -359,10 +359,10 @@ static int g_read(lua_State *L, FILE *f, int first, int nargs) {
     for (n = first; nargs-- && success; n++) {
       switch (lua_type(L, n)) {
         case LUA_TNUMBER: {
-          lua_Number count = lua_tonumber(L, n);
-          luaL_argcheck(L, count >= 0, n, "invalid count"); /* NaN too */
           /* beyond what memory can hold: as many as the file gives */
-          size_t l = count < 1.8e19 ? (size_t)count : ~((size_t)0);
+          long count = luaL_numbertolong(L, n, lua_tonumber(L, n));
+          luaL_argcheck(L, count >= 0, n, "invalid count");
+          size_t l = (size_t)count;
           success = (l == 0) ? test_eof(L, f) : read_chars(L, f, l);
           break;
         }
@@ -585,12 +585,14 @@ static int getfield(lua_State *L, const char *key, int d, int delta = 0) {
   return res;
 }
 
-/* argument narg as a time; one that no time_t can hold is an argument error */
+/* argument narg as a time, refused as an integer is when not a number; one
+   that no time_t can hold is an argument error, not held at its ends */
 static time_t checktime(lua_State *L, int narg, lua_Number n) {
   const lua_Number beyond = 9223372036854775808.0; /* 2^63 */
-  static_assert(sizeof(time_t) == 8, "times are 64-bit");
+  static_assert(sizeof(time_t) == sizeof(long), "times are longs");
+  time_t t = luaL_numbertolong(L, narg, n);
   luaL_argcheck(L, n >= -beyond && n < beyond, narg, "time out of range");
-  return (time_t)n;
+  return t;
 }
 
 static int os_date(lua_State *L) {

@@ -365,6 +365,16 @@ inline unsigned int luaO_numbertounsigned(lua_Number n) {
   if (n >= 4294967296.0) return 4294967295u;
   return cast(unsigned int, n);
 }
+/* The same rule for a long: the string functions' positions and counts and
+** file offsets, whose ends lie far beyond the longest string, so that
+** counting a position back from a string's end cannot overflow. */
+inline long luaO_numbertolong(lua_Number n) {
+  const lua_Number beyond = 9223372036854775808.0; /* 2^63: exact, unlike LONG_MAX */
+  if (n != n) return 0;
+  if (n <= -beyond) return LONG_MIN;
+  if (n >= beyond) return LONG_MAX;
+  return cast(long, n);
+}
 int luaO_wstr2d(const LuaWChar *s, lua_Number *result);
 
 const char *luaO_pushvfstring(lua_State *L, const char *fmt, va_list argp);

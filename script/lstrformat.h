@@ -392,8 +392,7 @@ template <class T> int str_lualex(lua_State *L) {
   typedef typename T::Ch Ch;
   size_t l;
   const Ch *s = T::check(L, 1, &l);
-  lua_Number n = luaL_checknumber(L, 2);
-  bool wide = (n >= 1.0 || n <= -1.0); /* n truncated to an integer is not zero */
+  bool wide = luaL_checkint(L, 2) != 0;
   const Ch *p = s, *end = s + l;
   luaL_Buffer b;
   T::buffinit(L, &b);

@@ -88,13 +88,22 @@ const luaL_reg stringfuncs[] = {
 
 /* the short paths, for narrow strings and positions given as numbers */
 
-/* the position argument at `o' (absent or nil: `def') into *pos; false for
-   anything the full call converts or refuses */
-bool inlinepos(StkId o, bool present, long long def, long long *pos) {
-  if (!present || ttisnil(o)) *pos = def;
-  else if (ttisnumber(o)) *pos = strlib::numtoint(nvalue(o));
-  else return false;
+/* the position given as the number at `o' into *pos, as the full call
+   takes it (luaL_checklong); false for anything else, not a number
+   included: the full call converts or refuses it */
+bool inlinenumber(StkId o, long long *pos) {
+  if (!ttisnumber(o) || nvalue(o) != nvalue(o)) return false;
+  *pos = luaO_numbertolong(nvalue(o));
   return true;
+}
+
+/* the position argument at `o' (absent or nil: `def') into *pos */
+bool inlinepos(StkId o, bool present, long long def, long long *pos) {
+  if (!present || ttisnil(o)) {
+    *pos = def;
+    return true;
+  }
+  return inlinenumber(o, pos);
 }
 
 int inline_len(lua_State *, StkId func, int nargs) {
@@ -118,12 +127,12 @@ int inline_byte(lua_State *, StkId func, int nargs) {
    call's push would run it first */
 int inline_sub(lua_State *L, StkId func, int nargs) {
   long long start, end;
-  if (nargs < 2 || !ttisstring(func + 1) || !ttisnumber(func + 2) ||
+  if (nargs < 2 || !ttisstring(func + 1) || !inlinenumber(func + 2, &start) ||
       !inlinepos(func + 3, nargs >= 3, -1, &end) || G(L)->nblocks >= G(L)->GCthreshold)
     return -1;
   const TString *ts = tsvalue(func + 1);
   long long l = cast(long long, ts->tsv.len);
-  start = strlib::posrelat(strlib::numtoint(nvalue(func + 2)), ts->tsv.len);
+  start = strlib::posrelat(start, ts->tsv.len);
   end = strlib::posrelat(end, ts->tsv.len);
   if (start < 1) start = 1;
   if (end > l) end = l;

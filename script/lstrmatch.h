@@ -56,24 +56,9 @@ inline unsigned hexvalue(unsigned c) {
   return isdigitu(c) ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
-/* a script number as a position or count: truncated, NaN as 0, and kept
-** far inside the range of long long */
-inline long long numtoint(lua_Number n) {
-  const lua_Number lim = 9007199254740992.0; /* 2^53 */
-  if (!(n == n)) return 0;
-  if (n > lim) return (long long)lim;
-  if (n < -lim) return -(long long)lim;
-  return (long long)n;
-}
-
-inline long long checkint(lua_State *L, int narg) {
-  return numtoint(luaL_checknumber(L, narg));
-}
-
-inline long long optint(lua_State *L, int narg, long long def) {
-  return numtoint(luaL_optnumber(L, narg, (lua_Number)def));
-}
-
+/* positions and counts follow the runtime's rule for a long (luaL_checklong),
+** whose ends lie far beyond the longest string: a string of more than 2^31
+** units keeps every position, and posrelat's sum cannot overflow */
 inline long long posrelat(long long pos, size_t len) {
   /* relative positions count back from the end: -1 is the last unit */
   return (pos >= 0) ? pos : (long long)len + pos + 1;
@@ -642,8 +627,8 @@ template <class T> int str_len(lua_State *L) {
 template <class T> int str_sub(lua_State *L) {
   size_t l;
   const typename T::Ch *s = T::check(L, 1, &l);
-  long long start = posrelat(checkint(L, 2), l);
-  long long end = posrelat(optint(L, 3, -1), l);
+  long long start = posrelat(luaL_checklong(L, 2), l);
+  long long end = posrelat(luaL_optlong(L, 3, -1), l);
   if (start < 1) start = 1;
   if (end > (long long)l) end = (long long)l;
   if (start <= end)
@@ -680,7 +665,7 @@ template <class T, bool UPPER> int str_case(lua_State *L) {
 template <class T> int str_rep(lua_State *L) {
   size_t l;
   const typename T::Ch *s = T::check(L, 1, &l);
-  long long n = checkint(L, 2);
+  long long n = luaL_checklong(L, 2);
   luaL_Buffer b;
   T::buffinit(L, &b);
   if (l > 0 && n > 0) {
@@ -694,7 +679,7 @@ template <class T> int str_rep(lua_State *L) {
 template <class T> int str_byte(lua_State *L) {
   size_t l;
   const typename T::Ch *s = T::check(L, 1, &l);
-  long long pos = posrelat(optint(L, 2, 1), l);
+  long long pos = posrelat(luaL_optlong(L, 2, 1), l);
   if (pos <= 0 || pos > (long long)l) { /* index out of range? */
     if (T::WIDE) luaL_argerror(L, 2, "out of range");
     return 0; /* no answer */
@@ -708,10 +693,9 @@ template <class T> int str_char(lua_State *L) {
   luaL_Buffer b;
   T::buffinit(L, &b);
   for (int i = 1; i <= n; i++) {
-    lua_Number c = luaL_checknumber(L, i);
-    /* the number is truncated toward zero, as an integer argument is */
-    luaL_argcheck(L, c > -1.0 && c < (lua_Number)T::MAXUNIT + 1.0, i, "invalid value");
-    T::addunit(&b, (unsigned)(long)c);
+    int c = luaL_checkint(L, i);
+    luaL_argcheck(L, c >= 0 && (unsigned)c <= T::MAXUNIT, i, "invalid value");
+    T::addunit(&b, (unsigned)c);
   }
   luaL_pushresult(&b);
   return 1;
@@ -722,7 +706,7 @@ template <class T> int str_find(lua_State *L) {
   size_t l1, l2;
   const Ch *s = T::check(L, 1, &l1);
   const Ch *p = T::check(L, 2, &l2);
-  long long init = posrelat(optint(L, 3, 1), l1) - 1;
+  long long init = posrelat(luaL_optlong(L, 3, 1), l1) - 1;
   if (T::WIDE) {
     luaL_argcheck(L, init >= 0 && init <= (long long)l1, 3, "out of range");
   } else if (init < 0)
@@ -850,7 +834,7 @@ template <class T> int str_gsub(lua_State *L) {
   size_t srcl, lp;
   const Ch *src = T::check(L, 1, &srcl);
   const Ch *p = T::check(L, 2, &lp);
-  long long max_s = optint(L, 4, (long long)srcl + 1);
+  long long max_s = luaL_optlong(L, 4, srcl + 1);
   int tr = lua_type(L, 3);
   luaL_argcheck(L, tr == T::STRTYPE || tr == LUA_TNUMBER || tr == LUA_TFUNCTION, 3,
                 "string or function expected");

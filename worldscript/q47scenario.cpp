@@ -161,8 +161,9 @@ void RegisterScenarioModule(CScriptManager* manager) {
       {"getData", &q47scenario::getData,
        "key: the entry's key | the value; \"\" when absent | Reads a data entry as text."},
       {"getDataInt", &q47scenario::getDataInt,
-       "key: the entry's key | the value as an integer: hexadecimal after \"0x\", else its leading decimal digits, "
-       "held at -2147483648 and 2147483647; 0 when absent | Reads a data entry as an integer."},
+       "key: the entry's key | the value as an integer: hexadecimal after \"0x\" (its 32 bits up to "
+       "\"0xFFFFFFFF\", which is -1; 2147483647 beyond them), else its leading decimal digits, held at "
+       "-2147483648 and 2147483647; 0 when absent | Reads a data entry as an integer."},
       {"getDataFloat", &q47scenario::getDataFloat,
        "key: the entry's key | the value as a number; 0 when absent | Reads a data entry as a number."},
       {"getDataBool", &q47scenario::getDataBool,

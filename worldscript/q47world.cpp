@@ -89,8 +89,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        "key: the entry's key | the entry's text; \"\" when absent | Reads an entry of the world's data bag, which is "
        "saved with the world."},
       {"getDataInt", &q47world::getDataInt,
-       "key: the entry's key | the text read as an integer: hexadecimal after \"0x\", else its leading decimal "
-       "digits, held at -2147483648 and 2147483647; 0 when absent | Reads an entry as an integer."},
+       "key: the entry's key | the text read as an integer: hexadecimal after \"0x\" (its 32 bits up to "
+       "\"0xFFFFFFFF\", which is -1; 2147483647 beyond them), else its leading decimal digits, held at "
+       "-2147483648 and 2147483647; 0 when absent | Reads an entry as an integer."},
       {"getDataFloat", &q47world::getDataFloat,
        "key: the entry's key | the text read as a decimal number; 0 when absent | Reads an entry as a number."},
       {"getDataBool", &q47world::getDataBool,

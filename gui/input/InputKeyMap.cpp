@@ -27,24 +27,6 @@ void RefuseBindingEnd(const char* operation, const char* what, const std::string
                     operation, what, text.c_str());
 }
 
-// The first two characters are the "0x" prefix whatever they hold; the rest
-// are hexadecimal digits read from the last, and any other character keeps
-// its digit place but adds nothing. Wraps like the 32-bit value it fills.
-int32_t ReadHexCode(const std::string& text) {
-  uint32_t value = 0;
-  uint32_t weight = 1;
-  for (size_t i = text.size(); i > 2; --i) {
-    char c = text[i - 1];
-    uint32_t digit = 0;
-    if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
-    value += digit * weight;
-    weight *= 16;
-  }
-  return static_cast<int32_t>(value);
-}
-
 std::string Trim(const std::string& text) {
   const char* space = " \t\r\n\f\v";
   size_t first = text.find_first_not_of(space);
@@ -243,12 +225,12 @@ void CInputKeyMap::ParseValue(const std::string& action, const std::string& valu
     std::string codeText = piece.substr(0, colon);
     if (colon != std::string::npos) entry.description = piece.substr(colon + 1);
     if (codeText.find('+') == std::string::npos) {
-      entry.code = ReadHexCode(codeText);
+      entry.code = HexStringToInt(codeText);
     } else {
       size_t start = 0;
       while (true) {
         size_t plus = codeText.find('+', start);
-        int32_t part = ReadHexCode(Trim(codeText.substr(start, plus == std::string::npos ? std::string::npos : plus - start)));
+        int32_t part = HexStringToInt(Trim(codeText.substr(start, plus == std::string::npos ? std::string::npos : plus - start)));
         if (part == kMapShiftKey) entry.shift = true;
         else if (part == kMapControlKey) entry.control = true;
         else entry.code = part;

@@ -599,7 +599,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "boolean."},
       {"getOptionLong", &q47app::getOptionLong,
        "section: the option's section; key: the option's name in it | the option as an integer: hexadecimal after "
-       "\"0x\", else its leading decimal digits, held at -2147483648 and 2147483647; 0 when it is absent | Reads an "
+       "\"0x\" (its 32 bits up to \"0xFFFFFFFF\", which is -1; 2147483647 beyond them), else its leading decimal "
+       "digits, held at -2147483648 and 2147483647; 0 when it is absent | Reads an "
        "option as a 32-bit integer."},
       {"setOptionLong", &q47app::setOptionLong,
        "section: the option's section; key: the option's name in it; value: an integer (truncated toward zero) | | "

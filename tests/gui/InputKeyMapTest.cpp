@@ -106,6 +106,7 @@ TEST(InputKeyMap, ValuesParseAsSaved) {
       {"0x6B:", "0x6B:act[0x6B]|"},           // empty description names action and code
       {"0x6B", "0x6B:act[0x6B]|"},
       {"0x5z:odd|", "0x50:odd|"},             // a stray character keeps its digit place
+      {"0x100000057:Far|", "0x7FFFFFFF:Far|"}, // beyond 32 bits: held at the int's end
       {"0x41:a:b|", "0x41:a:b|"},
       {"0x41:x||0x42:y", "0x41:x|0x00:act[]|0x42:y|"},
       {"", ""},

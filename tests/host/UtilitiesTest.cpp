@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "core/Utilities.h"
@@ -11,12 +12,18 @@ struct HexCase {
   int value;
 };
 
+// Up to 32 bits a text gives those bits (0xFFFFFFFF is -1, as
+// ByteToHexString writes -1); a larger value is held at the int's end, as a
+// decimal text's is, however its digits run.
 TEST(HexStringToInt, ReadsDigitsFromTheThirdCharacter) {
   const HexCase cases[] = {
       {"0xFF", 255},        {"0xff", 255},       {"0x", 0},        {"", 0},
       {"0", 0},             {"0x1za", 266},      {"0x10", 16},     {"0X0A", 10},
       {"##7f", 127},        {"0x7FFFFFFF", 0x7FFFFFFF},            {"0xFFFFFFFF", -1},
-      {"0x100000001", 1},   {"0xAbC", 0xABC},    {"0x-1", 1},
+      {"0x80000000", INT_MIN},                   {"0x100000000", INT_MAX},
+      {"0x100000001", INT_MAX},                  {"0xFFFFFFFFFF", INT_MAX},
+      {"0x000000000000001F", 31},                {"0xzzzzzzzzzz12", 0x12},
+      {"0x1zzzzzzzz", INT_MAX},                  {"0xAbC", 0xABC},  {"0x-1", 1},
   };
   for (const HexCase& c : cases) EXPECT_EQ(HexStringToInt(c.text), c.value) << c.text;
 }
