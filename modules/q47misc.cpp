@@ -634,10 +634,19 @@ void RegisterMiscModule(CScriptManager* manager) {
        "a: the point to look at \"x y z\"; b: the point to look from \"x y z\" | the rotation \"pitch yaw 0\" in "
        "degrees (0 to 360) that turns +z from b towards a | Computes the rotation that makes an object at b face a."},
       {"rotateVector", &q47misc::rotateVector,
-       "p: the point \"x y z\"; c: the pivot \"x y z\"; r: the rotation \"pitch yaw roll\" in degrees | p turned "
-       "about c by r | Turns a point about a pivot."},
+       "p: the point \"x y z\"; c: the pivot \"x y z\"; r: the rotation \"pitch yaw roll\" in degrees | the "
+       "turned point, at p's distance from c (c itself when p is c): in the frame whose +z axis points from c to p, "
+       "unrolled, r turns that +z as getOrientation(r) turns the world's +z. So a roll does nothing, a pitch turns "
+       "the point down and a yaw to the right as seen from the pivot, and only for a point level with the pivot is a "
+       "yaw a turn about the world's y axis: \"1 0 0\" about \"0 0 0\" by \"0 90 0\" gives -0.000 0.000 -1.000, but "
+       "\"0 1 0\" by \"0 30 0\" gives 0.500 0.866 0.000, and \"1 0 0\" by \"0 0 90\" stays 1.000 0.000 -0.000 | "
+       "Turns a point as a camera standing at the pivot turns the point it looks at, which is no turn about the "
+       "world's axes: to turn a vector about those, give an entity the rotation and take getOrientation of it, or "
+       "turn the vector in the script as [Rotations and turning "
+       "vectors](../guide/values.md#rotations-and-turning-vectors) shows."},
       {"getOrientation", &q47misc::getOrientation,
-       "r: a rotation \"pitch yaw roll\" in degrees | the unit direction the rotation faces (0 0 0 faces +z) | "
+       "r: a rotation \"pitch yaw roll\" in degrees | the unit direction the rotation faces: the world's +z turned "
+       "as r turns an entity (0 0 0 faces +z, 0 90 0 faces +x, 90 0 0 faces -y; the roll leaves it as it is) | "
        "Returns the direction of a rotation."},
       {"getOrientationCross", &q47misc::getOrientationCross,
        "r: a rotation \"pitch yaw roll\" in degrees | the direction crossed with the up vector 0 1 0: the "
@@ -659,7 +668,8 @@ void RegisterMiscModule(CScriptManager* manager) {
   };
   BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47misc>("q47misc"), "Q47::q47misc", "q47misc", functions,
                    ScriptModuleText("Values as text: points \"x y\", vectors and rotations \"x y z\" (rotations in "
-                                    "degrees about x, y and z), rectangles \"x1 y1 x2 y2\" (upper-left, then "
+                                    "degrees about the world's x, y and z axes, turning an entity about x first, "
+                                    "then y, then z), rectangles \"x1 y1 x2 y2\" (upper-left, then "
                                     "lower-right corner, y growing downwards) and colours \"r g b a\" (0 to 1), the "
                                     "forms every module passes; lines and boxes as tables of two vector texts. Each "
                                     "call reads its texts and answers a new value: text results have three "

@@ -426,9 +426,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        "value) | | Calls the function once per entry of the entity's data bag, in key order, over a copy taken "
        "first. | " Q47_WORLD_NOT_FOUND "; " Q47_WORLD_KIND_CALL_ERROR},
       // per-kind entity functions, each kind with its own functions after it
-      Q47_WORLD_KIND_FUNCTIONS(Cursor, cursor, CCursor),
-      Q47_WORLD_KIND_FUNCTIONS(Camera, camera, CCamera),
-      Q47_WORLD_KIND_FUNCTIONS(Light, light, CLight),
+      Q47_WORLD_KIND_FUNCTIONS(Cursor, cursor, CCursor, ""),
+      Q47_WORLD_KIND_FUNCTIONS(Camera, camera, CCamera, ""),
+      Q47_WORLD_KIND_FUNCTIONS(Light, light, CLight, ""),
       {"getLightRange", &q47world::getLightRange,
        "id: an entity's id, of any kind | the largest absolute component of its scale | Returns a light's range, "
        "which is its scale. | " Q47_WORLD_NOT_FOUND},
@@ -441,8 +441,13 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"setLightType", &q47world::setLightType,
        "id: a light's id; type: \"point\", \"spot\" or \"directional\", exact; another text gives \"null\" | | Sets "
        "the light's type; a light in the scene changes at once. | " Q47_WORLD_KIND_NOT_FOUND(light)},
-      Q47_WORLD_KIND_FUNCTIONS(Trigger, trigger, CTrigger),
-      Q47_WORLD_KIND_FUNCTIONS(Unit, unit, CUnit),
+      Q47_WORLD_KIND_FUNCTIONS(Trigger, trigger, CTrigger,
+                               " A trigger reports the bodies passing through its box, the size of its scale, only "
+                               "as a moving body held up and monitored: a mass from q47physics:init's minimum to "
+                               "below its maximum, a constant force against gravity, monitorEntityCollisions; "
+                               "without a mass it has no body, and a static one is touched by nothing (see "
+                               "[Triggers](../guide/physics.md#triggers))."),
+      Q47_WORLD_KIND_FUNCTIONS(Unit, unit, CUnit, ""),
       {"setUnitOctree", &q47world::setUnitOctree,
        "id: a unit's id; octree: true to draw its mesh with an octree node (for large meshes), false with a plain "
        "mesh node | | Sets how the unit is drawn; a unit in the scene gets its new node at once. | "
@@ -450,8 +455,8 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"getUnitOctree", &q47world::getUnitOctree,
        "id: a unit's id | true when drawn with an octree node (false at start) | Returns the unit's octree flag. | "
        Q47_WORLD_KIND_NOT_FOUND(unit)},
-      Q47_WORLD_KIND_FUNCTIONS(Billboard, billboard, CBillboard),
-      Q47_WORLD_KIND_FUNCTIONS(Water, water, CWater),
+      Q47_WORLD_KIND_FUNCTIONS(Billboard, billboard, CBillboard, ""),
+      Q47_WORLD_KIND_FUNCTIONS(Water, water, CWater, ""),
       {"getWaterWaveHeight", &q47world::getWaterWaveHeight,
        "id: a water's id | the waves' height (0 at start) | Returns the water's wave height. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
@@ -475,7 +480,7 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a water's id; speed: milliseconds per unit of the waves' phase (larger is slower); 0 (as at start) for "
        "waves that stand still | | Sets the waves' speed, which the water takes when it is added. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
-      Q47_WORLD_KIND_FUNCTIONS(Terrain, terrain, CTerrain),
+      Q47_WORLD_KIND_FUNCTIONS(Terrain, terrain, CTerrain, ""),
       {"getTerrainHeightMapName", &q47world::getTerrainHeightMapName,
        "id: a terrain's id | the height map image's file name | Returns the terrain's height map. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain)},
@@ -542,8 +547,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a terrain's id; delta: how far, in degrees, the camera turns before the terrain chooses its detail anew "
        "(1 in the 3D engine) | | Sets the terrain's camera rotation threshold. | " Q47_WORLD_KIND_NOT_FOUND(terrain)
        "; a terrain not in the scene: " Q47_WORLD_TERRAIN_NODE_MISSING(SetCameraRotationDelta)},
-      Q47_WORLD_KIND_FUNCTIONS(Agent, agent, CAgent),
-      Q47_WORLD_KIND_FUNCTIONS(ParticleSystem, particleSystem, CParticleSystem),
+      Q47_WORLD_KIND_FUNCTIONS(Agent, agent, CAgent, ""),
+      Q47_WORLD_KIND_FUNCTIONS(ParticleSystem, particleSystem, CParticleSystem, ""),
       {"getParticleSystemEmitterLifetimeMin", &q47world::getParticleSystemEmitterLifetimeMin,
        "id: a particle system's id | the shortest particle life in milliseconds (5000 at start) | Returns the "
        "emitter's minimum lifetime. | " Q47_WORLD_KIND_NOT_FOUND(particle system)},
@@ -630,7 +635,7 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"setParticleSystemEmitterSize", &q47world::setParticleSystemEmitterSize,
        "id: a particle system's id; size: the width and height of every new particle in world units | | Sets the "
        "emitter's particle size; " Q47_WORLD_EMITTER_SHOWN ". | " Q47_WORLD_KIND_NOT_FOUND(particle system)},
-      Q47_WORLD_KIND_FUNCTIONS(Waypoint, waypoint, CWaypoint),
+      Q47_WORLD_KIND_FUNCTIONS(Waypoint, waypoint, CWaypoint, ""),
       // waypoints' type and connections
       {"getWaypointType", &q47world::getWaypointType,
        "waypointId: a waypoint's id | its type, free text (\"\" at start) | Returns the waypoint's type. | "

@@ -5,14 +5,15 @@
 // The fourteen script functions of one entity kind, named from its stem
 // ("Agent") and the stem with a lower-case first letter ("agent"), bound to
 // the kind's entity class; for q47world's function table. Each row's
-// reference text is written once here, with the kind's stem pasted in.
+// reference text is written once here, with the kind's stem pasted in; the
+// kind's own note ("" for none) ends its create function's description.
 #define Q47_WORLD_KIND_NOT_FOUND(Stem) \
   "an id that is no " #Stem " entity's: \"[CWorldMap::GetUnit] Unit not found.\""
 #define Q47_WORLD_KIND_CALL_ERROR "an error of the called function that its NAME_OnError handler does not take"
-#define Q47_WORLD_KIND_FUNCTIONS(Stem, stem, Class)                                                                \
+#define Q47_WORLD_KIND_FUNCTIONS(Stem, stem, Class, Note)                                                          \
   {"create" #Stem, &q47world::createKind<Class>,                                                                   \
    " | the new entity's id, a UUID text | Creates an entity of the kind " #Stem                                    \
-   " in the world; nothing draws, simulates or plays it until it is added."},                                      \
+   " in the world; nothing draws, simulates or plays it until it is added." Note},                                 \
       {"add" #Stem, &q47world::addKind<Class>,                                                                     \
        "id: the entity's id | | Adds the " #Stem " entity to the graphics, physics and sound engines. | "          \
        Q47_WORLD_KIND_NOT_FOUND(Stem)},                                                                            \

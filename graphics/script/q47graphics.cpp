@@ -301,12 +301,15 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        " | true | Builds the world's sky anew: its scene node goes and, while the sky is enabled, comes back with its "
        "current faces."},
       {"createRenderTarget", &q47graphics::createRenderTarget,
-       "id: the target's name, which entity materials may use as a texture name; size: \"width height\" in pixels, a "
+       "id: the target's name, which an entity's material takes as a texture name (setEntityTextureName); size: \"width height\" in pixels, a "
        "value below 1 being a fraction of the screen and 0, a negative value or one above the screen's standing for "
        "the screen's, each then rounded down to a power of two; cameraId: the id of a Camera entity | true when the "
        "texture was made; false when it could not be (without a device, or on the null driver), the target then "
        "staying, never drawn | Creates a texture into which the camera's view is drawn before every frame, replacing a "
-       "target of the same id. | a cameraId that is no Camera entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
+       "target of the same id. Only entity materials show it: give a model with texture coordinates the id as its "
+       "texture name and its materials a type (setEntityMaterialType), as [Render "
+       "targets](../guide/world.md#render-targets) shows; GUI images (createImage, setImageTexture), draw2DImage and "
+       "the texture functions (getTextureSize, textureLock ...) find no texture of that name. | a cameraId that is no Camera entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
       {"renderTargetExists", &q47graphics::renderTargetExists,
        "id: a target's name | true when a target of that name exists, also one without texture | Tells whether the "
        "render target exists."},
@@ -388,9 +391,10 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "DrawPreGui or DrawPostGui handler."},
       {"draw2DImage", &q47graphics::draw2DImage,
        "texture: a texture's name: one made with createTexture, or an image file found along the search paths and "
-       "loaded on first use (a file not found is named once on standard error); position: \"x y\" of its upper left "
-       "corner in screen fractions; useAlpha: true to blend it by its alpha channel | | Draws a texture at its own "
-       "size in pixels; a name that finds no texture draws nothing. Drawn into the current frame from a DrawPreScene, "
+       "loaded on first use (a file not found is named once on standard error); not a render target's id; position: "
+       "\"x y\" of its upper left corner in screen fractions; useAlpha: true to blend it by its alpha channel | | "
+       "Draws a texture at its own size in pixels; a name that finds no texture, a render target's id among them, "
+       "draws nothing. Drawn into the current frame from a DrawPreScene, "
        "DrawPostScene, DrawPreGui or DrawPostGui handler."},
       {"draw3DLine", &q47graphics::draw3DLine,
        "start: \"x y z\" in world units; end: \"x y z\" in world units; color: \"r g b a\" | | Draws an unlit line in "

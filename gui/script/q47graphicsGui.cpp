@@ -301,12 +301,14 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "button clicked (Gui type 3). | before init: " Q47_GUI_BEFORE_INIT("AddButton")},
       {"createImage", &q47graphicsGui::createImage,
        "id: the image control's id; textureName: an image file found along the search paths, or the name of a texture "
-       "already made; position: \"x y\" in fractions of the screen, measured from the current parent's upper-left "
+       "made with createTexture (a render target's id names none: only entity materials show render targets); "
+       "position: \"x y\" in fractions of the screen, measured from the current parent's upper-left "
        "corner; xJustify: 1 centres the image on x, 2 puts its right edge there, anything else its left edge; "
        "yJustify: 1 centres it on y, 2 puts its bottom edge there, anything else its top edge; useAlpha: true to draw "
        "it with the texture's alpha channel | true | Creates an image control of the texture's own size in the current "
        "parent and publishes controlCreated (Gui type 18) for it. | before init: " Q47_GUI_BEFORE_INIT("AddImage") "; "
-       "a texture that is not found: \"[CGuiManager::AddImage] Image not found 'NAME'\""},
+       "a texture that is not found, a render target's id among them: \"[CGuiManager::AddImage] Image not found "
+       "'NAME'\""},
       {"createText", &q47graphicsGui::createText,
        "id: the text's id; label: the text; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions "
        "of the screen's width and height, measured from the current parent's upper-left corner; border: true to draw a "
@@ -581,7 +583,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setImageTexture", &q47graphicsGui::setImageTexture,
        "id: an image control's id; textureName: an image file found along the search paths, or the name of a texture "
-       "already made (a name that finds none leaves the image empty) | | Sets the picture an image control shows. | "
+       "made with createTexture (a name that finds none, a render target's id among them, leaves the image empty) | | "
+       "Sets the picture an image control shows. | "
        "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
        "Cannot find selected element:N\"; a control of another kind: \"[CGuiManager::GetImage] Image not found:N\""},
       {"setImageAlphaEnabled", &q47graphicsGui::setImageAlphaEnabled,

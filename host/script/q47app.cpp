@@ -615,23 +615,31 @@ void RegisterAppModule(CScriptManager* manager) {
        "functionName: the name of a global function of the calling script state, called with (section, key, value) "
        "| | Calls the function once per option, in the order of their sections and keys; a missing function is "
        "skipped. | an error of the called function that its NAME_OnError handler does not take"},
-      {"getSystemTime", &q47app::getSystemTime, " | seconds since 1 January 1970 (UTC) | Returns the calendar time."},
+      {"getSystemTime", &q47app::getSystemTime,
+       " | seconds since 1 January 1970 (UTC), a whole number, as os.time() | Returns the calendar time, to the "
+       "second: no clock here gives real milliseconds by itself (see [Time and clocks](../guide/time.md))."},
       {"getTime", &q47app::getTime,
        " | the graphics timer's time in milliseconds | Returns the engine time that stamps Tick events. Once "
        "q47graphics:init has opened a device, with any driver (NULL included), each frame moves it on by the real "
        "time since the frame before, times the speed, and it holds between frames; before init and after destroy "
-       "it stands still, at 0 unless setTime set it."},
+       "it stands still, at 0 unless setTime set it. A frame drawn before and one after a piece of work time it: "
+       "see [Time and clocks](../guide/time.md)."},
       {"setTime", &q47app::setTime, "milliseconds: the new time | | Sets the graphics timer's time."},
       {"getSpeed", &q47app::getSpeed,
        " | the speed factor (1 at start) | Returns how fast the graphics timer runs against real time."},
       {"setSpeed", &q47app::setSpeed,
-       "factor: 1 for real time, 0.5 for half speed, 2 for twice as fast | | Sets how fast the graphics timer runs."},
+       "factor: 1 for real time, 0.5 for half speed, 2 for twice as fast, 0 to stop it | | Sets how fast the "
+       "graphics timer runs, and with it engine time (getTime, the times of Tick events, q47graphics:run's "
+       "duration); physics keeps real time (the physics thread steps its rate of real time, q47physics:update the "
+       "time it is given), as do sleep and os.clock (see [Time and clocks](../guide/time.md))."},
       {"getTranslatorFilename", &q47app::getTranslatorFilename,
        " | the name of the language file last loaded or asked for | Returns the language file's name."},
       {"loadTranslations", &q47app::loadTranslations,
        "name: a language name; its folder and extension are dropped and \".q47language\" added | true when every "
        "file of that name along the search paths was read; false when there is none | Adds the translations of "
-       "every such file to the table, a file on an earlier search path winning. | a file that is found but "
+       "every such file to the table, a file on an earlier search path winning; entries already in the table that "
+       "the files do not give stay (clearTranslations first to switch languages), and texts already shown do not "
+       "change (see [Translations](../guide/translations.md)). | a file that is found but "
        "unreadable: the archive's \"Error reading:...\""},
       {"loadSingleTranslation", &q47app::loadSingleTranslation,
        "name: a language file, found along the search paths (\".q47language\" added to a name without extension) | "
@@ -651,7 +659,10 @@ void RegisterAppModule(CScriptManager* manager) {
        "section: the translation's section; key: its name | the translation; the code \"#section#key\" itself when "
        "there is none | Translates one entry."},
       {"translateCode", &q47app::translateCode,
-       "text: a code \"#section#key\" | its translation; the text unchanged when there is none | Translates a code."},
+       "text: a code \"#section#key\"; what stands before the first \"#\" and after the key is ignored, and a "
+       "text without \"#\" is the code of empty section and key | its translation; the text unchanged when there is "
+       "none | Translates a code: the texts given to the GUI functions are shown as given, and only GUI files are "
+       "translated as they load (see [Translations](../guide/translations.md))."},
       {"forEachTranslation", &q47app::forEachTranslation,
        "functionName: the name of a global function of the calling script state, called with (section, key, value) "
        "| | Calls the function once per translation, in the order of their sections and keys; a missing function is "
@@ -763,7 +774,8 @@ void RegisterAppModule(CScriptManager* manager) {
                                     "application's identity, the working directory and the search paths along "
                                     "which files named by scripts are found, options (\"[section][key]\" entries "
                                     "of \".q47cfg\" files), translations (\"#section#key\" codes of "
-                                    "\".q47language\" files), the engine timer, message boxes, script threads and "
-                                    "named locks. Threads and locks are the process's, shared by every script "
+                                    "\".q47language\" files: see [Translations](../guide/translations.md)), the "
+                                    "engine timer ([Time and clocks](../guide/time.md)), message boxes, script "
+                                    "threads and named locks. Threads and locks are the process's, shared by every script "
                                     "state."));
 }

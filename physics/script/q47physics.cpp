@@ -722,7 +722,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: an entity's id | true | Wakes the entity's body so that it moves again (a body that has left the world "
        "box stays asleep)."},
       {"deactivateEntity", &q47physics::deactivateEntity,
-       "id: an entity's id | true | Puts the entity's moving body to sleep at once."},
+       "id: an entity's id | true | Puts the entity's moving body to sleep at once and stops it: its velocity and "
+       "turning speed become 0 0 0, and once woken (activateEntity, a body that hits it) it starts again from "
+       "rest."},
       {"isEntityActive", &q47physics::isEntityActive,
        "id: an entity's id | true while its body is awake and moves; false when asleep, static, massless or without "
        "a body | Tells whether the entity's body is simulated."},
@@ -732,7 +734,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"setEntityCollidable", &q47physics::setEntityCollidable,
        "id: an entity's id; collidable: false to let its body pass through every other body (its contacts are still "
        "reported) | | Sets whether the entity collides; a change wakes its body and the sleeping bodies that touch "
-       "it, which then fall through it or are pushed out of it."},
+       "it, which then fall through it or are pushed out of it. Cameras, cursors, lights, triggers and waypoints "
+       "start not collidable, every other kind collidable."},
       {"setEntityThresholds", &q47physics::setEntityThresholds,
        "id: an entity's id; speed: units per second below which its body is calm; angularSpeed: the same for "
        "turning, in radians per second; frames: the updates (steps) in a row it must stay calm throughout, at least "
@@ -768,7 +771,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "or less | Finds where two entities' bodies touch now."},
       {"monitorEntityCollisions", &q47physics::monitorEntityCollisions,
        "id: an entity's id; on: true to keep the entity's contact list and publish CollisionEnter and CollisionExit "
-       "for it, false to stop | | Switches collision monitoring for the entity."},
+       "for it, false to stop | | Switches collision monitoring for the entity: contacts with every other body "
+       "count, monitored or not, collidable or not (a trigger's, for one: see [Triggers](../guide/physics.md#triggers))."},
       {"getEntityCollisionCount", &q47physics::getEntityCollisionCount,
        "id: an entity's id | the number of entities its body touches now; 0 unless monitored | Counts the entity's "
        "contacts."},
@@ -1014,7 +1018,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
                    ScriptModuleText("Rigid-body physics: one physics world stepped at a fixed rate on its own "
                                     "thread, the physical part of every world entity (mass, shape, forces), physics "
                                     "types, joints, ray casts and collision events. The thread steps while "
-                                    "q47graphics:run runs; update steps by hand. Entities are named by their world "
+                                    "q47graphics:run runs, in real time whatever q47app:setSpeed says; update steps "
+                                    "by hand. Entities are named by their world "
                                     "ids; an id no entity has answers as an entity without a body (nothing changes, "
                                     "numbers are 0). An entity gets a body from its mass and collision type when it "
                                     "is added to the engines, when its world loads or when init follows a loaded "
