@@ -375,6 +375,7 @@ void RegisterEventsModule(CScriptManager* manager) {
                                     "function written with ...); "
                                     "returning true marks the event handled. Listeners run on the publishing thread "
                                     "in the order of their priorities, subscriptions at priority 0 in the order "
-                                    "made. Subscriptions belong to the script state that made them; the switches "
+                                    "made; a listener that another thread runs may run while its state's own script "
+                                    "is inside any library or module call. Subscriptions belong to the script state that made them; the switches "
                                     "for GUI, key and mouse input are the process's."));
 }

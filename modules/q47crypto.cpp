@@ -520,39 +520,39 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "enabled: true to read string inputs as hex text, false to take their raw bytes (the start) | | Chooses how "
        "byte inputs given as strings are read, for this script state."},
       {"checksumCRC", &q47crypto::checksumCRC,
-       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
-       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the CRC-32 "
-       "checksum (4 bytes). | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] "
-       "Input parameter must be a lua string or lua table.\""},
+       "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the "
+       "result's bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes "
+       "the CRC-32 checksum (4 bytes). | a byte argument that is neither a string nor a table: "
+       "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
       {"checksumADLER", &q47crypto::checksumADLER,
-       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
-       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the "
-       "Adler-32 checksum (4 bytes). | a byte argument that is neither a string nor a table: "
+       "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the "
+       "result's bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes "
+       "the Adler-32 checksum (4 bytes). | a byte argument that is neither a string nor a table: "
        "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
       {"hashMD2", &q47crypto::hashMD2,
-       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
-       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the MD2 "
-       "hash (16 bytes). | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] Input "
-       "parameter must be a lua string or lua table.\""},
+       "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the "
+       "result's bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes "
+       "the MD2 hash (16 bytes). | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] "
+       "Input parameter must be a lua string or lua table.\""},
       {"hashRIPEMD160", &q47crypto::hashRIPEMD160,
-       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
-       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the "
-       "RIPEMD-160 hash (20 bytes). | a byte argument that is neither a string nor a table: "
+       "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the "
+       "result's bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes "
+       "the RIPEMD-160 hash (20 bytes). | a byte argument that is neither a string nor a table: "
        "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
       {"hashSHA160", &q47crypto::hashSHA160,
-       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
-       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the SHA-1 "
-       "hash (20 bytes). | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] Input "
-       "parameter must be a lua string or lua table.\""},
+       "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the "
+       "result's bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes "
+       "the SHA-1 hash (20 bytes). | a byte argument that is neither a string nor a table: "
+       "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
       {"hashSHA256", &q47crypto::hashSHA256,
-       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
-       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the "
-       "SHA-256 hash (32 bytes). | a byte argument that is neither a string nor a table: "
+       "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the "
+       "result's bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes "
+       "the SHA-256 hash (32 bytes). | a byte argument that is neither a string nor a table: "
        "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
       {"hashSHA512", &q47crypto::hashSHA512,
-       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
-       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes the "
-       "SHA-512 hash (64 bytes). | a byte argument that is neither a string nor a table: "
+       "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the "
+       "result's bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes "
+       "the SHA-512 hash (64 bytes). | a byte argument that is neither a string nor a table: "
        "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
       {"macMD5", &q47crypto::macMD5,
        "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; key: the "
@@ -615,17 +615,17 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "HMAC-SHA-512 code. | a byte argument that is neither a string nor a table: \"[q47crypto::createSource] "
        "Input parameter must be a lua string or lua table.\""},
       {"compressZLIB", &q47crypto::compressZLIB,
-       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the result's "
-       "bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Compresses the "
-       "bytes into a zlib stream. | a byte argument that is neither a string nor a table: "
+       "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the "
+       "result's bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Compresses "
+       "the bytes into a zlib stream. | a byte argument that is neither a string nor a table: "
        "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; a failure of the crypto "
        "library: \"[Cryptographic ERROR] ...\" with its text"},
       {"decompressZLIB", &q47crypto::decompressZLIB,
-       "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 (a zlib "
-       "stream) | the result's bytes: upper-case hex text while hex output is on, else a table of byte values from "
-       "1 | Decompresses a zlib stream, of at most 64 MiB of output. | a byte argument that is neither a string nor "
-       "a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; damaged data or "
-       "more than 64 MiB of output: \"[Cryptographic ERROR] ...\""},
+       "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 (a "
+       "zlib stream) | the result's bytes: upper-case hex text while hex output is on, else a table of byte values "
+       "from 1 | Decompresses a zlib stream, of at most 64 MiB of output. | a byte argument that is neither a string "
+       "nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; damaged data "
+       "or more than 64 MiB of output: \"[Cryptographic ERROR] ...\""},
       {"compressFileZLIB", &q47crypto::compressFileZLIB,
        "inputPath: the file to compress; outputPath: the zlib file to write, replaced only once written whole | "
        "true | Compresses a file into a zlib file. | a missing input, the output being the input, or a failed "
@@ -675,32 +675,34 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "\"[Cryptographic ERROR] InvertibleRSAFunction: specified modulus size is too small\" (or \"... is larger "
        "than 16384 bits\")"},
       {"createPublicKeyRSA", &q47crypto::createPublicKeyRSA,
-       "privateKey: a private key (DER, PKCS #8): hex text or a table of byte values | the public key's bytes (DER, "
-       "X.509), as results are given | Derives the public key of a private key. | a key that is neither a string "
-       "nor a table: the input error; a key that does not decode or is invalid: \"[Cryptographic ERROR] ...\""},
+       "privateKey: required: a private key (DER, PKCS #8): hex text or a table of byte values | the public key's "
+       "bytes (DER, X.509), as results are given | Derives the public key of a private key. | a key that is neither "
+       "a string nor a table: the input error; a key that does not decode or is invalid: \"[Cryptographic ERROR] "
+       "...\""},
       {"encryptRSA", &q47crypto::encryptRSA,
        "message: the bytes: a string (hex text while hex input is on) or a table of byte values, at most the key's "
-       "size in bytes less 42; publicKey: a public key (DER, X.509): hex text or a table of byte values | the "
-       "ciphertext's bytes, as results are given | Encrypts a short message with RSA (OAEP with SHA-1). | a byte "
+       "size in bytes less 42; publicKey: required: a public key (DER, X.509): hex text or a table of byte values | "
+       "the ciphertext's bytes, as results are given | Encrypts a short message with RSA (OAEP with SHA-1). | a byte "
        "argument that is neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua "
        "string or lua table.\"; a key that does not decode or a message too long for it: \"[Cryptographic ERROR] "
        "...\""},
       {"decryptRSA", &q47crypto::decryptRSA,
-       "ciphertext: the ciphertext: hex text or a table of byte values; privateKey: a private key (DER, PKCS #8): "
-       "hex text or a table of byte values | the message's bytes, as results are given; nil when the key or the "
-       "ciphertext does not decode (logged) | Decrypts what encryptRSA made. | a byte argument that is neither a "
-       "string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
+       "ciphertext: the ciphertext: hex text or a table of byte values; privateKey: required: a private key (DER, "
+       "PKCS #8): hex text or a table of byte values | the message's bytes, as results are given; nil when the key "
+       "or the ciphertext does not decode (logged) | Decrypts what encryptRSA made. | a byte argument that is "
+       "neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua "
+       "table.\""},
       {"signRSA", &q47crypto::signRSA,
-       "message: the bytes: a string (hex text while hex input is on) or a table of byte values; privateKey: a "
-       "private key (DER, PKCS #8): hex text or a table of byte values | the signature's bytes, as results are "
-       "given | Signs a message with RSA (PKCS #1 v1.5 with SHA-1). | a byte argument that is neither a string nor "
-       "a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; a key that does "
-       "not decode: \"[Cryptographic ERROR] ...\""},
+       "message: the bytes: a string (hex text while hex input is on) or a table of byte values; privateKey: "
+       "required: a private key (DER, PKCS #8): hex text or a table of byte values | the signature's bytes, as "
+       "results are given | Signs a message with RSA (PKCS #1 v1.5 with SHA-1). | a byte argument that is neither a "
+       "string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; a key "
+       "that does not decode: \"[Cryptographic ERROR] ...\""},
       {"verifyRSA", &q47crypto::verifyRSA,
        "message: the bytes: a string (hex text while hex input is on) or a table of byte values; signature: the "
-       "signature: hex text or a table of byte values; publicKey: a public key (DER, X.509): hex text or a table of "
-       "byte values | true when the signature is the message's; false otherwise, and when the key does not decode "
-       "(logged) | Checks an RSA signature. | a byte argument that is neither a string nor a table: "
+       "signature: hex text or a table of byte values; publicKey: required: a public key (DER, X.509): hex text or a "
+       "table of byte values | true when the signature is the message's; false otherwise, and when the key does not "
+       "decode (logged) | Checks an RSA signature. | a byte argument that is neither a string nor a table: "
        "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
   };
   BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47crypto>("q47crypto"), "Q47::q47crypto", "q47crypto", functions,

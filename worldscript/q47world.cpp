@@ -57,7 +57,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "directory: the folder to hold the world's folder; name: the world's folder name; fileName: the world file in "
        "that folder; " Q47_WORLD_SAVE_MODE " | true when the file was written whole; false when it was not (an old "
        "file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
-       "writes the world file, with its entities, data bag, sky, fog, physics types and joints; a world saved into "
+       "writes the world file, with its entities, data bag, sky, fog, physics types and joints (not the selection); a "
+       "world saved into "
        "another folder has its old folder's files copied there first. | " Q47_WORLD_SUBSCRIBER_ERROR},
       {"unload", &q47world::unload, ScriptOwnLocking(),
        " | | Publishes WorldUnload, takes every entity out of the engines, empties the world (names, data bag, "
@@ -261,7 +262,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        Q47_WORLD_NOT_FOUND},
       {"selectEntity", &q47world::selectEntity,
        "id: an entity's id | | Adds the entity to its kind's selection, after those selected before; an id no map "
-       "holds, or one already selected, changes nothing."},
+       "holds, or one already selected, changes nothing. The selection belongs to the world in memory: a save does "
+       "not write it, and a load or an unload leaves nothing selected."},
       {"deselectEntity", &q47world::deselectEntity,
        "id: an entity's id | | Takes the entity out of the selection; an id not selected changes nothing."},
       {"isEntitySelected", &q47world::isEntitySelected,
@@ -504,8 +506,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a terrain's id | the levels of detail asked for (5 at start) | Returns the terrain's levels of detail. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"setTerrainMaxLOD", &q47world::setTerrainMaxLOD,
-       "id: a terrain's id; level: the number of levels of detail; the terrain gets at least 1 and at most what its "
-       "patch size allows | | Sets the levels of detail, which the terrain takes when it is added. | "
+       "id: a terrain's id; level: the number of levels of detail, kept as an unsigned 32-bit number (a negative one "
+       "reads back as 4294967296 plus it: -1 as 4294967295, -2 as 4294967294); the terrain gets at least 1 and at most "
+       "what its patch size allows | | Sets the levels of detail, which the terrain takes when it is added. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"getTerrainPhysicsLOD", &q47world::getTerrainPhysicsLOD,
        "id: a terrain's id | the level of detail of its static body (5 at start) | Returns the terrain's physics "

@@ -255,8 +255,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        " | the GUI's opacity, 0 to 1; 1 before init | Returns the alpha of the installed skin's colours, as "
        "q47skin:getGuiAlpha does."},
       {"setGuiAlpha", &q47graphics::setGuiAlpha,
-       "alpha: opacity, 0 transparent to 1 opaque | | Gives every colour of the installed skin that alpha, as "
-       "q47skin:setGuiAlpha does; nothing before init."},
+       "alpha: opacity, 0 transparent to 1 opaque; a value outside 0 to 1 wraps round, as q47skin:setGuiAlpha says "
+       "(1.5 gives 0.494) | | Gives every colour of the installed skin that alpha, as q47skin:setGuiAlpha does; "
+       "nothing before init."},
       {"stop", &q47graphics::stop,
        " | | Ends run after the frame in progress; it is meant for handlers called inside run and for other threads, "
        "since run clears it when it starts."},

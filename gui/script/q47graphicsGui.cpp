@@ -165,10 +165,11 @@ bool q47graphicsGui::checkboxClicked(int eventId, int id, int eventType) {
 #define Q47_GUI_MENU_CLOSES                                                                                          \
   "When it loses the focus (a click elsewhere, another control focussed, another menu made) it closes and is "       \
   "removed with its items, publishing nothing for its own id (neither focus lost nor controlDestroyed); a click "    \
-  "on an item closes it before the item's event arrives. One made in a Mouse or MouseButton handler during a "       \
-  "click is closed by that click: the right button's release takes the focus away (controlFocussed, Gui type "       \
-  "20, with the current parent's id follows its controlCreated at once), and the left button's release closes "      \
-  "it when it chooses no item; make it in the next Tick instead."
+  "on an item closes it before the item's event arrives, and a click on a greyed item closes it and publishes "      \
+  "nothing for the item. One made in a Mouse or MouseButton handler during a click is closed by that click: the "   \
+  "right button's release takes the focus away (controlFocussed, Gui type 20, with the current parent's id "        \
+  "follows its controlCreated at once), and the left button's release closes it when it chooses no item; make it " \
+  "in the next Tick instead."
 
 void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module) {
   using Q47::q47graphicsGui;
@@ -305,10 +306,11 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "position: \"x y\" in fractions of the screen, measured from the current parent's upper-left "
        "corner; xJustify: 1 centres the image on x, 2 puts its right edge there, anything else its left edge; "
        "yJustify: 1 centres it on y, 2 puts its bottom edge there, anything else its top edge; useAlpha: true to draw "
-       "it with the texture's alpha channel | true | Creates an image control of the texture's own size in the current "
-       "parent and publishes controlCreated (Gui type 18) for it. | before init: " Q47_GUI_BEFORE_INIT("AddImage") "; "
-       "a texture that is not found, a render target's id among them: \"[CGuiManager::AddImage] Image not found "
-       "'NAME'\""},
+       "it with the texture's alpha channel | true | Creates an image control of the texture's own size in pixels (a "
+       "64 x 32 texture on a 640 x 480 screen: 0.1 x 0.067; 1 x 1 pixel on the NULL driver, whose textures are empty) "
+       "in the current parent and publishes controlCreated (Gui type 18) for it. | before init: "
+       Q47_GUI_BEFORE_INIT("AddImage") "; "
+       "a texture that is not found, a render target's id among them: \"[CGuiManager::AddImage] Image not found 'NAME'\""},
       {"createText", &q47graphicsGui::createText,
        "id: the text's id; label: the text; rect: \"x1 y1 x2 y2\", the upper-left and lower-right corners in fractions "
        "of the screen's width and height, measured from the current parent's upper-left corner; border: true to draw a "
@@ -348,7 +350,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        Q47_GUI_MENU_ERRORS},
       {"createMenuItem", &q47graphicsGui::createMenuItem,
        "commandId: the id that choosing the item publishes; " Q47_GUI_MENU_ID " to add to; label: the item's text; "
-       "enabled: false to grey the item out | true when the item was added | Adds an item to a menu. | "
+       "enabled: false to grey the item out: a click on a greyed item closes the menu and publishes nothing | true "
+       "when the item was added | Adds an item to a menu. | "
        Q47_GUI_MENU_ERRORS},
       {"createMenuSeparator", &q47graphicsGui::createMenuSeparator,
        Q47_GUI_MENU_ID " | true | Adds a separator line after the menu's items. | " Q47_GUI_MENU_ERRORS},
@@ -597,8 +600,9 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "command id is enabled; false when none has it | Tells whether a menu item can be chosen. | "
        Q47_GUI_MENU_ERRORS},
       {"setMenuItemEnabled", &q47graphicsGui::setMenuItemEnabled,
-       Q47_GUI_MENU_ID "; commandId: the item's command id; enabled: false to grey the item out | | Enables or greys "
-       "out every item of the menu with the command id. | " Q47_GUI_MENU_ERRORS},
+       Q47_GUI_MENU_ID "; commandId: the item's command id; enabled: false to grey the item out: a click on a greyed "
+       "item closes the menu and publishes nothing | | Enables or greys out every item of the menu with the command "
+       "id. | " Q47_GUI_MENU_ERRORS},
       {"getMenuItemLabel", &q47graphicsGui::getMenuItemLabel,
        Q47_GUI_MENU_ID "; commandId: the item's command id | the text of the first of the menu's own items with the "
        "command id; \"\" when none has it | Reads a menu item's text. | " Q47_GUI_MENU_ERRORS},

@@ -86,50 +86,59 @@ void RegisterSkinModule(CScriptManager* manager) {
       {"activate", &q47skin::activate,
        " | | Installs a new system skin, starting from the engine's standard look with GUI alpha 1; earlier skin "
        "settings are lost."},
-      {"deactivate", &q47skin::deactivate, " | | Returns to the engine's standard skin, with GUI alpha 1."},
+      {"deactivate", &q47skin::deactivate,
+       " | | Returns to the engine's standard skin, with GUI alpha 1. The system skin stays behind, hidden: until the "
+       "next activate, which replaces it with a new one, the getters, setters and setImage go on reading and changing "
+       "it, and nothing shows their changes."},
       {"getDefaultColor", &q47skin::getDefaultColor,
        "index: the colour, 0 to 16 (0 3D dark shadow, 1 3D shadow, 2 3D face, 3 3D highlight, 4 3D light, 5 active "
        "border, 6 active caption, 7 app workspace, 8 button text, 9 grey text, 10 highlight, 11 highlight text, 12 "
        "inactive border, 13 inactive caption, 14 tooltip, 15 scroll bar, 16 window) | \"r g b a\", each from 0 to 1 "
-       "with two decimals; \"0.00 0.00 0.00 0.00\" while the system skin is off | Returns a colour of the system "
-       "skin. | an index outside the range: \"[q47skin::getDefaultColor] Colour index N out of range (0 to 16)\""},
+       "with two decimals; \"0.00 0.00 0.00 0.00\" before the first activate; after a deactivate, the hidden system "
+       "skin's colour | Returns a colour of the system skin. | an index outside the range: "
+       "\"[q47skin::getDefaultColor] Colour index N out of range (0 to 16)\""},
       {"setDefaultColor", &q47skin::setDefaultColor,
        "index: the colour, 0 to 16 (0 3D dark shadow, 1 3D shadow, 2 3D face, 3 3D highlight, 4 3D light, 5 active "
        "border, 6 active caption, 7 app workspace, 8 button text, 9 grey text, 10 highlight, 11 highlight text, 12 "
        "inactive border, 13 inactive caption, 14 tooltip, 15 scroll bar, 16 window); colour: \"r g b a\", each from "
-       "0 to 1 (a value above 1 is divided by 255) | | Sets a colour of the system skin; nothing while it is off. | "
-       "an index outside the range: \"[q47skin::setDefaultColor] Colour index N out of range (0 to 16)\""},
+       "0 to 1 (a value above 1 is divided by 255) | | Sets a colour of the system skin; nothing before the first "
+       "activate; after a deactivate, a colour of the hidden system skin, which the next activate replaces. | an "
+       "index outside the range: \"[q47skin::setDefaultColor] Colour index N out of range (0 to 16)\""},
       {"getDefaultSize", &q47skin::getDefaultSize,
        "index: the size, 0 to 9 (0 scroll bar, 1 menu height, 2 window button width, 3 check box width, 4 message "
-       "box width, 5 message box height, 6 button width, 7 button height) | the size in pixels; 0 while the system "
-       "skin is off | Returns a size of the system skin. | an index outside the range: \"[q47skin::getDefaultSize] "
-       "Size index N out of range (0 to 9)\""},
+       "box width, 5 message box height, 6 button width, 7 button height) | the size in pixels; 0 before the first "
+       "activate; after a deactivate, the hidden system skin's size | Returns a size of the system skin. | an index "
+       "outside the range: \"[q47skin::getDefaultSize] Size index N out of range (0 to 9)\""},
       {"setDefaultSize", &q47skin::setDefaultSize,
        "index: the size, 0 to 9 (0 scroll bar, 1 menu height, 2 window button width, 3 check box width, 4 message "
        "box width, 5 message box height, 6 button width, 7 button height); size: pixels | | Sets a size of the "
-       "system skin; nothing while it is off. | an index outside the range: \"[q47skin::setDefaultSize] Size index "
-       "N out of range (0 to 9)\""},
+       "system skin; nothing before the first activate; after a deactivate, a size of the hidden system skin, which "
+       "the next activate replaces. | an index outside the range: \"[q47skin::setDefaultSize] Size index N out of "
+       "range (0 to 9)\""},
       {"getDefaultText", &q47skin::getDefaultText,
-       "index: the text, 0 to 3 (0 OK, 1 Cancel, 2 Yes, 3 No: the message box buttons) | the label; empty while the "
-       "system skin is off | Returns a label of the system skin. | an index outside the range: "
-       "\"[q47skin::getDefaultText] Text index N out of range (0 to 3)\""},
+       "index: the text, 0 to 3 (0 OK, 1 Cancel, 2 Yes, 3 No: the message box buttons) | the label; empty before the "
+       "first activate; after a deactivate, the hidden system skin's label | Returns a label of the system skin. | "
+       "an index outside the range: \"[q47skin::getDefaultText] Text index N out of range (0 to 3)\""},
       {"setDefaultText", &q47skin::setDefaultText,
        "index: the text, 0 to 3 (0 OK, 1 Cancel, 2 Yes, 3 No: the message box buttons); text: the label | | Sets a "
-       "label of the system skin; nothing while it is off. | an index outside the range: "
-       "\"[q47skin::setDefaultText] Text index N out of range (0 to 3)\""},
+       "label of the system skin; nothing before the first activate; after a deactivate, a label of the hidden "
+       "system skin, which the next activate replaces. | an index outside the range: \"[q47skin::setDefaultText] "
+       "Text index N out of range (0 to 3)\""},
       {"setDefaultTexts", &q47skin::setDefaultTexts,
        "ok: the OK label; cancel: the Cancel label; yes: the Yes label; no: the No label | | Sets the four message "
        "box labels of whichever skin is installed, the system skin or the engine's."},
       {"setImage", &q47skin::setImage,
        "id: the control's id; fileName: an image file, found as textures are | | Makes the image the control's "
-       "background, tiled over the area the skin paints for it; nothing while the system skin is off or when no "
-       "texture is found."},
+       "background, tiled over the area the skin paints for it; nothing before the first activate or when no texture "
+       "is found; after a deactivate, an image of the hidden system skin, which the next activate replaces."},
       {"clearImage", &q47skin::clearImage, "id: the control's id | | Removes the control's background image."},
       {"clearAllImages", &q47skin::clearAllImages, " | | Removes every background image."},
       {"getGuiAlpha", &q47skin::getGuiAlpha,
        " | the GUI's opacity, 0 to 1 | Returns the alpha of the installed skin's colours."},
       {"setGuiAlpha", &q47skin::setGuiAlpha,
-       "alpha: opacity, 0 transparent to 1 opaque | | Gives every colour of the installed skin that alpha."},
+       "alpha: opacity, 0 transparent to 1 opaque; taken as the byte alpha times 255, cut to a whole number and to "
+       "its low 8 bits, so that a value outside 0 to 1 wraps round (1.5 gives 126 / 255, 0.494; -0.5 gives 0.506) | "
+       "| Gives every colour of the installed skin that alpha."},
   };
   BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47skin>("q47skin"), "Q47::q47skin", "q47skin", functions,
                    ScriptModuleText("The GUI skin: the system's own skin, drawn in a shaded 3D style, switched on "

@@ -682,7 +682,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "8191 characters | Decodes an address."},
       {"sleep", &q47app::sleep,
        "milliseconds: how long; 0 or less does not wait | | Blocks the calling thread, letting other script threads "
-       "use its script state meanwhile."},
+       "use its script state meanwhile, as they may during any library or module call (the guide's How a script "
+       "runs page says how to share data between threads)."},
       {"showMessageBoxYesNo", &q47app::showMessageBoxYesNo,
        "text: the message; caption: the box's title | true when Yes was chosen | Asks a yes-or-no question; with "
        "nobody to ask, the line \"caption: text\" goes to standard error and the answer is No."},

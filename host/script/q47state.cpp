@@ -67,8 +67,9 @@ void RegisterStateModule(CScriptManager* manager) {
       {"queue1", &q47state::queue1,
        "name: the state's script; parameter: any value (nil included), passed to OnStateRun_NAME as its first "
        "argument or to OnStateRun as its second, after the name (nils fill the rest of the seven arguments the host "
-       "passes) | | Queues a state with a parameter, as queue does. | "
-       "from a script thread, a parameter other than nil, a boolean, a number or a string: "
+       "passes); from a script thread, nil, a boolean, a number, a string or a wide string, copied into the main "
+       "script state | | Queues a state with a parameter, as queue does. | "
+       "from a script thread, a parameter of another type (a table, a function, a userdata or a coroutine): "
        "\"[q47state::queue1] A table parameter cannot be passed to another script state\" (with its type)"},
   };
   BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47state>("q47state"), "Q47::q47state", "q47state", functions,

@@ -538,7 +538,8 @@ void RegisterSoundModule(CScriptManager* manager) {
        "factor."},
       {"setRolloffFactor", &q47sound::setRolloffFactor,
        "name: a sound's name; factor: how fast the volume falls with distance, 0 for not at all (a negative one is "
-       "ignored) | | Sets a sound's rolloff factor; an absent name does nothing."},
+       "ignored): 0 keeps a sound of the interface at full volume wherever the listener goes | | Sets a sound's "
+       "rolloff factor; an absent name does nothing."},
       {"setPosition", &q47sound::setPosition,
        "name: a sound's name; position: \"x y z\" in world coordinates | | Places a sound; one attached to an entity "
        "is placed again whenever the entity moves, and an absent name does nothing."},
@@ -605,7 +606,8 @@ void RegisterSoundModule(CScriptManager* manager) {
        "position: the listener's \"x y z\" in world coordinates; forward: \"x y z\", the way it faces; up: \"x y z\", "
        "its up direction; velocity: \"x y z\" in world units per second, for the Doppler shift | | Places the "
        "listener, the ears of the scene; while the listener follows the active camera, the next update moves it "
-       "again."},
+       "again. Sounds stay where they are: one left at the listener's first place (the origin) fades as the "
+       "listener moves away, unless its rolloff factor is 0 or it is attached to the camera the listener follows."},
       {"getAutoManagedCameraRefreshRate", &q47sound::getAutoManagedCameraRefreshRate,
        " | milliseconds of engine time between updates, 50 at start | Returns how often the listener follows the "
        "active camera."},
@@ -623,6 +625,8 @@ void RegisterSoundModule(CScriptManager* manager) {
                                     "entities by their ids; positions, velocities and directions are \"x y z\" texts "
                                     "in world coordinates (results with three decimals, a component a text lacks "
                                     "reading as 0); distances are world units, angles degrees, play positions seconds. "
+                                    "Only mono sounds are placed: a sound of two or more channels plays at its own "
+                                    "volume wherever it and the listener are. "
                                     "Without an open device nothing loads, the functions of a named sound answer as "
                                     "for an absent name, the global getters answer 0 and the setters change nothing."));
 }

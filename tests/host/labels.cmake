@@ -23,3 +23,6 @@ q47_label_tests(thread q47host "^host/events_coroutine_poked$")
 # A thread's state that the main state and script threads publish into in
 # tight loops while the thread lets it go and takes it back.
 q47_label_tests(thread q47host "^host/events_into_busy_thread_state$")
+# A script thread's listeners changing the main state's data while its own
+# script changes the same data between library calls.
+q47_label_tests(thread q47host "^host/guide_sharing$")

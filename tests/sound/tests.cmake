@@ -31,3 +31,9 @@ if(TEST sound/no_device_until_used)
   set_tests_properties(sound/no_device_until_used PROPERTIES ENVIRONMENT
                        "ALSOFT_DRIVERS=wave;ALSOFT_CONF=${CMAKE_CURRENT_SOURCE_DIR}/scripts/sound/wave_writer.conf;ALSOFT_LOGLEVEL=0")
 endif()
+
+# The sounds of the interface are measured in what the wave writer played.
+if(TEST sound/guide_interface_sounds)
+  set_tests_properties(sound/guide_interface_sounds PROPERTIES ENVIRONMENT
+                       "ALSOFT_DRIVERS=wave;ALSOFT_CONF=${CMAKE_CURRENT_SOURCE_DIR}/scripts/sound/wave_int16.conf;ALSOFT_LOGLEVEL=0")
+endif()

@@ -54,6 +54,13 @@ TEST(RowTextTest, FieldsAreSplitIntoTheirParts) {
   EXPECT_EQ(row.result, "the sum");
   EXPECT_EQ(row.description, "Adds.");
   EXPECT_EQ(row.errors, "\"Bad.\"");
+  EXPECT_FALSE(row.arguments[0].required);
+
+  // "required: " is taken off the meaning and marks the argument
+  ASSERT_TRUE(ParseRowText("input: required: the bytes | the hash | Hashes.", 1, true, row, problem)) << problem;
+  EXPECT_TRUE(row.arguments[0].required);
+  EXPECT_EQ(row.arguments[0].meaning, "the bytes");
+  EXPECT_FALSE(ParseRowText("input: required: | the hash | Hashes.", 1, true, row, problem));
 }
 
 // A module class whose functions are only ever described, never called.
@@ -142,6 +149,30 @@ TEST(ApiReferenceTest, PagesGiveTheSignaturesTypesAndTheRowsTexts) {
   EXPECT_NE(page.find("- Returns (string): the name"), std::string::npos) << page;
   ASSERT_EQ(pages.count("README.md"), 1u);
   EXPECT_NE(pages.at("README.md").find("| [sample](sample.md) | A sample. |"), std::string::npos);
+}
+
+class Hashing {
+ public:
+  int hash(LuaHandle input) { return 0; }
+  bool pair(LuaHandle first, LuaHandle second, LuaHandle third) { return true; }
+};
+
+TEST(ApiReferenceTest, ATrailingArgumentTheFunctionRefusesAsNilIsNotOfferedToBeLeftOut) {
+  const ScriptFunction<Hashing> rows[] = {
+      {"hash", &Hashing::hash, "input: required: the bytes | the hash | Hashes."},
+      {"pair", &Hashing::pair, "first: a value; second: required: another; third: nil or a third | true | Pairs."},
+  };
+  const ScriptFunctionRow* pointers[] = {&rows[0], &rows[1]};
+  CApiReference reference;
+  reference.AddModule("sample", ScriptModuleText("A sample."), pointers, 2);
+  EXPECT_TRUE(reference.Problems().empty());
+  const std::string page = reference.Pages().at("sample.md");
+  EXPECT_NE(page.find("`sample:hash(input)`"), std::string::npos) << page;
+  EXPECT_NE(page.find("- `input` (any): the bytes\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("`sample:pair(first, second[, third])`"), std::string::npos) << page;
+  EXPECT_NE(page.find("- `first` (any): a value\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("- `second` (any): another\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("- `third` (any, may be left out): nil or a third\n"), std::string::npos) << page;
 }
 
 }  // namespace

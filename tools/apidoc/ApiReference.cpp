@@ -8,10 +8,13 @@
 namespace {
 
 // Trailing arguments that take any value may be left out: the binding passes
-// nil for a missing one.
-size_t FirstOptional(const std::vector<std::string>& types) {
+// nil for a missing one. One whose row says the function refuses nil there
+// ("required: ") ends the run.
+size_t FirstOptional(const std::vector<std::string>& types, const std::vector<RowArgument>& arguments) {
   size_t first = types.size();
-  while (first > 0 && types[first - 1] == "any") --first;
+  while (first > 0 && types[first - 1] == "any" &&
+         !(first - 1 < arguments.size() && arguments[first - 1].required))
+    --first;
   return first;
 }
 
@@ -99,7 +102,7 @@ std::string CApiReference::ModulePage(const Module& module) const {
     RowText row;
     std::string problem;
     const bool described = function.hasText && Parse(function, row, problem);
-    const size_t optional = FirstOptional(function.argumentTypes);
+    const size_t optional = FirstOptional(function.argumentTypes, row.arguments);
     std::string call = module.name + ":" + function.name + "(";
     std::string arguments;
     for (size_t i = 0; i < function.argumentTypes.size(); ++i) {

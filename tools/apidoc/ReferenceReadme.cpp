@@ -40,8 +40,9 @@ The types of arguments and results come from the functions' signatures in the ho
 | table | a table | a new table |
 | any | any value; a missing argument counts as nil | whatever the function says |
 
-An argument of type *any* at the end of the list may be left out (shown in brackets in the call); every
-other argument must be given. Arguments beyond those listed are ignored.
+An argument of type *any* at the end of the list that the page marks "may be left out" (shown in brackets
+in the call) is taken as nil when it is missing; every other argument must be given. Arguments beyond those
+listed are ignored.
 
 ## Errors every function shares
 
@@ -85,7 +86,9 @@ The text is one line of three or four fields split by `|`:
 - **arguments**: one `name: meaning` per parameter of the member function, in its order, separated by `; `
   (each argument starts at `; name:`); empty when the function takes none. Say what the value means: units,
   ranges, the form of value strings (`"x y z"`), what nil or false stands for. The type is not written: it
-  comes from the signature.
+  comes from the signature. Arguments of type *any* at the end of the list are offered as ones that may be
+  left out; one that the function refuses as nil starts its meaning with `required: `, which the page leaves
+  out; then neither it nor an argument before it is offered.
 - **result**: what the result means; empty exactly when the function returns nothing.
 - **description**: what the function does, in one sentence ending in a full stop.
 - **errors** (optional): the errors the function raises itself, found in its implementation (its

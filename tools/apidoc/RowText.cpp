@@ -54,6 +54,12 @@ bool ParseArguments(const std::string& field, std::vector<RowArgument>& argument
     size_t meaningStart = start + nameLength + 1;
     argument.meaning =
         Trimmed(field.substr(meaningStart, next == std::string::npos ? std::string::npos : next - meaningStart));
+    static const std::string kRequired = "required:";
+    if (argument.meaning.compare(0, kRequired.size(), kRequired) == 0 &&
+        (argument.meaning.size() == kRequired.size() || argument.meaning[kRequired.size()] == ' ')) {
+      argument.required = true;
+      argument.meaning = Trimmed(argument.meaning.substr(kRequired.size()));
+    }
     if (argument.meaning.empty()) {
       problem = "the argument " + argument.name + " has no meaning";
       return false;

@@ -21,6 +21,10 @@
 //
 // The script types come from the member function's signature, never from the
 // text: say what a value means (units, ranges, what nil or false stands for).
+// An argument of type any that the function does not take as nil, though it
+// stands at the end of the list, starts its meaning with "required: " (which
+// the page leaves out): the page then does not offer to leave it out.
+//
 // For example:
 //
 //   {"setGravity", &q47physics::setGravity, "gravity: \"x y z\" in m/s² | | Sets the world's gravity."},
@@ -30,6 +34,7 @@
 struct RowArgument {
   std::string name;
   std::string meaning;
+  bool required = false;  // the meaning began with "required: "
 };
 
 struct RowText {
