@@ -630,7 +630,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "index for every material; name: a texture's name: one made with createTexture, or an image file found along "
        "the search paths and loaded on first use (a file not found is named once on standard error), or a render "
        "target's id | | Sets a material's texture; it reaches the scene node at the next frame, on materials whose "
-       "type is set (type -1 marks a material not in use), and a name that finds nothing leaves the layer empty. | an "
+       "type is set (type -1 marks a material not in use), and a name that finds nothing leaves the layer empty; the "
+       "empty name \"\" is stored (getEntityTextureName answers it) but sends nothing to the node, which keeps the "
+       "texture it shows until another name is set or the node is made again. | an "
        "id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\"; a layer other than 0 or 1: "
        "\"[CGraphicalEntity::SetTexture] Invalid texture layer:N\"; an index of 0 or more outside the entity's "
        "materials: \"[CMaterials::operator[]]Invalid material index:N\""},
