@@ -38,6 +38,7 @@ bool UDPSocket::Open(const IPAddress& local) {
     throw CQ47Error("[UDPSocket::Open] Couldn't create socket:%s", error.c_str());
   }
   SetHandle(handle);
+  m_addressOnFirstSend = local.GetPort() == 0 ? local.GetAddress() : 0;
   lock.Unlock();
   Publish(CNetworkEvent::kOpen);
   SetReuseAddress(true);
@@ -67,6 +68,7 @@ int UDPSocket::WriteTo(const void* bytes, int count, const IPAddress& address) {
   {
     CScopedLock lock(m_lock);
     if (!address.IsValid()) return 0;
+    BindBeforeFirstSend();
     int sent = Platform::SendTo(GetHandle(), bytes, count, address.GetAddress(), address.GetPort());
     if (sent >= 0) return sent;
     error = Platform::LastSocketError();
@@ -83,6 +85,14 @@ int UDPSocket::WriteTo(const void* bytes, int count, const IPAddress& address) {
     default:
       throw CQ47Error("[UDPSocket::Write] Socket layer error:%s", GetSocketErrorText(error).c_str());
   }
+}
+
+void UDPSocket::BindBeforeFirstSend() {
+  // A closed socket's send fails on its own.
+  if (m_addressOnFirstSend == 0 || GetHandle() == INVALID_SOCKET) return;
+  if (Platform::Bind(GetHandle(), m_addressOnFirstSend, 0) != 0)
+    throw CQ47Error("[UDPSocket::Open] Couldn't bind to local port:%s", GetSocketErrorText().c_str());
+  m_addressOnFirstSend = 0;
 }
 
 int UDPSocket::Read(void* buffer, int count, IPAddress& sender, bool peek) {

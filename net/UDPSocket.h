@@ -23,7 +23,10 @@ class UDPSocket : public NetHandleSocket {
   bool IsReliable() override { return false; }
 
   bool OpenUnbound();
-  // Binds (and publishes Listen) only for a port other than 0.
+  // Binds (and publishes Listen) only for a port other than 0. With port 0
+  // and a given address the bind waits for the first send, which makes it
+  // to that address: the system's own bind on a send would take every
+  // local address.
   bool Open(const IPAddress& local);
   // The empty text is every local address; an address that does not
   // resolve opens nothing (false).
@@ -32,5 +35,12 @@ class UDPSocket : public NetHandleSocket {
   void AssignChannel(const NetChannel& channel);
 
  private:
+  // The first send's bind, under the socket lock; a failure throws and
+  // leaves the socket unbound, the send not made.
+  void BindBeforeFirstSend();
+
   NetChannel m_channel;
+  // The address a port-0 socket is to be bound to on its first send; 0 once
+  // bound, or when any address will do.
+  uint32_t m_addressOnFirstSend = 0;
 };

@@ -653,14 +653,15 @@ void RegisterNetModule(CScriptManager* manager) {
       {"createUDPPeer", &q47net::createUDPPeer,
        "id: the new connection's id, \"\" for a new UUID text; a connection of that id of this script state is "
        "destroyed first; address: the local address to bind, \"\" for every one; port: the local port, 0 to 65535, 0 "
-       "to leave it unbound until it first sends (it then receives on the port the system gave it); packetSize: "
-       "bytes per packet, header included, 64 to 1500 (a size outside is moved to the nearest) | the id; nil when "
-       "the port is out of range or the address does not resolve | Opens a UDP connection, unreliable and with an "
-       "empty channel, publishing Open and, when bound, Listen. Its socket reuses addresses, so that several peers "
-       "may bind one port (programs listening for a discovery port's broadcasts, say): a broadcast to the port "
-       "reaches each of them, but a datagram sent to the port's address reaches only the peer bound last. Two peers "
-       "of one process on one port are no error: the first hears nothing sent to the address. | an address that is "
-       "not local: \"[UDPSocket::Open] Couldn't bind to local port:...\""},
+       "to leave it unbound until it first sends (it is then bound to the address, on a port the system picks, and "
+       "receives there); packetSize: bytes per packet, header included, 64 to 1500 (a size outside is moved to the "
+       "nearest) | the id; nil when the port is out of range or the address does not resolve | Opens a UDP "
+       "connection, unreliable and with an empty channel, publishing Open and, when bound, Listen. Its socket reuses "
+       "addresses, so that several peers may bind one port (programs listening for a discovery port's broadcasts, "
+       "say): a broadcast to the port reaches each of them, but a datagram sent to the port's address reaches only "
+       "the peer bound last. Two peers of one process on one port are no error: the first hears nothing sent to the "
+       "address. | an address that is not local: \"[UDPSocket::Open] Couldn't bind to local port:...\", with port 0 "
+       "raised by each send instead (writeComplete), the connection staying unbound"},
       {"writeStart", &q47net::writeStart,
        "id: a TCP or UDP peer connection's id | the connection's message handle, the same number for as long as the "
        "connection lives and never given to another | Starts a new message: on UDP with a new stream id, an unfinished "
@@ -676,7 +677,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "64 KiB has left in parts as it grew); a TCP write waits for as long as its peer goes on taking bytes. "
        "| a number never given as a message handle: \"[q47net::writeValue] N is no message handle of a living "
        "connection\"; a socket failure: "
-       "\"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] Socket layer error:...\""},
+       "\"[UDPSocket::Write] Socket layer error:...\" or \"[TCPPeerSocket::Write] Socket layer error:...\"; a UDP "
+       "peer given port 0 and an address that is not local: \"[UDPSocket::Open] Couldn't bind to local port:...\""},
       {"writeString", &q47net::writeString,
        "handle: a message handle from writeStart or readStart; value: the text, up to its first zero byte | true when "
        "the value was taken; false when it could not be: on UDP after a packet of this message could not go, on TCP "

@@ -257,8 +257,12 @@ TEST_F(SoundEngineTest, StopDetachesAStreamsQueueButKeepsAWholeSoundsBuffer) {
     std::string name = "stop";
     CSound* sound = nullptr;
     ASSERT_TRUE(engine->LoadSound(name, &sound, path, stream));
+    // Looping, it plays on however long a busy machine holds this thread
+    // between its calls; a stream held up before its refills began, run dry,
+    // is started again by its first refill.
+    ASSERT_TRUE(sound->SetLooping(true));
     ASSERT_TRUE(sound->Play());
-    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return sound->IsPlaying(); }));
     ASSERT_TRUE(sound->Pause());
     EXPECT_TRUE(sound->IsPaused());
     ASSERT_TRUE(sound->Stop());
@@ -271,7 +275,7 @@ TEST_F(SoundEngineTest, StopDetachesAStreamsQueueButKeepsAWholeSoundsBuffer) {
     alGetSourcei(sound->GetSource(), AL_BUFFERS_QUEUED, &queued);
     EXPECT_EQ(queued, stream ? 3 : 1) << "a rewound stream queues its start again";
     EXPECT_TRUE(sound->Play());
-    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return sound->IsPlaying(); }));
   }
 }
 

@@ -10,13 +10,17 @@ if(TARGET test_sound)
                              Q47_FAKE_OPENAL_LIBRARY="$<TARGET_FILE:q47_fake_openal>")
 
   # Playback captured through OpenAL Soft's wave writer: a program of its own,
-  # since the library reads its configuration once per process.
+  # since the library reads its configuration once per process, and since it
+  # stands in front of the library's entry points that queue a stream's
+  # buffers, which it reaches by the library's path. Its streams play in real
+  # time, seconds in all, and longer on a busy machine.
   file(GLOB capture_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sound/capture/*.cpp)
   add_executable(test_sound_capture ${capture_srcs} ${CMAKE_CURRENT_SOURCE_DIR}/sound/SoundFixtures.cpp)
   target_link_libraries(test_sound_capture PRIVATE q47program q47testsupport vorbisenc vorbis ogg GTest::gtest GTest::gtest_main)
   target_include_directories(test_sound_capture PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(test_sound_capture PRIVATE Q47_OPENAL_LIBRARY_PATH="${Q47_OPENAL_LIBRARY}")
   gtest_discover_tests(test_sound_capture WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ALSOFT_LOGLEVEL=0"
+                       PROPERTIES ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ALSOFT_LOGLEVEL=0" TIMEOUT 300
                        DISCOVERY_TIMEOUT 60)
 endif()
 

@@ -1,12 +1,16 @@
-// Playback heard through OpenAL Soft's wave writer: the device writes what it
-// mixes to a file, which the tests read back sample by sample. The output is
-// mono 16-bit at the sounds' own rate, undithered, so a sound played at the
-// listener's position comes back bit for bit.
+// Playback through OpenAL Soft's wave writer. A whole sound is heard in what
+// the device writes to a file, read back sample by sample: the output is mono
+// 16-bit at the sounds' own rate, undithered, so a sound played at the
+// listener's position comes back bit for bit. A stream is read in what it
+// queues on its source (QueueRecorder.h): its output would show a gap
+// wherever a busy machine held a refill back past the queue's length, which
+// no stream can prevent, while what it queues must follow on whatever the
+// timing.
 #include <gtest/gtest.h>
 
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include <AL/al.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "sound/SoundFixtures.h"
+#include "sound/capture/QueueRecorder.h"
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
 #include "sound/VorbisLibrary.h"
@@ -66,13 +71,10 @@ std::vector<int16_t> Captured() {
   return samples;
 }
 
-// Where a whole unbroken copy of the sound starts, at or after `from`, each
-// sample within `tolerance` of the original.
-size_t FindCopy(const std::vector<int16_t>& captured, const std::vector<int16_t>& sound, size_t from = 0,
-                int tolerance = 0) {
-  auto near = [tolerance](int16_t a, int16_t b) { return std::abs(a - b) <= tolerance; };
+// Where a whole unbroken copy of the sound starts, at or after `from`.
+size_t FindCopy(const std::vector<int16_t>& captured, const std::vector<int16_t>& sound, size_t from = 0) {
   for (size_t p = from; p + sound.size() <= captured.size(); ++p)
-    if (near(captured[p], sound[0]) && std::equal(sound.begin(), sound.end(), captured.begin() + p, near)) return p;
+    if (captured[p] == sound[0] && std::equal(sound.begin(), sound.end(), captured.begin() + p)) return p;
   return std::string::npos;
 }
 
@@ -80,6 +82,7 @@ class PlaybackCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Capture();
+    QueueRecorder::Reset();
     engine = GetSoundEngineInstance();
     ASSERT_TRUE(engine->Init("", false));
   }
@@ -98,22 +101,7 @@ class PlaybackCaptureTest : public ::testing::Test {
     return TestSupport::WaitUntil([&] { return sound->IsStopped(); });
   }
 
-  // Waits until the device has mixed `seconds` more of its output, however
-  // late its mixing thread runs: what it has mixed is in the capture file.
-  static bool Mixes(double seconds) {
-    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
-    auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
-    EXPECT_NE(getInteger64, nullptr) << "the device has no clock";
-    if (getInteger64 == nullptr) return false;
-    // The device's clock: the time of the output it has mixed since it opened.
-    auto mixed = [&] {
-      ALCint64SOFT nanoseconds = 0;
-      getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
-      return nanoseconds;
-    };
-    const ALCint64SOFT until = mixed() + static_cast<ALCint64SOFT>(seconds * 1e9);
-    return TestSupport::WaitUntil([&] { return mixed() >= until; });
-  }
+  static size_t BufferSamples(CSound* sound) { return sound->GetBufferSize() / 2; }
 
   // Closing the device completes the capture file.
   std::vector<int16_t> Finish() {
@@ -140,33 +128,31 @@ TEST_F(PlaybackCaptureTest, AWholeSoundPlaysFromItsFirstSampleAgainAfterAStop) {
   EXPECT_NE(FindCopy(captured, tone, first + tone.size()), std::string::npos) << "silent after the stop";
 }
 
-TEST_F(PlaybackCaptureTest, AStreamPlaysInOrderFromItsFirstSampleAfterARewind) {
+TEST_F(PlaybackCaptureTest, AStreamQueuesFromItsFirstSampleAgainAfterARewind) {
   const std::vector<int16_t> tone = Ramp(44100);  // 1 s, four buffers
   CSound* sound = Load(tone, true);
   ASSERT_NE(sound, nullptr);
   ASSERT_TRUE(sound->IsStreamed());
   ASSERT_TRUE(sound->Play());
-  // Rewound once its first buffer has been mixed whole and the refill reads on.
-  ASSERT_TRUE(Mixes(0.3)) << "the device stopped mixing";
+  // Rewound once the refill has read on past the first fill.
+  ASSERT_TRUE(QueueRecorder::WaitForSamples(sound->GetSource(), 3 * BufferSamples(sound) + 1))
+      << "the stream was never refilled";
   ASSERT_TRUE(sound->Rewind());
   ASSERT_TRUE(sound->Play());
-  ASSERT_TRUE(PlaysOut(sound));
-  // The first play was cut short, so a whole copy can only come after the rewind.
-  EXPECT_NE(FindCopy(Finish(), tone), std::string::npos);
+  ASSERT_TRUE(QueueRecorder::WaitForSamples(sound->GetSource(), tone.size())) << "the rewound stream stalled";
+  EXPECT_EQ(QueueRecorder::Recorded(sound->GetSource()).samples, tone);
 }
 
 // A stream's buffers hold a quarter second each, three of them queued. A
 // looped stream keeps all three full however short it is, starting over inside
 // a buffer: one shorter than its queue would otherwise have only its own
-// length queued, and need each refill within the last buffer's length. Full,
-// a refill may come half a second late, as it may on a busy machine, before
-// the queue runs dry.
+// length queued, and need each refill within the last buffer's length.
 TEST_F(PlaybackCaptureTest, ALoopedStreamStartsOverWithoutAGap) {
   const struct {
     size_t samples;
     const char* what;
   } cases[] = {
-      {44100, "longer than its queue"},
+      {44100, "longer than its queue, ending with a buffer"},
       {22050, "two buffers long"},
       {15000, "ending early in its second buffer"},
   };
@@ -183,28 +169,31 @@ TEST_F(PlaybackCaptureTest, ALoopedStreamStartsOverWithoutAGap) {
       alGetSourcei(sound->GetSource(), AL_BUFFERS_QUEUED, &queued);
       return queued == 3;
     })) << "the looped stream's queue is never full";
-    // At least two rounds whole after the first, which the mixer may ease in,
-    // wherever in the device's next update the source starts.
-    const double seconds = static_cast<double>(c.samples) / 44100.0;
-    ASSERT_TRUE(Mixes(3 * seconds + 0.3)) << "the device stopped mixing";
+    // Its end twice, and a whole buffer after.
+    const size_t buffer = BufferSamples(sound);
+    ASSERT_TRUE(QueueRecorder::WaitForSamples(sound->GetSource(), 2 * tone.size() + buffer))
+        << "the looped stream stalled";
+    const QueueRecorder::Record record = QueueRecorder::Recorded(sound->GetSource());
     ASSERT_TRUE(sound->Stop());
-    const std::vector<int16_t> captured = Finish();
-    size_t at = FindCopy(captured, tone);
-    ASSERT_NE(at, std::string::npos);
-    size_t rounds = 1;
-    for (size_t next = FindCopy(captured, tone, at + 1); next != std::string::npos;
-         next = FindCopy(captured, tone, at + 1), ++rounds) {
-      ASSERT_EQ(next, at + tone.size()) << "a gap after round " << rounds;
-      at = next;
+    size_t at = 0;
+    while (at < record.samples.size() && record.samples[at] == tone[at % tone.size()]) ++at;
+    EXPECT_EQ(at, record.samples.size()) << "round " << at / tone.size() + 1 << " breaks off at sample "
+                                         << at % tone.size();
+    // The first fill, made before the stream looped, stops at its end; every
+    // buffer after is full.
+    size_t start = 0;
+    for (size_t size : record.bufferSamples) {
+      if (start >= tone.size()) {
+        EXPECT_EQ(size, buffer) << "the buffer at sample " << start;
+      }
+      start += size;
     }
-    EXPECT_GE(rounds, 2u);
-    // The capture file starts afresh with the device.
-    ASSERT_TRUE(engine->Init("", false));
+    ASSERT_TRUE(engine->UnloadSound("tone"));
   }
 }
 
-// Every playing stream is refilled, not only one: a looping hum under a tone
-// that outlasts both their queues is heard, unbroken, under the whole tone.
+// Every playing stream is refilled, not only one: a looping hum and a tone
+// started after it both have their queues refilled while both play.
 TEST_F(PlaybackCaptureTest, StreamsPlayingTogetherAreAllKeptFilled) {
   const std::vector<int16_t> tone = Ramp(44100);  // 1 s, four buffers
   const std::vector<int16_t> hum(22050, 1000);    // 0.5 s, looped
@@ -223,25 +212,20 @@ TEST_F(PlaybackCaptureTest, StreamsPlayingTogetherAreAllKeptFilled) {
   ASSERT_TRUE(under->IsStreamed() && over->IsStreamed());
   ASSERT_TRUE(under->SetLooping(true));
   ASSERT_TRUE(under->Play());
-  // The mixer eases a source in over its first samples: the tone starts only
-  // once the hum has been mixed well past them, so both mix at full gain. The
-  // hum's position counts its mixed samples until the refill takes its first
-  // buffer back, and restarts in each buffer after that, so a position this
-  // far in is reached only once the hum is under way, however late.
-  ASSERT_TRUE(TestSupport::WaitUntil([&] { return under->GetPlayPosition() >= 0.1f; }))
-      << "the hum was never mixed";
   ASSERT_TRUE(over->Play());
-  ASSERT_TRUE(PlaysOut(over));
-  ASSERT_TRUE(under->Stop());
-  std::vector<int16_t> mixed = tone;
-  for (int16_t& sample : mixed) sample = static_cast<int16_t>(sample + 1000);
-  EXPECT_NE(FindCopy(Finish(), mixed), std::string::npos);
+  const size_t humAtStart = QueueRecorder::Recorded(under->GetSource()).samples.size();
+  ASSERT_TRUE(QueueRecorder::WaitForSamples(over->GetSource(), tone.size())) << "the tone was never refilled";
+  ASSERT_TRUE(QueueRecorder::WaitForSamples(under->GetSource(), humAtStart + 2 * BufferSamples(under)))
+      << "the hum was not refilled beside the tone";
+  EXPECT_EQ(QueueRecorder::Recorded(over->GetSource()).samples, tone);
+  const std::vector<int16_t> humQueued = QueueRecorder::Recorded(under->GetSource()).samples;
+  EXPECT_EQ(std::count(humQueued.begin(), humQueued.end(), 1000), static_cast<std::ptrdiff_t>(humQueued.size()));
 }
 
-TEST_F(PlaybackCaptureTest, AnOggStreamPlaysWhatTheDecoderGivesInOrder) {
+TEST_F(PlaybackCaptureTest, AnOggStreamQueuesWhatTheDecoderGivesInOrder) {
   const std::string path = TestSupport::ScratchPath("tone.ogg");
   ASSERT_TRUE(WriteOgg(path, 1, 44100, 1.0));
-  // Decoding is exact: the same file decoded here is what the device must get.
+  // Decoding is exact: the same file decoded here is what the source must get.
   OggVorbis_File file;
   ASSERT_TRUE(OpenVorbisFile(path.c_str(), &file));
   std::vector<int16_t> decoded(44100 * 2);
@@ -255,11 +239,8 @@ TEST_F(PlaybackCaptureTest, AnOggStreamPlaysWhatTheDecoderGivesInOrder) {
   ASSERT_TRUE(engine->LoadSound(name, &sound, path, false));
   ASSERT_TRUE(sound->IsStreamed());
   ASSERT_TRUE(sound->Play());
-  ASSERT_TRUE(PlaysOut(sound));
-  // The mixer may ease the source's gain in over its first samples, which
-  // moves them by one step at most; a shifted or broken copy differs by far
-  // more.
-  EXPECT_NE(FindCopy(Finish(), decoded, 0, 1), std::string::npos);
+  ASSERT_TRUE(QueueRecorder::WaitForSamples(sound->GetSource(), decoded.size())) << "the stream stalled";
+  EXPECT_EQ(QueueRecorder::Recorded(sound->GetSource()).samples, decoded);
 }
 
 }  // namespace
