@@ -23,3 +23,8 @@ q47_label_tests(thread q47host "^host/events_coroutine_poked$")
 # A thread's state that the main state and script threads publish into in
 # tight loops while the thread lets it go and takes it back.
 q47_label_tests(thread q47host "^host/events_into_busy_thread_state$")
+# Script threads that run out of memory, and the ones the host builds while
+# none is left; the sanitizers' trees have no such test.
+if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
+  q47_label_tests(thread q47host "^host/out_of_memory$")
+endif()
