@@ -4,11 +4,12 @@
 # OnStateRun, at the top level of a script thread's file, in a script
 # thread's OnThreadRun (also before that thread's first string join), in
 # listeners that the main state and script threads run in each other's
-# states, and while the host builds a script thread's new state. The host reports the script state's
-# memory error as it reports any error nothing handled ("ERROR: ... not
-# enough memory", exit code 3), or, for a script thread's own run, ends that
-# thread and goes on; it never aborts. The working folder holds a few dozen files, as the
-# folders where the abort was seen did. Q47HOST.
+# states, and while the host builds a script thread's new state. The host
+# reports the script state's memory error as it reports any error nothing
+# handled ("ERROR: ... not enough memory", exit code 3), or, for a script
+# thread's own run, ends that thread and goes on; it never aborts. The
+# working folder holds a few dozen files, as the folders where the abort was
+# seen did. Q47HOST.
 set -u
 host=$(realpath "$1")
 status=0
@@ -92,8 +93,9 @@ SCRIPT
 # loads in the new state: a load that fails there is the script manager's
 # error, which no pcall catches. The pieces differ from each other at their
 # start and throughout (the string table hashes every 126th character of
-# such a long string), and filling them makes no garbage: the first step
-# gives back one piece and nothing more. An error outside the steps' pcalls
+# such a long string), filling them makes no garbage, and small tables take
+# what they leave: the first step gives back one piece and nothing more, so
+# that the first states fail as they begin. An error outside the steps' pcalls
 # (the stack of the loop, which cannot grow) ends one pass of the loop; the
 # next goes on.
 cat > create_sweep.q47script <<'SCRIPT'
