@@ -548,7 +548,8 @@ int DispatchStateFunction(lua_State *L) {
   LuaStateFunction function;
   std::memcpy(&function, lua_touserdata(L, lua_upvalueindex(1)), sizeof(function));
   LuaState *state = LuaState::CastOrBorrowState(L);
-  if (state == nullptr) luaD_throw(L, LUA_ERRMEM); /* no memory for the coroutine's wrapper */
+  // No memory for the wrapper of the script's coroutine: its memory error.
+  if (state == nullptr) luaD_throw(L, LUA_ERRMEM);
   return function(state);
 }
 
