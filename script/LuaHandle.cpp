@@ -4,6 +4,7 @@
 
 #include "LuaStackSlot.h"
 #include "LuaState.h"
+#include "ldo.h"
 #include "lgc.h"
 #include "lobject.h"
 #include "lstate.h"
@@ -546,7 +547,10 @@ namespace {
 int DispatchStateFunction(lua_State *L) {
   LuaStateFunction function;
   std::memcpy(&function, lua_touserdata(L, lua_upvalueindex(1)), sizeof(function));
-  return function(LuaState::CastOrBorrowState(L));
+  LuaState *state = LuaState::CastOrBorrowState(L);
+  // No memory for the wrapper of the script's coroutine: its memory error.
+  if (state == nullptr) luaD_throw(L, LUA_ERRMEM);
+  return function(state);
 }
 
 }  // namespace

@@ -97,7 +97,6 @@ LuaState::LuaState(bool initStandardLibrary, bool multithreaded)
     m_lock.emplace();
     lua_setlockfunctions(m_state, LockCallback, UnlockCallback, &*m_lock);
   }
-  Init(initStandardLibrary);
 }
 
 LuaState::LuaState(LuaState *parentState)
@@ -133,6 +132,14 @@ LuaState *LuaState::Create(bool initStandardLibrary, bool multithreaded) {
     state->~LuaState();
     Free(memory, freeFunction, allocData);
     return nullptr;
+  }
+  try {
+    state->Init(initStandardLibrary);
+  } catch (...) {
+    // The libraries found no memory (std::bad_alloc) or failed otherwise:
+    // the universe built so far goes with its wrapper.
+    Destroy(state);
+    throw;
   }
   return state;
 }

@@ -30,6 +30,8 @@ public:
   };
   static const unsigned NO_MAX_INDENT = 0xFFFFFFFFu;
 
+  // Null when no memory is left for the universe; a failure while its
+  // libraries open (std::bad_alloc for memory) is thrown, nothing left behind.
   static LuaState *Create(bool initStandardLibrary = true, bool multithreaded = false);
   static LuaState *CreateThread(LuaState *parentState);
   static void Destroy(LuaState *state);
@@ -37,7 +39,8 @@ public:
   static LuaState *CastState(lua_State *L);
   // As CastState, but a thread without a wrapper (a coroutine a script
   // created) gets one that lives as long as the thread: native functions
-  // called from such a coroutine still receive a usable LuaState.
+  // called from such a coroutine still receive a usable LuaState. Null when
+  // no memory is left for that wrapper.
   static LuaState *CastOrBorrowState(lua_State *L);
 
   lua_State *GetCState() const { return m_state; }

@@ -357,6 +357,10 @@ static void sweepstrings(lua_State *L, int all) {
 }
 
 static void checkSizes(lua_State *L, size_t deadmem) {
+  /* a pace before the shrinks below, which may run out of memory: a
+     threshold left where the collection found it (0 after collectgarbage())
+     would have every later allocation collect again */
+  G(L)->GCthreshold = 2 * G(L)->nblocks - cast(lu_mem, deadmem);
   /* check size of string hash */
   if (G(L)->strt.nuse < cast(ls_nstr, G(L)->strt.size / 4) &&
       G(L)->strt.size > MINSTRTABSIZE * 2)

@@ -78,8 +78,10 @@ static TString *internstr(lua_State *L, const Unit *str, size_t l, int tt) {
   ts->tsv.reserved = 0;
   memcpy(ts + 1, str, l * sizeof(Unit));
   reinterpret_cast<Unit *>(ts + 1)[l] = 0; /* ending zero unit */
-  chainstring(L, ts, h);
+  /* named before it is chained: the table's growth may run out of memory,
+     and the string stays interned then, found by every later lookup */
   if (tt == LUA_TSTRING && l == 1 && str[0] == 'n') G(L)->nname = ts;
+  chainstring(L, ts, h);
   return ts;
 }
 

@@ -208,6 +208,9 @@ void SetScriptModuleTable(const ScriptModuleEntry* entries, size_t count) {
 CScriptManager::CScriptManager() : m_threadManager(new CThreadManager()) {
   CScopedLock lock(m_lock);
   m_state = LuaState::Create(true, true);
+  // A universe that could not be made is the host's own lack of memory, which
+  // a script creating a thread sees as its "not enough memory".
+  if (m_state == nullptr) throw std::bad_alloc();
   try {
     m_callThreadMaker = LuaState::CreateThread(m_state);
     if (m_callThreadMaker == nullptr) throw std::bad_alloc();

@@ -2,13 +2,14 @@
 # A script that fills memory until none is left, run by q47host under a
 # table of address-space limits: at the top level of the entry script, in
 # OnStateRun, at the top level of a script thread's file, in a script
-# thread's OnThreadRun (also before that thread's first string join), and in
+# thread's OnThreadRun (also before that thread's first string join), in
 # listeners that the main state and script threads run in each other's
-# states. The host reports the script state's
-# memory error as it reports any error nothing handled ("ERROR: ... not
-# enough memory", exit code 3), or, for a script thread's own run, ends that
-# thread and goes on; it never aborts. The working folder holds a few dozen files, as the
-# folders where the abort was seen did. Q47HOST.
+# states, and while the host builds a script thread's new state. The host
+# reports the script state's memory error as it reports any error nothing
+# handled ("ERROR: ... not enough memory", exit code 3), or, for a script
+# thread's own run, ends that thread and goes on; it never aborts. The
+# working folder holds a few dozen files, as the folders where the abort was
+# seen did. Q47HOST.
 set -u
 host=$(realpath "$1")
 status=0
@@ -17,7 +18,11 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 for i in $(seq 1 40); do echo "$i" > "file$i.txt"; done
 
-fill='local x = {} for i = 1, 1e9 do x[i] = {i, tostring(i)} end'
+# Most of the memory goes in pieces of 64 KB, the rest in small tables, where
+# memory runs out.
+fill='local block, big, n = string.rep("x", 65536), nil, 0
+  pcall(function() while true do n = n + 1 big = {big, n .. block .. n} end end)
+  local x = {} for i = 1, 1e9 do x[i] = {i, tostring(i)} end'
 echo "$fill" > top_level.q47script
 printf 'function OnStateRun()\n  %s\nend\n' "$fill" > state_run.q47script
 printf 'function OnStateRun()\n  q47app:createThread("filler", "top_level.q47script", 0, nil, "")\nend\n' \
@@ -79,6 +84,53 @@ function OnThreadRun()
 end
 SCRIPT
 
+# Memory filled with pieces of 4 KB, then given back one piece at a time: after
+# each the script creates a script thread (the host builds a new script state
+# and the thread it makes call threads on) and calls a host function from a
+# coroutine it has just made (the host wraps the coroutine). Each fails with
+# "not enough memory" or works, and creating threads works again once enough
+# has come back. The thread's script file does not exist, so that no script
+# loads in the new state: a load that fails there is the script manager's
+# error, which no pcall catches. The pieces differ from each other at their
+# start and throughout (the string table hashes every 126th character of
+# such a long string), filling them makes no garbage, and small tables take
+# what they leave: the first step gives back one piece and nothing more, so
+# that the first states fail as they begin. An error outside the steps' pcalls
+# (the stack of the loop, which cannot grow) ends one pass of the loop; the
+# next goes on.
+cat > create_sweep.q47script <<'SCRIPT'
+local blocks = {}
+for i = 1, 64 do blocks[i] = string.rep(string.char(47 + i), 4000) end
+local names = {"s1", "s2", "s3", "s4"}
+local app, create = q47app, q47app.createThread
+local dump = function() LuaDumpObject(nil, "k", 1) end
+local wrapped = function() coroutine.wrap(dump)() end
+local pieces, n = nil, 0
+local fill = function() while true do n = n + 1 pieces = {pieces, n .. blocks[math.mod(n, 64) + 1] .. n} end end
+local crumbs
+local crumble = function() while true do crumbs = {crumbs} end end
+local failed, made = false, 0
+local sweep = function()
+  while pieces ~= nil and made < 3 do
+    pieces = pieces[1]
+    collectgarbage()
+    if pcall(create, app, names[math.mod(n, 4) + 1], "no_such_script.q47script", 0, nil, "") then
+      if failed then made = made + 1 end
+    else
+      failed = true
+    end
+    pcall(wrapped)
+    n = n + 1
+  end
+end
+pcall(fill)
+pcall(crumble)
+while pieces ~= nil and made < 3 do pcall(sweep) end
+pieces, crumbs = nil, nil
+pcall(collectgarbage)
+print(failed and made == 3 and "made once memory came back" or "never failed, or never made again")
+SCRIPT
+
 # entry script | exit code | what the run reports: a line of standard error
 # beside the banner (3; script threads still running as the host ends may
 # report their own errors after it), or the last line of standard output (0)
@@ -89,6 +141,7 @@ cases=(
   "thread_run.q47script|0|^the main state goes on$"
   "late_join.q47script|0or3|^the main state goes on$|^ERROR: .*not enough memory$"
   "storm.q47script|3|^ERROR: .*not enough memory$"
+  "create_sweep.q47script|0|^made once memory came back$"
 )
 limits=(100000 150000 250000)
 

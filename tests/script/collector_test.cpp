@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,80 @@ TEST(ScriptCollector, TheNameNIsHeldOnlyWhileAScriptHoldsTheString) {
   // made again from bytes, the name is found again
   EXPECT_EQ(s.Run("local u = {1, 2, 3} u[string.char(110)] = 1 assert(table.getn(u) == 1)"
                   " table.insert(u, 'x') assert(u[string.char(110)] == 2 and u[2] == 'x')"), "");
+}
+
+namespace {
+
+/* Refuses every request for a new block of exactly `g_refusedSize` bytes. */
+size_t g_refusedSize = 0;
+
+void *RefusingOneSize(void *block, size_t, size_t newsize, void *, const char *, unsigned int) {
+  if (block == NULL && newsize == g_refusedSize) return NULL;
+  return realloc(block, newsize);
+}
+
+/* Calls the function on top of the stack while the allocator refuses new
+   blocks of `size` bytes; answers the call's status. */
+int CallRefusing(lua_State *L, size_t size) {
+  lua_ReallocFunction saved = G(L)->reallocfunc;
+  G(L)->reallocfunc = RefusingOneSize;
+  g_refusedSize = size;
+  int status = lua_pcall(L, 0, 0, 0);
+  G(L)->reallocfunc = saved;
+  lua_settop(L, 0);
+  return status;
+}
+
+} // namespace
+
+// The string "n" made as the string table grows, and the growth runs out of
+// memory: the string stays interned, and it is the name that table.getn and
+// its kind look up, not one they ignore until it is collected.
+TEST(ScriptCollector, TheNameNMadeAsTheStringTableCannotGrowIsStillTheName) {
+  RawState s;
+  lua_State *L = s.L;
+  lua_setgcthreshold(L, 0);
+  ASSERT_EQ(G(L)->nname, &G(L)->nokey);
+  lua_setgcthreshold(L, INT_MAX); /* no collection from here on */
+  lua_newtable(L); /* holds the fillers */
+  const char *make = "local c = string.char(110)";
+  ASSERT_EQ(luaL_loadbuffer(L, make, std::strlen(make), "=make"), 0);
+  // the string table one string short of its doubling
+  char text[32];
+  for (int i = 1; G(L)->strt.nuse != static_cast<ls_nstr>(G(L)->strt.size); i++) {
+    int length = snprintf(text, sizeof text, "filler %d", i);
+    lua_pushlstring(L, text, static_cast<size_t>(length));
+    lua_rawseti(L, 1, i);
+  }
+  int buckets = G(L)->strt.size;
+  EXPECT_EQ(CallRefusing(L, 2 * static_cast<size_t>(buckets) * sizeof(GCObject *)), LUA_ERRMEM);
+  ASSERT_EQ(G(L)->strt.size, buckets) << "the table could not grow";
+  EXPECT_EQ(s.Run("local t = {1, 2, 3} t.n = 1\n"
+                  "assert(table.getn(t) == 1, 'getn ' .. table.getn(t))\n"
+                  "table.setn(t, 2) assert(t.n == 2, 'setn')\n"
+                  "table.insert(t, 'x') assert(t[3] == 'x' and t.n == 3, 'insert')\n"
+                  "t[4] = 'y' local a, b, c, d = unpack(t) assert(c == 'x' and d == nil, 'unpack')\n"
+                  "local seen = 0 table.foreachi(t, function() seen = seen + 1 end)\n"
+                  "assert(seen == 3, 'foreachi ' .. seen)"),
+            "");
+}
+
+// A collection whose shrink of the string table runs out of memory still
+// sets the collector's pace: the threshold that collectgarbage() set to 0
+// does not stay there, making every later allocation collect again.
+TEST(ScriptCollector, ACollectionWhoseShrinkRunsOutOfMemoryStillSetsThePace) {
+  RawState s;
+  lua_State *L = s.L;
+  ASSERT_EQ(s.Run("local t = {} for i = 1, 20000 do t[i] = 'garbage ' .. i end"), "");
+  int buckets = G(L)->strt.size;
+  ASSERT_GT(buckets, 4 * MINSTRTABSIZE);
+  ASSERT_EQ(luaL_loadbuffer(L, "collectgarbage()", 16, "=collect"), 0);
+  EXPECT_EQ(CallRefusing(L, static_cast<size_t>(buckets / 2) * sizeof(GCObject *)), LUA_ERRMEM);
+  ASSERT_EQ(G(L)->strt.size, buckets) << "the table could not shrink";
+  EXPECT_GT(lua_getgcthreshold(L), 0);
+  EXPECT_GE(G(L)->GCthreshold, G(L)->nblocks);
+  EXPECT_EQ(s.Run("collectgarbage()"), "");
+  EXPECT_LT(G(L)->strt.size, buckets);
 }
 
 // table.getn, insert and remove (and what else reads or records a table's
