@@ -57,6 +57,8 @@ class CGuiScrollBar : public irr::gui::IGUIScrollBar {
   // it, or onto the position nearest it when that is nearer, and always at
   // least one. Reports a change to the parent.
   void StepTowardsPointer();
+  // Forgets a press, in the track or on the thumb.
+  void EndPress();
   void ReportChange(irr::s32 before);
   irr::f32 Range() const { return static_cast<irr::f32>(m_max) - static_cast<irr::f32>(m_min); }
 
