@@ -10,8 +10,8 @@ class CGuiManager;
 // with the system's arrow buttons and rules on top: released keys move the
 // focused bar through SetPos, which publishes, a press on the thumb starts
 // dragging at once, and a press in the track pages towards the pointer at
-// once and on every 200 ms while held, as desktop toolkits' bars do, wherever
-// the pointer has moved in between.
+// once and on every 200 ms while held and enabled, as desktop toolkits' bars
+// do, wherever the pointer has moved in between.
 class CGuiScrollBar : public irr::gui::IGUIScrollBar {
  public:
   CGuiScrollBar(CGuiManager* manager, bool horizontal, irr::gui::IGUIElement* parent, irr::s32 id,
