@@ -67,9 +67,13 @@ int UDPSocket::WriteTo(const void* bytes, int count, const IPAddress& address) {
   int error;
   {
     CScopedLock lock(m_lock);
-    if (!address.IsValid()) return 0;
-    BindBeforeFirstSend();
-    int sent = Platform::SendTo(GetHandle(), bytes, count, address.GetAddress(), address.GetPort());
+    // Closed by another thread since the caller looked: nothing goes, as
+    // for a destroyed connection. Taken once: a close meanwhile lets the
+    // number go only after this lock.
+    const SOCKET handle = GetHandle();
+    if (!address.IsValid() || handle == INVALID_SOCKET) return 0;
+    BindBeforeFirstSend(handle);
+    int sent = Platform::SendTo(handle, bytes, count, address.GetAddress(), address.GetPort());
     if (sent >= 0) return sent;
     error = Platform::LastSocketError();
   }
@@ -87,10 +91,9 @@ int UDPSocket::WriteTo(const void* bytes, int count, const IPAddress& address) {
   }
 }
 
-void UDPSocket::BindBeforeFirstSend() {
-  // A closed socket's send fails on its own.
-  if (m_addressOnFirstSend == 0 || GetHandle() == INVALID_SOCKET) return;
-  if (Platform::Bind(GetHandle(), m_addressOnFirstSend, 0) != 0)
+void UDPSocket::BindBeforeFirstSend(SOCKET handle) {
+  if (m_addressOnFirstSend == 0) return;
+  if (Platform::Bind(handle, m_addressOnFirstSend, 0) != 0)
     throw CQ47Error("[UDPSocket::Open] Couldn't bind to local port:%s", GetSocketErrorText().c_str());
   m_addressOnFirstSend = 0;
 }

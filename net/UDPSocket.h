@@ -37,7 +37,7 @@ class UDPSocket : public NetHandleSocket {
  private:
   // The first send's bind, under the socket lock; a failure throws and
   // leaves the socket unbound, the send not made.
-  void BindBeforeFirstSend();
+  void BindBeforeFirstSend(SOCKET handle);
 
   NetChannel m_channel;
   // The address a port-0 socket is to be bound to on its first send; 0 once

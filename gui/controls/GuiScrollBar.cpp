@@ -175,6 +175,8 @@ void CGuiScrollBar::StepTowardsPointer() {
   ReportChange(before);
 }
 
+void CGuiScrollBar::EndPress() { m_dragging = m_trayClick = false; }
+
 void CGuiScrollBar::StepBy(long long delta) {
   const s32 before = m_pos;
   setPos(ClampToInt(static_cast<long long>(m_pos) + delta));
@@ -182,7 +184,12 @@ void CGuiScrollBar::StepBy(long long delta) {
 }
 
 bool CGuiScrollBar::HandleEngineEvent(const SEvent& event) {
-  if (!isEnabled()) return IGUIElement::OnEvent(event);
+  if (!isEnabled()) {
+    // A disabled bar takes nothing, not even the release of a press it held:
+    // the press ends here, or it would step on once the bar is enabled again.
+    EndPress();
+    return IGUIElement::OnEvent(event);
+  }
   switch (event.EventType) {
     case EET_KEY_INPUT_EVENT:
       if (event.KeyInput.PressedDown) {
@@ -224,7 +231,7 @@ bool CGuiScrollBar::HandleEngineEvent(const SEvent& event) {
         return true;
       }
       if (event.GUIEvent.EventType == EGET_ELEMENT_FOCUS_LOST && event.GUIEvent.Caller == this)
-        m_dragging = m_trayClick = false;
+        EndPress();
       break;
     case EET_MOUSE_INPUT_EVENT: {
       const core::position2d<s32> at(event.MouseInput.X, event.MouseInput.Y);
@@ -342,6 +349,9 @@ void CGuiScrollBar::draw() {
   if (!IsVisible) return;
   IGUISkin* skin = Environment->getSkin();
   if (skin == nullptr) return;
+  // A bar disabled while a press in its track is held (by a listener of its
+  // own steps, say) stops stepping at once.
+  if (!isEnabled()) EndPress();
   if (m_dragging && m_trayClick) {
     const u32 now = Now();
     if (now - m_lastChange >= kTrayStepInterval) {

@@ -10,8 +10,8 @@ class CGuiManager;
 // with the system's arrow buttons and rules on top: released keys move the
 // focused bar through SetPos, which publishes, a press on the thumb starts
 // dragging at once, and a press in the track pages towards the pointer at
-// once and on every 200 ms while held, as desktop toolkits' bars do, wherever
-// the pointer has moved in between.
+// once and on every 200 ms while held and enabled, as desktop toolkits' bars
+// do, wherever the pointer has moved in between.
 class CGuiScrollBar : public irr::gui::IGUIScrollBar {
  public:
   CGuiScrollBar(CGuiManager* manager, bool horizontal, irr::gui::IGUIElement* parent, irr::s32 id,
@@ -57,6 +57,8 @@ class CGuiScrollBar : public irr::gui::IGUIScrollBar {
   // it, or onto the position nearest it when that is nearer, and always at
   // least one. Reports a change to the parent.
   void StepTowardsPointer();
+  // Forgets a press, in the track or on the thumb.
+  void EndPress();
   void ReportChange(irr::s32 before);
   irr::f32 Range() const { return static_cast<irr::f32>(m_max) - static_cast<irr::f32>(m_min); }
 

@@ -381,8 +381,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "position, held between 0 and max | true | Creates a scroll bar in the current parent and publishes "
        "controlCreated (Gui type 18) for it. Its arrows step a tenth of max (at least 1); a click in its track beside "
        "the thumb steps 50 towards the click, or onto it when nearer, and at least 1, and steps on every 200 ms "
-       "while held with the pointer beside the thumb on that side; each move publishes scroll bar changed (Gui type "
-       "4). | before init: " Q47_GUI_BEFORE_INIT("AddScrollBar")},
+       "while held with the pointer beside the thumb on that side, until the release or the bar is disabled; each "
+       "move publishes scroll bar changed (Gui type 4). | before init: " Q47_GUI_BEFORE_INIT("AddScrollBar")},
       {"setFader", &q47graphicsGui::setFader,
        "id: the fader's id; color: the colour faded from and to, \"r g b a\"; fadeInTime: milliseconds of the fade in "
        "at the start of each run loop, 0 for none; fadeOutTime: milliseconds of the fade out when a run loop ends, 0 "

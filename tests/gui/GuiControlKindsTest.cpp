@@ -53,6 +53,16 @@ class CCounter : public gui::IGUIElement {
   int mouse = 0;
 };
 
+// Stops the device's clock, so that it moves only when a test sets it, and
+// starts it again afterwards.
+struct StoppedClock {
+  explicit StoppedClock(ITimer* stopped) : timer(stopped) { timer->stop(); }
+  ~StoppedClock() { timer->start(); }
+  StoppedClock(const StoppedClock&) = delete;
+  StoppedClock& operator=(const StoppedClock&) = delete;
+  ITimer* timer;
+};
+
 using ControlKindsTest = GuiFixture;
 
 }  // namespace
@@ -196,12 +206,8 @@ TEST_F(ControlKindsTest, APressInTheTrackPagesTowardsThePointerAndPublishes) {
 
 TEST_F(ControlKindsTest, AHeldPressInTheTrackStepsOnWhileThePointerIsBesideTheThumbOnItsSide) {
   // The device's clock stands still but for the test's own steps.
-  ITimer* timer = Device()->getTimer();
-  timer->stop();
-  struct Restart {
-    ITimer* timer;
-    ~Restart() { timer->start(); }
-  } restart{timer};
+  StoppedClock clock(Device()->getTimer());
+  ITimer* timer = clock.timer;
   // Bar A of the test before with 0..300: the thumb at 110 + 310 / 300 x the
   // position, 30 wide (213..243 at 100).
   CGuiScrollBar* bar = gui->AddScrollBar(40, true, CRect4f(0.1f, 0.5f, 0.6f, 0.55f), 300, 300);
@@ -260,6 +266,43 @@ TEST_F(ControlKindsTest, AHeldPressInTheTrackStepsOnWhileThePointerIsBesideTheTh
     before = bar->getPos();
   }
   EXPECT_FALSE(bar->IsDragging());
+}
+
+TEST_F(ControlKindsTest, ABarDisabledWhileAPressInItsTrackIsHeldStepsNoMore) {
+  StoppedClock clock(Device()->getTimer());
+  ITimer* timer = clock.timer;
+  // What a listener of the press's first step may do before the next frame;
+  // a disabled bar takes neither the release nor the loss of the focus, and
+  // must not step on once enabled again.
+  struct Case {
+    const char* what;
+    bool release, focusElsewhere, enableAgain;
+  } cases[] = {
+      {"disabled, the press still held", false, false, false},
+      {"disabled, released, enabled again", true, false, true},
+      {"disabled, the focus elsewhere, enabled again", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CGuiScrollBar* bar = gui->AddScrollBar(40, true, CRect4f(0.1f, 0.5f, 0.6f, 0.55f), 300, 300);
+    CGuiButton* other = gui->AddButton(41, "other", CRect4f(0.0f, 0.0f, 0.05f, 0.05f));
+    EXPECT_TRUE(bar->OnEvent(MouseAt(EMIE_LMOUSE_PRESSED_DOWN, {120, 315})));
+    EXPECT_EQ(250, bar->getPos());
+    bar->setEnabled(false);
+    if (c.release) bar->OnEvent(MouseAt(EMIE_LMOUSE_LEFT_UP, {120, 315}));
+    if (c.focusElsewhere) gui->SetFocus(other, false, nullptr, true);
+    if (c.enableAgain) bar->setEnabled(true);
+    Record();
+    for (int frame = 0; frame < 3; ++frame) {
+      timer->setTime(timer->getTime() + 200);
+      env->drawAll();
+    }
+    EXPECT_EQ(250, bar->getPos());
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(bar->IsDragging());
+    gui->RemoveControl(40);
+    gui->RemoveControl(41);
+  }
 }
 
 TEST_F(ControlKindsTest, EnterAndSpaceOnButtonsAndCheckBoxesMoveTheFocusAndPublish) {

@@ -446,6 +446,29 @@ TEST(UdpSocket, WritesFanOutAndBannedSendersAreConsumed) {
   EXPECT_NE(std::string::npos, log.Lines().back().find("send UDP data but is on the banned list."));
 }
 
+// Another thread may close a peer between a write's look at the socket and
+// its send: the send then goes nowhere, as a write to a destroyed connection
+// does, rather than raising the system's complaint about a closed number.
+TEST(UdpSocket, ASendOnAClosedSocketSendsNothingAndRaisesNothing) {
+  UDPSocket probe("probe");
+  ASSERT_TRUE(probe.OpenAt(OwnLoopback(), FreePort()));
+  struct Case {
+    const char* address;
+    uint16_t port;
+  } cases[] = {{"", 0}, {"127.0.0.1", 0}, {"127.0.0.1", FreePort()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + ":" + std::to_string(c.port));
+    UDPSocket socket("closed");
+    ASSERT_TRUE(socket.OpenAt(c.address, c.port));
+    ASSERT_TRUE(socket.Close());
+    EXPECT_EQ(0, socket.WriteTo("x", 1, probe.GetLocalAddress()));
+    NetChannel channel;
+    channel.Add(probe.GetLocalAddress());
+    socket.SetRemoteChannel(channel);
+    EXPECT_EQ(0, socket.Write("x", 1));
+  }
+}
+
 TEST(UdpSocket, BroadcastIsAllowed) {
   UDPSocket socket("broadcast");
   ASSERT_TRUE(socket.OpenAt("", 0));
