@@ -1,6 +1,7 @@
 #include "LuaHandle.h"
 
 #include <cstring>
+#include <new>
 
 #include "LuaStackSlot.h"
 #include "LuaState.h"
@@ -343,7 +344,7 @@ int LuaHandle::ToInteger() const {
       if (!luaO_str2d(svalue(&m_object), &n)) n = 0;
       break;
     case LUA_TWSTRING:
-      if (!luaO_wstr2d(wsvalue(&m_object), &n)) n = 0;
+      if (!luaO_wstr2d(m_state->m_state, wsvalue(&m_object), &n)) n = 0;
       break;
     default: break;
   }
@@ -550,7 +551,13 @@ int DispatchStateFunction(lua_State *L) {
   LuaState *state = LuaState::CastOrBorrowState(L);
   // No memory for the wrapper of the script's coroutine: its memory error.
   if (state == nullptr) luaD_throw(L, LUA_ERRMEM);
-  return function(state);
+  try {
+    return function(state);
+  } catch (const std::bad_alloc &) {
+  }
+  // The function's own C++ objects found no memory: the script's memory
+  // error too, which its pcall catches, as for the modules' functions.
+  luaD_throw(L, LUA_ERRMEM);
 }
 
 }  // namespace

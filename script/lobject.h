@@ -375,7 +375,8 @@ inline long luaO_numbertolong(lua_Number n) {
   if (n >= beyond) return LONG_MAX;
   return cast(long, n);
 }
-int luaO_wstr2d(const LuaWChar *s, lua_Number *result);
+/* a copy the conversion needs that finds no memory is L's memory error */
+int luaO_wstr2d(lua_State *L, const LuaWChar *s, lua_Number *result);
 
 const char *luaO_pushvfstring(lua_State *L, const char *fmt, va_list argp);
 const char *luaO_pushfstring(lua_State *L, const char *fmt, ...);
