@@ -344,7 +344,12 @@ int LuaHandle::ToInteger() const {
       if (!luaO_str2d(svalue(&m_object), &n)) n = 0;
       break;
     case LUA_TWSTRING:
-      if (!luaO_wstr2d(m_state->m_state, wsvalue(&m_object), &n)) n = 0;
+      // Host code's own lack of memory: the state may be running elsewhere.
+      switch (luaO_wstr2d(wsvalue(&m_object), &n)) {
+        case -1: throw std::bad_alloc();
+        case 0: n = 0; break;
+        default: break;
+      }
       break;
     default: break;
   }

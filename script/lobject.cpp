@@ -88,17 +88,17 @@ int luaO_str2d(const char *s, lua_Number *result) {
   return 1;
 }
 
-int luaO_wstr2d(lua_State *L, const LuaWChar *s, lua_Number *result) {
+int luaO_wstr2d(const LuaWChar *s, lua_Number *result) {
   /* the C library converts the platform's wide characters: widen first, a
-     short text on the stack; a long one's copy that finds no memory raises
-     the memory error rather than an exception that a pcall lets pass */
+     short text on the stack; a long one's copy that finds no memory is told
+     apart, for the caller to raise the error of its own kind */
   size_t length = 0;
   while (s[length]) length++;
   wchar_t shortText[64];
   wchar_t *ws = shortText;
   if (length >= sizeof(shortText) / sizeof(shortText[0])) {
     ws = static_cast<wchar_t *>(malloc((length + 1) * sizeof(wchar_t)));
-    if (ws == NULL) luaD_throw(L, LUA_ERRMEM);
+    if (ws == NULL) return -1;
   }
   for (size_t i = 0; i <= length; i++) ws[i] = static_cast<wchar_t>(s[i]);
   wchar_t *endptr;

@@ -46,9 +46,13 @@ const TObject *luaV_tonumber(lua_State *L, const TObject *obj, TObject *n) {
     setnvalue(n, num);
     return n;
   }
-  if (ttiswstring(obj) && luaO_wstr2d(L, wsvalue(obj), &num)) {
-    setnvalue(n, num);
-    return n;
+  if (ttiswstring(obj)) {
+    const int converted = luaO_wstr2d(wsvalue(obj), &num);
+    if (converted < 0) luaD_throw(L, LUA_ERRMEM);
+    if (converted) {
+      setnvalue(n, num);
+      return n;
+    }
   }
   return NULL;
 }
