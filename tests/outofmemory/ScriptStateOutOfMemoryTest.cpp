@@ -128,6 +128,7 @@ TEST(LuaStateOutOfMemory, TheHostsOwnAllocationsFailingGiveThePcallTheMemoryErro
       "  LuaDumpBinary = function() LuaDumpBinary(chunkFile, chunkFile .. '.bin') end,\n"
       "  import = function() import('no_such_library') end,\n"
       "  ['a long wide string as a number'] = function() return wideNumber + 1, tonumber(wideNumber) end,\n"
+      "  ['LOG of a wide string'] = function() LOG(wideNumber) end,\n"
       "}\n"
       "for name, call in pairs(calls) do\n"
       "  local after, failed = 0\n"
