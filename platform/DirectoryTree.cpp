@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -15,11 +16,9 @@ namespace Platform {
 namespace {
 
 std::string ResolvedPath(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
+  const std::unique_ptr<char, void (*)(void*)> resolved(realpath(path.c_str(), nullptr), free);
   if (resolved == nullptr) return std::string();
-  std::string text(resolved);
-  free(resolved);
-  return text;
+  return std::string(resolved.get());
 }
 
 // The root, the current folder and every folder above it must survive: a
@@ -35,7 +34,9 @@ bool IsProtected(const std::string& resolved) {
 
 // Empties the folder open as `folder` (the descriptor is consumed).
 bool EmptyFolder(int folder) {
-  DIR* listing = fdopendir(folder);
+  // Closed however the walk ends: a name that finds no memory throws.
+  const std::unique_ptr<DIR, int (*)(DIR*)> owner(fdopendir(folder), closedir);
+  DIR* listing = owner.get();
   if (listing == nullptr) {
     close(folder);
     return false;
@@ -62,7 +63,6 @@ bool EmptyFolder(int folder) {
     }
     if (!ok) break;
   }
-  closedir(listing);
   return ok;
 }
 
@@ -75,10 +75,18 @@ bool RemoveDirectoryTree(const std::string& path) {
   int folder = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0) return false;
   struct stat opened, named;
-  const std::string resolved = ResolvedPath(native);
-  // The name must still be the folder that was opened once it is resolved.
-  if (fstat(folder, &opened) != 0 || IsProtected(resolved) || lstat(resolved.c_str(), &named) != 0 ||
-      named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+  std::string resolved;
+  bool same = false;
+  try {
+    resolved = ResolvedPath(native);
+    // The name must still be the folder that was opened once it is resolved.
+    same = fstat(folder, &opened) == 0 && !IsProtected(resolved) && lstat(resolved.c_str(), &named) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+  } catch (...) {
+    close(folder);  // a path that found no memory
+    throw;
+  }
+  if (!same) {
     close(folder);
     return false;
   }

@@ -1,16 +1,22 @@
 #include "platform/DynamicLibrary.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+
+#include <cstdio>
 
 namespace Platform {
 
 namespace {
-thread_local std::string t_lastError;
+// Plain characters: a thread_local string would register its destructor on
+// the thread's first failed load, which aborts the process when no memory is
+// left for the registration. Room for a message about the longest path.
+thread_local char t_lastError[PATH_MAX + 256];
 
 void *Remember(void *result) {
   if (!result) {
     const char *message = dlerror();
-    t_lastError = message ? message : "unknown error";
+    std::snprintf(t_lastError, sizeof t_lastError, "%s", message ? message : "unknown error");
   }
   return result;
 }
@@ -30,6 +36,6 @@ void FreeLibrary(void *library) {
   if (library) dlclose(library);
 }
 
-std::string LastLibraryError() { return t_lastError; }
+const char *LastLibraryError() { return t_lastError; }
 
 }  // namespace Platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace Platform {
 
 // Shared libraries loaded at run time: extension modules, `import` and
@@ -11,7 +9,8 @@ void *LoadLibrary(const char *path);
 void *GetLibrarySymbol(void *library, const char *name);
 void FreeLibrary(void *library);
 
-// The loader's message for the last failure on this thread ("" when none).
-std::string LastLibraryError();
+// The loader's message for the last failure on this thread ("" when none),
+// kept until the thread's next failure.
+const char *LastLibraryError();
 
 }  // namespace Platform

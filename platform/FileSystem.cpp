@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 namespace Platform {
 
@@ -156,11 +157,12 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
   entries.clear();
   std::string native = path.empty() ? std::string(".") : ToNativePath(path);
-  DIR* directory = opendir(native.c_str());
+  // Closed however the listing ends: a name that finds no memory throws.
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(native.c_str()), closedir);
   if (directory == nullptr) return false;
   std::string prefix = native;
   if (prefix.back() != '/') prefix += '/';
-  while (struct dirent* entry = readdir(directory)) {
+  while (struct dirent* entry = readdir(directory.get())) {
     std::string name(entry->d_name);
     bool isDirectory;
     if (entry->d_type == DT_DIR) {
@@ -173,7 +175,6 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     }
     entries.push_back(DirectoryEntry{name, isDirectory});
   }
-  closedir(directory);
   return true;
 }
 

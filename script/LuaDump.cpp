@@ -91,29 +91,50 @@ void LuaDebugTextOutput::Print(const char *format, ...) {
 
 namespace {
 
+// The two lists below are chained through the writer's own frames, each
+// thread's innermost entry in a plain pointer: a thread_local container
+// would register its destructor on the thread's first dump, which aborts
+// the process when no memory is left for the registration.
+
 // The outputs a FormattedWrite function may name right now (this thread
 // only): LuaFilePrint and LuaFileIndent accept no other pointer.
-thread_local std::vector<LuaTextOutput *> t_activeOutputs;
+struct ActiveOutput;
+thread_local ActiveOutput *t_activeOutputs = nullptr;
 
 struct ActiveOutput {
-  explicit ActiveOutput(LuaTextOutput *output) { t_activeOutputs.push_back(output); }
-  ~ActiveOutput() { t_activeOutputs.pop_back(); }
+  explicit ActiveOutput(LuaTextOutput *output) : output(output), outer(t_activeOutputs) { t_activeOutputs = this; }
+  ~ActiveOutput() { t_activeOutputs = outer; }
+  ActiveOutput(const ActiveOutput &) = delete;
+  ActiveOutput &operator=(const ActiveOutput &) = delete;
+
+  LuaTextOutput *const output;
+  ActiveOutput *const outer;
 };
 
-// The tables whose entries are being written on this thread, outermost
+// The tables whose entries are being written on this thread, innermost
 // first. A table that holds itself, directly or deeper down, would otherwise
 // be written without end: its inner occurrences are left out like an entry
 // that cannot be written.
-thread_local std::vector<const void *> t_openTables;
+struct OpenTable;
+thread_local OpenTable *t_openTables = nullptr;
 
 struct OpenTable {
-  explicit OpenTable(const void *table) { t_openTables.push_back(table); }
-  ~OpenTable() { t_openTables.pop_back(); }
+  explicit OpenTable(const void *table)
+      : table(table), outer(t_openTables), depth(outer != nullptr ? outer->depth + 1 : 1) {
+    t_openTables = this;
+  }
+  ~OpenTable() { t_openTables = outer; }
+  OpenTable(const OpenTable &) = delete;
+  OpenTable &operator=(const OpenTable &) = delete;
+
+  const void *const table;
+  OpenTable *const outer;
+  const size_t depth;
 };
 
 bool IsOpenTable(const void *table) {
-  for (const void *open : t_openTables)
-    if (open == table) return true;
+  for (const OpenTable *open = t_openTables; open != nullptr; open = open->outer)
+    if (open->table == table) return true;
   return false;
 }
 
@@ -311,7 +332,7 @@ bool LuaState::DumpObject(LuaTextOutput &file, const LuaHandle &key, const LuaHa
         WriteFormatted(file, value, function, flags, indentLevel, maxIndentLevel);
         break;
       }
-      if (t_openTables.size() >= kMaxDumpDepth)
+      if (t_openTables != nullptr && t_openTables->depth >= kMaxDumpDepth)
         luaL_error(m_state, "tables nested too deeply to dump");
       OpenTable open(value.ToPointer());
       const bool flat = indentLevel == -1;
@@ -520,8 +541,8 @@ int ScriptIndentLevel(lua_State *L, int index) {
 
 LuaTextOutput *ActiveOutputArgument(LuaState *state) {
   auto *output = static_cast<LuaTextOutput *>(LuaStackSlot(state, 1).GetUserData());
-  for (LuaTextOutput *active : t_activeOutputs)
-    if (active == output) return output;
+  for (const ActiveOutput *active = t_activeOutputs; active != nullptr; active = active->outer)
+    if (active->output == output) return output;
   luaL_argerror(state->m_state, 1, "dump output expected");
   return nullptr;
 }

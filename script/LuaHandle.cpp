@@ -1,6 +1,7 @@
 #include "LuaHandle.h"
 
 #include <cstring>
+#include <new>
 
 #include "LuaStackSlot.h"
 #include "LuaState.h"
@@ -343,7 +344,12 @@ int LuaHandle::ToInteger() const {
       if (!luaO_str2d(svalue(&m_object), &n)) n = 0;
       break;
     case LUA_TWSTRING:
-      if (!luaO_wstr2d(wsvalue(&m_object), &n)) n = 0;
+      // Host code's own lack of memory: the state may be running elsewhere.
+      switch (luaO_wstr2d(wsvalue(&m_object), &n)) {
+        case -1: throw std::bad_alloc();
+        case 0: n = 0; break;
+        default: break;
+      }
       break;
     default: break;
   }
@@ -550,7 +556,13 @@ int DispatchStateFunction(lua_State *L) {
   LuaState *state = LuaState::CastOrBorrowState(L);
   // No memory for the wrapper of the script's coroutine: its memory error.
   if (state == nullptr) luaD_throw(L, LUA_ERRMEM);
-  return function(state);
+  try {
+    return function(state);
+  } catch (const std::bad_alloc &) {
+  }
+  // The function's own C++ objects found no memory: the script's memory
+  // error too, which its pcall catches, as for the modules' functions.
+  luaD_throw(L, LUA_ERRMEM);
 }
 
 }  // namespace

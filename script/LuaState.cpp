@@ -4,6 +4,7 @@
 
 #include "LuaScriptFunctions.h"
 #include "lauxlib.h"
+#include "ldo.h"
 #include "lgc.h"
 #include "lstate.h"
 #include "lualib.h"
@@ -43,10 +44,19 @@ int DebugPrint(lua_State *L) {
       narrow = lua_tostring(L, -1);
     if (!narrow && !widetext) return luaL_error(L, "`tostring' must return a string to `print'");
     if (i > 1) Q47Platform::OutputDebugStringA("\t");
-    if (narrow)
+    if (narrow) {
       Q47Platform::OutputDebugStringA(narrow);
-    else
-      Q47Platform::OutputDebugStringW(widetext);
+    } else {
+      // The wide text's narrow copy that finds no memory: the script's memory
+      // error, which its pcall catches.
+      bool noMemory = false;
+      try {
+        Q47Platform::OutputDebugStringW(widetext);
+      } catch (const std::bad_alloc &) {
+        noMemory = true;
+      }
+      if (noMemory) luaD_throw(L, LUA_ERRMEM);
+    }
     lua_pop(L, 1);
   }
   Q47Platform::OutputDebugStringA("\n");

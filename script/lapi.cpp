@@ -159,7 +159,7 @@ int luaA_setn(lua_State *L, int t, int sizes, int n, bool collect) {
 
 int luaA_tablesetn(lua_State *L, Table *h, int sizes, int n) {
   TObject *slot = cast(TObject *, luaA_nfield(L, h));
-  if (luaA_sizevalue(slot) >= 0) /* a field "n" is kept up to date */
+  if (luaA_sizevalue(L, slot) >= 0) /* a field "n" is kept up to date */
     h->flags = 0; /* as every raw store does */
   else {
     Table *st = luaA_sizestable(L, sizes);
@@ -360,7 +360,7 @@ LUA_API int lua_iscfunction(lua_State *L, int idx) {
 LUA_API int lua_isnumber(lua_State *L, int idx) {
   TObject n;
   const TObject *o = luaA_indexAcceptable(L, idx);
-  return (o != NULL && tonumber(o, &n));
+  return (o != NULL && tonumber(L, o, &n));
 }
 
 LUA_API int lua_isstring(lua_State *L, int idx) {
@@ -410,7 +410,7 @@ LUA_API int lua_lessthan(lua_State *L, int index1, int index2) {
 LUA_API lua_Number lua_tonumber(lua_State *L, int idx) {
   TObject n;
   const TObject *o = luaA_indexAcceptable(L, idx);
-  if (o != NULL && tonumber(o, &n))
+  if (o != NULL && tonumber(L, o, &n))
     return nvalue(o);
   else
     return 0;

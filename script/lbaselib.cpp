@@ -180,11 +180,11 @@ static int luaB_tonumber(lua_State *L) {
 
 /* tonumber of one value, answered in the interpreter loop: the conversion
    lua_isnumber and lua_tonumber make, once */
-static int inline_tonumber(lua_State *, StkId func, int nargs) {
+static int inline_tonumber(lua_State *L, StkId func, int nargs) {
   if (nargs != 1) return -1;
   TObject n;
   const TObject *o = func + 1;
-  if (tonumber(o, &n))
+  if (tonumber(L, o, &n))
     setnumvalue(func, nvalue(o));
   else
     setnilvalue(func);

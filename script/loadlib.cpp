@@ -2,17 +2,14 @@
 ** The global `loadlib': a native function from a shared library. The
 ** library stays loaded for the rest of the process.
 */
-#include <string>
-
 #include "lauxlib.h"
 #include "lualib.h"
 #include "platform/DynamicLibrary.h"
 
 /* nil, the loader's message and which step failed ("open" or "init") */
 static int loadfailure(lua_State *L, const char *step) {
-  std::string msg = Platform::LastLibraryError();
   lua_pushnil(L);
-  lua_pushlstring(L, msg.data(), msg.size());
+  lua_pushstring(L, Platform::LastLibraryError());
   lua_pushstring(L, step);
   return 3;
 }

@@ -11,8 +11,6 @@
 #include <wchar.h>
 #include <wctype.h>
 
-#include <string>
-
 #include "ldo.h"
 #include "lmem.h"
 #include "lstate.h"
@@ -91,17 +89,26 @@ int luaO_str2d(const char *s, lua_Number *result) {
 }
 
 int luaO_wstr2d(const LuaWChar *s, lua_Number *result) {
-  /* the C library converts the platform's wide characters: widen first */
-  std::wstring w;
-  for (const LuaWChar *q = s; *q; q++) w.push_back(static_cast<wchar_t>(*q));
-  const wchar_t *ws = w.c_str();
+  /* the C library converts the platform's wide characters: widen first, a
+     short text on the stack; a long one's copy that finds no memory is told
+     apart, for the caller to raise the error of its own kind */
+  size_t length = 0;
+  while (s[length]) length++;
+  wchar_t shortText[64];
+  wchar_t *ws = shortText;
+  if (length >= sizeof(shortText) / sizeof(shortText[0])) {
+    ws = static_cast<wchar_t *>(malloc((length + 1) * sizeof(wchar_t)));
+    if (ws == NULL) return -1;
+  }
+  for (size_t i = 0; i <= length; i++) ws[i] = static_cast<wchar_t>(s[i]);
   wchar_t *endptr;
   lua_Number res = wcstod(ws, &endptr);
-  if (endptr == ws) return 0; /* no conversion */
+  int converted = endptr != ws; /* anything converted? */
   while (iswspace(static_cast<wint_t>(*endptr))) endptr++;
-  if (*endptr != L'\0') return 0; /* invalid trailing characters? */
-  *result = res;
-  return 1;
+  converted = converted && *endptr == L'\0'; /* no trailing characters? */
+  if (ws != shortText) free(ws);
+  if (converted) *result = res;
+  return converted;
 }
 
 static void pushstr(lua_State *L, const char *str) {

@@ -375,6 +375,8 @@ inline long luaO_numbertolong(lua_Number n) {
   if (n >= beyond) return LONG_MAX;
   return cast(long, n);
 }
+/* 1 with the number, 0 for a text that is none; -1 when no memory is left
+   for the copy that a long text is widened into */
 int luaO_wstr2d(const LuaWChar *s, lua_Number *result);
 
 const char *luaO_pushvfstring(lua_State *L, const char *fmt, va_list argp);

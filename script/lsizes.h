@@ -16,9 +16,9 @@
 /* a size read from `o': a number, or a string that converts to one, cut to
    an int (INT_MIN beyond its range, as the processor's conversion gives);
    -1 for any other value */
-inline int luaA_sizevalue(const TObject *o) {
+inline int luaA_sizevalue(lua_State *L, const TObject *o) {
   TObject n;
-  if (ttisnil(o) || !tonumber(o, &n)) return -1;
+  if (ttisnil(o) || !tonumber(L, o, &n)) return -1;
   lua_Number v = nvalue(o);
   if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
   return cast(int, v);
@@ -36,14 +36,14 @@ inline Table *luaA_sizestable(lua_State *L, int sizes) {
 /* the size of the table h; -1 when the answer needs the table of sizes at
    registry slot `sizes' and there is none yet */
 inline int luaA_tablegetn(lua_State *L, Table *h, int sizes) {
-  int n = luaA_sizevalue(luaA_nfield(L, h));
+  int n = luaA_sizevalue(L, luaA_nfield(L, h));
   if (n >= 0) return n;
   Table *st = luaA_sizestable(L, sizes);
   if (st == NULL) return -1;
   if (h->flags & TABLE_NEVERKEY) return luaH_count(h); /* not in `st' */
   TObject key;
   sethvalue(&key, h);
-  n = luaA_sizevalue(luaH_getobj(st, &key));
+  n = luaA_sizevalue(L, luaH_getobj(st, &key));
   return n >= 0 ? n : luaH_count(h);
 }
 

@@ -39,16 +39,20 @@
 
 static_assert(OP_CLOSURE == 38, "instruction numbering is part of the chunk format");
 
-const TObject *luaV_tonumber(const TObject *obj, TObject *n) {
+const TObject *luaV_tonumber(lua_State *L, const TObject *obj, TObject *n) {
   lua_Number num;
   if (ttisnumber(obj)) return obj;
   if (ttisstring(obj) && luaO_str2d(svalue(obj), &num)) {
     setnvalue(n, num);
     return n;
   }
-  if (ttiswstring(obj) && luaO_wstr2d(wsvalue(obj), &num)) {
-    setnvalue(n, num);
-    return n;
+  if (ttiswstring(obj)) {
+    const int converted = luaO_wstr2d(wsvalue(obj), &num);
+    if (converted < 0) luaD_throw(L, LUA_ERRMEM);
+    if (converted) {
+      setnvalue(n, num);
+      return n;
+    }
   }
   return NULL;
 }
@@ -634,8 +638,8 @@ static inline lua_Number bitop(OpCode op, lua_Number a, lua_Number b) {
 static void Arith(lua_State *L, StkId ra, const TObject *rb, const TObject *rc, TMS op) {
   TObject tempb, tempc;
   const TObject *b, *c;
-  if ((b = luaV_tonumber(rb, &tempb)) != NULL &&
-      (c = luaV_tonumber(rc, &tempc)) != NULL) {
+  if ((b = luaV_tonumber(L, rb, &tempb)) != NULL &&
+      (c = luaV_tonumber(L, rc, &tempc)) != NULL) {
     switch (op) {
       case TM_ADD: setnvalue(ra, nvalue(b) + nvalue(c)); break;
       case TM_SUB: setnvalue(ra, nvalue(b) - nvalue(c)); break;
@@ -1314,7 +1318,7 @@ hookcheck:
       /* -0 and 2^31 are doubles */
       setivalue(ra, -ivalue(rb));
     }
-    else if (tonumber(rb, &temp)) {
+    else if (tonumber(L, rb, &temp)) {
       setnvalue(ra, -nvalue(rb));
     }
     else {
@@ -1619,9 +1623,9 @@ hookcheck:
       const TObject *pstep = ra + 2;
       if (!ttisnumber(ra))
         luaG_runerror(L, "`for' initial value must be a number");
-      if (!tonumber(plimit, ra + 1))
+      if (!tonumber(L, plimit, ra + 1))
         luaG_runerror(L, "`for' limit must be a number");
-      if (!tonumber(pstep, ra + 2))
+      if (!tonumber(L, pstep, ra + 2))
         luaG_runerror(L, "`for' step must be a number");
       step = nvalue(pstep);
       idx = nvalue(ra) + step; /* increment index */

@@ -10,8 +10,8 @@
 
 #define tostring(L, o) ((ttype(o) == LUA_TSTRING) || (luaV_tostring(L, o)))
 
-#define tonumber(o, n) (ttisnumber(o) || \
-                        (((o) = luaV_tonumber(o, n)) != NULL))
+#define tonumber(L, o, n) (ttisnumber(o) || \
+                           (((o) = luaV_tonumber(L, o, n)) != NULL))
 
 /* values of different types are never equal, save the two forms of a number */
 #define equalobj(L, o1, o2) \
@@ -19,7 +19,7 @@
 
 int luaV_lessthan(lua_State *L, const TObject *l, const TObject *r);
 int luaV_equalval(lua_State *L, const TObject *t1, const TObject *t2);
-const TObject *luaV_tonumber(const TObject *obj, TObject *n);
+const TObject *luaV_tonumber(lua_State *L, const TObject *obj, TObject *n);
 int luaV_tostring(lua_State *L, StkId obj);
 /* converts a number in place to a wide string; whether it now is one */
 int luaV_towstring(lua_State *L, StkId obj);

@@ -1,8 +1,6 @@
 #include "world/FolderData.h"
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "core/archive/Archive.h"
 #include "core/archive/AutoArchive.h"
@@ -15,14 +13,21 @@
 
 namespace {
 
-// The data whose loads run their scripts on this thread, innermost last.
-thread_local std::vector<const CFolderData*> t_loadScripts;
+// The data whose loads run their scripts on this thread, innermost first,
+// chained through the loads' own frames: a thread_local container would
+// register its destructor on the thread's first load, which aborts the
+// process when no memory is left for the registration.
+struct CLoadScriptScope;
+thread_local const CLoadScriptScope* t_loadScripts = nullptr;
 
 struct CLoadScriptScope {
-  explicit CLoadScriptScope(const CFolderData* data) { t_loadScripts.push_back(data); }
-  ~CLoadScriptScope() { t_loadScripts.pop_back(); }
+  explicit CLoadScriptScope(const CFolderData* data) : data(data), outer(t_loadScripts) { t_loadScripts = this; }
+  ~CLoadScriptScope() { t_loadScripts = outer; }
   CLoadScriptScope(const CLoadScriptScope&) = delete;
   CLoadScriptScope& operator=(const CLoadScriptScope&) = delete;
+
+  const CFolderData* const data;
+  const CLoadScriptScope* const outer;
 };
 
 }  // namespace
@@ -54,7 +59,9 @@ void CFolderData::CheckClearCount(uint64_t clearCount, CScopedLock& lock) {
 }
 
 bool CFolderData::IsLoadScriptRunningHere() const {
-  return std::find(t_loadScripts.begin(), t_loadScripts.end(), this) != t_loadScripts.end();
+  for (const CLoadScriptScope* scope = t_loadScripts; scope != nullptr; scope = scope->outer)
+    if (scope->data == this) return true;
+  return false;
 }
 
 void CFolderData::SetPlace(const std::string& directory, const std::string& name, const std::string& fileName) {

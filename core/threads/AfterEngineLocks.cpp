@@ -1,7 +1,11 @@
 #include "core/threads/AfterEngineLocks.h"
 
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include "platform/ThreadSlot.h"
 
 namespace AfterEngineLocks {
 namespace {
@@ -15,22 +19,23 @@ thread_local Work* t_queued = nullptr;
 // after that and defers work has its list freed once the list has run.
 thread_local bool t_ended = false;
 
-struct QueueOwner {
-  ~QueueOwner() {
-    t_ended = true;
-    delete t_queued;
-    t_queued = nullptr;
-  }
-};
+void ReleaseQueue(void* queue) {
+  t_ended = true;
+  delete static_cast<Work*>(queue);
+  t_queued = nullptr;
+}
 
 Work& Queue() {
   if (t_queued == nullptr) {
+    std::unique_ptr<Work> made(new Work);
     if (!t_ended) {
-      // Made on the thread's first deferral: its destructor runs as the
-      // thread ends.
-      static thread_local QueueOwner owner;
+      // Freed as the thread ends through a thread slot, not a thread_local
+      // destructor, whose registration aborts the process when memory has
+      // run out: a slot that cannot take it leaves the work to the caller.
+      static Platform::ThreadSlot owners(ReleaseQueue);
+      if (!owners.Set(made.get())) throw std::bad_alloc();
     }
-    t_queued = new Work;
+    t_queued = made.release();
   }
   return *t_queued;
 }

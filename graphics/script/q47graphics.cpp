@@ -1,5 +1,7 @@
 #include "graphics/script/q47graphics.h"
 
+#include <cstdio>
+
 #include "graphics/GraphicsEngine.h"
 #include "graphics/textures/RenderTarget.h"
 #include "host/script/ScriptClassBinder.h"
@@ -44,10 +46,13 @@ void q47graphics::destroy() {
 
 const char* q47graphics::getCurrentDriverName() {
   // A copy per calling thread, pushed before this thread calls again: an
-  // init on another thread may change the engine's own.
-  static thread_local std::string name;
-  name = GetGraphicsEngineInstance()->GetDriverName();
-  return name.empty() ? nullptr : name.c_str();
+  // init on another thread may change the engine's own. Plain characters: a
+  // thread_local string would register its destructor on the thread's first
+  // call, which aborts the process when no memory is left for the
+  // registration. Driver names are a few dozen characters.
+  static thread_local char name[256];
+  std::snprintf(name, sizeof name, "%s", GetGraphicsEngineInstance()->GetDriverName().c_str());
+  return name[0] == '\0' ? nullptr : name;
 }
 
 int q47graphics::getCurrentVideoModeDepth() { return GetGraphicsEngineInstance()->GetBits(); }

@@ -22,7 +22,11 @@ CScriptManager* g_manager = nullptr;
 int ThrowFlaggedError(LuaState*) { throw CQ47Error("[Test] host failure"); }
 int ThrowUnflaggedError(LuaState*) { throw CQ47Error("[Test] not for handlers", false); }
 int ThrowHandleCheck(LuaState*) { throw Q47Lua::LuaException("m_state"); }
-int ThrowOutOfMemory(LuaState*) { throw std::bad_alloc(); }
+// A plain native function's std::bad_alloc passes the script's protected
+// calls as the host's own; the state's functions (LuaState) raise the
+// script's memory error in its place, as the modules' functions do.
+int ThrowOutOfMemory(lua_State*) { throw std::bad_alloc(); }
+int StateFunctionOutOfMemory(LuaState*) { throw std::bad_alloc(); }
 // A host function that calls back into the script, as the forEach functions do.
 int CallInner(LuaState*) {
   g_manager->CallFunction("inner");
@@ -47,7 +51,8 @@ class ScriptManagerTest : public TempDirectoryTest {
     globals.Register("throwFlagged", ThrowFlaggedError);
     globals.Register("throwUnflagged", ThrowUnflaggedError);
     globals.Register("throwHandleCheck", ThrowHandleCheck);
-    globals.Register("throwOutOfMemory", ThrowOutOfMemory);
+    globals.RegisterClosure("throwOutOfMemory", ThrowOutOfMemory, 0);
+    globals.Register("stateFunctionOutOfMemory", StateFunctionOutOfMemory);
     globals.Register("callInner", CallInner);
   }
   void TearDown() override {
@@ -191,6 +196,7 @@ TEST_F(ScriptManagerTest, HostExceptionsInsideTheCallAreRoutedByTheirKind) {
     const char* thrown;     // "(none)" when handled
     const char* offered;    // what the handler saw, "" when it was not asked
     const char* firstLine;  // the call layer's log line
+    const char* printed = "";  // on standard error: a script error's report
   };
   const Case cases[] = {
       {"throwFlagged", false, "[Test] host failure", "[Test] host failure", "[ERROR in f]:[Test] host failure"},
@@ -201,6 +207,8 @@ TEST_F(ScriptManagerTest, HostExceptionsInsideTheCallAreRoutedByTheirKind) {
       {"throwOutOfMemory", false, "[LUA ERROR f]:not enough memory", "not enough memory",
        "[LUA ERROR f]:not enough memory"},
       {"throwOutOfMemory", true, "(none)", "not enough memory", "[LUA ERROR f]:not enough memory"},
+      {"stateFunctionOutOfMemory", false, "[LUA ERROR f]:not enough memory", "not enough memory",
+       "[LUA ERROR f]:not enough memory", "[SCRIPT ERROR] not enough memory\n"},
   };
   for (const Case& c : cases) {
     Run(std::string("seen = '' answer = ") + (c.handlerAnswers ? "true" : "false") +
@@ -210,7 +218,7 @@ TEST_F(ScriptManagerTest, HostExceptionsInsideTheCallAreRoutedByTheirKind) {
     const int top = Top();
     testing::internal::CaptureStderr();
     EXPECT_EQ(CallError("f"), c.thrown) << c.thrower;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.thrower;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed) << c.thrower;
     EXPECT_STREQ(Global("seen").GetString(), c.offered) << c.thrower;
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_EQ(log.Lines().front(), c.firstLine) << c.thrower;

@@ -4,10 +4,11 @@
 # OnStateRun, at the top level of a script thread's file, in a script
 # thread's OnThreadRun (also before that thread's first string join), in
 # listeners that the main state and script threads run in each other's
-# states, and while the host builds a script thread's new state. The host
-# reports the script state's memory error as it reports any error nothing
-# handled ("ERROR: ... not enough memory", exit code 3), or, for a script
-# thread's own run, ends that thread and goes on; it never aborts. The
+# states, while the host builds a script thread's new state, and while the
+# host copies a long string for a script's call. The host reports the script
+# state's memory error as it reports any error nothing handled ("ERROR: ...
+# not enough memory", exit code 3), or, for a script thread's own run, ends
+# that thread and goes on, or gives it to a pcall; it never aborts. The
 # working folder holds a few dozen files, as the folders where the abort was
 # seen did. Q47HOST.
 set -u
@@ -131,6 +132,27 @@ pcall(collectgarbage)
 print(failed and made == 3 and "made once memory came back" or "never failed, or never made again")
 SCRIPT
 
+# The host's own copies of a long string find no memory once memory is filled
+# beside it (the dump's texts, a wide string widened to be read as a number):
+# the calls' pcalls catch "not enough memory", which passed them as the
+# host's std::bad_alloc and ended the run.
+cat > host_copies.q47script <<'SCRIPT'
+local block = string.rep("x", 65536)
+local function filled(work)
+  local pad, count = nil, 0
+  pcall(function() while true do count = count + 1 pad = {pad, count .. block} end end)
+  local ok, message = pcall(work)
+  pad = nil
+  collectgarbage()
+  return ok and "no error" or message
+end
+local text = string.rep("t", 1048576)
+local wide = towstring(string.rep(" ", 1048575) .. "1")
+local dumped = filled(function() LuaDumpObject(nil, "k", text) end)
+local read = filled(function() return wide + 1 end)
+print("dump: " .. dumped .. ", wide number: " .. read)
+SCRIPT
+
 # entry script | exit code | what the run reports: a line of standard error
 # beside the banner (3; script threads still running as the host ends may
 # report their own errors after it), or the last line of standard output (0)
@@ -142,6 +164,7 @@ cases=(
   "late_join.q47script|0or3|^the main state goes on$|^ERROR: .*not enough memory$"
   "storm.q47script|3|^ERROR: .*not enough memory$"
   "create_sweep.q47script|0|^made once memory came back$"
+  "host_copies.q47script|0|^dump: not enough memory, wide number: not enough memory$"
 )
 limits=(100000 150000 250000)
 

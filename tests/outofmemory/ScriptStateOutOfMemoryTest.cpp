@@ -89,3 +89,68 @@ TEST(LuaStateOutOfMemory, ACoroutineThatCannotBeWrappedGetsTheMemoryError) {
   EXPECT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
   LuaState::Destroy(state);
 }
+
+namespace {
+
+int FailOneFromHere(lua_State* L) {
+  FailingAllocation::FailOneAfter(static_cast<long>(lua_tonumber(L, 1)));
+  return 0;
+}
+
+}  // namespace
+
+// The state's own script functions build C++ objects (texts, lists, the
+// dump's output) beside the script's values, and the runtime widens a wide
+// string that it reads as a number: any one of their allocations failing is
+// the script's memory error, which its pcall catches, or a failure the
+// function reports itself; never an exception past the pcall.
+TEST(LuaStateOutOfMemory, TheHostsOwnAllocationsFailingGiveThePcallTheMemoryError) {
+  LuaState* state = LuaState::Create(true, false);
+  ASSERT_NE(state, nullptr);
+  lua_State* L = state->GetCState();
+  lua_register(L, "failOneAfter", FailOneFromHere);
+  lua_register(L, "stopFailing", StopFailing);
+  const std::string dir = testing::TempDir();
+  state->GetGlobals().SetString("dumpFile", (dir + "q47_oom_dump.txt").c_str());
+  state->GetGlobals().SetString("chunkFile", (dir + "q47_oom_chunk.q47script").c_str());
+  const char* code =
+      "local f = assert(io.open(chunkFile, 'w')) f:write('local t = {1, 2} return t') f:close()\n"
+      "local value = {1, {2, 'two'}, 'three', four = 4.5, five = L\"wide\"}\n"
+      "local output = io.tmpfile()\n"
+      "wideNumber = towstring(string.rep(' ', 100) .. '12.5')\n"
+      "local calls = {\n"
+      "  LuaDumpObject = function() LuaDumpObject(nil, 'k', value) end,\n"
+      "  ['LuaDumpObject to a file'] = function() LuaDumpObject(output, 'k', value) end,\n"
+      "  ['LuaDumpObject in a coroutine'] = function()\n"
+      "    coroutine.wrap(function() LuaDumpObject(nil, 'k', value) end)() end,\n"
+      "  LuaDumpFile = function() LuaDumpFile(dumpFile, 'k', value) end,\n"
+      "  LuaDumpGlobals = function() LuaDumpGlobals(nil) end,\n"
+      "  LuaDumpBinary = function() LuaDumpBinary(chunkFile, chunkFile .. '.bin') end,\n"
+      "  import = function() import('no_such_library') end,\n"
+      "  ['a long wide string as a number'] = function() return wideNumber + 1, tonumber(wideNumber) end,\n"
+      "  ['LOG of a wide string'] = function() LOG(wideNumber) end,\n"
+      "}\n"
+      "for name, call in pairs(calls) do\n"
+      "  local after, failed = 0\n"
+      "  repeat\n"
+      "    failOneAfter(after)\n"
+      "    local ok, message = pcall(call)\n"
+      "    failed = stopFailing()\n"
+      "    -- coroutine.wrap puts its position before the message\n"
+      "    assert(ok or string.find(message, '^[%w:]*%s*not enough memory$'), name .. ' after ' .. after .. ': ' .. tostring(message))\n"
+      "    after = after + 1\n"
+      "  until not failed\n"
+      "  assert(after > 1, name .. ' allocated nothing')\n"
+      "end\n"
+      "output:close()";
+  ASSERT_EQ(luaL_loadbuffer(L, code, std::strlen(code), "=test"), 0);
+  int status = -1;
+  try {
+    status = lua_pcall(L, 0, 0, 0);
+  } catch (const std::bad_alloc&) {
+    FailingAllocation::Stop();
+    ADD_FAILURE() << "std::bad_alloc passed the script's pcall";
+  }
+  EXPECT_EQ(status, 0) << (status > 0 ? lua_tostring(L, -1) : "");
+  LuaState::Destroy(state);
+}

@@ -52,7 +52,7 @@ bool WriteFile(const fs::path& path, const std::string& text) {
 bool RegisterExtension(const char* library, LuaState* state) {
   void* handle = Platform::LoadLibrary(library);
   if (handle == nullptr) {
-    std::fprintf(stderr, "q47apidoc: cannot load %s: %s\n", library, Platform::LastLibraryError().c_str());
+    std::fprintf(stderr, "q47apidoc: cannot load %s: %s\n", library, Platform::LastLibraryError());
     return false;
   }
   typedef void (*ModuleFunction)(LuaState* state);
