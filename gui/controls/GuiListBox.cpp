@@ -6,6 +6,7 @@
 
 #include "core/WideString.h"
 #include "gui/GuiManager.h"
+#include "gui/controls/GuiScrollBar.h"
 #include "gui/manager/GuiSupport.h"
 #include "host/app/FileFinder.h"
 #include "platform/Clock.h"
@@ -31,11 +32,17 @@ CGuiListBox::CGuiListBox(CGuiManager* manager, IGUIEnvironment* environment, IGU
       m_moveOverSelect(moveOverSelect) {
   IGUISkin* skin = environment->getSkin();
   const s32 size = skin != nullptr ? skin->getSize(EGDS_SCROLLBAR_SIZE) : 16;
-  m_scrollBar = environment->addScrollBar(
-      false, core::rect<s32>(RelativeRect.getWidth() - size, 0, RelativeRect.getWidth(), RelativeRect.getHeight()),
-      this, -1);
-  m_scrollBar->grab();
-  m_scrollBar->setNotClipped(!clip);
+  const core::rect<s32> barRect(RelativeRect.getWidth() - size, 0, RelativeRect.getWidth(), RelativeRect.getHeight());
+  if (manager != nullptr) {
+    // The system's own bar, carrying the list's id: a listener of the list
+    // hears its keys, and a press held in its track steps as on any bar.
+    // The tree holds one reference, the list box the other.
+    m_scrollBar = new CGuiScrollBar(manager, false, this, id, barRect, !clip);
+  } else {
+    m_scrollBar = environment->addScrollBar(false, barRect, this, -1);
+    m_scrollBar->grab();
+    m_scrollBar->setNotClipped(!clip);
+  }
   m_scrollBar->setSubElement(true);
   m_scrollBar->setTabStop(false);
   m_scrollBar->setAlignment(EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT);

@@ -19,7 +19,8 @@ class IGUIScrollBar;
 }  // namespace irr
 
 // The system's list box: rows of text with an optional icon text drawn in
-// its own icon font, a vertical scroll bar from the environment, a data
+// its own icon font, a vertical scroll bar (the system's, with the list's
+// id; the environment's for a list without a manager), a data
 // string per item for scripts, and keys acted on when released. Mouse,
 // wheel and typing behave as the engine's own list box does; a click that
 // the list takes moves the focus through the manager.

@@ -53,16 +53,6 @@ class CCounter : public gui::IGUIElement {
   int mouse = 0;
 };
 
-// Stops the device's clock, so that it moves only when a test sets it, and
-// starts it again afterwards.
-struct StoppedClock {
-  explicit StoppedClock(ITimer* stopped) : timer(stopped) { timer->stop(); }
-  ~StoppedClock() { timer->start(); }
-  StoppedClock(const StoppedClock&) = delete;
-  StoppedClock& operator=(const StoppedClock&) = delete;
-  ITimer* timer;
-};
-
 using ControlKindsTest = GuiFixture;
 
 }  // namespace

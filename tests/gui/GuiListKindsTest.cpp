@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "gui/controls/GuiComboBox.h"
 #include "gui/controls/GuiListBox.h"
+#include "gui/controls/GuiScrollBar.h"
 #include "gui/controls/GuiTabControl.h"
 #include "core/Color.h"
 
@@ -162,6 +163,43 @@ TEST_F(ListKindsTest, ScrollingARowIntoViewEndsEvenWhereTheRowCannotFit) {
   flat->addItem(L"b");
   gui->GetListBox(8).SetSelected(1);
   EXPECT_EQ(1, flat->getSelected());
+}
+
+TEST_F(ListKindsTest, AListsScrollBarIsTheSystemsAndCarriesTheListsId) {
+  StoppedClock clock(Device()->getTimer());
+  CGuiListBox* list = List(4, 40);
+  auto* bar = dynamic_cast<CGuiScrollBar*>(list->GetScrollBar());
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(4, bar->getID());
+  ASSERT_TRUE(bar->isVisible());
+  // A press held low in the track steps on after a nudge of the pointer, as
+  // on any bar; the list takes the bar's changes for itself.
+  const core::rect<s32> track = bar->getAbsolutePosition();
+  const s32 x = track.getCenter().X, y = track.LowerRightCorner.Y - track.getWidth() - 2;
+  Record();
+  Post(MouseInput(EMIE_LMOUSE_PRESSED_DOWN, x, y, 0, EMBSM_LEFT));
+  const s32 pressed = bar->getPos();
+  EXPECT_GT(pressed, 0);
+  Post(MouseInput(EMIE_MOUSE_MOVED, x, y - 1, 0, EMBSM_LEFT));
+  Post(MouseInput(EMIE_MOUSE_MOVED, x, y, 0, EMBSM_LEFT));
+  clock.timer->setTime(clock.timer->getTime() + 200);
+  env->drawAll();
+  const s32 held = bar->getPos();
+  EXPECT_GT(held, pressed);
+  EXPECT_EQ(kNone, events) << "the list's own scrolling publishes nothing";
+  // The release hands the focus to the list, which says so.
+  Post(Mouse(EMIE_LMOUSE_LEFT_UP, x, y));
+  EXPECT_EQ(list, env->getFocus());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{20, 4}}), events);
+  clock.timer->setTime(clock.timer->getTime() + 400);
+  env->drawAll();
+  EXPECT_EQ(held, bar->getPos());
+  // A key released on the focused bar moves it and publishes with the list's id.
+  env->setFocus(bar);
+  Record();
+  bar->OnEvent(KeyInput(KEY_HOME, false));
+  EXPECT_EQ(0, bar->getPos());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{4, 4}}), events);
 }
 
 TEST_F(ListKindsTest, ComboSelectionClampsAndAlwaysReports) {

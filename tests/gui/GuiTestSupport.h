@@ -54,6 +54,16 @@ class GuiFixture : public GraphicsTest::EngineTest {
   std::unique_ptr<GraphicsTest::ScopedListener<CGuiEvent>> recorder;
 };
 
+// Stops the device's clock, so that it moves only when a test sets it, and
+// starts it again afterwards.
+struct StoppedClock {
+  explicit StoppedClock(irr::ITimer* stopped) : timer(stopped) { timer->stop(); }
+  ~StoppedClock() { timer->start(); }
+  StoppedClock(const StoppedClock&) = delete;
+  StoppedClock& operator=(const StoppedClock&) = delete;
+  irr::ITimer* timer;
+};
+
 // The GUI fixture with a scratch folder of the test's own for files.
 class GuiFileFixture : public GuiFixture, protected TestSupport::CScratchFolder {};
 
