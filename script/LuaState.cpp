@@ -97,7 +97,7 @@ void LuaState::ResetHandleList() {
   m_tailSentinel.m_prev = &m_headSentinel;
 }
 
-LuaState::LuaState(bool initStandardLibrary, bool multithreaded)
+LuaState::LuaState(bool multithreaded)
     : m_state(lua_open()), m_ownState(true), m_multithreaded(multithreaded) {
   ResetHandleList();
   if (!m_state) return;
@@ -132,7 +132,7 @@ LuaState::~LuaState() = default;
 LuaState *LuaState::Create(bool initStandardLibrary, bool multithreaded) {
   void *memory = Allocate();
   if (!memory) return nullptr;
-  LuaState *state = new (memory) LuaState(initStandardLibrary, multithreaded);
+  LuaState *state = new (memory) LuaState(multithreaded);
   if (!state->m_state) {
     // No memory for the universe: nothing to close, give the wrapper back.
     lua_ReallocFunction reallocFunction;
