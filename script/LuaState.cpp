@@ -23,6 +23,17 @@ int Panic(lua_State *L) {
   throw -1;
 }
 
+// The wide text's narrow copy that finds no memory: the script's memory
+// error, which its pcall catches.
+void OutputWide(lua_State *L, const LuaWChar *text) {
+  try {
+    Q47Platform::OutputDebugStringW(text);
+    return;
+  } catch (const std::bad_alloc &) {
+  }
+  luaD_throw(L, LUA_ERRMEM);
+}
+
 // LOG and _ALERT: the arguments, tab-separated, on the debugger output.
 int DebugPrint(lua_State *L) {
   int n = lua_gettop(L);
@@ -44,19 +55,10 @@ int DebugPrint(lua_State *L) {
       narrow = lua_tostring(L, -1);
     if (!narrow && !widetext) return luaL_error(L, "`tostring' must return a string to `print'");
     if (i > 1) Q47Platform::OutputDebugStringA("\t");
-    if (narrow) {
+    if (narrow)
       Q47Platform::OutputDebugStringA(narrow);
-    } else {
-      // The wide text's narrow copy that finds no memory: the script's memory
-      // error, which its pcall catches.
-      bool noMemory = false;
-      try {
-        Q47Platform::OutputDebugStringW(widetext);
-      } catch (const std::bad_alloc &) {
-        noMemory = true;
-      }
-      if (noMemory) luaD_throw(L, LUA_ERRMEM);
-    }
+    else
+      OutputWide(L, widetext);
     lua_pop(L, 1);
   }
   Q47Platform::OutputDebugStringA("\n");
@@ -97,7 +99,7 @@ void LuaState::ResetHandleList() {
   m_tailSentinel.m_prev = &m_headSentinel;
 }
 
-LuaState::LuaState(bool initStandardLibrary, bool multithreaded)
+LuaState::LuaState(bool multithreaded)
     : m_state(lua_open()), m_ownState(true), m_multithreaded(multithreaded) {
   ResetHandleList();
   if (!m_state) return;
@@ -132,7 +134,7 @@ LuaState::~LuaState() = default;
 LuaState *LuaState::Create(bool initStandardLibrary, bool multithreaded) {
   void *memory = Allocate();
   if (!memory) return nullptr;
-  LuaState *state = new (memory) LuaState(initStandardLibrary, multithreaded);
+  LuaState *state = new (memory) LuaState(multithreaded);
   if (!state->m_state) {
     // No memory for the universe: nothing to close, give the wrapper back.
     lua_ReallocFunction reallocFunction;

@@ -73,7 +73,8 @@ public:
 private:
   friend class LuaHandle;
 
-  LuaState(bool initStandardLibrary, bool multithreaded);
+  // A new universe; its libraries are opened by Create (Init).
+  explicit LuaState(bool multithreaded);
   LuaState(LuaState *parentState);
   explicit LuaState(lua_State *borrowedThread);
   ~LuaState();

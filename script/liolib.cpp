@@ -360,7 +360,7 @@ static int g_read(lua_State *L, FILE *f, int first, int nargs) {
       switch (lua_type(L, n)) {
         case LUA_TNUMBER: {
           /* beyond what memory can hold: as many as the file gives */
-          long count = luaL_numbertolong(L, n, lua_tonumber(L, n));
+          long count = luaL_checklong(L, n);
           luaL_argcheck(L, count >= 0, n, "invalid count");
           size_t l = (size_t)count;
           success = (l == 0) ? test_eof(L, f) : read_chars(L, f, l);

@@ -92,8 +92,7 @@ int luaO_wstr2d(const LuaWChar *s, lua_Number *result) {
   /* the C library converts the platform's wide characters: widen first, a
      short text on the stack; a long one's copy that finds no memory is told
      apart, for the caller to raise the error of its own kind */
-  size_t length = 0;
-  while (s[length]) length++;
+  const size_t length = luaS_wstrlen(s);
   wchar_t shortText[64];
   wchar_t *ws = shortText;
   if (length >= sizeof(shortText) / sizeof(shortText[0])) {

@@ -6,7 +6,8 @@ the reference lists for that module, every function name set in code type
 (`setSkyEnabled`) is one of some module, and every code block marked
 "<!-- checked: SCRIPT -->" is, line for line, a part of that script test
 between a "-- guide: ..." line and a "-- end guide" line, so that the guide
-shows code that runs. Usage: check_guide.py DOCS"""
+shows code that runs; a block marked with another file of the tests (a
+language file, say) is that whole file. Usage: check_guide.py DOCS"""
 import os
 import re
 import sys
@@ -59,7 +60,11 @@ def checked_block_problems(page, text):
             problems.append("%s: checked block names a missing script: %s" % (page, script))
             continue
         lines = [line.rstrip() for line in code.rstrip("\n").split("\n")]
-        if lines not in guide_parts(path):
+        if not path.endswith(".q47script"):
+            with open(path, encoding="utf-8") as shown:
+                if lines != [line.rstrip() for line in shown.read().rstrip("\n").split("\n")]:
+                    problems.append("%s: a checked block is not the whole of %s" % (page, script))
+        elif lines not in guide_parts(path):
             problems.append("%s: a checked block is not a guide part of %s" % (page, script))
     if text.count("<!-- checked:") != len(re.findall(r"<!-- checked: \S+ -->\s*```", text)):
         problems.append("%s: a checked mark stands before no code block" % page)

@@ -63,58 +63,71 @@ int FailFromHere(lua_State*) {
   return 0;
 }
 
-int StopFailing(lua_State* L) {
-  lua_pushboolean(L, FailingAllocation::Stop());
-  return 1;
-}
-
-}  // namespace
-
-// The host's script functions that work on a LuaState (LuaDumpObject,
-// import...) wrap a coroutine the first time it calls one.
-TEST(LuaStateOutOfMemory, ACoroutineThatCannotBeWrappedGetsTheMemoryError) {
-  LuaState* state = LuaState::Create(true, false);
-  ASSERT_NE(state, nullptr);
-  lua_State* L = state->GetCState();
-  lua_register(L, "failFromHere", FailFromHere);
-  lua_register(L, "stopFailing", StopFailing);
-  const char* code =
-      "local dump = coroutine.wrap(function() failFromHere() return LuaDumpObject(nil, 'k', 1) end)\n"
-      "local ok, message = pcall(dump)\n"
-      "assert(stopFailing(), 'nothing failed')\n"
-      "assert(not ok and message == 'not enough memory', tostring(message))\n"
-      "dump = coroutine.wrap(function() LuaDumpObject(nil, 'k', 1) return true end)\n"
-      "assert(dump(), 'the next coroutine is wrapped')";
-  ASSERT_EQ(luaL_loadbuffer(L, code, std::strlen(code), "=test"), 0);
-  EXPECT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
-  LuaState::Destroy(state);
-}
-
-namespace {
-
 int FailOneFromHere(lua_State* L) {
   FailingAllocation::FailOneAfter(static_cast<long>(lua_tonumber(L, 1)));
   return 0;
 }
 
+int StopFailing(lua_State* L) {
+  lua_pushboolean(L, FailingAllocation::Stop());
+  return 1;
+}
+
+// A state whose scripts make the C library's allocations fail: all of them
+// from here on (failFromHere()), or the one after the next N (failOneAfter(N));
+// stopFailing() ends it and answers whether any failed.
+class LuaStateOutOfMemory : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_state = LuaState::Create(true, false);
+    ASSERT_NE(m_state, nullptr);
+    lua_State* L = m_state->GetCState();
+    lua_register(L, "failFromHere", FailFromHere);
+    lua_register(L, "failOneAfter", FailOneFromHere);
+    lua_register(L, "stopFailing", StopFailing);
+  }
+  void TearDown() override { LuaState::Destroy(m_state); }
+
+  // Runs the code in a pcall, which must succeed with no std::bad_alloc past it.
+  void Run(const char* code) {
+    lua_State* L = m_state->GetCState();
+    ASSERT_EQ(luaL_loadbuffer(L, code, std::strlen(code), "=test"), 0);
+    int status = -1;
+    try {
+      status = lua_pcall(L, 0, 0, 0);
+    } catch (const std::bad_alloc&) {
+      FailingAllocation::Stop();
+      ADD_FAILURE() << "std::bad_alloc passed the script's pcall";
+    }
+    EXPECT_EQ(status, 0) << (status > 0 ? lua_tostring(L, -1) : "");
+  }
+
+  LuaState* m_state = nullptr;
+};
+
 }  // namespace
+
+// The host's script functions that work on a LuaState (LuaDumpObject,
+// import...) wrap a coroutine the first time it calls one.
+TEST_F(LuaStateOutOfMemory, ACoroutineThatCannotBeWrappedGetsTheMemoryError) {
+  Run("local dump = coroutine.wrap(function() failFromHere() return LuaDumpObject(nil, 'k', 1) end)\n"
+      "local ok, message = pcall(dump)\n"
+      "assert(stopFailing(), 'nothing failed')\n"
+      "assert(not ok and message == 'not enough memory', tostring(message))\n"
+      "dump = coroutine.wrap(function() LuaDumpObject(nil, 'k', 1) return true end)\n"
+      "assert(dump(), 'the next coroutine is wrapped')");
+}
 
 // The state's own script functions build C++ objects (texts, lists, the
 // dump's output) beside the script's values, and the runtime widens a wide
 // string that it reads as a number: any one of their allocations failing is
 // the script's memory error, which its pcall catches, or a failure the
 // function reports itself; never an exception past the pcall.
-TEST(LuaStateOutOfMemory, TheHostsOwnAllocationsFailingGiveThePcallTheMemoryError) {
-  LuaState* state = LuaState::Create(true, false);
-  ASSERT_NE(state, nullptr);
-  lua_State* L = state->GetCState();
-  lua_register(L, "failOneAfter", FailOneFromHere);
-  lua_register(L, "stopFailing", StopFailing);
+TEST_F(LuaStateOutOfMemory, TheHostsOwnAllocationsFailingGiveThePcallTheMemoryError) {
   const std::string dir = testing::TempDir();
-  state->GetGlobals().SetString("dumpFile", (dir + "q47_oom_dump.txt").c_str());
-  state->GetGlobals().SetString("chunkFile", (dir + "q47_oom_chunk.q47script").c_str());
-  const char* code =
-      "local f = assert(io.open(chunkFile, 'w')) f:write('local t = {1, 2} return t') f:close()\n"
+  m_state->GetGlobals().SetString("dumpFile", (dir + "q47_oom_dump.txt").c_str());
+  m_state->GetGlobals().SetString("chunkFile", (dir + "q47_oom_chunk.q47script").c_str());
+  Run("local f = assert(io.open(chunkFile, 'w')) f:write('local t = {1, 2} return t') f:close()\n"
       "local value = {1, {2, 'two'}, 'three', four = 4.5, five = L\"wide\"}\n"
       "local output = io.tmpfile()\n"
       "wideNumber = towstring(string.rep(' ', 100) .. '12.5')\n"
@@ -142,15 +155,5 @@ TEST(LuaStateOutOfMemory, TheHostsOwnAllocationsFailingGiveThePcallTheMemoryErro
       "  until not failed\n"
       "  assert(after > 1, name .. ' allocated nothing')\n"
       "end\n"
-      "output:close()";
-  ASSERT_EQ(luaL_loadbuffer(L, code, std::strlen(code), "=test"), 0);
-  int status = -1;
-  try {
-    status = lua_pcall(L, 0, 0, 0);
-  } catch (const std::bad_alloc&) {
-    FailingAllocation::Stop();
-    ADD_FAILURE() << "std::bad_alloc passed the script's pcall";
-  }
-  EXPECT_EQ(status, 0) << (status > 0 ? lua_tostring(L, -1) : "");
-  LuaState::Destroy(state);
+      "output:close()");
 }

@@ -69,6 +69,8 @@ class Described {
   int count(const char* name, LuaHandle format) { return 0; }
   void set(double value, bool flag) {}
   std::string name() const { return std::string(); }
+  int hash(LuaHandle input) { return 0; }
+  bool pair(LuaHandle first, LuaHandle second, LuaHandle third) { return true; }
 };
 
 struct Module {
@@ -151,20 +153,15 @@ TEST(ApiReferenceTest, PagesGiveTheSignaturesTypesAndTheRowsTexts) {
   EXPECT_NE(pages.at("README.md").find("| [sample](sample.md) | A sample. |"), std::string::npos);
 }
 
-class Hashing {
- public:
-  int hash(LuaHandle input) { return 0; }
-  bool pair(LuaHandle first, LuaHandle second, LuaHandle third) { return true; }
-};
-
 TEST(ApiReferenceTest, ATrailingArgumentTheFunctionRefusesAsNilIsNotOfferedToBeLeftOut) {
-  const ScriptFunction<Hashing> rows[] = {
-      {"hash", &Hashing::hash, "input: required: the bytes | the hash | Hashes."},
-      {"pair", &Hashing::pair, "first: a value; second: required: another; third: nil or a third | true | Pairs."},
+  Module module;
+  module.rows = {
+      {"hash", &Described::hash, "input: required: the bytes | the hash | Hashes."},
+      {"pair", &Described::pair, "first: a value; second: required: another; third: nil or a third | true | Pairs."},
   };
-  const ScriptFunctionRow* pointers[] = {&rows[0], &rows[1]};
+  const auto rows = module.Pointers();
   CApiReference reference;
-  reference.AddModule("sample", ScriptModuleText("A sample."), pointers, 2);
+  reference.AddModule("sample", ScriptModuleText("A sample."), rows.data(), rows.size());
   EXPECT_TRUE(reference.Problems().empty());
   const std::string page = reference.Pages().at("sample.md");
   EXPECT_NE(page.find("`sample:hash(input)`"), std::string::npos) << page;
