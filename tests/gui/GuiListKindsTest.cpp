@@ -202,6 +202,28 @@ TEST_F(ListKindsTest, AListsScrollBarIsTheSystemsAndCarriesTheListsId) {
   EXPECT_EQ((std::vector<std::pair<int, int>>{{4, 4}}), events);
 }
 
+TEST_F(ListKindsTest, AClickOnAnArrowOfAListsBarFocusesTheListAsOneInItsTrackDoes) {
+  CGuiListBox* list = List(4, 40);
+  gui::IGUIScrollBar* bar = list->GetScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const core::rect<s32> edge = bar->getAbsolutePosition();
+  const s32 x = edge.getCenter().X;
+  const s32 down = edge.LowerRightCorner.Y - edge.getWidth() / 2;
+  const s32 track = edge.getCenter().Y + edge.getWidth();
+  for (s32 y : {down, track}) {
+    env->setFocus(nullptr);
+    Record();
+    Click(x, y);
+    EXPECT_GT(bar->getPos(), 0) << y;
+    EXPECT_EQ(list, env->getFocus()) << y;
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{20, 4}}), events) << y;
+    // The keys that follow are the list's: they move its selection.
+    const s32 selected = list->getSelected();
+    Keystroke(KEY_DOWN);
+    EXPECT_EQ(selected + 1, list->getSelected()) << y;
+  }
+}
+
 TEST_F(ListKindsTest, ComboSelectionClampsAndAlwaysReports) {
   Combo(5, 4);
   CGuiComboBoxRef ref = gui->GetComboBox(5);
