@@ -472,20 +472,23 @@ void CGuiListBox::draw() {
   IGUISkin* skin = Environment->getSkin();
   if (skin != nullptr) {
     const bool highlight = Environment->hasFocus(this) || Environment->hasFocus(m_scrollBar);
+    // The bar keeps the width the skin gave it when the list was made: the
+    // rows end where it begins, whatever the skin's size became since.
+    const s32 barWidth = m_scrollBar->isVisible() ? m_scrollBar->getRelativePosition().getWidth() : 0;
     core::rect<s32> frame = AbsoluteRect;
     core::rect<s32> client = AbsoluteRect;
     client.UpperLeftCorner.X += 1;
     client.UpperLeftCorner.Y += 1;
     client.LowerRightCorner.X -= 1;
     client.LowerRightCorner.Y -= 1;
-    if (m_scrollBar->isVisible()) client.LowerRightCorner.X -= skin->getSize(EGDS_SCROLLBAR_SIZE);
+    client.LowerRightCorner.X -= barWidth;
     client.clipAgainst(AbsoluteClippingRect);
     skin->draw3DSunkenPane(this, skin->getColor(EGDC_3D_HIGH_LIGHT), true, m_drawBackground, frame,
                            &AbsoluteClippingRect);
     IGUIFont* font = skin->getFont();
     frame = AbsoluteRect;
     frame.UpperLeftCorner.X += 1;
-    if (m_scrollBar->isVisible()) frame.LowerRightCorner.X -= skin->getSize(EGDS_SCROLLBAR_SIZE);
+    frame.LowerRightCorner.X -= barWidth;
     frame.LowerRightCorner.Y = AbsoluteRect.UpperLeftCorner.Y + m_itemHeight;
     frame.UpperLeftCorner.Y -= m_scrollBar->getPos();
     frame.LowerRightCorner.Y -= m_scrollBar->getPos();
