@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -222,6 +223,31 @@ TEST_F(ListKindsTest, AClickOnAnArrowOfAListsBarFocusesTheListAsOneInItsTrackDoe
     Keystroke(KEY_DOWN);
     EXPECT_EQ(selected + 1, list->getSelected()) << y;
   }
+}
+
+TEST_F(ListKindsTest, AHandleOnAControlRemovedMeanwhileFailsAsALookupOfItsIdWould) {
+  // Another thread, or a listener, may remove the control between a script
+  // call's lookup and its work on the control.
+  List(4, 3);
+  Combo(5, 3);
+  CGuiListBoxRef list = gui->GetListBox(4);
+  CGuiComboBoxRef combo = gui->GetComboBox(5);
+  gui->RemoveControl(4);
+  gui->RemoveControl(5);
+  Record();
+  const std::function<void()> listCalls[] = {
+      [&] { list.AddItem("x", ""); },         [&] { list.AddItem("x", "*"); },  [&] { list.Clear(); },
+      [&] { list.GetItemText(0); },           [&] { list.SetSelected(1); },     [&] { list.SetSelectedText("item 1"); },
+      [&] { list.MakeItemVisible(2); },       [&] { list.GetItemCount(); },     [&] { list.GetSelected(); },
+      [&] { list.SetItemData(0, "d"); },      [&] { list.GetItemData(0); },     [&] { list.SetIconFont(nullptr); }};
+  for (const auto& call : listCalls)
+    EXPECT_EQ("[CGuiManager::GetElement] Cannot find selected element:4", ErrorOf(call));
+  const std::function<void()> comboCalls[] = {[&] { combo.AddItem("x"); },       [&] { combo.Clear(); },
+                                              [&] { combo.GetItemText(0); },     [&] { combo.SetSelected(1); },
+                                              [&] { combo.SetSelectedText("choice 1"); }};
+  for (const auto& call : comboCalls)
+    EXPECT_EQ("[CGuiManager::GetElement] Cannot find selected element:5", ErrorOf(call));
+  EXPECT_EQ(kNone, events);
 }
 
 TEST_F(ListKindsTest, ComboSelectionClampsAndAlwaysReports) {
