@@ -198,13 +198,30 @@ IGUIElement* CGuiManager::SetGuiParent(IGUIElement* parent) {
   return parent != nullptr ? parent : GetGuiParent();
 }
 
+namespace {
+
+// The control with the id below `under`, in the engine's search order (each
+// child before what it holds). A part of a control that carries the
+// control's id (a list's scroll bar) is that control to scripts: the search
+// passes over it and what it holds.
+IGUIElement* FindControl(IGUIElement* under, int32_t id) {
+  for (IGUIElement* child : under->getChildren()) {
+    if (child->isSubElement() && child->getID() == under->getID()) continue;
+    if (child->getID() == id) return child;
+    if (IGUIElement* found = FindControl(child, id)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 IGUIElement* CGuiManager::GetElement(int32_t id) {
   CScopedLock lock(GuiLock());
   RequireEnvironment("GetElement");
   IGUIElement* parent = GetGuiParent();
   if (parent->getID() == id) return parent;
-  if (IGUIElement* found = parent->getElementFromId(id, true)) return found;
-  if (IGUIElement* found = m_environment->getRootGUIElement()->getElementFromId(id, true)) return found;
+  if (IGUIElement* found = FindControl(parent, id)) return found;
+  if (IGUIElement* found = FindControl(m_environment->getRootGUIElement(), id)) return found;
   throw CQ47Error("[CGuiManager::GetElement] Cannot find selected element:%i", id);
 }
 
@@ -223,7 +240,7 @@ IGUIElement* CGuiManager::GetElementOfType(int32_t id, int type, const char* err
 bool CGuiManager::ElementExists(int32_t id) {
   CScopedLock lock(GuiLock());
   IGUIElement* parent = GetGuiParent();
-  return parent != nullptr && parent->getElementFromId(id, true) != nullptr;
+  return parent != nullptr && FindControl(parent, id) != nullptr;
 }
 
 IGUIElement* CGuiManager::GetElementParent(IGUIElement* element) {

@@ -268,6 +268,8 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   // --- removal ---
   void RemoveControl(int32_t id);
   void RemoveElement(irr::gui::IGUIElement* element);
+  // The controls inside the element; its own parts (a list's scroll bar, a
+  // window's title bar buttons) stay with it.
   bool RemoveChildren(irr::gui::IGUIElement* element);
 
   // --- scrollers ---
@@ -331,6 +333,8 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   void FocusHeld(irr::gui::IGUIElement* element, bool showTooltip, irr::gui::IGUIElement* tooltipElement,
                  bool publish);
   bool IsAncestorOrSelf(irr::gui::IGUIElement* ancestor, irr::gui::IGUIElement* element);
+  // Removes the element's children; its own parts too when `parts` is set.
+  bool RemoveChildElements(irr::gui::IGUIElement* element, bool parts);
   irr::gui::IGUIFont* GetFont(const std::string& name, int depth);
   // Measured label size as screen fractions.
   CPoint2f MeasureText(const std::string& text, const std::string& fontName);

@@ -3,6 +3,7 @@
 #include <irrlicht.h>
 
 #include "gui/controls/GuiControlSupport.h"
+#include "gui/controls/GuiScrollBar.h"
 #include "gui/GuiManager.h"
 
 using namespace irr;
@@ -165,7 +166,8 @@ bool CGuiButton::OnEvent(const SEvent& event) {
   }
   if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) {
     const bool handled = HandleEngineEvent(event);
-    if (Parent != nullptr && Parent->getType() == EGUIET_SCROLL_BAR) Focus(m_manager, Parent, false, true);
+    // An arrow hands the focus to where a press on its bar would leave it.
+    if (auto* bar = dynamic_cast<CGuiScrollBar*>(Parent)) Focus(m_manager, bar->FocusAfterPress(), false, true);
     else Focus(m_manager, this, false, false);
     return handled;
   }

@@ -353,33 +353,39 @@ void CGuiComboBox::draw() {
 
 int32_t CGuiComboBoxRef::AddItem(const std::string& text) {
   CScopedLock lock(GuiLock());
-  const int32_t index = static_cast<int32_t>(m_element->addItem(CWideString(text.c_str()).c_str()));
+  const int32_t index = static_cast<int32_t>(Live()->addItem(CWideString(text.c_str()).c_str()));
   m_element->ItemTexts()[index] = text;
   return index;
 }
 
 void CGuiComboBoxRef::Clear() {
   CScopedLock lock(GuiLock());
-  m_element->clear();
+  Live()->clear();
   m_element->ItemData().clear();
   m_element->ItemTexts().clear();
 }
 
-
 std::string CGuiComboBoxRef::GetItemText(int32_t index) {
   CScopedLock lock(GuiLock());
-  if (index < 0 || static_cast<u32>(index) >= m_element->getItemCount()) return std::string();
+  if (index < 0 || static_cast<u32>(index) >= Live()->getItemCount()) return std::string();
   auto found = m_element->ItemTexts().find(index);
   return found != m_element->ItemTexts().end() ? found->second : std::string();
 }
 
+void CGuiComboBoxRef::SetSelected(int32_t index) {
+  int32_t id;
+  {
+    CScopedLock lock(GuiLock());
+    Live()->SelectClamped(index);
+    id = m_element->getID();
+  }
+  // Published with no hold of this call on the lock.
+  GuiSupport::PublishGui(id, ToScriptGuiEventType(EGET_COMBO_BOX_CHANGED));
+}
 
-
-
-void CGuiComboBoxRef::SetSelected(int32_t index) { m_element->SetSelected(index); }
-
-void CGuiComboBoxRef::SelectFirst(const std::map<int32_t, std::string>& entries, const std::string& value) {
+void CGuiComboBoxRef::SelectFirst(bool byText, const std::string& value) {
   CScopedLock lock(GuiLock());
+  const std::map<int32_t, std::string>& entries = byText ? Live()->ItemTexts() : Live()->ItemData();
   for (const auto& entry : entries) {
     if (entry.second != value) continue;
     m_element->SelectClamped(entry.first);
@@ -391,6 +397,6 @@ void CGuiComboBoxRef::SelectFirst(const std::map<int32_t, std::string>& entries,
   }
 }
 
-void CGuiComboBoxRef::SetSelectedText(const std::string& text) { SelectFirst(m_element->ItemTexts(), text); }
+void CGuiComboBoxRef::SetSelectedText(const std::string& text) { SelectFirst(true, text); }
 
-void CGuiComboBoxRef::SetSelectedData(const std::string& data) { SelectFirst(m_element->ItemData(), data); }
+void CGuiComboBoxRef::SetSelectedData(const std::string& data) { SelectFirst(false, data); }

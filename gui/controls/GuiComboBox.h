@@ -84,7 +84,7 @@ class CGuiComboBox : public irr::gui::IGUIComboBox {
   irr::gui::EGUI_ALIGNMENT m_vertical = irr::gui::EGUIA_CENTER;
 };
 
-// A handle on one combo box, made after its kind was checked; owns nothing.
+// A handle on one combo box, made after its kind was checked.
 class CGuiComboBoxRef : public CGuiItemsRef<CGuiComboBox> {
  public:
   using CGuiItemsRef::CGuiItemsRef;
@@ -96,5 +96,6 @@ class CGuiComboBoxRef : public CGuiItemsRef<CGuiComboBox> {
   void SetSelectedData(const std::string& data);
 
  private:
-  void SelectFirst(const std::map<int32_t, std::string>& entries, const std::string& value);
+  // Selects the first item whose text (or data) is the value.
+  void SelectFirst(bool byText, const std::string& value);
 };

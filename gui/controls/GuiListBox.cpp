@@ -413,11 +413,12 @@ bool CGuiListBox::OnEvent(const SEvent& event) {
   });
 }
 
-void CGuiListBox::SetSelected(int32_t index) {
+bool CGuiListBox::SetSelected(int32_t index) {
   GuiSupport::CDeferredGuiEvents changed;
   {
     CScopedLock lock(GuiLock());
-    if (m_items.empty()) return;
+    if (Parent == nullptr) return false;
+    if (m_items.empty()) return true;
     const s32 count = static_cast<s32>(m_items.size());
     if (index < 0) index = 0;
     else if (index >= count) index = count - 1;
@@ -428,6 +429,7 @@ void CGuiListBox::SetSelected(int32_t index) {
     GuiSupport::SendToParent(this, EGET_LISTBOX_CHANGED);
   }
   changed.Publish();
+  return true;
 }
 
 void CGuiListBox::MakeItemVisible(int32_t index) {
@@ -472,20 +474,23 @@ void CGuiListBox::draw() {
   IGUISkin* skin = Environment->getSkin();
   if (skin != nullptr) {
     const bool highlight = Environment->hasFocus(this) || Environment->hasFocus(m_scrollBar);
+    // The bar keeps the width the skin gave it when the list was made: the
+    // rows end where it begins, whatever the skin's size became since.
+    const s32 barWidth = m_scrollBar->isVisible() ? m_scrollBar->getRelativePosition().getWidth() : 0;
     core::rect<s32> frame = AbsoluteRect;
     core::rect<s32> client = AbsoluteRect;
     client.UpperLeftCorner.X += 1;
     client.UpperLeftCorner.Y += 1;
     client.LowerRightCorner.X -= 1;
     client.LowerRightCorner.Y -= 1;
-    if (m_scrollBar->isVisible()) client.LowerRightCorner.X -= skin->getSize(EGDS_SCROLLBAR_SIZE);
+    client.LowerRightCorner.X -= barWidth;
     client.clipAgainst(AbsoluteClippingRect);
     skin->draw3DSunkenPane(this, skin->getColor(EGDC_3D_HIGH_LIGHT), true, m_drawBackground, frame,
                            &AbsoluteClippingRect);
     IGUIFont* font = skin->getFont();
     frame = AbsoluteRect;
     frame.UpperLeftCorner.X += 1;
-    if (m_scrollBar->isVisible()) frame.LowerRightCorner.X -= skin->getSize(EGDS_SCROLLBAR_SIZE);
+    frame.LowerRightCorner.X -= barWidth;
     frame.LowerRightCorner.Y = AbsoluteRect.UpperLeftCorner.Y + m_itemHeight;
     frame.UpperLeftCorner.Y -= m_scrollBar->getPos();
     frame.LowerRightCorner.Y -= m_scrollBar->getPos();
@@ -527,59 +532,65 @@ void CGuiListBox::draw() {
 
 int32_t CGuiListBoxRef::AddItem(const std::string& text, const std::string& icon) {
   CScopedLock lock(GuiLock());
+  CGuiListBox* list = Live();
   const CWideString wide(text.c_str());
-  if (icon.empty()) return static_cast<int32_t>(m_element->addItem(wide.c_str()));
-  return static_cast<int32_t>(m_element->AddItemWithIcon(wide.c_str(), CWideString(icon.c_str()).c_str()));
+  if (icon.empty()) return static_cast<int32_t>(list->addItem(wide.c_str()));
+  return static_cast<int32_t>(list->AddItemWithIcon(wide.c_str(), CWideString(icon.c_str()).c_str()));
 }
 
 void CGuiListBoxRef::Clear() {
   CScopedLock lock(GuiLock());
-  m_element->clear();
+  Live()->clear();
   m_element->ItemData().clear();
 }
 
-
 std::string CGuiListBoxRef::GetItemText(int32_t index) {
   CScopedLock lock(GuiLock());
-  if (index < 0 || static_cast<u32>(index) >= m_element->getItemCount()) return std::string();
+  if (index < 0 || static_cast<u32>(index) >= Live()->getItemCount()) return std::string();
   return CWideString::ToNarrow(m_element->getListItem(static_cast<u32>(index)));
 }
 
-
-
-
-void CGuiListBoxRef::SetSelected(int32_t index) { m_element->SetSelected(index); }
+void CGuiListBoxRef::SetSelected(int32_t index) {
+  // The list checks, under the lock it takes, that it is still in the GUI.
+  if (!m_element->SetSelected(index)) {
+    CScopedLock lock(GuiLock());
+    Live();
+  }
+}
 
 void CGuiListBoxRef::SetSelectedText(const std::string& text) {
   int32_t found = -1;
   {
     CScopedLock lock(GuiLock());
     const CWideString wide(text.c_str());
-    for (u32 i = 0; i < m_element->getItemCount() && found < 0; ++i)
+    for (u32 i = 0; i < Live()->getItemCount() && found < 0; ++i)
       if (core::stringw(m_element->getListItem(i)) == wide.c_str()) found = static_cast<int32_t>(i);
   }
   // Selected with no hold of this call on the lock, so that the change's
   // listeners run with none.
-  if (found >= 0) m_element->SetSelected(found);
+  if (found >= 0) SetSelected(found);
 }
 
 void CGuiListBoxRef::SetSelectedData(const std::string& data) {
   int32_t found = -1;
   {
     CScopedLock lock(GuiLock());
-    for (const auto& entry : m_element->ItemData()) {
+    for (const auto& entry : Live()->ItemData()) {
       if (entry.second == data) {
         found = entry.first;
         break;
       }
     }
   }
-  if (found >= 0) m_element->SetSelected(found);
+  if (found >= 0) SetSelected(found);
 }
 
-void CGuiListBoxRef::MakeItemVisible(int32_t index) { m_element->MakeItemVisible(index); }
+void CGuiListBoxRef::MakeItemVisible(int32_t index) {
+  CScopedLock lock(GuiLock());
+  Live()->MakeItemVisible(index);
+}
 
 void CGuiListBoxRef::SetIconFont(IGUIFont* font) {
   CScopedLock lock(GuiLock());
-  m_element->SetIconFont(font);
+  Live()->SetIconFont(font);
 }

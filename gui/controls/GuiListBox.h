@@ -74,8 +74,8 @@ class CGuiListBox : public irr::gui::IGUIListBox {
   bool GetDrawBackground() const { return m_drawBackground; }
   // Clamped selection that scrolls the row into view and reports a list
   // change up the parent chain, even when nothing changed; nothing at all on
-  // an empty list.
-  void SetSelected(int32_t index);
+  // an empty list. False, doing nothing, once the list has left the GUI.
+  bool SetSelected(int32_t index);
   // Moves the scroll bar until the row lies inside the list box, or the
   // bar can move no further.
   void MakeItemVisible(int32_t index);
@@ -126,7 +126,7 @@ class CGuiListBox : public irr::gui::IGUIListBox {
   bool m_autoScroll = true;
 };
 
-// A handle on one list box, made after its kind was checked; owns nothing.
+// A handle on one list box, made after its kind was checked.
 class CGuiListBoxRef : public CGuiItemsRef<CGuiListBox> {
  public:
   using CGuiItemsRef::CGuiItemsRef;

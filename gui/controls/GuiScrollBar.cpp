@@ -338,11 +338,17 @@ bool CGuiScrollBar::OnEvent(const SEvent& event) {
   }
   if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) {
     const bool handled = HandleEngineEvent(event);
-    if (Parent != nullptr && Parent->getType() == EGUIET_LIST_BOX) Focus(m_manager, Parent, false, true);
-    else Focus(m_manager, this, false, false);
+    IGUIElement* focus = FocusAfterPress();
+    // A plain bar's focus was published as the press began; a list's bar
+    // was quiet then, and the list takes the focus now.
+    Focus(m_manager, focus, false, focus != this);
     return handled;
   }
   return HandleEngineEvent(event);
+}
+
+IGUIElement* CGuiScrollBar::FocusAfterPress() {
+  return Parent != nullptr && Parent->getType() == EGUIET_LIST_BOX ? Parent : this;
 }
 
 void CGuiScrollBar::draw() {

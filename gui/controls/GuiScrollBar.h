@@ -38,6 +38,9 @@ class CGuiScrollBar : public irr::gui::IGUIScrollBar {
   irr::s32 GetPos() const { return m_pos; }
   bool IsHorizontal() const { return m_horizontal; }
   bool IsDragging() const { return m_dragging; }
+  // What takes the focus when a press on the bar, its arrows included, ends:
+  // the list box whose part the bar is, else the bar.
+  irr::gui::IGUIElement* FocusAfterPress();
 
  private:
   bool HandleEngineEvent(const irr::SEvent& event);

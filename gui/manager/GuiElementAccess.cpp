@@ -167,7 +167,7 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
     }
   } release{this, element};
   PublishGui(id, kControlDestroyed);
-  RemoveChildren(element);
+  RemoveChildElements(element, true);
   CScopedLock lock(GuiLock());
   // A listener that destroyed the device took the element's environment.
   if (m_environment == nullptr) return;
@@ -183,7 +183,9 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
   element->remove();
 }
 
-bool CGuiManager::RemoveChildren(IGUIElement* element) {
+bool CGuiManager::RemoveChildren(IGUIElement* element) { return RemoveChildElements(element, false); }
+
+bool CGuiManager::RemoveChildElements(IGUIElement* element, bool parts) {
   if (element == nullptr) return false;
   std::vector<IGUIElement*> children;
   {
@@ -197,7 +199,8 @@ bool CGuiManager::RemoveChildren(IGUIElement* element) {
     {
       CScopedLock lock(GuiLock());
       // The tooltip window lives in the root until the manager removes it.
-      remove = m_environment != nullptr && child != m_tooltipWindow && child->getParent() == element;
+      remove = m_environment != nullptr && child != m_tooltipWindow && child->getParent() == element &&
+               (parts || !child->isSubElement());
     }
     if (remove) RemoveElement(child);
   }
@@ -244,7 +247,7 @@ bool CGuiManager::AddToScroller(IGUIElement* element, IGUIElement* parent) {
   float y = (parentSize.y - elementSize.y) * 0.5f;
   auto overChildren = [&](auto visit) {
     for (IGUIElement* child : parent->getChildren()) {
-      if (child == element) continue;
+      if (child == element || child->isSubElement()) continue;
       CPoint2f pos, size;
       GetControlPos(child, pos);
       GetControlSize(child, size);

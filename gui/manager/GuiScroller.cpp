@@ -47,7 +47,8 @@ bool CGuiScroller::OnEvent(const CTickEvent& event) {
   std::vector<gui::IGUIElement*> children = GuiSupport::ChildrenOf(m_parent);
   for (gui::IGUIElement* child : children) child->grab();
   for (gui::IGUIElement* child : children) {
-    if (child->getParent() != m_parent) continue;
+    // The parent's own parts (a list's scroll bar) are not among what scrolls.
+    if (child->getParent() != m_parent || child->isSubElement()) continue;
     m_manager->MoveControlPos(child, offset);
     CPoint2f pos, size;
     m_manager->GetControlPos(child, pos);

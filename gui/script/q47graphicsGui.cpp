@@ -215,8 +215,9 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       {"createScroller", &q47graphicsGui::createScroller,
        "parentId: the control whose children scroll; speedX: screen widths per second, positive to the right; speedY: "
        "screen heights per second, positive downwards; interval: milliseconds between moves | true | Moves the "
-       "control's children at those speeds on each Tick once the interval has passed, removing each child that has "
-       "left the control in the direction of travel; a second call for the control changes its speeds and interval. | "
+       "control's children (not its own parts, such as a list box's scroll bar) at those speeds on each Tick once the "
+       "interval has passed, removing each child that has left the control in the direction of travel; a second call "
+       "for the control changes its speeds and interval. | "
        "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
        "Cannot find selected element:N\""},
       {"removeScroller", &q47graphicsGui::removeScroller,
@@ -260,7 +261,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "drops the shortcuts that name them."},
       {"removeChildren", &q47graphicsGui::removeChildren,
        "id: a control's id; 0 for the root while it is the current parent | true | Removes every child of the control "
-       "as removeControl does. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "as removeControl does; the control's own parts (a list box's scroll bar, a window's title bar buttons, a tab "
+       "control's arrows) stay. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"createShortcut", &q47graphicsGui::createShortcut,
        "id: the id the Gui event carries; eventType: the Gui event type published, such as 3 (button clicked) or 16 "

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -200,6 +201,53 @@ TEST_F(ListKindsTest, AListsScrollBarIsTheSystemsAndCarriesTheListsId) {
   bar->OnEvent(KeyInput(KEY_HOME, false));
   EXPECT_EQ(0, bar->getPos());
   EXPECT_EQ((std::vector<std::pair<int, int>>{{4, 4}}), events);
+}
+
+TEST_F(ListKindsTest, AClickOnAnArrowOfAListsBarFocusesTheListAsOneInItsTrackDoes) {
+  CGuiListBox* list = List(4, 40);
+  gui::IGUIScrollBar* bar = list->GetScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const core::rect<s32> edge = bar->getAbsolutePosition();
+  const s32 x = edge.getCenter().X;
+  const s32 down = edge.LowerRightCorner.Y - edge.getWidth() / 2;
+  const s32 track = edge.getCenter().Y + edge.getWidth();
+  for (s32 y : {down, track}) {
+    env->setFocus(nullptr);
+    Record();
+    Click(x, y);
+    EXPECT_GT(bar->getPos(), 0) << y;
+    EXPECT_EQ(list, env->getFocus()) << y;
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{20, 4}}), events) << y;
+    // The keys that follow are the list's: they move its selection.
+    const s32 selected = list->getSelected();
+    Keystroke(KEY_DOWN);
+    EXPECT_EQ(selected + 1, list->getSelected()) << y;
+  }
+}
+
+TEST_F(ListKindsTest, AHandleOnAControlRemovedMeanwhileFailsAsALookupOfItsIdWould) {
+  // Another thread, or a listener, may remove the control between a script
+  // call's lookup and its work on the control.
+  List(4, 3);
+  Combo(5, 3);
+  CGuiListBoxRef list = gui->GetListBox(4);
+  CGuiComboBoxRef combo = gui->GetComboBox(5);
+  gui->RemoveControl(4);
+  gui->RemoveControl(5);
+  Record();
+  const std::function<void()> listCalls[] = {
+      [&] { list.AddItem("x", ""); },         [&] { list.AddItem("x", "*"); },  [&] { list.Clear(); },
+      [&] { list.GetItemText(0); },           [&] { list.SetSelected(1); },     [&] { list.SetSelectedText("item 1"); },
+      [&] { list.MakeItemVisible(2); },       [&] { list.GetItemCount(); },     [&] { list.GetSelected(); },
+      [&] { list.SetItemData(0, "d"); },      [&] { list.GetItemData(0); },     [&] { list.SetIconFont(nullptr); }};
+  for (const auto& call : listCalls)
+    EXPECT_EQ("[CGuiManager::GetElement] Cannot find selected element:4", ErrorOf(call));
+  const std::function<void()> comboCalls[] = {[&] { combo.AddItem("x"); },       [&] { combo.Clear(); },
+                                              [&] { combo.GetItemText(0); },     [&] { combo.SetSelected(1); },
+                                              [&] { combo.SetSelectedText("choice 1"); }};
+  for (const auto& call : comboCalls)
+    EXPECT_EQ("[CGuiManager::GetElement] Cannot find selected element:5", ErrorOf(call));
+  EXPECT_EQ(kNone, events);
 }
 
 TEST_F(ListKindsTest, ComboSelectionClampsAndAlwaysReports) {

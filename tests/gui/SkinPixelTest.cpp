@@ -1,12 +1,14 @@
 // What the system skin puts on the screen, probed pixel by pixel on the
 // software renderer under an X server: each drawing operation's bars, lines
-// and gradient corners, tiled images on a button, and a check box tick.
+// and gradient corners, tiled images on a button, a check box tick, and a
+// list's rows beside its scroll bar.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../graphics/GraphicsTestSupport.h"
 #include "gui/GuiManager.h"
+#include "gui/controls/GuiListBox.h"
 #include "gui/skin/GuiSkin.h"
 
 using namespace GraphicsTest;
@@ -191,4 +193,23 @@ TEST_F(SkinPixelTest, ACheckBoxTickIsDrawnWithTheCopiedIcons) {
     }
   shot->drop();
   EXPECT_GT(tick, 3);
+}
+
+TEST_F(SkinPixelTest, AListsSelectedRowReachesItsBarWhateverTheScrollBarSizeBecame) {
+  skin->setColor(EGDC_HIGH_LIGHT, video::SColor(0xFFFF00FF));
+  // The skin's bar size changed after the list made its bar: wider, then
+  // narrower than the bar.
+  for (s32 later : {40, 4}) {
+    CGuiListBox* list = gui->AddListbox(4, CRect4f(0.1f, 0.1f, 0.4f, 0.5f), true);
+    for (int i = 0; i < 40; ++i) list->addItem(L"");
+    list->setSelected(0);
+    env->setFocus(list);
+    gui->GetSkin().SetDefaultSize(0, later);
+    const Rect rows = list->getAbsolutePosition();
+    const s32 barLeft = list->GetScrollBar()->getAbsolutePosition().UpperLeftCorner.X;
+    const s32 y = rows.UpperLeftCorner.Y + 3;
+    ExpectProbes(Frame([] {}), {{rows.UpperLeftCorner.X + 4, y, kMagenta, 0}, {barLeft - 2, y, kMagenta, 0}});
+    gui->RemoveControl(4);
+    gui->GetSkin().SetDefaultSize(0, 14);
+  }
 }
