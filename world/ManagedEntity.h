@@ -29,7 +29,12 @@ class CGraphicalEntity;
 template <class G>
 class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
  public:
-  CManagedEntity() { CManagedEntity::Clear(); }
+  // Each constructor joins the frames last, once every member stands: the
+  // kinds built on this layer add none that a frame reads.
+  CManagedEntity() {
+    CManagedEntity::Clear();
+    G::JoinFrames();
+  }
 
   CManagedEntity(const CManagedEntity& other)
       : G(other),
@@ -43,6 +48,7 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
     CVector3f position, rotation, scale;
     other.CopyTransform(position, rotation, scale);
     StoreTransform(&position, &rotation, &scale);
+    G::JoinFrames();
   }
 
   CManagedEntity& operator=(const CManagedEntity& other) {

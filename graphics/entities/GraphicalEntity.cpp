@@ -12,7 +12,7 @@
 using namespace irr;
 
 CGraphicalEntity::CGraphicalEntity()
-    : CEventListener<CRunEvent>(true, 0), m_animationEnd(new CAnimationEndCallback(this)) {}
+    : CEventListener<CRunEvent>(false, 0), m_animationEnd(new CAnimationEndCallback(this)) {}
 
 CGraphicalEntity::CGraphicalEntity(const CGraphicalEntity& other) : CGraphicalEntity() { *this = other; }
 
@@ -48,6 +48,8 @@ void CGraphicalEntity::DetachFromFrames() {
   CEventListener<CRunEvent>::Detach();
   ForgetNode();
 }
+
+void CGraphicalEntity::JoinFrames() { CEventPublisher<CRunEvent>::Add(this, 0); }
 
 void CGraphicalEntity::ForgetNode() {
   if (m_sceneNode != nullptr)

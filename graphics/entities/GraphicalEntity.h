@@ -41,7 +41,8 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
                          public virtual CEntity {
  public:
   CGraphicalEntity();
-  // A copy has its own subscription and callback and no node.
+  // A copy has its own callback and no node; neither joins the Run list
+  // (see JoinFrames).
   CGraphicalEntity(const CGraphicalEntity& other);
   // Copies the look and the engine and driver pointers; the copy has no node,
   // scene manager or mesh.
@@ -53,6 +54,10 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
   // first when it is destroyed, while all of it still stands; the caller
   // holds no lock the handlers take (the graphics lock).
   void DetachFromFrames();
+  // Joins the Run list. A frame on another thread may call the entity at once,
+  // through its whole interface: the most derived class joins when all of it
+  // stands, at the end of its constructor.
+  void JoinFrames();
 
   // Run: refreshes the facing direction when a loop starts.
   bool OnEvent(const CRunEvent& event) override;

@@ -11,7 +11,7 @@
 template <class G>
 class CTestGraphicalEntity : public G {
  public:
-  explicit CTestGraphicalEntity(const std::string& id = "entity-id") : m_id(id) {}
+  explicit CTestGraphicalEntity(const std::string& id = "entity-id") : m_id(id) { G::JoinFrames(); }
 
   std::string GetId() const override { return m_id; }
   void SetId(const std::string& id) override {

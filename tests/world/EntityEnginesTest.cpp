@@ -282,6 +282,28 @@ TEST_F(EntityEnginesTest, StepsGoOnWhileAnotherThreadHoldsTheGraphicsAndSoundLoc
   RemoveFromEngines(unit);
 }
 
+// Entities are made on any thread (a script thread loads a world) while a
+// run loop starts and ends on another: a Run publication reaches only units
+// whose constructors have finished. Before, a unit joined the Run list from
+// its graphical part's constructor, and a publication then called it with its
+// transform lock not yet made, or through an interface half built (the run
+// ended "pure virtual method called").
+TEST_F(EntityEnginesTest, RunEventsReachOnlyUnitsMadeWhole) {
+  std::atomic<bool> done{false};
+  std::thread maker([&] {
+    for (int i = 0; i < 20000; ++i) {
+      CUnit* unit = new CUnit();
+      unit->Withdraw();
+      delete unit;
+    }
+    done = true;
+  });
+  CRunEvent running;
+  running.running = true;
+  while (!done) CEventPublisher<CRunEvent>::Publish(running, false);
+  maker.join();
+}
+
 // The physics thread steps while frames hand the moved bodies to their nodes
 // and sounds and another thread takes units out of the world and puts new
 // ones in, under the world lock as q47world does (the thread sanitizer run
