@@ -302,6 +302,9 @@ TEST_F(EntityEnginesTest, RunEventsReachOnlyUnitsMadeWhole) {
   running.running = true;
   while (!done) CEventPublisher<CRunEvent>::Publish(running, false);
   maker.join();
+  // The loop ends: the physics engine's stepping thread, started by the
+  // first publication, stops.
+  CEventPublisher<CRunEvent>::Publish(CRunEvent(), false);
 }
 
 // The physics thread steps while frames hand the moved bodies to their nodes
