@@ -12,9 +12,11 @@
 // its look-at point after each frame's scene.
 class CCamera : public CEntityKind<CGraphicalCamera, kCameraKind>, public CEventListener<CDrawPostSceneEvent> {
  public:
-  CCamera() = default;
+  // Each constructor joins the frames last, once all of the camera stands
+  // (see CGraphicalEntity::JoinFrames).
+  CCamera() { JoinFrames(); }
   // A copy is not subscribed to drawing until its edit mode is set again.
-  CCamera(const CCamera& other) = default;
+  CCamera(const CCamera& other) : CEntityKind(other), CEventListener<CDrawPostSceneEvent>(other) { JoinFrames(); }
   CCamera& operator=(const CCamera& other) = default;
   ~CCamera() override;
   // Also leaves the drawing.

@@ -14,12 +14,24 @@
 // The kinds that add nothing to the common entity but their graphical part
 // and, for lights, triggers and cursors, a body that does not collide. The
 // camera and the waypoint have files of their own.
-class CAgent : public CEntityKind<CGraphicalAgent, kAgentKind> {};
-class CUnit : public CEntityKind<CGraphicalUnit, kUnitKind> {};
-class CParticleSystem : public CEntityKind<CGraphicalParticleSystem, kParticleSystemKind> {};
-class CLight : public CEntityKind<CGraphicalLight, kLightKind> {};
-class CTrigger : public CEntityKind<CGraphicalTrigger, kTriggerKind> {};
-class CBillboard : public CEntityKind<CGraphicalBillboard, kBillboardKind> {};
-class CTerrain : public CEntityKind<CGraphicalTerrain, kTerrainKind> {};
-class CWater : public CEntityKind<CGraphicalWater, kWaterKind> {};
-class CCursor : public CEntityKind<CGraphicalCursor, kCursorKind> {};
+//
+// Each constructor joins the frames last: a frame on another thread may call
+// the entity at once, so it joins as the most derived class, once all of it
+// stands, and no class derives from these.
+#define Q47_PLAIN_ENTITY_KIND(Class, Part, Kind)                     \
+  class Class final : public CEntityKind<Part, Kind> {               \
+   public:                                                           \
+    Class() { JoinFrames(); }                                        \
+    Class(const Class& other) : CEntityKind(other) { JoinFrames(); } \
+    Class& operator=(const Class& other) = default;                  \
+  };
+Q47_PLAIN_ENTITY_KIND(CAgent, CGraphicalAgent, kAgentKind)
+Q47_PLAIN_ENTITY_KIND(CUnit, CGraphicalUnit, kUnitKind)
+Q47_PLAIN_ENTITY_KIND(CParticleSystem, CGraphicalParticleSystem, kParticleSystemKind)
+Q47_PLAIN_ENTITY_KIND(CLight, CGraphicalLight, kLightKind)
+Q47_PLAIN_ENTITY_KIND(CTrigger, CGraphicalTrigger, kTriggerKind)
+Q47_PLAIN_ENTITY_KIND(CBillboard, CGraphicalBillboard, kBillboardKind)
+Q47_PLAIN_ENTITY_KIND(CTerrain, CGraphicalTerrain, kTerrainKind)
+Q47_PLAIN_ENTITY_KIND(CWater, CGraphicalWater, kWaterKind)
+Q47_PLAIN_ENTITY_KIND(CCursor, CGraphicalCursor, kCursorKind)
+#undef Q47_PLAIN_ENTITY_KIND

@@ -29,12 +29,10 @@ class CGraphicalEntity;
 template <class G>
 class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
  public:
-  // Each constructor joins the frames last, once every member stands: the
-  // kinds built on this layer add none that a frame reads.
-  CManagedEntity() {
-    CManagedEntity::Clear();
-    G::JoinFrames();
-  }
+  // Neither constructor joins the frames: a frame on another thread would
+  // call the entity while the classes built on this layer are still being
+  // made. The most derived class joins at the end of its own.
+  CManagedEntity() { CManagedEntity::Clear(); }
 
   CManagedEntity(const CManagedEntity& other)
       : G(other),
@@ -48,7 +46,6 @@ class CManagedEntity : public G, public CPhysicalEntity, public CSonicEntity {
     CVector3f position, rotation, scale;
     other.CopyTransform(position, rotation, scale);
     StoreTransform(&position, &rotation, &scale);
-    G::JoinFrames();
   }
 
   CManagedEntity& operator=(const CManagedEntity& other) {

@@ -6,9 +6,12 @@
 // The world's sky: an entity whose graphical part holds the six face
 // textures, shown only while enabled. Its record keeps the flag and the faces
 // alone; the other entity fields are not saved.
-class CSky : public CManagedEntity<CGraphicalSky> {
+class CSky final : public CManagedEntity<CGraphicalSky> {
  public:
-  CSky() = default;
+  // Each constructor joins the frames last, once all of the sky stands.
+  CSky() { JoinFrames(); }
+  CSky(const CSky& other) : CManagedEntity(other), enabled(other.enabled) { JoinFrames(); }
+  CSky& operator=(const CSky& other) = default;
 
   // "Sky{" under the world lock. Unlike the kinds in maps, a wrong first
   // token is a format error.

@@ -6,11 +6,16 @@
 #include "core/Q47Error.h"
 #include "world/WorldManager.h"
 
-CWaypoint::CWaypoint() { CWaypoint::Clear(); }
+CWaypoint::CWaypoint() {
+  CWaypoint::Clear();
+  JoinFrames();
+}
 
 CWaypoint::CWaypoint(const CWaypoint& other)
     : CEntityKind(other), CEventListener<CDrawPostSceneEvent>(other), m_connections(other.m_connections),
-      m_type(other.m_type) {}
+      m_type(other.m_type) {
+  JoinFrames();
+}
 
 CWaypoint& CWaypoint::operator=(const CWaypoint& other) {
   if (this == &other) return *this;

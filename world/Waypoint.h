@@ -17,6 +17,8 @@
 class CWaypoint : public CEntityKind<CGraphicalWaypoint, kWaypointKind>,
                   public CEventListener<CDrawPostSceneEvent> {
  public:
+  // Each constructor joins the frames last, once all of the waypoint stands
+  // (see CGraphicalEntity::JoinFrames).
   CWaypoint();
   // A copy carries the connections (ids included) and the type; it is not
   // subscribed to drawing until its edit mode is set again.

@@ -195,7 +195,9 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   // Moved bodies reach their sounds and scene nodes once per frame, before it
   // is drawn.
   struct CBodyFollower : CEventListener<CGraphicsUpdateEvent> {
-    explicit CBodyFollower(CWorldManager* owner) : CEventListener<CGraphicsUpdateEvent>(true, 0), manager(owner) {}
+    explicit CBodyFollower(CWorldManager* owner) : manager(owner) {
+      CEventPublisher<CGraphicsUpdateEvent>::Add(this, 0);
+    }
     ~CBodyFollower() override { Detach(); }
     bool OnEvent(const CGraphicsUpdateEvent&) override;
     CWorldManager* manager;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <type_traits>
 
 #include "graphics/GraphicalFixtures.h"
 #include "graphics/GraphicsEngine.h"
@@ -16,6 +17,8 @@
 #include "world/Camera.h"
 #include "world/EntityKinds.h"
 #include "world/EntityParts.h"
+#include "world/Sky.h"
+#include "world/Waypoint.h"
 #include "world/WorldManager.h"
 
 namespace {
@@ -283,24 +286,44 @@ TEST_F(EntityEnginesTest, StepsGoOnWhileAnotherThreadHoldsTheGraphicsAndSoundLoc
 }
 
 // Entities are made on any thread (a script thread loads a world) while a
-// run loop starts and ends on another: a Run publication reaches only units
-// whose constructors have finished. Before, a unit joined the Run list from
-// its graphical part's constructor, and a publication then called it with its
-// transform lock not yet made, or through an interface half built (the run
-// ended "pure virtual method called").
-TEST_F(EntityEnginesTest, RunEventsReachOnlyUnitsMadeWhole) {
+// run loop starts and ends on another: a Run publication reaches only
+// entities whose constructors have all finished, the most derived class's
+// included. Each pair made waits for a whole publication before it is
+// dropped, so that the publisher calls it through the class's table, which
+// the thread sanitizer run sees set after the entity joined, if it did.
+// Before, a unit joined the Run list from its graphical part's constructor,
+// and a publication then called it with its transform lock not yet made, or
+// through an interface half built (the run ended "pure virtual method
+// called"); then from the managed layer's, before the kind's own.
+TEST_F(EntityEnginesTest, RunEventsReachOnlyEntitiesMadeWhole) {
   std::atomic<bool> done{false};
+  std::atomic<int> publications{0};
+  const auto makeAndDrop = [&](auto* kind) {
+    using E = std::remove_pointer_t<decltype(kind)>;
+    E* entity = new E();
+    E* copy = new E(*entity);
+    const int seen = publications.load();
+    while (publications.load() < seen + 2) std::this_thread::yield();
+    entity->Withdraw();
+    copy->Withdraw();
+    delete entity;
+    delete copy;
+  };
   std::thread maker([&] {
-    for (int i = 0; i < 20000; ++i) {
-      CUnit* unit = new CUnit();
-      unit->Withdraw();
-      delete unit;
+    for (int i = 0; i < 500; ++i) {
+      makeAndDrop(static_cast<CUnit*>(nullptr));
+      makeAndDrop(static_cast<CCamera*>(nullptr));
+      makeAndDrop(static_cast<CWaypoint*>(nullptr));
+      makeAndDrop(static_cast<CSky*>(nullptr));
     }
     done = true;
   });
   CRunEvent running;
   running.running = true;
-  while (!done) CEventPublisher<CRunEvent>::Publish(running, false);
+  while (!done) {
+    CEventPublisher<CRunEvent>::Publish(running, false);
+    ++publications;
+  }
   maker.join();
   // The loop ends: the physics engine's stepping thread, started by the
   // first publication, stops.

@@ -4,4 +4,4 @@
 q47_label_cases(thread test_world
                 "^ScenarioTest\\.ScenarioThreads"
                 "^EntityEnginesTest\\.ThreadedSteps" "^EntityEnginesTest\\.StepsGoOn" "^EntityEnginesTest\\.FramesFollow"
-                "^EntityEnginesTest\\.RunEventsReachOnlyUnitsMadeWhole")
+                "^EntityEnginesTest\\.RunEventsReachOnlyEntitiesMadeWhole")
