@@ -108,8 +108,11 @@ bool TCPSocket::Open(const IPAddress& address, bool listen) {
 
 // --- TCPListeningSocket
 
-TCPListeningSocket::TCPListeningSocket(const std::string& name) : CEventListener<CNetworkEvent>(true, INT_MIN) {
+// Joins the network events last, once its list of accepted peers stands: a
+// socket's thread may publish one at once.
+TCPListeningSocket::TCPListeningSocket(const std::string& name) {
   m_name = name;
+  CEventPublisher<CNetworkEvent>::Add(this, INT_MIN);
 }
 
 TCPListeningSocket::~TCPListeningSocket() {

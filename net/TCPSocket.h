@@ -27,7 +27,7 @@ class TCPPeerSocket;
 
 // Accepts connections up to a maximum (0xFFFFFFFF: no limit) from callers
 // that are not banned; it counts its accepted peers by their events.
-class TCPListeningSocket : public TCPSocket, public CEventListener<CNetworkEvent> {
+class TCPListeningSocket final : public TCPSocket, public CEventListener<CNetworkEvent> {
  public:
   explicit TCPListeningSocket(const std::string& name);
   ~TCPListeningSocket() override;

@@ -33,7 +33,9 @@ std::map<std::string, CPhysicsType> CPhysicsEngine::s_types;
 CVector3f CPhysicsEngine::s_gravity(0.0f, -9.8f, 0.0f);
 uint64_t CPhysicsEngine::s_updates = 0;
 
-CPhysicsEngine::CPhysicsEngine() : CEventListener<CDrawPostSceneEvent>(false, 0), CEventListener<CRunEvent>(true, 0) {}
+// Joins the Run events last, once all of the engine stands: a run loop on
+// another thread may start at once.
+CPhysicsEngine::CPhysicsEngine() { CEventPublisher<CRunEvent>::Add(this, 0); }
 
 namespace {
 std::atomic<CPhysicsEngine*> s_engine{nullptr};

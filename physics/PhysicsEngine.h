@@ -44,10 +44,10 @@ CCriticalSection& GetPhysicsLock();
 // have returned: a thread that destroys an entity waits only for a handler
 // that takes nothing but the physics lock, never for a script listener that
 // may need a lock the destroying thread holds.
-class CPhysicsEngine : public CEventListener<CDrawPostSceneEvent>,
-                       public CEventListener<CRunEvent>,
-                       public CTimerThread,
-                       public CSerializable {
+class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
+                             public CEventListener<CRunEvent>,
+                             public CTimerThread,
+                             public CSerializable {
  public:
   class CJoint;
   // What CreateBody makes a body of.

@@ -194,7 +194,7 @@ class CWorldManager : public CEventListener<CTickEvent>, public CEventListener<C
   CEyesCamera m_eyesCamera{m_cameraKeyMap.get()};
   // Moved bodies reach their sounds and scene nodes once per frame, before it
   // is drawn.
-  struct CBodyFollower : CEventListener<CGraphicsUpdateEvent> {
+  struct CBodyFollower final : CEventListener<CGraphicsUpdateEvent> {
     explicit CBodyFollower(CWorldManager* owner) : manager(owner) {
       CEventPublisher<CGraphicsUpdateEvent>::Add(this, 0);
     }

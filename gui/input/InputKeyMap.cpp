@@ -48,7 +48,9 @@ bool Matches(const CInputKeyEntry& entry, const CKeyEvent& event) {
 
 }  // namespace
 
-CInputKeyMap::CInputKeyMap() : CEventListener<CKeyEvent>(true, INT32_MIN) {}
+// Joins the key events last, once all of the map stands: the frame on another
+// thread may publish one at once.
+CInputKeyMap::CInputKeyMap() { CEventPublisher<CKeyEvent>::Add(this, INT32_MIN); }
 
 CInputKeyMap::~CInputKeyMap() {
   Detach();

@@ -31,7 +31,7 @@ struct CInputKeyEntry {
 //
 // Every read and change of the actions holds the graphics lock, which also
 // serialises them with key event handling.
-class CInputKeyMap : public CEventListener<CKeyEvent>, public virtual CSerializable {
+class CInputKeyMap final : public CEventListener<CKeyEvent>, public virtual CSerializable {
  public:
   CInputKeyMap();
   ~CInputKeyMap() override;
