@@ -347,6 +347,35 @@ TEST_F(EntityEnginesTest, RunEventsReachOnlyEntitiesMadeWhole) {
   maker.join();
 }
 
+// Entities dropped without Withdraw, as copies and records read on the stack
+// are, while frames start on another thread: each leaves the Run list before
+// any of its destructors runs. Before, the kinds left it only in the managed
+// layer's destructor, after their own had run, and the thread sanitizer run
+// reported a publication calling an entity whose table its destructor was
+// changing.
+TEST_F(EntityEnginesTest, RunEventsReachNoEntityBeingDestroyed) {
+  std::atomic<bool> done{false};
+  std::atomic<int> started{0};
+  // Each pair is dropped while a publication that began after it joined is
+  // under way, so that the publisher calls it as it goes.
+  const auto makeAndDrop = [&](auto* kind) {
+    using E = std::remove_pointer_t<decltype(kind)>;
+    for (int i = 0; i < 200; ++i) {
+      E entity;
+      E copy(entity);
+      const int seen = started.load();
+      while (started.load() < seen + 1) std::this_thread::yield();
+    }
+  };
+  std::thread maker([&] {
+    ForEachFramedKind(makeAndDrop);
+    done = true;
+  });
+  std::atomic<int> ended{0};
+  PublishRunsUntil(done, started, ended);
+  maker.join();
+}
+
 // The Run handler refreshes an entity's facing on the frame's thread while
 // another thread turns the entity, assigns another to it and reads where it
 // faces, as a script thread does with a world's entity during a run. Before,
