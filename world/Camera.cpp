@@ -4,9 +4,11 @@
 
 #include "graphics/GraphicsEngine.h"
 
-// Drawing never waits for the world lock, so the wait for a drawing in
-// progress cannot deadlock with a destroyer that holds it.
-CCamera::~CCamera() { CEventListener<CDrawPostSceneEvent>::Detach(); }
+// Leaves the drawing and the frames first, while all of the camera stands: a
+// camera dropped without Withdraw (a copy on the stack) is still in them.
+// Drawing and Run handlers never wait for the world lock, so the wait for a
+// call in progress cannot deadlock with a destroyer that holds it.
+CCamera::~CCamera() { CCamera::Withdraw(); }
 
 void CCamera::Withdraw() {
   CEventListener<CDrawPostSceneEvent>::Detach();

@@ -17,13 +17,15 @@
 //
 // Each constructor joins the frames last: a frame on another thread may call
 // the entity at once, so it joins as the most derived class, once all of it
-// stands, and no class derives from these.
+// stands, and no class derives from these. The destructor leaves first, for
+// an entity dropped without Withdraw (a copy or a record read on the stack).
 #define Q47_PLAIN_ENTITY_KIND(Class, Part, Kind)                     \
   class Class final : public CEntityKind<Part, Kind> {               \
    public:                                                           \
     Class() { JoinFrames(); }                                        \
     Class(const Class& other) : CEntityKind(other) { JoinFrames(); } \
     Class& operator=(const Class& other) = default;                  \
+    ~Class() override { Class::Withdraw(); }                         \
   };
 Q47_PLAIN_ENTITY_KIND(CAgent, CGraphicalAgent, kAgentKind)
 Q47_PLAIN_ENTITY_KIND(CUnit, CGraphicalUnit, kUnitKind)

@@ -8,10 +8,12 @@
 // alone; the other entity fields are not saved.
 class CSky final : public CManagedEntity<CGraphicalSky> {
  public:
-  // Each constructor joins the frames last, once all of the sky stands.
+  // Each constructor joins the frames last, once all of the sky stands; the
+  // destructor leaves them first.
   CSky() { JoinFrames(); }
   CSky(const CSky& other) : CManagedEntity(other), enabled(other.enabled) { JoinFrames(); }
   CSky& operator=(const CSky& other) = default;
+  ~CSky() override { CSky::Withdraw(); }
 
   // "Sky{" under the world lock. Unlike the kinds in maps, a wrong first
   // token is a format error.

@@ -26,9 +26,10 @@ CWaypoint& CWaypoint::operator=(const CWaypoint& other) {
   return *this;
 }
 
-// Waits for a drawing in progress on another thread; drawing never waits for
-// the world lock, so this may run with it held.
-CWaypoint::~CWaypoint() { CEventListener<CDrawPostSceneEvent>::Detach(); }
+// Leaves the drawing and the frames first, while all of the waypoint stands
+// (see ~CCamera); waits for a call in progress on another thread, which never
+// waits for the world lock, so this may run with it held.
+CWaypoint::~CWaypoint() { CWaypoint::Withdraw(); }
 
 void CWaypoint::Withdraw() {
   CEventListener<CDrawPostSceneEvent>::Detach();

@@ -72,7 +72,8 @@ enum class ELockRank : int {
   kInputQueue,
   // q47graphics' tables of texture locks and videos, q47net's message handles.
   kHandleTable,
-  // One entity's position, rotation and scale (instances never nest).
+  // One entity's position, rotation and scale, or its graphical part's
+  // facing direction (instances never nest).
   kEntityTransform,
   // The entities q47physics made outside any world.
   kLooseEntities,

@@ -24,8 +24,9 @@ CGraphicalEntity& CGraphicalEntity::operator=(const CGraphicalEntity& other) {
   m_fogEnabled = other.m_fogEnabled;
   m_lightingEnabled = other.m_lightingEnabled;
   m_visible = other.m_visible;
-  m_facing = other.m_facing;
-  m_facingRotation = other.m_facingRotation;
+  CVector3f facing, facingRotation;
+  other.CopyFacing(facing, facingRotation);
+  StoreFacing(facing, facingRotation);
   m_modelName.m_value = other.m_modelName.m_value;
   m_materials = other.m_materials;
   m_engine = other.m_engine;
@@ -62,11 +63,29 @@ void CGraphicalEntity::LeaveGraphicsUpdate() { CEventPublisher<CGraphicsUpdateEv
 CVector3f CGraphicalEntity::FacingOf(const CVector3f& rotation) { return GetOrientation(rotation); }
 
 void CGraphicalEntity::FaceAlong(const CVector3f& rotation) {
+  CScopedLock lock(m_facingLock);
   // Refreshes repeat the rotation far more often than they change it.
   if (rotation.x == m_facingRotation.x && rotation.y == m_facingRotation.y && rotation.z == m_facingRotation.z)
     return;
   m_facing = FacingOf(rotation);
   m_facingRotation = rotation;
+}
+
+CVector3f CGraphicalEntity::GetFacingDirection() const {
+  CScopedLock lock(m_facingLock);
+  return m_facing;
+}
+
+void CGraphicalEntity::CopyFacing(CVector3f& facing, CVector3f& facingRotation) const {
+  CScopedLock lock(m_facingLock);
+  facing = m_facing;
+  facingRotation = m_facingRotation;
+}
+
+void CGraphicalEntity::StoreFacing(const CVector3f& facing, const CVector3f& facingRotation) {
+  CScopedLock lock(m_facingLock);
+  m_facing = facing;
+  m_facingRotation = facingRotation;
 }
 
 bool CGraphicalEntity::OnEvent(const CRunEvent& event) {
@@ -220,8 +239,7 @@ void CGraphicalEntity::Reset() {
   m_fogEnabled = false;
   m_lightingEnabled = false;
   m_visible = true;
-  m_facing = CVector3f(0, 0, 1);
-  m_facingRotation = CVector3f(0, 0, 0);
+  StoreFacing(CVector3f(0, 0, 1), CVector3f(0, 0, 0));
   m_modelName.m_value.clear();
   m_engine = nullptr;
   m_driver = nullptr;

@@ -6,6 +6,7 @@
 #include "core/EventKinds.h"
 #include "graphics/drawing/Material.h"
 #include "core/archive/Text.h"
+#include "core/threads/CriticalSection.h"
 #include "core/ValueTypes.h"
 #include "core/Entity.h"
 
@@ -94,7 +95,7 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
   // is added again.
   void SetModelName(const std::string& name);
   // The unit vector of the entity's rotation.
-  CVector3f GetFacingDirection() const { return m_facing; }
+  CVector3f GetFacingDirection() const;
 
   // --- the entity operations the graphical part answers ---
   // Names the node after the id; stores nothing.
@@ -156,6 +157,8 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
   static CVector3f FacingOf(const CVector3f& rotation);
   // The facing direction becomes that of the rotation.
   void FaceAlong(const CVector3f& rotation);
+  void CopyFacing(CVector3f& facing, CVector3f& facingRotation) const;
+  void StoreFacing(const CVector3f& facing, const CVector3f& facingRotation);
   // Leaves GraphicsUpdate without waiting for a dispatch in progress.
   void LeaveGraphicsUpdate();
   // Lets go of the node, which stays in the scene, and tells the engine.
@@ -176,6 +179,10 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
   bool m_solid = true;
   bool m_gouraud = true;
   bool m_boundingBoxVisible = false;
+  // The Run handler refreshes the facing on the frame's thread while script
+  // threads store, copy and draw the entity: both fields sit under a leaf
+  // lock of their own, held only to compare and copy them.
+  mutable CCriticalSection m_facingLock{ELockRank::kEntityTransform};
   CVector3f m_facing{0, 0, 1};
   // The rotation m_facing was worked out from.
   CVector3f m_facingRotation{0, 0, 0};

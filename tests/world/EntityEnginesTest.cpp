@@ -7,6 +7,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "core/Geometry.h"
 #include "graphics/GraphicalFixtures.h"
 #include "graphics/GraphicsEngine.h"
 #include "core/Singleton.h"
@@ -285,6 +286,34 @@ TEST_F(EntityEnginesTest, StepsGoOnWhileAnotherThreadHoldsTheGraphicsAndSoundLoc
   RemoveFromEngines(unit);
 }
 
+namespace {
+
+// Publishes Run (true) on this thread until `done`, counting the
+// publications begun and those ended, then ends the loop: the physics
+// engine's stepping thread, started by the first publication, stops.
+void PublishRunsUntil(const std::atomic<bool>& done, std::atomic<int>& started, std::atomic<int>& ended) {
+  CRunEvent running;
+  running.running = true;
+  while (!done) {
+    ++started;
+    CEventPublisher<CRunEvent>::Publish(running, false);
+    ++ended;
+  }
+  CEventPublisher<CRunEvent>::Publish(CRunEvent(), false);
+}
+
+// Calls `makeAndDrop` with a null pointer of each kind that joins the frames
+// in a constructor of its own.
+template <class F>
+void ForEachFramedKind(F&& makeAndDrop) {
+  makeAndDrop(static_cast<CUnit*>(nullptr));
+  makeAndDrop(static_cast<CCamera*>(nullptr));
+  makeAndDrop(static_cast<CWaypoint*>(nullptr));
+  makeAndDrop(static_cast<CSky*>(nullptr));
+}
+
+}  // namespace
+
 // Entities are made on any thread (a script thread loads a world) while a
 // run loop starts and ends on another: a Run publication reaches only
 // entities whose constructors have all finished, the most derived class's
@@ -310,23 +339,75 @@ TEST_F(EntityEnginesTest, RunEventsReachOnlyEntitiesMadeWhole) {
     delete copy;
   };
   std::thread maker([&] {
-    for (int i = 0; i < 500; ++i) {
-      makeAndDrop(static_cast<CUnit*>(nullptr));
-      makeAndDrop(static_cast<CCamera*>(nullptr));
-      makeAndDrop(static_cast<CWaypoint*>(nullptr));
-      makeAndDrop(static_cast<CSky*>(nullptr));
+    for (int i = 0; i < 500; ++i) ForEachFramedKind(makeAndDrop);
+    done = true;
+  });
+  std::atomic<int> started{0};
+  PublishRunsUntil(done, started, publications);
+  maker.join();
+}
+
+// Entities dropped without Withdraw, as copies and records read on the stack
+// are, while frames start on another thread: each leaves the Run list before
+// any of its destructors runs. Before, the kinds left it only in the managed
+// layer's destructor, after their own had run, and the thread sanitizer run
+// reported a publication calling an entity whose table its destructor was
+// changing.
+TEST_F(EntityEnginesTest, RunEventsReachNoEntityBeingDestroyed) {
+  std::atomic<bool> done{false};
+  std::atomic<int> started{0};
+  // Each pair is dropped while a publication that began after it joined is
+  // under way, so that the publisher calls it as it goes.
+  const auto makeAndDrop = [&](auto* kind) {
+    using E = std::remove_pointer_t<decltype(kind)>;
+    for (int i = 0; i < 200; ++i) {
+      E entity;
+      E copy(entity);
+      const int seen = started.load();
+      while (started.load() < seen + 1) std::this_thread::yield();
+    }
+  };
+  std::thread maker([&] {
+    ForEachFramedKind(makeAndDrop);
+    done = true;
+  });
+  std::atomic<int> ended{0};
+  PublishRunsUntil(done, started, ended);
+  maker.join();
+}
+
+// The Run handler refreshes an entity's facing on the frame's thread while
+// another thread turns the entity, assigns another to it and reads where it
+// faces, as a script thread does with a world's entity during a run. Before,
+// the facing had no lock: the thread sanitizer run reported the handler's
+// refresh against the turn and the assignment.
+TEST_F(EntityEnginesTest, RunEventsRefreshTheFacingWhileAnotherThreadTurnsTheEntity) {
+  CUnit unit, turned;
+  turned.SetRotation(CVector3f(0, 90, 0));
+  std::atomic<bool> done{false};
+  std::atomic<int> publications{0};
+  const int turns = 200;
+  std::thread turner([&] {
+    for (int i = 0; i < turns; ++i) {
+      const int seen = publications.load();
+      unit = turned;
+      unit.SetRotation(CVector3f(0, static_cast<float>(i), 0));
+      unit.GetFacingDirection();
+      while (publications.load() < seen + 2) std::this_thread::yield();
     }
     done = true;
   });
+  std::atomic<int> started{0};
+  PublishRunsUntil(done, started, publications);
+  turner.join();
   CRunEvent running;
   running.running = true;
-  while (!done) {
-    CEventPublisher<CRunEvent>::Publish(running, false);
-    ++publications;
-  }
-  maker.join();
-  // The loop ends: the physics engine's stepping thread, started by the
-  // first publication, stops.
+  CEventPublisher<CRunEvent>::Publish(running, false);
+  const CVector3f expected = GetOrientation(CVector3f(0, static_cast<float>(turns - 1), 0));
+  const CVector3f facing = unit.GetFacingDirection();
+  EXPECT_FLOAT_EQ(expected.x, facing.x);
+  EXPECT_FLOAT_EQ(expected.y, facing.y);
+  EXPECT_FLOAT_EQ(expected.z, facing.z);
   CEventPublisher<CRunEvent>::Publish(CRunEvent(), false);
 }
 

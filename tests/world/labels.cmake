@@ -1,7 +1,8 @@
 # The scenario read by script threads while another thread loads it, and
 # entities moved by physics steps on one thread while another reads them, or
-# made on one thread while frames start on another.
+# made, turned or dropped on one thread while frames start on another.
 q47_label_cases(thread test_world
                 "^ScenarioTest\\.ScenarioThreads"
                 "^EntityEnginesTest\\.ThreadedSteps" "^EntityEnginesTest\\.StepsGoOn" "^EntityEnginesTest\\.FramesFollow"
-                "^EntityEnginesTest\\.RunEventsReachOnlyEntitiesMadeWhole")
+                "^EntityEnginesTest\\.RunEventsReachOnlyEntitiesMadeWhole"
+                "^EntityEnginesTest\\.RunEventsRefreshTheFacing" "^EntityEnginesTest\\.RunEventsReachNoEntityBeingDestroyed")
