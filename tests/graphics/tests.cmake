@@ -36,4 +36,10 @@ if(TARGET q47host)
     set_property(TEST graphics/xvfb_entity_memory APPEND PROPERTY ENVIRONMENT
                  "ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0")
   endif()
+  # The guide's frame loop opens its first window on OPENGL, whose compiled
+  # shader code no leak check can follow.
+  if(TEST graphics/xvfb_guide_frame_loop)
+    set_property(TEST graphics/xvfb_guide_frame_loop APPEND PROPERTY ENVIRONMENT
+                 "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endif()
