@@ -7,7 +7,9 @@ the reference lists for that module, every function name set in code type
 "<!-- checked: SCRIPT -->" is, line for line, a part of that script test
 between a "-- guide: ..." line and a "-- end guide" line, so that the guide
 shows code that runs; a block marked with another file of the tests (a
-language file, say) is that whole file. Usage: check_guide.py DOCS"""
+language file, say) is that whole file. The reference's index page
+(api/README.md) is held to the same rule for its checked blocks. Usage:
+check_guide.py DOCS"""
 import os
 import re
 import sys
@@ -106,6 +108,10 @@ def main(docs):
             if not re.search(r"[A-Z]{2,}$", name) and name not in every_function:
                 problems.append("%s: %s is no function of the reference" % (page, name))
         problems += checked_block_problems(page, text)
+    # The reference's other pages show no code; its index shows some.
+    readme = os.path.join(docs, "api", "README.md")
+    with open(readme, encoding="utf-8") as source:
+        problems += checked_block_problems(readme, source.read())
     for problem in problems:
         print(problem)
     return 1 if problems else 0

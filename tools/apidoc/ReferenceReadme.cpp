@@ -12,6 +12,7 @@ Scripts reach the host through module objects: fifteen that every script state h
 file-system extension that a script loads with `q47app:loadExtension("q47io")`. A module function is called
 with the method syntax, the module object first:
 
+<!-- checked: ../../tests/scripts/host/guide_reference.q47script -->
 ```lua
 q47log:write("hello")
 local name = q47state:getName()
