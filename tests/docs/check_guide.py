@@ -6,8 +6,8 @@ the reference lists for that module, every function name set in code type
 (`setSkyEnabled`) is one of some module, and every code block marked
 "<!-- checked: SCRIPT -->" is, line for line, a part of that script test
 between a "-- guide: ..." line and a "-- end guide" line, so that the guide
-shows code that runs; a block marked with another file of the tests (a
-language file, say) is that whole file. The reference's index page
+shows code that runs (every block of script code is marked); a block marked
+with another file of the tests (a language file, say) is that whole file. The reference's index page
 (api/README.md) is held to the same rule for its checked blocks. Usage:
 check_guide.py DOCS"""
 import os
@@ -70,6 +70,11 @@ def checked_block_problems(page, text):
             problems.append("%s: a checked block is not a guide part of %s" % (page, script))
     if text.count("<!-- checked:") != len(re.findall(r"<!-- checked: \S+ -->\s*```", text)):
         problems.append("%s: a checked mark stands before no code block" % page)
+    # Every block of script code is run by a test; other blocks (a table of
+    # native rows, a file's layout) need not be.
+    marked = len(re.findall(r"<!-- checked: \S+ -->\s*```lua\n", text))
+    if marked != len(re.findall(r"^```lua$", text, flags=re.M)):
+        problems.append("%s: a block of script code is not marked as checked by a script test" % page)
     return problems
 
 
