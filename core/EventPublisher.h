@@ -40,7 +40,10 @@ struct CEventRegistration {
 template <class TEvent>
 class CEventListener {
  public:
-  // With subscribe set, the new listener registers itself at once.
+  // With subscribe set, the new listener registers itself at once, before any
+  // part derived from it is made: a listener that another thread may call as
+  // soon as it is registered passes false and calls Add at the end of its own
+  // most derived constructor instead.
   explicit CEventListener(bool subscribe = false, int priority = 0) : m_subscribe(subscribe) {
     if (subscribe) CEventPublisher<TEvent>::Add(this, priority);
   }

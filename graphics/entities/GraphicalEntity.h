@@ -157,6 +157,8 @@ class CGraphicalEntity : public CEventListener<CRunEvent>,
   static CVector3f FacingOf(const CVector3f& rotation);
   // The facing direction becomes that of the rotation.
   void FaceAlong(const CVector3f& rotation);
+  // Read or write the facing and the rotation it came from together, under
+  // their lock.
   void CopyFacing(CVector3f& facing, CVector3f& facingRotation) const;
   void StoreFacing(const CVector3f& facing, const CVector3f& facingRotation);
   // Leaves GraphicsUpdate without waiting for a dispatch in progress.
