@@ -1,5 +1,6 @@
 #include "sound/Sound.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <utility>
@@ -17,6 +18,17 @@ constexpr float kDefaultBufferSeconds = 0.25f;
 constexpr long kHighestOggRate = 384000;
 
 bool NoALError() { return alGetError() == AL_NO_ERROR; }
+
+float BufferSeconds(ALuint buffer) {
+  ALint size = 0, bits = 0, channels = 0, frequency = 0;
+  alGetBufferi(buffer, AL_SIZE, &size);
+  alGetBufferi(buffer, AL_BITS, &bits);
+  alGetBufferi(buffer, AL_CHANNELS, &channels);
+  alGetBufferi(buffer, AL_FREQUENCY, &frequency);
+  const int frameBytes = bits / 8 * channels;
+  if (size <= 0 || frameBytes <= 0 || frequency <= 0) return 0;
+  return static_cast<float>(size / frameBytes) / static_cast<float>(frequency);
+}
 
 // The sizes are whole frames: a stream buffer must never end inside one.
 size_t WholeFrames(size_t bytes, size_t frameBytes) { return frameBytes ? bytes - bytes % frameBytes : 0; }
@@ -268,29 +280,43 @@ bool CSound::RefillStream() {
 
 bool CSound::Play() {
   CScopedLock lock(GetSoundLock());
+  // A source with nothing queued (a stream whose queue a stop gave up) would
+  // only pass to stopped: it plays nothing, and is left as it is.
   alGetError();
+  ALint queued = 0;
+  alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
+  if (!NoALError() || queued <= 0) return false;
   alSourcePlay(m_source);
-  const bool played = NoALError();
+  if (!NoALError()) return false;
   // Only after the source plays: buffers queued on a stopped source count as
   // processed, and a refill before the play would overwrite them unheard.
   if (m_stream && m_engine) m_engine->GetStreamRefiller().Start(this);
-  return played;
+  return true;
 }
 
 void CSound::StopRefill() {
   if (m_engine) m_engine->GetStreamRefiller().Stop(this);
 }
 
+// OpenAL pauses only a playing source and leaves any other as it is; the
+// answer is whether the sound is paused.
 bool CSound::Pause() {
   CScopedLock lock(GetSoundLock());
   StopRefill();
   alGetError();
   alSourcePause(m_source);
-  return NoALError();
+  return NoALError() && SourceState() == AL_PAUSED;
 }
 
+// A sound not played since its load or rewind is not stopped by OpenAL, and
+// a stream keeps its queue then, so that it still plays.
 bool CSound::Stop() {
   CScopedLock lock(GetSoundLock());
+  if (SourceState() == AL_INITIAL) return false;
+  return StopPlayback();
+}
+
+bool CSound::StopPlayback() {
   StopRefill();
   alGetError();
   alSourceStop(m_source);
@@ -308,22 +334,26 @@ bool CSound::Stop() {
 bool CSound::Rewind() {
   CScopedLock lock(GetSoundLock());
   if (m_stream) {
-    Stop();
+    StopPlayback();
     const std::string path = m_fileName;
-    return Load(path, true, -1.0f);
+    if (!Load(path, true, -1.0f)) return false;
   }
+  // A reloaded stream too is left as not played since, like a whole sound,
+  // rather than stopped.
   alGetError();
   alSourceRewind(m_source);
   return NoALError();
 }
 
-bool CSound::IsInState(ALint wanted) {
+ALint CSound::SourceState() {
   CScopedLock lock(GetSoundLock());
   alGetError();
   ALint state = 0;
   alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-  return NoALError() && state == wanted;
+  return NoALError() ? state : 0;
 }
+
+bool CSound::IsInState(ALint wanted) { return SourceState() == wanted; }
 
 bool CSound::IsPlaying() { return IsInState(AL_PLAYING); }
 bool CSound::IsPaused() { return IsInState(AL_PAUSED); }
@@ -375,7 +405,31 @@ bool CSound::SetLooping(bool loop) {
 }
 
 float CSound::GetPlayPosition() { return GetSourceFloat(AL_SEC_OFFSET); }
-bool CSound::SetPlayPosition(float seconds) { return SetSourceFloat(AL_SEC_OFFSET, seconds); }
+
+// OpenAL holds a playing or paused source to what it has queued, but takes
+// any position for another and starts it from 0 where the position is past
+// its end: the answer is whether it will play from there.
+bool CSound::SetPlayPosition(float seconds) {
+  CScopedLock lock(GetSoundLock());
+  const ALint state = SourceState();
+  if (state != AL_PLAYING && state != AL_PAUSED && !(seconds < HeldSeconds(state))) return false;
+  return SetSourceFloat(AL_SEC_OFFSET, seconds);
+}
+
+// A stream holds what its load or rewind queued until it plays. Once it has
+// played, a stop has taken its queue and its end left a rest that is no
+// place in its file, and its refill may be at the idle buffers meanwhile.
+float CSound::HeldSeconds(ALint state) {
+  if (m_buffers.empty()) return 0;
+  if (!m_stream) return BufferSeconds(m_buffers.front()->name);
+  if (state != AL_INITIAL) return 0;
+  float seconds = 0;
+  for (const CSoundBuffer* buffer : m_buffers)
+    if (std::find(m_idleBuffers.begin(), m_idleBuffers.end(), buffer->name) == m_idleBuffers.end())
+      seconds += BufferSeconds(buffer->name);
+  return seconds;
+}
+
 float CSound::GetMaxDistance() { return GetSourceFloat(AL_MAX_DISTANCE); }
 void CSound::SetMaxDistance(float distance) { SetSourceFloat(AL_MAX_DISTANCE, distance); }
 float CSound::GetMinDistance() { return GetSourceFloat(AL_REFERENCE_DISTANCE); }
@@ -409,7 +463,7 @@ void CSound::CloseVorbis() {
 
 void CSound::Release() {
   CScopedLock lock(GetSoundLock());
-  Stop();
+  StopPlayback();
   if (!m_buffers.empty()) {
     alGetError();
     alSourcei(m_source, AL_BUFFER, 0);

@@ -91,6 +91,13 @@ class CSound {
 
   // Takes the sound off the refill thread; no refill of it runs afterwards.
   void StopRefill();
+  // Stops the source whatever its state; a stream gives up its queue.
+  bool StopPlayback();
+  // The source's state; 0 when OpenAL reports an error.
+  ALint SourceState();
+  // The seconds of sound a source in this state starts from at its next
+  // play.
+  float HeldSeconds(ALint state);
   // Queues the first buffers of a stream set up by LoadWaveStream or LoadOgg.
   bool FillStream(const std::string& path);
   // Up to `capacity` bytes of the stream; 0 at its end.

@@ -484,16 +484,21 @@ void RegisterSoundModule(CScriptManager* manager) {
        "name: a sound's name | true when it streams from its file; false for a whole sound and an absent name | Tells "
        "whether a sound is streamed."},
       {"play", &q47sound::play,
-       "name: a sound's name | true when it plays; false for an absent name | Plays a sound from its start, from where "
+       "name: a sound's name | true when it plays; false when it has nothing to play (a stream that was stopped, "
+       "until rewind), which leaves it as it was, and for an absent name | Plays a sound from its start, from where "
        "pause left it or from where setPlayPosition put it; a stream that was stopped plays again only after rewind."},
       {"stop", &q47sound::stop,
-       "name: a sound's name | true when stopped; false for an absent name | Stops a sound: a whole one plays from its "
-       "start next time, a stream only after rewind."},
+       "name: a sound's name | true when it is stopped: it played, was paused, or was stopped already; false for a "
+       "sound not played since its load or rewind, which stays as it was (a stream keeps what it has queued), and for "
+       "an absent name | Stops a sound: a whole one plays from its start next time, a stream only after rewind."},
       {"rewind", &q47sound::rewind,
-       "name: a sound's name | true when done (for a stream, when its file loaded again); false for an absent name | "
-       "Stops a sound and sets it back to its start, a stream being loaded anew from its file."},
+       "name: a sound's name | true when it is back at its start, as not played since its load (for a stream, when "
+       "its file loaded again); false for an absent name | Stops a sound and sets it back to its start, a stream "
+       "being loaded anew from its file."},
       {"pause", &q47sound::pause,
-       "name: a sound's name | true when paused; false for an absent name | Pauses a sound; play resumes it."},
+       "name: a sound's name | true when it is paused: it played, or was paused already; false for a sound that was "
+       "not playing (not played since its load or rewind, stopped, or played to its end), which stays as it was, and "
+       "for an absent name | Pauses a sound; play resumes it."},
       {"isPlaying", &q47sound::isPlaying,
        "name: a sound's name | true while it plays; false for an absent name | Tells whether a sound is playing."},
       {"isPaused", &q47sound::isPaused,
@@ -501,7 +506,7 @@ void RegisterSoundModule(CScriptManager* manager) {
       {"isStopped", &q47sound::isStopped,
        "name: a sound's name | true once it has played and then been stopped or played to its end; false while it "
        "plays or is paused, for a sound not played since its load or rewind (a stop before any play leaves it so, "
-       "and stop still answers true), and for an absent name | Tells whether a sound is stopped."},
+       "and answers false), and for an absent name | Tells whether a sound is stopped."},
       {"unload", &q47sound::unload, "name: a sound's name | | Stops and removes a sound; an absent name does nothing."},
       {"unloadAll", &q47sound::unloadAll, " | | Stops and removes every sound."},
       {"getVolume", &q47sound::getVolume,
@@ -574,9 +579,12 @@ void RegisterSoundModule(CScriptManager* manager) {
        "buffer still queued, not from the file's start); 0 when stopped, not yet played, or absent | Returns how far a "
        "sound has played."},
       {"setPlayPosition", &q47sound::setPlayPosition,
-       "name: a sound's name; seconds: the position from its start | true when taken (a sound that is not playing "
-       "takes any position and starts there at its next play); false past the end of a playing sound, for a playing "
-       "stream and for an absent name | Moves a sound's play position."},
+       "name: a sound's name; seconds: the position from its start (for a stream that plays or is paused, from the "
+       "oldest buffer it holds queued) | true when the sound plays on from there, or, not playing, starts there at "
+       "its next play; false, the position left as it was, below 0, past what the sound holds (a whole sound's "
+       "length; the quarter-second buffers a stream holds queued, three of them at the most, which it holds only "
+       "while it plays or is paused, or before its first play after its load or rewind) and for an absent name | "
+       "Moves a sound's play position."},
       {"forEachSound", &q47sound::forEachSound,
        "functionName: the name of a global function of the calling script state, called with (sound name) | | Calls "
        "the function once per sound, in the byte order of the names as they were when the walk began; a missing "
