@@ -688,10 +688,11 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "...\""},
       {"decryptRSA", &q47crypto::decryptRSA,
        "ciphertext: the ciphertext: hex text or a table of byte values; privateKey: required: a private key (DER, "
-       "PKCS #8): hex text or a table of byte values | the message's bytes, as results are given; nil when the key "
-       "or the ciphertext does not decode (logged) | Decrypts what encryptRSA made. | a byte argument that is "
-       "neither a string nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua "
-       "table.\""},
+       "PKCS #8): hex text or a table of byte values | the message's bytes, as results are given; nil, with the "
+       "failure in the log, when the key or the ciphertext does not decode and when the ciphertext is neither a "
+       "string nor a table (\"[Cryptographic ERROR] [q47crypto::createSource] Input parameter must be a lua string "
+       "or lua table.\") | Decrypts what encryptRSA made. | a private key that is neither a string nor a table: "
+       "\"[q47crypto::createSource] Input parameter must be a lua string or lua table.\""},
       {"signRSA", &q47crypto::signRSA,
        "message: the bytes: a string (hex text while hex input is on) or a table of byte values; privateKey: "
        "required: a private key (DER, PKCS #8): hex text or a table of byte values | the signature's bytes, as "

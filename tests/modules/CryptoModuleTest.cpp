@@ -271,6 +271,14 @@ TEST_F(CryptoModuleTest, LoggedFailuresWriteOneLogLine) {
   const std::string publicKey = Bytes(crypto().createPublicKeyRSA(Table(privateKey)));
   const std::string ciphertext = Bytes(crypto().encryptRSA(Raw("secret"), Table(publicKey)));
   const std::string signature = Bytes(crypto().signRSA(Raw("signed"), Table(privateKey)));
+  LuaHandle boolean, number;
+  {
+    LuaStackTopGuard top(L());
+    lua_pushboolean(L(), 1);
+    boolean = LuaHandle(manager.GetLuaState(), -1);
+    lua_pushnumber(L(), 5);
+    number = LuaHandle(manager.GetLuaState(), -1);
+  }
   ASSERT_TRUE(log.Lines().empty());
 
   struct Case {
@@ -285,6 +293,12 @@ TEST_F(CryptoModuleTest, LoggedFailuresWriteOneLogLine) {
        "[Cryptographic ERROR] [Cryptographic ERROR] "},
       {"undecodable private key", [&] { return crypto().decryptRSA(Table(ciphertext), Raw("3000")).IsNil(); },
        "[Cryptographic ERROR] BER decode error"},
+      // A ciphertext of another type is a failure of the decryption, not an
+      // error of the call as a key of another type is.
+      {"boolean ciphertext", [&] { return crypto().decryptRSA(boolean, Table(privateKey)).IsNil(); },
+       "[Cryptographic ERROR] [q47crypto::createSource] Input parameter must be a lua string or lua table."},
+      {"number ciphertext", [&] { return crypto().decryptRSA(number, Table(privateKey)).IsNil(); },
+       "[Cryptographic ERROR] [q47crypto::createSource] Input parameter must be a lua string or lua table."},
       {"undecodable public key", [&] { return !crypto().verifyRSA(Raw("signed"), Table(signature), Raw("00")); },
        "[Cryptographic ERROR] BER decode error"},
       {"short signature",
