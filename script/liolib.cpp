@@ -361,7 +361,8 @@ static int g_read(lua_State *L, FILE *f, int first, int nargs) {
         case LUA_TNUMBER: {
           /* beyond what memory can hold: as many as the file gives */
           long count = luaL_checklong(L, n);
-          luaL_argcheck(L, count >= 0, n, "invalid count");
+          /* the number, not its truncation: -0.5 is below 0 too */
+          luaL_argcheck(L, lua_tonumber(L, n) >= 0, n, "invalid count");
           size_t l = (size_t)count;
           success = (l == 0) ? test_eof(L, f) : read_chars(L, f, l);
           break;
