@@ -35,8 +35,9 @@ void RegisterLogModule(CScriptManager* manager) {
        "text: the line, printed as it stands (a \"%\" is no format) | | Writes the text to the log without the "
        "time header."},
       {"write", &q47log::write,
-       "text: the line, printed as it stands (a \"%\" is no format) | | Writes the text to the log after a "
-       "\"Real Time:\" header with the local time."},
+       "text: the line, printed as it stands (a \"%\" is no format) | | Writes the text to the log as an entry of "
+       "four lines: a \"Real Time:\" header with the local time (\"Real Time:Thu Dec 17 08:23:52 2026\"), the "
+       "text, and two empty lines."},
       {"writePublish", &q47log::writePublish,
        "text: the line, printed as it stands (a \"%\" is no format) | | Writes the text as write does and "
        "publishes it as a Log event, whether or not the log prints."},
