@@ -278,12 +278,15 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   // --- textures; none when the name finds nothing ---
   irr::video::ITexture* GetTexture(const std::string& name) override;
   irr::scene::IAnimatedMesh* GetMesh(const std::string& name);
+  // A texture cleared to 0; false, making nothing, for a name that already
+  // finds a texture, which the name would go on finding.
   bool CreateTexture(const std::string& name, const CPoint2f& size, int format);
   CPoint2i GetTextureOriginalSize(irr::video::ITexture* texture);
   CPoint2i GetTextureSize(irr::video::ITexture* texture);
   int GetTexturePitch(irr::video::ITexture* texture);
   int GetTextureColorFormat(irr::video::ITexture* texture);
   bool GetTextureMipMapsExist(irr::video::ITexture* texture);
+  // False for a texture without mip-map levels: there is nothing to make.
   bool RegenerateTextureMipMaps(irr::video::ITexture* texture);
   void* LockTexture(irr::video::ITexture* texture);
   void UnlockTexture(irr::video::ITexture* texture);

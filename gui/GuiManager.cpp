@@ -290,6 +290,24 @@ IGUIElement* CGuiManager::GetElementAtPoint(IGUIElement* element, float x, float
   return HitTest(element, core::position2d<s32>(px, py), 0);
 }
 
+int32_t CGuiManager::GetControlIdAtPoint(IGUIElement* element, float x, float y) {
+  CScopedLock lock(GuiLock());
+  IGUIElement* hit = GetElementAtPoint(element, x, y);
+  // The root is the screen itself, not a control.
+  if (hit == nullptr || hit->getParent() == nullptr) return -1;
+  // The tooltip window carries the id of the control it describes; its text
+  // is a part of it.
+  if (m_tooltipWindow != nullptr && (hit == m_tooltipWindow || m_tooltipWindow->isMyChild(hit)))
+    return m_tooltipWindow->getID();
+  while (hit->getID() == -1 && hit->isSubElement() && hit->getParent()->getParent() != nullptr)
+    hit = hit->getParent();
+  // A modal screen that the engine made for a message box or a dialog keeps
+  // the clicks from the rest of the GUI on its behalf.
+  if (hit->getID() == -1 && hit->getType() == EGUIET_MODAL_SCREEN && !hit->getChildren().empty())
+    hit = *hit->getChildren().begin();
+  return hit->getID();
+}
+
 void CGuiManager::BringToFront(int32_t id) {
   CScopedLock lock(GuiLock());
   IGUIElement* element = GetElement(id);

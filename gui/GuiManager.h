@@ -109,6 +109,11 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   int32_t GetElementId(irr::gui::IGUIElement* element);
   // Values not above 1 are screen fractions, larger ones pixels.
   irr::gui::IGUIElement* GetElementAtPoint(irr::gui::IGUIElement* element, float x, float y);
+  // The id of the control a script finds at the point, -1 for the bare
+  // screen: a part that has no id of its own (a combo box's open list and
+  // button, a scroll bar's arrows, a message box's modal screen) answers its
+  // control's, and the shown tooltip the id of the control it describes.
+  int32_t GetControlIdAtPoint(irr::gui::IGUIElement* element, float x, float y);
   void BringToFront(int32_t id);
   irr::gui::IGUIEnvironment* GetEnvironment() const { return m_environment; }
   // The typed element of an id, or the "not found" error of `caller` for an
@@ -269,7 +274,7 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   void RemoveControl(int32_t id);
   void RemoveElement(irr::gui::IGUIElement* element);
   // The controls inside the element; its own parts (a list's scroll bar, a
-  // window's title bar buttons) stay with it.
+  // window's title bar buttons) stay with it. Whether one was removed.
   bool RemoveChildren(irr::gui::IGUIElement* element);
 
   // --- scrollers ---
@@ -334,6 +339,7 @@ class CGuiManager : public CEventListener<CKeyEvent>,
                  bool publish);
   bool IsAncestorOrSelf(irr::gui::IGUIElement* ancestor, irr::gui::IGUIElement* element);
   // Removes the element's children; its own parts too when `parts` is set.
+  // Whether one was removed.
   bool RemoveChildElements(irr::gui::IGUIElement* element, bool parts);
   irr::gui::IGUIFont* GetFont(const std::string& name, int depth);
   // Measured label size as screen fractions.

@@ -312,7 +312,7 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "the screen's, each then rounded down to a power of two; cameraId: the id of a Camera entity | true when the "
        "texture was made; false when it could not be (without a device, or on the null driver), the target then "
        "staying, never drawn | Creates a texture into which the camera's view is drawn before every frame, replacing a "
-       "target of the same id. Only entity materials show it: give a model with texture coordinates the id as its "
+       "target of the same id; until the camera first draws into it, every pixel is 0. Only entity materials show it: give a model with texture coordinates the id as its "
        "texture name and its materials a type (setEntityMaterialType), as [Render "
        "targets](../guide/world.md#render-targets) shows; GUI images (createImage, setImageTexture), draw2DImage and "
        "the texture functions (getTextureSize, textureLock ...) find no texture of that name. | a cameraId that is no Camera entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
@@ -476,7 +476,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "name: the new texture's name; size: \"width height\" in pixels, a value below 1 being a fraction of the screen "
        "and 0, a negative value or one above the screen's standing for the screen's; format: 0 A1R5G5B5 (16 bits), 1 "
        "R5G6B5 (16 bits), 2 R8G8B8 (24 bits), 3 A8R8G8B8 (32 bits) | true when the texture was made; false for another "
-       "format or without a device | Makes an empty texture, found by its name as any texture is."},
+       "format, without a device, or for a name that already finds a texture (made before, or an image file loaded "
+       "under it), which keeps it | Makes an empty texture, every pixel 0, found by its name as any texture is."},
       {"getTextureOriginalSize", &q47graphics::getTextureOriginalSize,
        "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
        "on first use (a file not found is named once on standard error) | \"width height\" in pixels of the image "
@@ -503,8 +504,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "when there is no such texture | Tells whether a texture has mip maps."},
       {"textureMipMapsRegenerate", &q47graphics::textureMipMapsRegenerate,
        "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | true when the texture exists | Builds a "
-       "texture's mip maps anew from its picture."},
+       "on first use (a file not found is named once on standard error) | true when the texture exists and has mip maps "
+       "| Builds a texture's mip maps anew from its picture."},
       {"textureLock", &q47graphics::textureLock,
        "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
        "on first use (a file not found is named once on standard error) | a lock handle; 0 when there is no such "

@@ -56,10 +56,11 @@ scene::IAnimatedMesh* CGraphicsEngine::GetMesh(const std::string& name) {
 
 bool CGraphicsEngine::CreateTexture(const std::string& name, const CPoint2f& size, int format) {
   CScopedLock lock(m_lock);
-  video::IVideoDriver* driver = GetDriver();
+  IrrlichtDevice* device = m_device.load();
   // Only the four formats scripts know; others would make textures no pixel
   // function can read.
-  if (driver == nullptr || format < 0 || format > 3) return false;
+  if (device == nullptr || format < 0 || format > 3) return false;
+  video::IVideoDriver* driver = device->getVideoDriver();
   const float screenWidth = static_cast<float>(GetScreenWidth());
   const float screenHeight = static_cast<float>(GetScreenHeight());
   float width = size.x < 1 ? size.x * screenWidth : size.x;
@@ -67,8 +68,17 @@ bool CGraphicsEngine::CreateTexture(const std::string& name, const CPoint2f& siz
   if (!(width > 0) || width > screenWidth) width = screenWidth;
   if (!(height > 0) || height > screenHeight) height = screenHeight;
   const core::dimension2d<u32> asked(static_cast<u32>(width), static_cast<u32>(height));
+  // A name that already finds a texture would go on finding that one, and
+  // the new texture could never be reached. Looked up as the driver looks
+  // names up: as a path, then as given.
+  const io::path path = device->getFileSystem()->getAbsolutePath(name.c_str());
+  if (driver->findTexture(path) != nullptr || driver->findTexture(name.c_str()) != nullptr) return false;
   video::ITexture* texture = driver->addTexture(asked, name.c_str(), static_cast<video::ECOLOR_FORMAT>(format));
   if (texture == nullptr) return false;
+  if (!ClearTexture(texture)) {
+    driver->removeTexture(texture);
+    return false;
+  }
   if (CTextureFileSizes::FitsTextures(driver))
     m_textureFileSizes.RememberMade(texture, CPoint2i(static_cast<int>(asked.Width), static_cast<int>(asked.Height)));
   return true;
@@ -94,6 +104,7 @@ bool CGraphicsEngine::GetTextureMipMapsExist(video::ITexture* texture) { return 
 
 bool CGraphicsEngine::RegenerateTextureMipMaps(video::ITexture* texture) {
   CScopedLock lock(m_lock);
+  if (!texture->hasMipMaps()) return false;
   texture->regenerateMipMapLevels();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <irrlicht.h>
 
 #include "graphics/GraphicsEngine.h"
+#include "graphics/textures/TextureWriter.h"
 
 using namespace irr;
 
@@ -59,6 +60,8 @@ bool CRenderTarget::Create(const CPoint2f& size) {
     m_texture = device->getVideoDriver()->addRenderTargetTexture(
         core::dimension2d<u32>(static_cast<u32>(m_width), static_cast<u32>(m_height)));
     if (m_texture != nullptr) m_texture->grab();
+    // Until its camera first draws into it, a target shows nothing.
+    if (m_texture != nullptr && !ClearTexture(m_texture)) ReleaseTexture();
   }
   Subscribe();
   return m_texture != nullptr;

@@ -52,6 +52,17 @@ CCriticalSection& WriterGraphicsLock() { return GetGraphicsEngineInstance()->Get
 
 }  // namespace
 
+bool ClearTexture(ITexture* texture) {
+  const irr::core::dimension2d<irr::u32>& size = texture->getSize();
+  if (size.Width == 0 || size.Height == 0) return true;
+  void* memory = texture->lock(irr::video::ETLM_WRITE_ONLY);
+  if (memory == nullptr) return false;
+  std::memset(memory, 0, static_cast<size_t>(texture->getPitch()) * size.Height);
+  texture->unlock();
+  texture->regenerateMipMapLevels();
+  return true;
+}
+
 int GetBytesPerPixel(int32_t format) {
   switch (format) {
     case 0:

@@ -15,6 +15,12 @@ class ITexture;
 // and scaling. Source rows are packed: width × bytes per pixel. Both writers
 // take the graphics lock; they keep no state of their own.
 
+// Sets every byte of the texture to 0 (its mip-map levels follow): the
+// driver hands a new texture memory it never cleared, which may still hold
+// a freed texture's pixels. False when the texture has pixels but cannot be
+// locked. The caller holds the graphics lock.
+bool ClearTexture(irr::video::ITexture* texture);
+
 // 2, 3 or 4 for the formats 0 and 1, 2, 3; throws CQ47Error otherwise.
 int GetBytesPerPixel(int32_t format);
 

@@ -194,6 +194,7 @@ bool CGuiManager::RemoveChildElements(IGUIElement* element, bool parts) {
     children = ChildrenOf(element);
     for (IGUIElement* child : children) child->grab();
   }
+  bool removed = false;
   for (IGUIElement* child : children) {
     bool remove;
     {
@@ -203,10 +204,11 @@ bool CGuiManager::RemoveChildElements(IGUIElement* element, bool parts) {
                (parts || !child->isSubElement());
     }
     if (remove) RemoveElement(child);
+    removed = removed || remove;
   }
   CScopedLock lock(GuiLock());
   for (IGUIElement* child : children) child->drop();
-  return true;
+  return removed;
 }
 
 // --- scrollers ------------------------------------------------------------------

@@ -50,10 +50,7 @@ int q47graphicsGui::getControlParentId(int id) {
 
 int q47graphicsGui::getControlAtPoint(int parentId, float x, float y) {
   CScopedLock lock(HostGuiLock());
-  irr::gui::IGUIElement* hit = HostGui().GetElementAtPoint(HostGui().GetElement(parentId), x, y);
-  // The root is the screen itself, not a control: empty space answers -1.
-  if (hit == nullptr || HostGui().GetElementParent(hit) == nullptr) return -1;
-  return hit->getID();
+  return HostGui().GetControlIdAtPoint(HostGui().GetElement(parentId), x, y);
 }
 
 void q47graphicsGui::setControlFocus(int id) {
@@ -204,8 +201,10 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "parentId: the control searched, with its children (0 names the root while it is the current parent); x: from "
        "the screen's left edge, a fraction of its width up to 1, pixels above 1; y: from the screen's top edge, a "
        "fraction of its height up to 1, pixels above 1 | the id of the topmost visible control under the point, open "
-       "menus first and children before their parents; the parent's own id where none of its children is; -1 outside "
-       "the parent and over empty space of the screen | Finds the control under a point of the screen. | before init: "
+       "menus first and children before their parents; the parent's own id where none of its children is; a control's "
+       "id over its parts too (a combo box's open list and button, a scroll bar's arrows, a message box's modal "
+       "screen), and over a shown tooltip the id of the control it describes; -1 outside the parent and over empty "
+       "space of the screen | Finds the control under a point of the screen. | before init: "
        Q47_GUI_BEFORE_INIT("GetElement") "; a parent id that names no control: \"[CGuiManager::GetElement] Cannot find "
        "selected element:N\""},
       {"setControlFocus", &q47graphicsGui::setControlFocus,
@@ -260,7 +259,7 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "the control and its children, publishing controlDestroyed (Gui type 19) for each, the control first, and "
        "drops the shortcuts that name them."},
       {"removeChildren", &q47graphicsGui::removeChildren,
-       "id: a control's id; 0 for the root while it is the current parent | true | Removes every child of the control "
+       "id: a control's id; 0 for the root while it is the current parent | true when a child was removed | Removes every child of the control "
        "as removeControl does; the control's own parts (a list box's scroll bar, a window's title bar buttons, a tab "
        "control's arrows) stay. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\""},

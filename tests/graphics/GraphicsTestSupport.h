@@ -80,4 +80,16 @@ class SoftwareTest : public EngineTest {
   }
 };
 
+// A 128 x 128 window on OpenGL (Mesa's software rasteriser under an X
+// server); the test is skipped without an X server or without OpenGL.
+class OpenGlTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (!HasDisplay()) GTEST_SKIP() << "needs an X server";
+    if (!engine->Init("OPENGL", 128, 128, false, 32, false, false, false, 1000, false))
+      GTEST_SKIP() << "no OpenGL here";
+  }
+};
+
 }  // namespace GraphicsTest

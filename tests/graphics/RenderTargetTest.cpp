@@ -4,11 +4,50 @@
 #include "world/Camera.h"
 #include "world/WorldManager.h"
 
+#include <cstring>
+
 using namespace GraphicsTest;
 using namespace irr;
 
 using RenderTargetTest = SoftwareTest;
 using RenderTargetLookupTest = EngineTest;
+using OpenGlRenderTargetTest = OpenGlTest;
+
+namespace {
+
+// The bytes of a target's texture that are not 0; -1 when it cannot be read.
+long NotClearedBytes(video::ITexture* texture) {
+  if (texture == nullptr) return -1;
+  const auto* bytes = static_cast<const unsigned char*>(texture->lock(video::ETLM_READ_ONLY));
+  if (bytes == nullptr) return -1;
+  const size_t size = static_cast<size_t>(texture->getPitch()) * texture->getSize().Height;
+  long count = 0;
+  for (size_t i = 0; i < size; ++i) count += bytes[i] != 0;
+  texture->unlock();
+  return count;
+}
+
+// A new target holds nothing before its camera first draws into it, also
+// where the memory of a freed target full of white pixels was handed out
+// again.
+void ExpectNewTargetsCleared(CGraphicsEngine* engine) {
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(engine->CreateRenderTarget("t", CPoint2f(128, 128), "camera"));
+    video::ITexture* texture = engine->GetRenderTarget("t").GetTexture();
+    EXPECT_EQ(0, NotClearedBytes(texture));
+    auto* bytes = static_cast<unsigned char*>(texture->lock());
+    ASSERT_NE(nullptr, bytes);
+    std::memset(bytes, 0xFF, static_cast<size_t>(texture->getPitch()) * texture->getSize().Height);
+    texture->unlock();
+    engine->RemoveRenderTarget("t");
+  }
+}
+
+}  // namespace
+
+TEST_F(RenderTargetTest, NewTargetsStartCleared) { ExpectNewTargetsCleared(engine); }
+TEST_F(OpenGlRenderTargetTest, NewTargetsStartCleared) { ExpectNewTargetsCleared(engine); }
 
 // Sizes on a 640 x 480 screen: fractions below 1, pixel counts from 1, the
 // whole screen for 0, negatives and too large, then powers of two.

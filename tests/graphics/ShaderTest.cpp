@@ -8,14 +8,8 @@ using namespace irr;
 
 namespace {
 
-class ShaderTest : public EngineTest {
+class ShaderTest : public OpenGlTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (!HasDisplay()) GTEST_SKIP() << "needs an X server";
-    if (!engine->Init("OPENGL", 128, 128, false, 32, false, false, false, 1000, false))
-      GTEST_SKIP() << "no OpenGL here";
-  }
   std::string WriteFile(const char* name, const char* text) {
     const std::string path = ScratchPath(name);
     TestSupport::WriteFile(path, text);

@@ -11,7 +11,7 @@ if(TARGET test_graphics)
   # for this process alone.
   add_test(NAME graphics/xvfb_opengl
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh $<TARGET_FILE:test_graphics>
-                   --gtest_filter=ShaderTest.*:OpenGlScreenShotTest.*)
+                   --gtest_filter=ShaderTest.*:OpenGlScreenShotTest.*:OpenGlRenderTargetTest.*)
   set_tests_properties(graphics/xvfb_opengl PROPERTIES
                        ENVIRONMENT "Q47_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
 endif()
@@ -36,10 +36,12 @@ if(TARGET q47host)
     set_property(TEST graphics/xvfb_entity_memory APPEND PROPERTY ENVIRONMENT
                  "ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0")
   endif()
-  # The guide's frame loop opens its first window on OPENGL, whose compiled
-  # shader code no leak check can follow.
-  if(TEST graphics/xvfb_guide_frame_loop)
-    set_property(TEST graphics/xvfb_guide_frame_loop APPEND PROPERTY ENVIRONMENT
-                 "ASAN_OPTIONS=detect_leaks=0")
-  endif()
+  # The guide's frame loop opens its first window on OPENGL, and the made
+  # textures are read on OPENGL too, whose compiled shader code no leak check
+  # can follow.
+  foreach(opengl_script guide_frame_loop made_textures)
+    if(TEST graphics/xvfb_${opengl_script})
+      set_property(TEST graphics/xvfb_${opengl_script} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    endif()
+  endforeach()
 endif()
