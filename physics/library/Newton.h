@@ -28,7 +28,13 @@
 //   apart, never by giving them speed. A body that would move further in a
 //   substep than kContinuousMotionShare of the sphere inside its shape (about
 //   its centre of mass) sweeps kContinuousSphereShare of that sphere and
-//   stops at what it would pass through.
+//   goes no further than the first body on its way whose pair's material
+//   callbacks keep the contact. They are asked as for a touching pair (begin,
+//   process for the one point, end), once per pair and substep, in order
+//   along the way: a body whose pair they drop is passed through and not
+//   pushed, and a sleeping body reached wakes. With the body that stops it,
+//   the swept body gets a contact without elasticity, before the solver,
+//   that lets it come no further than where its sphere meets that body.
 // - Per substep: the force callbacks of awake bodies; collision; the material
 //   callbacks of every touching pair with an awake body (begin answering 0
 //   drops the pair for the substep, process answering 0 drops the point);

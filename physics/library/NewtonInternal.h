@@ -136,6 +136,23 @@ struct NewtonJointRow {
 
 class NewtonUserConstraint;
 
+// A body that a fast body's sweep reaches: where on its way (0 to 1 of the
+// substep's motion), the surface's normal towards the swept body, and the
+// point, in world space.
+struct NewtonSweepHit {
+  const btCollisionObject* object;
+  float fraction;
+  btVector3 normal;
+  btVector3 point;
+};
+
+// A pair's callbacks' answer to the sweep in the current substep.
+struct NewtonSweepAnswer {
+  const NewtonBody* swept;
+  const NewtonBody* other;
+  bool kept;
+};
+
 struct NewtonJoint {
   NewtonWorld* world = nullptr;
   size_t slot = 0;  // in the world's `joints`
@@ -209,9 +226,21 @@ struct NewtonWorld {
   // Boxes and ellipsoids in use, so that equal ones are made once: bodies
   // that share a shape step faster than bodies with a copy each.
   std::map<NewtonShapeKey, NewtonCollision*> shapes;
+  // What the sweep of a fast body reached, kept from sweep to sweep, and the
+  // answers of the pairs asked in the current substep.
+  std::vector<NewtonSweepHit> sweepHits;
+  std::vector<NewtonSweepAnswer> sweepAnswers;
 
   const NewtonMaterialPair& FindPair(int group0, int group1) const;
   void ProcessContacts();
+  // Sweeps a fast body's inner sphere towards `to` and finds the first body
+  // on its way whose pair's callbacks keep the contact (false: none), every
+  // body before it having had those callbacks.
+  bool SweepFirstKept(btRigidBody* rigid, const btTransform& to, NewtonSweepHit& kept);
+  // Whether the pair's callbacks keep the contact the sweep reached: asked
+  // once a substep (SweepAsk), then remembered.
+  bool SweepKeeps(NewtonBody* swept, NewtonBody* other, const NewtonSweepHit& hit);
+  bool SweepAsk(NewtonBody* swept, NewtonBody* other, const NewtonSweepHit& hit);
   // Puts the pending bodies into Bullet's world, in creation order.
   void EnterPendingBodies();
   // Closes the holes that leaving bodies left in `bodies`.
@@ -231,6 +260,11 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+
+ protected:
+  // Fast bodies are swept in integrateTransforms, by the world's rule.
+  void createPredictiveContacts(btScalar timeStep) override;
+  void integrateTransforms(btScalar timeStep) override;
 
  private:
   NewtonWorld* m_owner;
@@ -252,6 +286,19 @@ class NewtonWalkHold {
 
 // Destroys the joints of a body (null: every joint), running their destructors.
 void NewtonDestroyJointsOf(NewtonWorld* world, const NewtonBody* body);
+
+// A contact point's friction and bounce by the pair's values: static
+// friction while the point slides slower than kStaticFrictionSpeed.
+inline void NewtonSetPointMaterial(const NewtonMaterialPair& pair, const btRigidBody* rigid0, const btRigidBody* rigid1,
+                                   btManifoldPoint& point) {
+  const btVector3 relative =
+      rigid0->getVelocityInLocalPoint(point.getPositionWorldOnA() - rigid0->getCenterOfMassPosition()) -
+      rigid1->getVelocityInLocalPoint(point.getPositionWorldOnB() - rigid1->getCenterOfMassPosition());
+  const btVector3& normal = point.m_normalWorldOnB;
+  const btVector3 sliding = relative - normal * relative.dot(normal);
+  point.m_combinedFriction = sliding.length() < kStaticFrictionSpeed ? pair.staticFriction : pair.kineticFriction;
+  point.m_combinedRestitution = pair.elasticity;
+}
 
 // Runs a callback that Bullet's frames called, keeping any exception for the
 // caller of the library to see.

@@ -273,13 +273,7 @@ void NewtonWorld::ProcessContacts() {
           continue;
         }
       }
-      const btVector3 relative =
-          rigid0->getVelocityInLocalPoint(point.getPositionWorldOnA() - rigid0->getCenterOfMassPosition()) -
-          rigid1->getVelocityInLocalPoint(point.getPositionWorldOnB() - rigid1->getCenterOfMassPosition());
-      const btVector3& normal = point.m_normalWorldOnB;
-      const btVector3 sliding = relative - normal * relative.dot(normal);
-      point.m_combinedFriction = sliding.length() < kStaticFrictionSpeed ? pair.staticFriction : pair.kineticFriction;
-      point.m_combinedRestitution = pair.elasticity;
+      NewtonSetPointMaterial(pair, rigid0, rigid1, point);
     }
     if (pair.end) NewtonGuarded(this, [&] { pair.end(&material); });
   }

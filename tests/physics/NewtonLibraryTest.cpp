@@ -5,10 +5,12 @@
 
 #include <irrlicht/matrix4.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "physics/library/Newton.h"
@@ -559,6 +561,96 @@ TEST_F(NewtonLibraryTest, BodyLeavingTheWorldIsToldOnceThenSleepsUntilMoved) {
   EXPECT_EQ(NewtonBodyGetSleepingState(body), 1);
   Update(300, 0.01f);
   EXPECT_EQ(left, 2);
+}
+
+// The answers the material callbacks give, and the pairs begin was asked for.
+struct SweepLog {
+  int beginAnswer = 1;
+  int processAnswer = 1;
+  std::vector<std::pair<const NewtonBody*, const NewtonBody*>> begun;
+  int processed = 0;
+  int ended = 0;
+};
+
+TEST_F(NewtonLibraryTest, FastBodyPassesWhatItsMaterialCallbacksDropAndStopsAtWhatTheyKeep) {
+  struct Case {
+    const char* name;
+    int beginAnswer, processAnswer;
+    bool moving;  // the box has mass and sleeps when the ball comes
+    bool passes;
+  };
+  const Case cases[] = {
+      {"begin drops the pair, static box", 0, 1, false, true},
+      {"begin drops the pair, moving box", 0, 1, true, true},
+      {"process drops the point, moving box", 1, 0, true, true},
+      {"kept, static box", 1, 1, false, false},
+      {"kept, moving box", 1, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    SweepLog log;
+    log.beginAnswer = c.beginAnswer;
+    log.processAnswer = c.processAnswer;
+    NewtonMaterialSetCollisionCallback(
+        world, 0, 0, &log,
+        [](const NewtonMaterial* material, const NewtonBody* body0, const NewtonBody* body1) {
+          SweepLog* log = static_cast<SweepLog*>(NewtonMaterialGetMaterialPairUserData(material));
+          log->begun.emplace_back(body0, body1);
+          return log->beginAnswer;
+        },
+        [](const NewtonMaterial* material, const NewtonContact*) {
+          SweepLog* log = static_cast<SweepLog*>(NewtonMaterialGetMaterialPairUserData(material));
+          ++log->processed;
+          return log->processAnswer;
+        },
+        [](const NewtonMaterial* material) {
+          ++static_cast<SweepLog*>(NewtonMaterialGetMaterialPairUserData(material))->ended;
+        });
+    float m[16];
+    Translation(m, 0, 0, 0);
+    NewtonCollision* thin = NewtonCreateBox(world, 2, 2, 0.2f, nullptr);
+    NewtonBody* box = c.moving ? Dynamic(thin, 5.0f, m) : Static(thin, m);
+    if (c.moving) {
+      NewtonBodySetForceAndTorqueCallback(box, nullptr);
+      NewtonWorldFreezeBody(world, box);
+    }
+    // 100 units a second from z = -5.5, weightless: at -0.5 and 0.5 after
+    // updates 5 and 6, so that it crosses the box inside update 6.
+    Translation(m, 0, 0, -5.5f);
+    NewtonBody* ball = Dynamic(NewtonCreateSphere(world, 0.25f, 0.25f, 0.25f, nullptr), 1.0f, m);
+    NewtonBodySetForceAndTorqueCallback(ball, nullptr);
+    const float velocity[3] = {0, 0, 100};
+    NewtonBodySetVelocity(ball, velocity);
+    Update(10, 0.01f);
+
+    float p[3], b[3], v[3];
+    Position(ball, p);
+    Position(box, b);
+    NewtonBodyGetVelocity(ball, v);
+    const bool asked = std::any_of(log.begun.begin(), log.begun.end(), [&](const auto& pair) {
+      return (pair.first == ball && pair.second == box) || (pair.first == box && pair.second == ball);
+    });
+    EXPECT_TRUE(asked);
+    if (c.beginAnswer) {
+      EXPECT_GT(log.processed, 0);
+      EXPECT_GT(log.ended, 0);
+    }
+    if (c.passes) {
+      EXPECT_NEAR(p[2], 4.5f, 1e-3f);
+      EXPECT_NEAR(v[2], 100.0f, 1e-3f);
+      EXPECT_EQ(b[0], 0.0f);
+      EXPECT_EQ(b[1], 0.0f);
+      EXPECT_EQ(b[2], 0.0f);
+    } else {
+      EXPECT_LT(p[2], b[2]);
+    }
+    // Reached, a sleeping box wakes as a touched one does.
+    if (c.moving) {
+      EXPECT_EQ(NewtonBodyGetSleepingState(box), 1);
+    }
+  }
 }
 
 TEST_F(NewtonLibraryTest, SameSceneTwiceGivesBitIdenticalPoses) {
