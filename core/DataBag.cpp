@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/archive/Archive.h"
+#include "core/Q47Error.h"
 #include "core/Utilities.h"
 
 CDataBag::CDataBag() = default;
@@ -88,6 +89,12 @@ bool CDataBag::Read(CArchive& archive) {
     more = archive.Read(token);
   }
   return true;
+}
+
+void CDataBag::ReadWhole(CArchive& archive) {
+  // The bag's own Read: a class built on the bag reads its record through this.
+  if (!CDataBag::Read(archive))
+    throw CQ47Error("Error reading:%s, Unexpected end of file", archive.GetFileName().c_str());
 }
 
 const char* CDataBag::GetTypeName() { return "Q47DATABAG"; }

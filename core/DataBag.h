@@ -36,8 +36,14 @@ class CDataBag : public virtual CSerializable {
   const Entries& GetEntries() const { return m_entries; }
 
   bool Write(CArchive& archive) override;
-  // Adds the entries read; entries the file does not mention stay.
+  // Adds the entries read; entries the file does not mention stay. False
+  // when the end of the file cut the record short.
   bool Read(CArchive& archive) override;
+  // Read, with a record cut short by the end of the file the archive's read
+  // error ("Error reading:NAME, Unexpected end of file"). The entries read
+  // before the error stay: a caller that must change nothing on an error
+  // reads into a bag of its own.
+  void ReadWhole(CArchive& archive);
   const char* GetTypeName() override;
 
  private:

@@ -68,6 +68,14 @@ bool EmptyFolder(int folder) {
 
 }  // namespace
 
+bool MayRemoveDirectoryTree(const std::string& path) {
+  if (path.empty()) return false;
+  std::string native = ToNativePath(path);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  struct stat info;
+  return lstat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && !IsProtected(ResolvedPath(native));
+}
+
 bool RemoveDirectoryTree(const std::string& path) {
   if (path.empty()) return false;
   std::string native = ToNativePath(path);

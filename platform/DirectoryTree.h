@@ -11,5 +11,8 @@ namespace Platform {
 // link, and a path resolving to the root, the current folder or a folder
 // holding the current folder. False when anything could not be removed.
 bool RemoveDirectoryTree(const std::string& path);
+// Whether RemoveDirectoryTree takes the path on: a folder that is no link,
+// and none of those it refuses.
+bool MayRemoveDirectoryTree(const std::string& path);
 
 }  // namespace Platform

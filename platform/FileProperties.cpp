@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/DirectoryTree.h"
 #include "platform/FileSystem.h"
+#include "platform/TreeCopy.h"
 
 namespace Platform {
 
@@ -97,8 +99,15 @@ bool MovePath(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty() || lstat(source.c_str(), &info) != 0 || lstat(target.c_str(), &existing) == 0)
     return false;
   if (rename(source.c_str(), target.c_str()) == 0) return true;
-  if (errno != EXDEV || !S_ISREG(info.st_mode)) return false;
-  if (!CopyFile(from, to, true)) return false;
+  if (errno != EXDEV) return false;
+  // To another file system: copied whole, then the source removed. A folder
+  // the removal would refuse (the working folder, or one holding it) is
+  // refused before anything is copied.
+  const bool folder = S_ISDIR(info.st_mode);
+  if ((folder && !MayRemoveDirectoryTree(from)) || !CopyTreeForMove(from, to)) return false;
+  // A removal that fails part-way answers false and leaves the copy whole:
+  // whatever it removed is there.
+  if (folder) return RemoveDirectoryTree(from);
   if (unlink(source.c_str()) == 0) return true;
   // The file must be in one place only, never in both and never in none.
   unlink(target.c_str());

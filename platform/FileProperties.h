@@ -27,8 +27,9 @@ bool SetStoredAttributes(const std::string& path, uint32_t attributes);
 // Removes a file or a link (never what the link points to); folders are
 // refused.
 bool DeleteFileOrLink(const std::string& path);
-// Renames a file or folder; a file on another file system is copied there
-// and then removed. Fails when the destination exists.
+// Renames a file, link or folder; to another file system it is copied there
+// whole (CopyTreeForMove) and then removed. Fails when the destination
+// exists, and changes nothing then or when the copy fails.
 bool MovePath(const std::string& from, const std::string& to);
 
 // The roots of the drives: one, "/".

@@ -154,6 +154,23 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   return ok;
 }
 
+bool CreateFileBeside(const std::string& name, std::string& created) {
+  if (name.empty()) return false;
+  const std::string native = ToNativePath(name) + ".saving";
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    const std::string candidate = attempt == 1 ? native : native + std::to_string(attempt);
+    // The mode is a new file's, as the C library's fopen gives it.
+    const int made = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (made >= 0) {
+      close(made);
+      created = candidate;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
   entries.clear();
   std::string native = path.empty() ? std::string(".") : ToNativePath(path);

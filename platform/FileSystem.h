@@ -48,6 +48,13 @@ bool MoveFile(const std::string& from, const std::string& to);
 // removed.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 
+// Creates a new empty file beside `name` under a name that nothing held
+// ("NAME.saving", else "NAME.saving2", "NAME.saving3" ... up to
+// "NAME.saving100"), for a save to write whole and rename into place, so
+// that the save removes, and takes the place of, only what it made itself.
+// The name made in `created`; false when none could be made.
+bool CreateFileBeside(const std::string& name, std::string& created);
+
 struct DirectoryEntry {
   std::string name;
   bool isDirectory;

@@ -70,6 +70,14 @@ bool HasAttribute(const char* path, uint32_t bit) {
   return attributes != Platform::kInvalidFileAttributes && (attributes & bit) != 0;
 }
 
+// Being a folder is no attribute a script sets or clears: a folder is normal
+// when setNormal would leave it as it is, as a file is.
+bool IsNormal(const char* path) {
+  const uint32_t attributes = Platform::GetStoredAttributes(path);
+  if (attributes == Platform::kInvalidFileAttributes) return false;
+  return (attributes & ~(Platform::kFileAttributeDirectory | Platform::kFileAttributeNormal)) == 0;
+}
+
 uint64_t Quotient(uint64_t bytes, uint32_t divisor) { return divisor == 0 ? 0 : bytes / divisor; }
 
 }  // namespace
@@ -143,7 +151,7 @@ bool q47io::copyFile(const char* from, const char* to) { return Platform::CopyFi
 bool q47io::moveFile(const char* from, const char* to) { return Platform::MovePath(from, to); }
 
 bool q47io::setNormal(const char* path) { return Platform::SetStoredAttributes(path, 0); }
-bool q47io::isNormal(const char* path) { return HasAttribute(path, Platform::kFileAttributeNormal); }
+bool q47io::isNormal(const char* path) { return IsNormal(path); }
 bool q47io::setHidden(const char* path) {
   return Platform::SetStoredAttributes(path, Platform::kFileAttributeHidden);
 }
@@ -222,15 +230,20 @@ void RegisterIoModule(LuaState* state, q47io* object) {
        "from: the file to copy; to: the copy, replaced when it exists | true when copied (a partly written copy is "
        "removed) | Copies a file with its permissions."},
       {"moveFile", &q47io::moveFile,
-       "from: the file or folder; to: its new path, which must not exist | true when moved | Moves or renames a "
-       "file or folder, copying across file systems."},
+       "from: the file, link or folder; to: its new path, which must not exist | true when moved; false, with "
+       "nothing changed, when it could not be. To another file system the move copies it whole (permissions, times "
+       "and attributes kept, links as links) and then removes it; it refuses a folder holding anything but files, "
+       "folders and links, or one it could not empty afterwards (such as the current folder), and a copy that "
+       "fails part-way removes all it made | Moves or renames a file, link or folder, copying it whole to another "
+       "file system."},
       {"setNormal", &q47io::setNormal,
        "path: a file or folder; \"/\" and \"\\\" both separate | true when set; false when the path does not exist "
        "or the attribute cannot be kept (a file system without user extended attributes keeps only read-only) | "
        "Clears the read-only, hidden, system and archive attributes."},
       {"isNormal", &q47io::isNormal,
-       "path: a file or folder; \"/\" and \"\\\" both separate | true when the path has no other attribute; false "
-       "when it does not exist | Tells whether the path has only the normal attribute."},
+       "path: a file or folder; \"/\" and \"\\\" both separate | true when the path has none of the read-only, "
+       "hidden, system and archive attributes (being a folder counts as none); false when it does not exist | Tells "
+       "whether the path has only the normal attribute."},
       {"setHidden", &q47io::setHidden,
        "path: a file or folder; \"/\" and \"\\\" both separate | true when set; false when the path does not exist "
        "or the attribute cannot be kept (a file system without user extended attributes keeps only read-only) | "

@@ -1,7 +1,6 @@
 #include "world/ScenarioData.h"
 
 #include "core/archive/Archive.h"
-#include "core/Q47Error.h"
 
 CScenarioData::CScenarioData()
     : CFolderData(Kind{GetLock(), "scenario", "[CScenarioData::Load] Successfully loaded scenario script", false,
@@ -31,8 +30,7 @@ bool CScenarioData::Read(CArchive& archive) {
   std::string scriptName;
   archive.Read(scriptName);
   CDataBag data;
-  if (!data.Read(archive))
-    throw CQ47Error("Error reading:%s, Unexpected end of file", archive.GetFileName().c_str());
+  data.ReadWhole(archive);
   m_scriptName = scriptName;
   for (const auto& entry : data.GetEntries()) m_data.Set(entry.first, entry.second);
   return true;

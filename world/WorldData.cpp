@@ -4,7 +4,6 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "core/archive/Archive.h"
-#include "core/Q47Error.h"
 #include "physics/PhysicsEngine.h"
 #include "sound/SoundEngine.h"
 #include "world/WorldLock.h"
@@ -91,8 +90,7 @@ bool CWorldData::Read(CArchive& archive) {
   m_fog.Read(archive);
   m_sky.Read(archive);
   if (!engineRecords) GetPhysicsEngineInstance()->Read(archive);
-  if (!m_data.Read(archive))
-    throw CQ47Error("Error reading:%s, Unexpected end of file", archive.GetFileName().c_str());
+  m_data.ReadWhole(archive);
   for (CSerializable* map : GetFileOrder()) map->Read(archive);
   return true;
 }

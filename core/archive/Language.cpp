@@ -7,8 +7,12 @@ bool CLanguage::Write(CArchive& archive) {
   return true;
 }
 
+// Taken whole or not at all: a file cut short, or broken anywhere, changes
+// nothing.
 bool CLanguage::Read(CArchive& archive) {
-  m_table.Read(archive);
+  CDataBag loaded;
+  loaded.ReadWhole(archive);
+  for (const auto& entry : loaded.GetEntries()) m_table.Set(entry.first, entry.second);
   return true;
 }
 

@@ -28,7 +28,8 @@ class CLanguage : public virtual CSerializable {
   size_t Count() const;
 
   // Adds ".q47language" when the name has no extension; entries read are
-  // merged into the table.
+  // merged into the table, all of them or, when the read fails (a file cut
+  // short included), none.
   bool Load(const std::string& name);
   // Writes under exactly the given name, as text or binary.
   bool Save(const std::string& name, bool text);

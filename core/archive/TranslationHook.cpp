@@ -22,20 +22,11 @@ void CTranslationHook::Clear() {
 
 bool CTranslationHook::LoadFile(const std::string& name) {
   // Read outside the lock: a failing read raises an error whose listeners
-  // may translate. What was read before a failure is kept all the same.
+  // may translate. A read that fails leaves the table as it was.
   CLanguage loaded;
-  auto merge = [&] {
-    CScopedLock lock(m_lock);
-    for (const auto& entry : loaded.GetTable().GetEntries()) m_table.GetTable().Set(entry.first, entry.second);
-  };
-  bool ok;
-  try {
-    ok = loaded.Load(name);
-  } catch (...) {
-    merge();
-    throw;
-  }
-  merge();
+  const bool ok = loaded.Load(name);
+  CScopedLock lock(m_lock);
+  for (const auto& entry : loaded.GetTable().GetEntries()) m_table.GetTable().Set(entry.first, entry.second);
   return ok;
 }
 

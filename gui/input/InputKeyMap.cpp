@@ -6,7 +6,9 @@
 #include "core/Q47Error.h"
 #include "host/app/Application.h"
 #include "core/Utilities.h"
+#include "core/archive/BinaryArchive.h"
 #include "core/archive/SerializableFile.h"
+#include "core/archive/TextArchive.h"
 #include "core/DataBag.h"
 
 namespace {
@@ -25,6 +27,38 @@ void RefuseBindingEnd(const char* operation, const char* what, const std::string
     throw CQ47Error("[CGuiManager::CInputKeyMap::%s] Key code %s cannot hold a vertical bar, which ends a binding "
                     "in key files:%s",
                     operation, what, text.c_str());
+}
+
+static_assert(CInputKeyMap::MaxActionNameSize + 3 == CTextArchive::MaxTokenSize &&
+                  CInputKeyMap::MaxBindingsSize + 2 == CTextArchive::MaxTokenSize &&
+                  CInputKeyMap::MaxBindingsSize <= CBinaryArchive::MaxStringSize,
+              "a key file's longest name and bindings follow from its archives' longest strings");
+
+// What one binding takes of its action's saved value.
+size_t SavedSize(const CInputKeyEntry& entry) { return CInputKeyMap::FormatEntry(entry).size() + 1; }
+
+size_t SavedSize(const std::vector<CInputKeyEntry>& bindings) {
+  size_t size = 0;
+  for (const CInputKeyEntry& entry : bindings) size += SavedSize(entry);
+  return size;
+}
+
+// Every save would fail on such an action, in the text form at least; the
+// texts themselves are not repeated in the message, as they may be long.
+void RefuseLongName(const char* operation, const std::string& action) {
+  if (action.size() > CInputKeyMap::MaxActionNameSize)
+    throw CQ47Error("[CGuiManager::CInputKeyMap::%s] Key code action name of %zu bytes is longer than a key file "
+                    "holds (%zu bytes)",
+                    operation, action.size(), CInputKeyMap::MaxActionNameSize);
+}
+
+// A change that makes the bindings no longer is let through, so that an
+// action a file made too long can still be mended.
+void RefuseLongBindings(const char* operation, const std::string& action, size_t before, size_t after) {
+  if (after > CInputKeyMap::MaxBindingsSize && after > before)
+    throw CQ47Error("[CGuiManager::CInputKeyMap::%s] Key code bindings of action %s would take %zu bytes in a key "
+                    "file, more than it holds (%zu bytes)",
+                    operation, action.c_str(), after, CInputKeyMap::MaxBindingsSize);
 }
 
 std::string Trim(const std::string& text) {
@@ -87,6 +121,11 @@ void CInputKeyMap::AddActionKeyCode(const std::string& action, const std::string
   entry.code = code;
   entry.shift = shift;
   entry.control = control;
+  CScopedLock lock(MapLock());
+  auto found = m_actions.find(action);
+  if (found == m_actions.end()) RefuseLongName("AddActionKeyCode", action);
+  const size_t before = found == m_actions.end() ? 0 : SavedSize(found->second);
+  RefuseLongBindings("AddActionKeyCode", action, before, before + SavedSize(entry));
   AddKeyEntry(action, entry);
 }
 
@@ -102,7 +141,11 @@ void CInputKeyMap::RemoveAction(const std::string& action) {
 
 int32_t CInputKeyMap::GetOrCreateKeyCount(const std::string& action) {
   CScopedLock lock(MapLock());
-  return static_cast<int32_t>(m_actions[action].size());
+  auto found = m_actions.find(action);
+  if (found != m_actions.end()) return static_cast<int32_t>(found->second.size());
+  RefuseLongName("GetOrCreateKeyCount", action);
+  m_actions[action];
+  return 0;
 }
 
 CInputKeyEntry& CInputKeyMap::GetKeyCode(const std::string& action, int32_t index) {
@@ -116,11 +159,23 @@ CInputKeyEntry& CInputKeyMap::GetKeyCode(const std::string& action, int32_t inde
   return found->second[static_cast<size_t>(index)];
 }
 
-void CInputKeyMap::SetKeyDescription(const std::string& action, int32_t index, const std::string& description) {
+void CInputKeyMap::ChangeKeyEntry(const char* operation, const std::string& action, int32_t index,
+                                  const std::function<void(CInputKeyEntry&)>& change) {
   CScopedLock lock(MapLock());
   CInputKeyEntry& entry = GetKeyCode(action, index);
+  CInputKeyEntry changed = entry;
+  change(changed);
+  const size_t before = SavedSize(m_actions.at(action));
+  RefuseLongBindings(operation, action, before, before - SavedSize(entry) + SavedSize(changed));
+  entry = changed;
+}
+
+void CInputKeyMap::SetKeyDescription(const std::string& action, int32_t index, const std::string& description) {
+  CScopedLock lock(MapLock());
+  GetKeyCode(action, index);
   RefuseBindingEnd("SetKeyDescription", "description", description);
-  entry.description = description;
+  ChangeKeyEntry("SetKeyDescription", action, index,
+                 [&description](CInputKeyEntry& entry) { entry.description = description; });
 }
 
 bool CInputKeyMap::AnyBindingHas(const std::string& action, bool CInputKeyEntry::*flag) {
@@ -245,20 +300,14 @@ void CInputKeyMap::ParseValue(const std::string& action, const std::string& valu
   }
 }
 
+// Taken whole or not at all: a file cut short, or broken anywhere, adds no
+// binding.
 bool CInputKeyMap::Read(CArchive& archive) {
-  // Entries read before a format error still become bindings.
   CDataBag bag;
-  bool read = false;
-  try {
-    read = bag.Read(archive);
-  } catch (...) {
-    CScopedLock lock(MapLock());
-    for (const auto& entry : bag.GetEntries()) ParseValue(entry.first, entry.second);
-    throw;
-  }
+  bag.ReadWhole(archive);
   CScopedLock lock(MapLock());
   for (const auto& entry : bag.GetEntries()) ParseValue(entry.first, entry.second);
-  return read;
+  return true;
 }
 
 int32_t CInputKeyMap::Load(const std::string& fileName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,23 +39,40 @@ class CInputKeyMap final : public CEventListener<CKeyEvent>, public virtual CSer
   CInputKeyMap(const CInputKeyMap&) = delete;
   CInputKeyMap& operator=(const CInputKeyMap&) = delete;
 
+  // The longest action name, and the longest text of one action's bindings
+  // (each binding's code, "+0x10" for shift, "+0x11" for control, ":", its
+  // description and "|"), that both forms of a key file hold: a text token is
+  // at most CTextArchive::MaxTokenSize bytes, with the key's "-" and the
+  // quotes that a text holding white space takes.
+  static constexpr size_t MaxActionNameSize = 4092;
+  static constexpr size_t MaxBindingsSize = 4093;
+
   void Clear();
   // Every binding's on and toggled flags false.
   void Reset();
   bool ActionExists(const std::string& action);
   // Appends a binding, creating the action when absent; the same key may be
-  // bound twice. An action name or description holding "|", which ends a
-  // binding in key files, is refused (CQ47Error).
+  // bound twice. Refused (CQ47Error, nothing changed): an action name or
+  // description holding "|", which ends a binding in key files, and a new
+  // action's name, or the action's bindings, longer than a key file holds.
   void AddActionKeyCode(const std::string& action, const std::string& description, int32_t code, bool shift,
                         bool control);
+  // Appends a binding as a file gave it, unchecked.
   void AddKeyEntry(const std::string& action, const CInputKeyEntry& entry);
   void RemoveAction(const std::string& action);
-  // Creates the action without bindings when absent; the number of bindings.
+  // Creates the action without bindings when absent, refusing a name longer
+  // than a key file holds; the number of bindings.
   int32_t GetOrCreateKeyCount(const std::string& action);
   // The binding itself: hold the graphics lock while using it. Throws when the
   // action is absent or the index lies outside its bindings.
   CInputKeyEntry& GetKeyCode(const std::string& action, int32_t index);
-  // Throws as GetKeyCode does, and refuses a description holding "|".
+  // Changes a binding through `change`, under the graphics lock. Throws as
+  // GetKeyCode does, and refuses (nothing changed) a change that makes the
+  // action's bindings longer than a key file holds; `operation` names the
+  // caller in the error.
+  void ChangeKeyEntry(const char* operation, const std::string& action, int32_t index,
+                      const std::function<void(CInputKeyEntry&)>& change);
+  // Throws as ChangeKeyEntry does, and refuses a description holding "|".
   void SetKeyDescription(const std::string& action, int32_t index, const std::string& description);
   bool IsActionOn(const std::string& action);
   void SetActionOn(const std::string& action, bool on);
@@ -66,7 +84,9 @@ class CInputKeyMap final : public CEventListener<CKeyEvent>, public virtual CSer
   // The action names in ascending byte order.
   std::vector<std::string> GetActionNames();
 
-  // Appends what the file holds; the number of actions afterwards.
+  // Appends what the file holds; the number of actions afterwards. A file
+  // that cannot be read whole (cut short included) is the archive's read
+  // error, and adds nothing.
   int32_t Load(const std::string& fileName);
   // The number of actions; throws when the file cannot be written, or would
   // not read back (a description holding "|", which only a load can give).

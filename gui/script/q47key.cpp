@@ -17,6 +17,17 @@
   "\"[CGuiManager::CInputKeyMap::Save] Key code description of action NAME cannot hold a vertical bar, which ends a " \
   "binding in key files:TEXT\""
 
+// What a key file holds of one action, said where names and bindings are
+// given.
+#define Q47_KEY_NAME_LIMIT                                                                                          \
+  "a new action's name longer than 4,092 bytes, which no key file holds: \"[CGuiManager::CInputKeyMap::OPERATION] " \
+  "Key code action name of N bytes is longer than a key file holds (4092 bytes)\""
+#define Q47_KEY_BINDINGS_LIMIT                                                                                      \
+  "bindings of one action that would take more than 4,093 bytes in a key file (each binding its code such as "      \
+  "\"0x57\", \"+0x10\" with Shift, \"+0x11\" with Control, \":\", its description and a vertical bar): "            \
+  "\"[CGuiManager::CInputKeyMap::OPERATION] Key code bindings of action NAME would take N bytes in a key file, more " \
+  "than it holds (4093 bytes)\"; nothing changes"
+
 namespace Q47 {
 
 namespace {
@@ -87,8 +98,13 @@ int q47key::getActionKeyCode(const char* action, int index) {
   return WithBinding(action, index, [](CInputKeyEntry& entry) { return entry.code; });
 }
 
+void q47key::ChangeBinding(const char* action, int index, const std::function<void(CInputKeyEntry&)>& change) {
+  CScopedLock lock(GetGuiHostInstance()->GetLock());
+  MapOf(action).ChangeKeyEntry("ChangeKeyEntry", action, index, change);
+}
+
 void q47key::setActionKeyCode(const char* action, int index, int code) {
-  WithBinding(action, index, [code](CInputKeyEntry& entry) { entry.code = code; });
+  ChangeBinding(action, index, [code](CInputKeyEntry& entry) { entry.code = code; });
 }
 
 std::string q47key::getActionKeyCodeHex(const char* action, int index) {
@@ -109,7 +125,7 @@ bool q47key::getActionKeyShiftState(const char* action, int index) {
 }
 
 void q47key::setActionKeyShiftState(const char* action, int index, bool state) {
-  WithBinding(action, index, [state](CInputKeyEntry& entry) { entry.shift = state; });
+  ChangeBinding(action, index, [state](CInputKeyEntry& entry) { entry.shift = state; });
 }
 
 bool q47key::getActionKeyControlState(const char* action, int index) {
@@ -117,7 +133,7 @@ bool q47key::getActionKeyControlState(const char* action, int index) {
 }
 
 void q47key::setActionKeyControlState(const char* action, int index, bool state) {
-  WithBinding(action, index, [state](CInputKeyEntry& entry) { entry.control = state; });
+  ChangeBinding(action, index, [state](CInputKeyEntry& entry) { entry.control = state; });
 }
 
 int q47key::loadCameraCodes(const char* fileName) {
@@ -166,7 +182,8 @@ void RegisterKeyModule(CScriptManager* manager) {
        "must be held | | Adds a binding of the key to the action in the action key map, creating the action. | an action "
        "name or description holding a vertical bar, which ends a binding in key files: "
        "\"[CGuiManager::CInputKeyMap::AddActionKeyCode] Key code description cannot hold a vertical bar, which ends "
-       "a binding in key files:TEXT\" (\"action name\" for the name); nothing is added"},
+       "a binding in key files:TEXT\" (\"action name\" for the name); " Q47_KEY_NAME_LIMIT
+       "; " Q47_KEY_BINDINGS_LIMIT},
       {"removeAction", &q47key::removeAction,
        "action: the action's name | | Removes the action and its bindings from the action key map."},
       {"actionExists", &q47key::actionExists,
@@ -175,7 +192,8 @@ void RegisterKeyModule(CScriptManager* manager) {
       {"loadCodes", &q47key::loadCodes,
        "fileName: a key map file, found along the search paths (\".q47key\" added to a name without extension) | "
        "the number of actions of the action key map afterwards | Adds the file's bindings to the action key map. | "
-       "a file that is missing or not a key map: the archive's \"Error reading:...\""},
+       "a file that is missing, not a key map or cut short: the archive's \"Error reading:NAME...\", and nothing "
+       "of the file is added"},
       {"saveCodes", &q47key::saveCodes,
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the action key map. | "
@@ -187,7 +205,7 @@ void RegisterKeyModule(CScriptManager* manager) {
        "function that its NAME_OnError handler does not take"},
       {"getActionKeyCount", &q47key::getActionKeyCount,
        "action: the action's name | the number of its bindings; 0 for an action that neither map has, which is then "
-       "created in the action key map | Counts an action's bindings."},
+       "created in the action key map | Counts an action's bindings. | " Q47_KEY_NAME_LIMIT " (nothing is created)"},
       {"getActionKeyCode", &q47key::getActionKeyCode,
        "action: the action's name; index: the binding, counted from 0 | the binding's key code | Returns a "
        "binding's key code. | an action that neither map has: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code "
@@ -197,7 +215,7 @@ void RegisterKeyModule(CScriptManager* manager) {
        "action: the action's name; index: the binding, counted from 0; code: the key code | | Sets a binding's key "
        "code. | an action that neither map has: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not "
        "set.\"; an index outside its bindings: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of "
-       "range for action NAME (N keys).\""},
+       "range for action NAME (N keys).\"; " Q47_KEY_BINDINGS_LIMIT},
       {"getActionKeyCodeHex", &q47key::getActionKeyCodeHex,
        "action: the action's name; index: the binding, counted from 0 | the key code as \"0x%02X\" text, such as "
        "\"0x57\" | Returns a binding's key code as hexadecimal text. | an action that neither map has: "
@@ -214,7 +232,7 @@ void RegisterKeyModule(CScriptManager* manager) {
        "action name not set.\"; an index outside its bindings: \"[CGuiManager::CInputKeyMap::GetKeyCode] Key code "
        "index N out of range for action NAME (N keys).\"; a description holding a vertical bar: "
        "\"[CGuiManager::CInputKeyMap::SetKeyDescription] Key code description cannot hold a vertical bar, which "
-       "ends a binding in key files:TEXT\" (the description stays as it was)"},
+       "ends a binding in key files:TEXT\" (the description stays as it was); " Q47_KEY_BINDINGS_LIMIT},
       {"getActionKeyShiftState", &q47key::getActionKeyShiftState,
        "action: the action's name; index: the binding, counted from 0 | true when the binding needs Shift | Tells "
        "whether a binding needs Shift held. | an action that neither map has: "
@@ -224,7 +242,8 @@ void RegisterKeyModule(CScriptManager* manager) {
        "action: the action's name; index: the binding, counted from 0; state: whether Shift must be held | | Sets "
        "whether a binding needs Shift held. | an action that neither map has: "
        "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.\"; an index outside its bindings: "
-       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\""},
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\"; "
+       Q47_KEY_BINDINGS_LIMIT},
       {"getActionKeyControlState", &q47key::getActionKeyControlState,
        "action: the action's name; index: the binding, counted from 0 | true when the binding needs Control | Tells "
        "whether a binding needs Control held. | an action that neither map has: "
@@ -234,11 +253,13 @@ void RegisterKeyModule(CScriptManager* manager) {
        "action: the action's name; index: the binding, counted from 0; state: whether Control must be held | | Sets "
        "whether a binding needs Control held. | an action that neither map has: "
        "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code action name not set.\"; an index outside its bindings: "
-       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\""},
+       "\"[CGuiManager::CInputKeyMap::GetKeyCode] Key code index N out of range for action NAME (N keys).\"; "
+       Q47_KEY_BINDINGS_LIMIT},
       {"loadCameraCodes", &q47key::loadCameraCodes,
        "fileName: a key map file, found along the search paths (\".q47key\" added to a name without extension) | "
        "the number of actions of the camera key map afterwards | Adds the file's bindings to the camera key map, "
-       "after those it has. | a file that is missing or not a key map: the archive's \"Error reading:...\""},
+       "after those it has. | a file that is missing, not a key map or cut short: the archive's \"Error "
+       "reading:NAME...\", and nothing of the file is added"},
       {"saveCameraCodes", &q47key::saveCameraCodes,
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the camera key map. | "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/script/ScriptModule.h"
@@ -54,6 +55,9 @@ class q47key : public CScriptModule {
   // Calls `use` with one binding of the action while the maps' lock is held.
   template <class Use>
   static auto WithBinding(const char* action, int index, Use use);
+  // Changes one binding of the action, refused when the action's bindings
+  // would no longer fit a key file.
+  static void ChangeBinding(const char* action, int index, const std::function<void(CInputKeyEntry&)>& change);
   void CallForEach(const char* function, CInputKeyMap& map);
 };
 

@@ -8,7 +8,7 @@ bool COptions::Write(CArchive& archive) {
 }
 
 bool COptions::Read(CArchive& archive) {
-  CDataBag::Read(archive);
+  ReadWhole(archive);
   return true;
 }
 

@@ -577,7 +577,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "name: an options file, found along the search paths (\".q47cfg\" added to a name without extension) | true "
        "when read | Replaces the application's options with those of the file. | a file that is missing or "
        "unreadable: \"Error reading:NAME, Line: N, Expected:..., Received:...\", NAME the file asked for (nothing "
-       "else is read in place of a missing one); the options stay as they were"},
+       "else is read in place of a missing one); a file cut short: \"Error reading:NAME, Unexpected end of "
+       "file\"; the options stay as they were"},
       {"saveOptions", &q47app::saveOptions,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
        "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
@@ -640,11 +641,12 @@ void RegisterAppModule(CScriptManager* manager) {
        "every such file to the table, a file on an earlier search path winning; entries already in the table that "
        "the files do not give stay (clearTranslations first to switch languages), and texts already shown do not "
        "change (see [Translations](../guide/translations.md)). | a file that is found but "
-       "unreadable: the archive's \"Error reading:...\""},
+       "unreadable or cut short: the archive's \"Error reading:NAME...\"; nothing of that file is added (the files "
+       "read before it stay)"},
       {"loadSingleTranslation", &q47app::loadSingleTranslation,
        "name: a language file, found along the search paths (\".q47language\" added to a name without extension) | "
        "true when read; false when not found | Adds the translations of the one file to the table. | a file that is "
-       "found but unreadable: the archive's \"Error reading:...\""},
+       "found but unreadable or cut short: the archive's \"Error reading:NAME...\", and nothing of it is added"},
       {"saveTranslations", &q47app::saveTranslations,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
        "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT

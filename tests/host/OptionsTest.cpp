@@ -218,7 +218,7 @@ TEST_F(TranslationHookTest, ArchivesWithTheHookTranslateStringsTheyRead) {
   }
 }
 
-TEST_F(TranslationHookTest, LoadsFilesLastToFirstAndKeepsWhatAFailedReadGot) {
+TEST_F(TranslationHookTest, LoadsFilesLastToFirstAndKeepsNothingOfAFailedRead) {
   CLanguage first, second;
   first.Set("Menu", "File", "first");
   second.Set("Menu", "File", "second");
@@ -235,14 +235,15 @@ TEST_F(TranslationHookTest, LoadsFilesLastToFirstAndKeepsWhatAFailedReadGot) {
   EXPECT_EQ(out, "only second");
 
   // A file whose record breaks off with a number where a key belongs: the
-  // load fails with the archive's error, and the entries before it are kept.
-  std::string broken = BinaryFile("Q47LANGUAGE", {"-[A][B]", "kept"});
+  // load fails with the archive's error, and the entries before it are not
+  // taken, nor is anything the table held changed.
+  std::string broken = BinaryFile("Q47LANGUAGE", {"-[A][B]", "not kept", "-[Menu][File]", "not kept"});
   broken.resize(broken.size() - 6);  // the closing "}"
   WriteFile("broken.q47language", broken + std::string("\x08\x01\x00\x00\x00", 5));
-  CTranslationHook partial;
-  EXPECT_THROW(partial.LoadFile(Path("broken.q47language")), CQ47Error);
-  EXPECT_TRUE(partial.Lookup("A", "B", out));
-  EXPECT_EQ(out, "kept");
+  EXPECT_THROW(hook.LoadFile(Path("broken.q47language")), CQ47Error);
+  EXPECT_FALSE(hook.Lookup("A", "B", out));
+  EXPECT_TRUE(hook.Lookup("Menu", "File", out));
+  EXPECT_EQ(out, "first");
 }
 
 TEST(TranslationHookFixture, ReadsAHandWrittenFile) {

@@ -206,6 +206,17 @@ TEST_F(CryptoFileTest, OutputIsReplacedOnlyByAWholeRun) {
   EXPECT_TRUE(crypto().decompressFileZLIB(Path("packed.z").c_str(), output.c_str()));
   EXPECT_EQ("new content", TestSupport::ReadFile(output));
   EXPECT_FALSE(std::filesystem::exists(output + ".saving"));
+
+  // What already holds the name beside the output is not the run's own: it
+  // stays as it was, and the run writes beside it under another name.
+  std::filesystem::create_directory(output + ".saving");
+  TestSupport::WriteFile(output + ".saving2", "another program's");
+  TestSupport::WriteFile(output, "old");
+  EXPECT_TRUE(crypto().decompressFileZLIB(Path("packed.z").c_str(), output.c_str()));
+  EXPECT_EQ("new content", TestSupport::ReadFile(output));
+  EXPECT_TRUE(std::filesystem::is_directory(output + ".saving"));
+  EXPECT_EQ("another program's", TestSupport::ReadFile(output + ".saving2"));
+  EXPECT_FALSE(std::filesystem::exists(output + ".saving3"));
 }
 
 template <class Key>

@@ -8,3 +8,7 @@ if(TARGET q47io)
       "Q47IO_PLUGIN_DIR=$<TARGET_FILE_DIR:q47io>;Q47IO_SCRATCH=${CMAKE_CURRENT_BINARY_DIR}/q47io_scratch/${name}")
   endforeach()
 endif()
+# Where no second file system is at hand the move test has nothing to test.
+if(TEST q47io/io_move_across)
+  set_tests_properties(q47io/io_move_across PROPERTIES SKIP_REGULAR_EXPRESSION "no second file system to move to")
+endif()
