@@ -39,6 +39,33 @@ CVector3f Velocity(NewtonBody* body) {
   return CVector3f(v[0], v[1], v[2]);
 }
 
+float StepTime() { return NewtonGetTimeStep(GetPhysicsEngineInstance()->GetWorld()); }
+
+// A limit is a stop, not a spring. The limit row pushes one way only
+// (`pushes` +1: along its direction, -1: against it), and its error is the
+// way from the joint to the limit along that direction. Where the limit lies
+// the way the row pushes, the joint is past it and is taken back to it within
+// the step; where it lies the other way, the error is the room left, which
+// the joint may cover within the step and no more. So a body driven into a
+// limit comes to rest on it, one that reaches it at speed stops there instead
+// of passing it and being thrown back, and a limit never pulls. The row
+// stands whenever the joint is nearer this limit than the other, inside the
+// limits too, so that the step that would carry the joint past the limit
+// already holds it.
+void LimitRowBounds(NewtonJoint* joint, int pushes) {
+  NewtonUserJointSetRowStiffness(joint, 1.0f);
+  if (pushes > 0)
+    NewtonUserJointSetRowMinimumFriction(joint, 0);
+  else
+    NewtonUserJointSetRowMaximumFriction(joint, 0);
+}
+
+// Which of two limits the joint heads for: the one nearer where its present
+// speed takes it within the step.
+bool NearerMaximum(float value, float rate, float minimum, float maximum) {
+  return value + rate * StepTime() > 0.5f * (minimum + maximum);
+}
+
 }  // namespace
 
 // --- hinge ----------------------------------------------------------------------
@@ -78,14 +105,12 @@ void CustomHinge::SubmitConstraints() {
     Angular(m_joint, 0, m_front0);
     NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
   } else if (m_limitsEnabled) {
+    // The angle grows as the child turns backwards about the pin.
     const float angle = std::atan2(Dot(Cross(m_up0, m_up1), m_front0), Dot(m_up0, m_up1));
-    if (angle < m_minLimit) {
-      Angular(m_joint, 2 * (angle - m_minLimit), m_front0);
-      NewtonUserJointSetRowStiffness(m_joint, 1.0f);
-    } else if (angle > m_maxLimit) {
-      Angular(m_joint, 2 * (angle - m_maxLimit), m_front0);
-      NewtonUserJointSetRowStiffness(m_joint, 1.0f);
-    }
+    const float rate = -Dot(Omega(ChildBody()) - Omega(ParentBody()), m_front0);
+    const bool maximum = NearerMaximum(angle, rate, m_minLimit, m_maxLimit);
+    Angular(m_joint, angle - (maximum ? m_maxLimit : m_minLimit), m_front0);
+    LimitRowBounds(m_joint, maximum ? 1 : -1);
   }
 }
 
@@ -107,16 +132,15 @@ CVector3f PinLineRows(NewtonJoint* joint, CVector3f& p1, const CVector3f& p0, co
   return original;
 }
 
-void DistanceLimitRow(NewtonJoint* joint, const CVector3f& p0, const CVector3f& original, const CVector3f& f0,
-                      float minimum, float maximum) {
+// The limit row of a slide along the pin: the child's origin against the
+// point of the limit it heads for.
+void DistanceLimitRow(NewtonJoint* joint, NewtonBody* child, NewtonBody* parent, const CVector3f& p0,
+                      const CVector3f& original, const CVector3f& f0, float minimum, float maximum) {
   const float distance = Dot(p0 - original, f0);
-  if (distance < minimum) {
-    Linear(joint, p0, p0, f0);
-    NewtonUserJointSetRowMinimumFriction(joint, 0);
-  } else if (distance > maximum) {
-    Linear(joint, p0, p0, f0);
-    NewtonUserJointSetRowMaximumFriction(joint, 0);
-  }
+  const float rate = Dot(Velocity(child) - Velocity(parent), f0);
+  const bool towardsMaximum = NearerMaximum(distance, rate, minimum, maximum);
+  Linear(joint, p0, p0 + f0 * ((towardsMaximum ? maximum : minimum) - distance), f0);
+  LimitRowBounds(joint, towardsMaximum ? -1 : 1);
 }
 
 }  // namespace
@@ -147,7 +171,7 @@ void CustomCorkScrew::SubmitConstraints() {
     Angular(m_joint, 0, m_front0);
     NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
   } else if (m_limitsEnabled) {
-    DistanceLimitRow(m_joint, m_origin0, original, m_front0, m_minLimit, m_maxLimit);
+    DistanceLimitRow(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
   }
 }
 
@@ -173,7 +197,8 @@ void CustomSlider::SubmitConstraints() {
   const CVector3f original = PinLineRows(m_joint, m_origin1, m_origin0, m_front0, m_front1, m_up0, m_right0);
   const CVector3f s0 = m_origin0 + m_up0 * kPinLength, s1 = m_origin1 + m_up1 * kPinLength;
   Linear(m_joint, s0, s1, m_right0);
-  if (m_limitsEnabled) DistanceLimitRow(m_joint, m_origin0, original, m_front0, m_minLimit, m_maxLimit);
+  if (m_limitsEnabled)
+    DistanceLimitRow(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
 }
 
 // --- ball and socket -------------------------------------------------------------------
@@ -201,7 +226,6 @@ void CBallAndSocketJoint::SetLimits(float coneAngle, const CVector3f& direction)
   m_maxLimit = coneAngle * kToRadians;
   Set(m_direction, direction);
   CalculateLocalMatrix(Vec(m_pivot), direction, m_local0, m_local1);
-  m_coneCosine = std::cos(m_maxLimit);
 }
 
 float CBallAndSocketJoint::GetLimitMax() { return m_maxLimit * kToDegrees; }
@@ -212,17 +236,14 @@ void CBallAndSocketJoint::SubmitConstraints() {
   Linear(m_joint, p0, p1, m_front0);
   Linear(m_joint, p0, p1, m_up0);
   Linear(m_joint, p0, p1, m_right0);
-  if (!m_limitsEnabled || Dot(m_front1, m_front0) >= m_coneCosine) return;
-  const CVector3f q0 = p0 + m_front0 * kPinLength, q1 = p1 + m_front1 * kPinLength;
-  m_origin0 = q0;
-  m_origin1 = q1;
-  CVector3f lateral = Cross(m_front0, m_front1);
-  if (!Normalise(lateral)) return;
-  Linear(m_joint, q0, q0, lateral);
-  const CVector3f side = Cross(lateral, m_front0);
-  const CVector3f t = q0 + (q1 - q0) * 0.3f;
-  Linear(m_joint, q0, t, side);
-  NewtonUserJointSetRowMinimumFriction(m_joint, 0);
+  if (!m_limitsEnabled) return;
+  // The swing away from the cone's axis, about the axis that turns the
+  // child's back to it; none while the two are one.
+  CVector3f back = Cross(m_front0, m_front1);
+  const float swing = std::atan2(std::sqrt(Dot(back, back)), Dot(m_front0, m_front1));
+  if (!Normalise(back)) return;
+  Angular(m_joint, swing - m_maxLimit, back);
+  LimitRowBounds(m_joint, 1);
 }
 
 // --- up vector ------------------------------------------------------------------------

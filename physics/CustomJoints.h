@@ -39,9 +39,6 @@ class CBallAndSocketJoint : public CPhysicsEngine::CJoint {
   void SetLimits(float coneAngle, const CVector3f& direction);
   float GetLimitMax() override;
   void SubmitConstraints() override;
-
- private:
-  float m_coneCosine = 1.0f;
 };
 
 class CUpVectorJoint : public CPhysicsEngine::CJoint {

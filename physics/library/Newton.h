@@ -43,8 +43,10 @@
 //   elasticity; the solver; the transform callbacks of awake bodies; the
 //   leave-world check; sleeping.
 // - NewtonSetSolverModel: 0 gives 10 solver passes (Bullet's default), n
-//   gives n passes from 2 to 10. NewtonSetFrictionModel changes nothing:
-//   friction is always Bullet's.
+//   gives n passes from 2 to 10; the rows of a joint that has a row bounded
+//   on one side (a stop) get kStopPassFactor times as many. Contacts keep
+//   theirs. NewtonSetFrictionModel changes nothing: friction is always
+//   Bullet's.
 // - Materials: a pair not set keeps static 0.9, dynamic 0.5, elasticity 0.4.
 //   A point counts as touching within kContactDistance.
 // - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a substep is
@@ -117,7 +119,9 @@
 //   - stiffness is the share of the row's error removed in one step
 //     (kDefaultRowStiffness unless set); an acceleration set on a row makes
 //     its target the relative acceleration instead of the error; minimum and
-//     maximum friction bound the row's force.
+//     maximum friction bound the row's force. A row bounded at 0 on one side
+//     is a stop: it only pushes, and an error of the other sign is room the
+//     bodies may close (at stiffness 1, exactly) within the substep.
 //   NewtonUserJointGetRowForce: the row's impulse in the last substep divided
 //   by that substep; a row not submitted then answers 0.
 
@@ -141,6 +145,7 @@ constexpr float kDefaultFreezeSpeed2 = 0.64f;
 constexpr float kDefaultFreezeOmega2 = 1.0f;
 constexpr float kDefaultFreezeTime = 2.0f;
 constexpr float kDefaultRowStiffness = 0.9f;
+constexpr int kStopPassFactor = 4;
 
 extern "C" {
 

@@ -34,6 +34,16 @@ class NewtonUserConstraint : public btTypedConstraint {
     if (m_joint->submit) NewtonGuarded(m_joint->world, [&] { m_joint->submit(m_joint); });
     info->m_numConstraintRows = static_cast<int>(m_joint->rows.size());
     info->nub = 0;
+    // A row bounded on one side is a stop: the blow with which it stops a
+    // body must pass through the joint's other rows too (a limit that stops
+    // a swinging arm stops its pivot), which the passes that settle contacts
+    // leave part done; the part left came back through the rows' position
+    // correction as a bounce.
+    const bool stops = std::any_of(m_joint->rows.begin(), m_joint->rows.end(), [](const NewtonJointRow& row) {
+      return row.lower != -SIMD_INFINITY || row.upper != SIMD_INFINITY;
+    });
+    setOverrideNumSolverIterations(stops ? kStopPassFactor * m_joint->world->dynamics->getSolverInfo().m_numIterations
+                                         : -1);
   }
 
   void getInfo2(btConstraintInfo2* info) override {

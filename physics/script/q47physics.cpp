@@ -639,6 +639,13 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
   "pivot: \"x y z\", " Q47_PHYSICS_JOINT_FRAME "; pin: the axis, \"x y z\", in the same frame"
 #define Q47_PHYSICS_JOINT_SLIDE_LIMITS                                                                            \
   "minimum: how far the child may slide back along the pin, in units, below 0; maximum: how far forward, above 0"
+#define Q47_PHYSICS_JOINT_STOPS \
+  "stopping there: a body driven or thrown into a limit comes to rest on it without bouncing back"
+#define Q47_PHYSICS_HINGE_ANGLE                                                                                      \
+  "the angle is 0 where the child stands when the joint is made and grows as the child turns backwards about the " \
+  "pin, against the rotation setEntityRotation sets and getEntityRotation reads: with the pin 0 1 0, limits of -1 " \
+  "and 60 let the y rotation go from 1 to -60 (from where it stood); 1 0 0 and 0 0 1 count against x and z, and a " \
+  "pin turned round (0 -1 0) counts with the rotation"
 #define Q47_PHYSICS_JOINT_LIMITS_ERROR(Class) \
   "limits that are not below and above 0: \"[" #Class "::SetLimits] Invalid limits\" (a joint of that id is gone)"
 
@@ -919,8 +926,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        " | Joins the child to the parent, or to the world, by a hinge: it turns only about the pin through the pivot."},
       {"createJointHingeLimited", &q47physics::createJointHingeLimited,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; " Q47_PHYSICS_JOINT_PIVOT_PIN "; minimum: the smallest "
-       "angle, in degrees, below 0; maximum: the largest angle, in degrees, above 0 | " Q47_PHYSICS_JOINT_MADE " | "
-       "Joins the child by a hinge that turns only between the two angles. | "
+       "angle, in degrees, below 0; maximum: the largest angle, in degrees, above 0 (" Q47_PHYSICS_HINGE_ANGLE ") | "
+       Q47_PHYSICS_JOINT_MADE " | Joins the child by a hinge that turns only between the two angles, "
+       Q47_PHYSICS_JOINT_STOPS ". | "
        Q47_PHYSICS_JOINT_LIMITS_ERROR(CustomHinge)},
       {"createJointCorkscrew", &q47physics::createJointCorkscrew,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; " Q47_PHYSICS_JOINT_PIVOT_PIN " | " Q47_PHYSICS_JOINT_MADE
@@ -928,19 +936,19 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"createJointCorkscrewLimited", &q47physics::createJointCorkscrewLimited,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; " Q47_PHYSICS_JOINT_PIVOT_PIN "; "
        Q47_PHYSICS_JOINT_SLIDE_LIMITS " | " Q47_PHYSICS_JOINT_MADE " | Joins the child by a corkscrew whose sliding "
-       "stays between the two. | " Q47_PHYSICS_JOINT_LIMITS_ERROR(CustomCorkScrew)},
+       "stays between the two, " Q47_PHYSICS_JOINT_STOPS ". | " Q47_PHYSICS_JOINT_LIMITS_ERROR(CustomCorkScrew)},
       {"setJointMotor", &q47physics::setJointMotor,
        "id: a joint's id; acceleration: the turning acceleration about the pin, in radians per second squared; "
        "damping: how strongly, per second, the turning speed against the parent is braked | true for a hinge or "
        "corkscrew; false for other kinds or a value that is not a number | Drives the joint's turning for good; a "
-       "hinge's limits then no longer apply. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "hinge's or corkscrew's limits then no longer apply. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"createJointSlider", &q47physics::createJointSlider,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; " Q47_PHYSICS_JOINT_PIVOT_PIN " | " Q47_PHYSICS_JOINT_MADE
        " | Joins the child by a slider: it slides along the pin through the pivot, without turning."},
       {"createJointSliderLimited", &q47physics::createJointSliderLimited,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; " Q47_PHYSICS_JOINT_PIVOT_PIN "; "
        Q47_PHYSICS_JOINT_SLIDE_LIMITS " | " Q47_PHYSICS_JOINT_MADE " | Joins the child by a slider whose sliding "
-       "stays between the two. | " Q47_PHYSICS_JOINT_LIMITS_ERROR(CustomSlider)},
+       "stays between the two, " Q47_PHYSICS_JOINT_STOPS ". | " Q47_PHYSICS_JOINT_LIMITS_ERROR(CustomSlider)},
       {"createJointBallAndSocket", &q47physics::createJointBallAndSocket,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; pivot: \"x y z\", " Q47_PHYSICS_JOINT_FRAME " | "
        Q47_PHYSICS_JOINT_MADE " | Joins the child by a ball and socket: it swings and turns freely about the pivot."},
@@ -948,7 +956,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; pivot: \"x y z\", " Q47_PHYSICS_JOINT_FRAME "; coneAngle: "
        "how far, in degrees, the child's axis that lies along the direction when the joint is made may swing away "
        "from it; direction: the cone's axis, \"x y z\", in the pivot's frame | " Q47_PHYSICS_JOINT_MADE " | Joins "
-       "the child by a ball and socket whose swing stays within the cone."},
+       "the child by a ball and socket whose swing stays within the cone, stopping at its edge: a body driven or "
+       "thrown against it comes to rest there without bouncing back."},
       {"createJointUpVector", &q47physics::createJointUpVector,
        Q47_PHYSICS_JOINT_ID "; entityId: the entity to keep upright; pin: a direction in world coordinates, \"x y "
        "z\" | true when the joint is made; false, nothing changing, when entityId names no entity or one without a "
@@ -988,11 +997,13 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: a joint's id | the parent's axis of a pulley or gear, \"x y z\"; 0 0 0 for other kinds | Returns the "
        "parent's pin. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointLimitMin", &q47physics::getJointLimitMin,
-       "id: a joint's id | the lower limit: degrees for a hinge, units for a corkscrew or slider; 0 without limits "
-       "and for other kinds | Returns the joint's lower limit. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "id: a joint's id | the lower limit: degrees for a hinge (its angle counts against the rotation about the pin, "
+       "as createJointHingeLimited says), units for a corkscrew or slider; 0 without limits and for other kinds | "
+       "Returns the joint's lower limit. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointLimitMax", &q47physics::getJointLimitMax,
-       "id: a joint's id | the upper limit: degrees for a hinge, units for a corkscrew or slider, the cone angle in "
-       "degrees for a ball and socket; 0 without limits | Returns the joint's upper limit. | "
+       "id: a joint's id | the upper limit: degrees for a hinge (its angle counts against the rotation about the pin, "
+       "as createJointHingeLimited says), units for a corkscrew or slider, the cone angle in degrees for a ball and "
+       "socket; 0 without limits | Returns the joint's upper limit. | "
        Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointLimitDirection", &q47physics::getJointLimitDirection,
        "id: a joint's id | the cone's axis of a limited ball and socket, \"x y z\"; 0 0 0 otherwise | Returns the "

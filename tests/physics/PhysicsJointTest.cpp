@@ -104,15 +104,15 @@ TEST_F(JointTest, HingeLimitsHoldAgainstATorque) {
   EXPECT_NEAR(engine->GetJoint("door")->GetLimitMin(), -45.0f, 1e-4f);
   for (float torque : {2.0f, -2.0f}) {
     door.SetConstantTorque(CVector3f(0, 0, torque));
-    // The limit row turns an overshoot back by twice its size: the door
-    // rattles just inside the limit, never far beyond it.
+    // The door comes to rest on the limit, neither beyond it nor rattling
+    // inside it.
     float widest = 0;
     for (int i = 0; i < 300; ++i) {
       engine->Step(10);
       widest = std::max(widest, std::fabs(door.GetRotation().z));
     }
-    EXPECT_LT(widest, 48.0f) << torque;
-    EXPECT_GT(std::fabs(door.GetRotation().z), 35.0f) << torque;
+    EXPECT_LT(widest, 46.0f) << torque;
+    EXPECT_NEAR(std::fabs(door.GetRotation().z), 45.0f, 1.0f) << torque;
   }
   CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
 }
