@@ -215,9 +215,11 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   void Queue(const QueuedEvent& event);
   void PublishQueuedEvents();
   void DetachAllEntities();
-  void StopThreadByRequest();
+  // Stops the worker and waits for it; the caller holds the worker lock.
+  void StopWorker();
   [[noreturn]] static void EndProcess(const char* text);
 
+  CCriticalSection m_workerLock{ELockRank::kPhysicsWorker};
   unsigned int m_stepPeriod = 100;
   int m_threadPriority = 0;
   NewtonWorld* m_world = nullptr;
