@@ -117,7 +117,15 @@ bool CPhysicsEngine::Init(int solverModel, int frictionModel, float staticFricti
     m_minimumMass = minimumMass < 0 ? 0.0f : minimumMass;
     m_maximumMass = maximumMass > minimumMass ? maximumMass : minimumMass;
     m_optimise = optimise;
-    DeleteAllTypes(true);
+    try {
+      DeleteAllTypes(true);
+    } catch (...) {
+      // No memory for the "default" type: the world is not kept without it.
+      s_types.clear();
+      NewtonDestroy(m_world);
+      m_world = nullptr;
+      throw;
+    }
   } else if (throwOnFailure) {
     throw CQ47Error(kInitFailed, true);
   }
