@@ -44,15 +44,14 @@ void FreeForBullet(void* memory) {
 }
 
 // Before main: no block of Bullet's may come from its own allocator and go
-// back to this one.
-const bool s_installed = [] {
+// back to this one. The world's creation uses this file, which keeps it in
+// every program that makes worlds.
+[[maybe_unused]] const bool s_installed = [] {
   btAlignedAllocSetCustomAligned(&AllocateForBullet, &FreeForBullet);
   return true;
 }();
 
 }  // namespace
-
-bool NewtonMemoryInstalled() { return s_installed; }
 
 NewtonAllocationScope::NewtonAllocationScope() : m_outer(t_scope), m_exceptions(std::uncaught_exceptions()) {
   t_scope = this;

@@ -2,9 +2,9 @@
 
 // Bullet's memory. Bullet takes its blocks through its aligned allocator and
 // uses what it gets unchecked (its objects are built into the block in
-// place): the library gives it an allocator that throws std::bad_alloc when
-// the C library has no memory left, so that a creation fails as any other
-// allocation of the library does.
+// place): the library gives it, from the start of the program on, an
+// allocator that throws std::bad_alloc when the C library has no memory
+// left, so that a creation fails as any other allocation of the library does.
 
 struct NewtonBlock;
 
@@ -29,7 +29,3 @@ class NewtonAllocationScope {
   NewtonBlock* m_blocks = nullptr;
   int m_exceptions;
 };
-
-// The library's allocator is Bullet's from the start of the program on; a
-// call keeps this file in every program that makes worlds.
-bool NewtonMemoryInstalled();

@@ -608,7 +608,6 @@ void AfterStep(NewtonWorld* world, float step, bool stepped, bool last) {
 
 // What Bullet's half-built parts of a world had taken goes with the failure.
 NewtonWorld* NewtonCreate(void*, void*) {
-  NewtonMemoryInstalled();
   const NewtonAllocationScope scope;
   return new NewtonWorld;
 }
