@@ -452,7 +452,7 @@ bool CPhysicsEngine::Read(CArchive& archive) {
     if (!read.Read(archive)) break;
     // A joint already under the id goes first, library joint and all.
     DestroyJoint(read.GetId());
-    m_joints[read.GetId()] = new CJoint(read);
+    StoreJoint(read.GetId(), std::unique_ptr<CJoint>(new CJoint(read)));
   }
   archive.Expect("}");
   return true;

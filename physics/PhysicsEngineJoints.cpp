@@ -131,9 +131,12 @@ bool CPhysicsEngine::RecreateAllJoints() {
     if (it == m_joints.end()) continue;
     CJoint* old = it->second;
     std::unique_ptr<CJoint> fresh(old ? old->Recreate() : nullptr);
-    m_joints.erase(id);
+    // The new joint takes the record's place in the map: no room to find.
+    if (fresh)
+      it->second = fresh.release();
+    else
+      m_joints.erase(it);
     delete old;
-    if (fresh) m_joints[id] = fresh.release();
   }
   return true;
 }
@@ -142,9 +145,11 @@ void CPhysicsEngine::ReturnJointsToRecords() {
   CScopedLock lock(GetPhysicsLock());
   for (auto& entry : m_joints) {
     if (!entry.second) continue;
-    // The copy holds what is saved, without the library joint.
-    std::unique_ptr<CJoint> joint(entry.second);
-    entry.second = new CJoint(*joint);
+    // The copy holds what is saved, without the library joint; a joint
+    // whose copy finds no memory stays as it is.
+    std::unique_ptr<CJoint> record(new CJoint(*entry.second));
+    delete entry.second;
+    entry.second = record.release();
   }
 }
 

@@ -1,6 +1,7 @@
 // The physics engine's creations finding no memory: a world, a body of every
-// shape (one read from a collision cache file too), a joint, and a body
-// rebuilt under its joint. The C library's allocations fail one at a time at
+// shape (one read from a collision cache file too), a joint, a body rebuilt
+// under its joint, and joints read from a record, returned to their records
+// and made again from them. The C library's allocations fail one at a time at
 // every position in turn (only that one, or every one from it on). A
 // creation is made whole, or fails with std::bad_alloc (a script's "not
 // enough memory") and leaves nothing behind: no half world, body or joint,
@@ -10,13 +11,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "../physics/PhysicsTestSupport.h"
 #include "FailingAllocation.h"
+#include "core/archive/TextArchive.h"
 #include "physics/PhysicsJoint.h"
+#include "physics/WorldLookup.h"
 #include "support/TempDirectoryTest.h"
+#include "world/WorldManager.h"
 
 namespace {
 
@@ -101,7 +106,7 @@ class PhysicsOutOfMemory : public TempDirectoryTest {
         ++succeeding;
       }
       EXPECT_EQ(FailingAllocation::LiveBlocks(), live);
-      EXPECT_GT(succeeding, 1);
+      EXPECT_GT(succeeding, 0) << "nothing was allocated";
     }
   }
 
@@ -170,6 +175,37 @@ TEST_F(PhysicsOutOfMemory, ABodyOfEveryShapeIsMadeWholeOrNotAtAll) {
   }
 }
 
+namespace {
+
+CTestEntity* g_jointEntities[2] = {nullptr, nullptr};
+
+CPhysicalEntity* FindJointEntity(const std::string& id) {
+  for (CTestEntity* entity : g_jointEntities)
+    if (entity && entity->GetId() == id) return entity;
+  return nullptr;
+}
+
+CPhysicalEntity* FindWorldEntity(const std::string& id) {
+  CEntity* entity = GetWorldManagerInstance()->GetCollection().GetUnit(id);
+  return entity ? entity->GetPhysicalEntity() : nullptr;
+}
+
+// Joints made again from their records find these entities, and the world's
+// afterwards.
+struct JointEntities {
+  JointEntities(CTestEntity& child, CTestEntity& parent) {
+    g_jointEntities[0] = &child;
+    g_jointEntities[1] = &parent;
+    SetPhysicalEntityFinder(&FindJointEntity);
+  }
+  ~JointEntities() {
+    SetPhysicalEntityFinder(&FindWorldEntity);
+    g_jointEntities[0] = g_jointEntities[1] = nullptr;
+  }
+};
+
+}  // namespace
+
 TEST_F(PhysicsOutOfMemory, AJointIsMadeWholeOrNotAtAllAndABodyRebuiltUnderItKeepsItOrLosesItWhole) {
   CTestEntity child("child"), parent("parent");
   auto bodies = [&] {
@@ -204,6 +240,49 @@ TEST_F(PhysicsOutOfMemory, AJointIsMadeWholeOrNotAtAllAndABodyRebuiltUnderItKeep
              EXPECT_FALSE(engine->JointExists("hinge"));
            }
          }});
+  // The map holds a live joint or a record under the id, never a joint gone.
+  auto kept = [&] { return engine->JointExists("hinge") && engine->GetJoint("hinge")->GetId() == "hinge"; };
+  const JointEntities entities(child, parent);
+  const std::string record = Path("physics.txt");
+  bodies();
+  hinge();
+  {
+    CTextArchive archive(record, true, "Q47PHYSICSENGINE", 1010, nullptr);
+    ASSERT_TRUE(engine->Write(archive));
+  }
+  EndWorld();
+  std::unique_ptr<CTextArchive> reading;
+  Sweep({"joints read from a record",
+         [&] {
+           NewWorld();
+           reading.reset(new CTextArchive(record, false, "Q47PHYSICSENGINE", 1, nullptr));
+         },
+         [&] { engine->Read(*reading); },
+         [&](bool failed) {
+           if (!failed) {
+             EXPECT_TRUE(kept());
+           }
+         }});
+  Sweep({"joints returned to their records",
+         [&] {
+           bodies();
+           hinge();
+         },
+         [&] { engine->ReturnJointsToRecords(); }, [&](bool) { EXPECT_TRUE(kept()); }});
+  Sweep({"joints made again from their records",
+         [&] {
+           bodies();
+           hinge();
+           engine->ReturnJointsToRecords();
+         },
+         [&] { engine->RecreateAllJoints(); },
+         [&](bool failed) {
+           EXPECT_TRUE(kept());
+           if (!failed) {
+             EXPECT_TRUE(whole());
+           }
+         }});
+
   // Once memory is back, the hinge holds the child under the parent.
   bodies();
   hinge();
