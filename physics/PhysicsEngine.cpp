@@ -47,7 +47,10 @@ std::atomic<CPhysicsEngine*> s_engine{nullptr};
 CPhysicsEngine::~CPhysicsEngine() {
   CEventListener<CRunEvent>::Detach();
   CEventListener<CDrawPostSceneEvent>::Detach();
-  if (HasWorker()) Stop(kWaitForever);
+  {
+    CScopedLock starting(m_workerLock);
+    StopWorker();
+  }
   DestroyAllJoints();
   Destroy();
   // Last: the joints reach the engine through its accessor as they go.
@@ -114,20 +117,25 @@ bool CPhysicsEngine::Init(int solverModel, int frictionModel, float staticFricti
     m_minimumMass = minimumMass < 0 ? 0.0f : minimumMass;
     m_maximumMass = maximumMass > minimumMass ? maximumMass : minimumMass;
     m_optimise = optimise;
-    DeleteAllTypes(true);
+    try {
+      DeleteAllTypes(true);
+    } catch (...) {
+      // No memory for the "default" type: the world is not kept without it.
+      s_types.clear();
+      NewtonDestroy(m_world);
+      m_world = nullptr;
+      throw;
+    }
   } else if (throwOnFailure) {
     throw CQ47Error(kInitFailed, true);
   }
   return m_world != nullptr;
 }
 
-void CPhysicsEngine::StopThreadByRequest() {
-  if (HasWorker()) RequestStop();
-}
-
 void CPhysicsEngine::Destroy() {
-  StopThreadByRequest();
   CScopedLock lock(GetPhysicsLock());
+  // Only asked: the thread's step may be waiting for a lock the caller holds.
+  if (HasWorker()) RequestStop();
   m_boundsMin = m_boundsMax = CVector3f();
   DeleteAllTypes(false);
   if (m_world) {
@@ -258,15 +266,36 @@ void CPhysicsEngine::PublishQueuedEvents() {
 
 // --- run and debug listeners -------------------------------------------------
 
+// The worker field, the step period and the priority are the physics lock's,
+// as Destroy and Init on other threads reach them. Run events of other
+// threads wait for the one under way: a new worker never starts while the
+// old one still runs. The worker's own steps may publish Run (a listener
+// running frames): the worker goes on as it is.
 bool CPhysicsEngine::OnEvent(const CRunEvent& event) {
+  if (IsWorkerThread()) return true;
+  CScopedLock starting(m_workerLock);
   {
     CScopedLock lock(GetPhysicsLock());
     if (!m_world) return false;
   }
   // A worker asked to stop earlier ends after its current step.
-  if (HasWorker()) Stop(kWaitForever);
-  if (event.running) Start(0, static_cast<int>(GetStepPeriod()), m_threadPriority, nullptr);
+  StopWorker();
+  CScopedLock lock(GetPhysicsLock());
+  if (event.running && m_world) Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr);
   return true;
+}
+
+// Waits for the worker with the physics lock let go: its step may be
+// waiting for it.
+void CPhysicsEngine::StopWorker() {
+  std::unique_ptr<Platform::Thread> ending;
+  {
+    CScopedLock lock(GetPhysicsLock());
+    if (!HasWorker()) return;
+    RequestStop();
+    ending = ReleaseWorker();
+  }
+  ending->Wait(Platform::Thread::kWaitForever);
 }
 
 void CPhysicsEngine::SetDebug(bool on) {
@@ -423,7 +452,7 @@ bool CPhysicsEngine::Read(CArchive& archive) {
     if (!read.Read(archive)) break;
     // A joint already under the id goes first, library joint and all.
     DestroyJoint(read.GetId());
-    m_joints[read.GetId()] = new CJoint(read);
+    StoreJoint(read.GetId(), std::unique_ptr<CJoint>(new CJoint(read)));
   }
   archive.Expect("}");
   return true;

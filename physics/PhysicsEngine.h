@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,23 +202,26 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   static void OnBodyForceAndTorque(const NewtonBody* body);
   static void OnBodyLeaveWorld(const NewtonBody* body);
 
-  bool StoreJoint(const std::string& id, CJoint* joint);
+  bool StoreJoint(const std::string& id, std::unique_ptr<CJoint> joint);
   // Whether a joint between these can be made now.
   bool CanJoin(CPhysicalEntity* child, CPhysicalEntity* parent);
   // The joints of the entity's body, taken off it before the body goes; the
   // caller holds the physics lock.
   void TakeJointsOff(CPhysicalEntity* entity, std::vector<CJoint*>& joints);
   // Puts the joints taken off back on the bodies as they are now; one whose
-  // child, or parent, has no body then goes, as it would with its body.
-  void PutJointsOn(std::vector<CJoint*>& joints);
+  // child, or parent, has no body then goes, as it would with its body, and
+  // so does one that finds no memory: false then.
+  bool PutJointsOn(std::vector<CJoint*>& joints);
   // Deletes the joint and only its own map entry.
   void DestroyJointObject(CJoint* joint);
   void Queue(const QueuedEvent& event);
   void PublishQueuedEvents();
   void DetachAllEntities();
-  void StopThreadByRequest();
+  // Stops the worker and waits for it; the caller holds the worker lock.
+  void StopWorker();
   [[noreturn]] static void EndProcess(const char* text);
 
+  CCriticalSection m_workerLock{ELockRank::kPhysicsWorker};
   unsigned int m_stepPeriod = 100;
   int m_threadPriority = 0;
   NewtonWorld* m_world = nullptr;

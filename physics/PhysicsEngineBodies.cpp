@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "physics/BodyTransform.h"
@@ -22,6 +24,13 @@ void OffsetMatrix(const CVector3f& centre, float* matrix) {
 bool IsSet(const CVector3f& v) { return v.x != 0 || v.y != 0 || v.z != 0; }
 
 CPhysicalEntity* EntityOf(const NewtonBody* body) { return static_cast<CPhysicalEntity*>(NewtonBodyGetUserData(body)); }
+
+// A collision held while a body is made of it, let go on every way out.
+struct ReleaseCollision {
+  NewtonWorld* world;
+  void operator()(NewtonCollision* collision) const { NewtonReleaseCollision(world, collision); }
+};
+typedef std::unique_ptr<NewtonCollision, ReleaseCollision> HeldCollision;
 
 }  // namespace
 
@@ -67,7 +76,8 @@ void ReadGeometry(CPhysicalEntity* entity, const std::string& cachePath, CPhysic
 NewtonCollision* CPhysicsEngine::MakeCollision(const BodySource& source) {
   if (source.isStatic) {
     if (!source.cachePath.empty()) return LoadCollisionCacheFile(source.cachePath);
-    NewtonCollision* tree = NewtonCreateTreeCollision(m_world, nullptr);
+    HeldCollision held(NewtonCreateTreeCollision(m_world, nullptr), ReleaseCollision{m_world});
+    NewtonCollision* tree = held.get();
     NewtonTreeCollisionBeginBuild(tree);
     const std::vector<CVector3f>& faces = source.points;
     for (int i = 0; i < source.count && size_t(i) * 3 + 2 < faces.size(); ++i) {
@@ -77,7 +87,7 @@ NewtonCollision* CPhysicsEngine::MakeCollision(const BodySource& source) {
       NewtonTreeCollisionAddFace(tree, 3, triangle, 12, 1);
     }
     NewtonTreeCollisionEndBuild(tree, m_optimise ? 1 : 0);
-    return tree;
+    return held.release();
   }
   float offset[16];
   OffsetMatrix(source.centre, offset);
@@ -136,39 +146,47 @@ void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
     }
     if (!collision) return;
     MakeBody(entity, collision, source);
-    PutJointsOn(carried);
+    if (!PutJointsOn(carried)) throw std::bad_alloc();
     return;
   }
 }
 
+// The collision is the body's from here on, or goes with a failure to make
+// one; a body that runs out of memory half set up goes too.
 void CPhysicsEngine::MakeBody(CPhysicalEntity* entity, NewtonCollision* collision, const BodySource& source) {
+  const HeldCollision held(collision, ReleaseCollision{m_world});
   NewtonBody* body = NewtonCreateBody(m_world, collision);
-  if (body && !source.isStatic) {
-    float inertia[3], origin[3];
-    NewtonConvexCollisionCalculateInertialMatrix(collision, inertia, origin);
-    const float mass = source.mass;
-    // The library answers inertia per unit mass.
-    NewtonBodySetMassMatrix(body, mass, inertia[0] * mass, inertia[1] * mass, inertia[2] * mass);
-    NewtonBodySetCentreOfMass(body, origin);
-  }
-  NewtonReleaseCollision(m_world, collision);
   if (!body) return;
   entity->m_engine = this;
   entity->m_body = body;
   NewtonBodySetUserData(body, entity);
-  NewtonBodySetTransformCallback(body, &CPhysicsEngine::OnBodyTransform);
-  NewtonBodySetAutoactiveCallback(body, &CPhysicsEngine::OnBodyActivation);
-  NewtonBodySetForceAndTorqueCallback(body, &CPhysicsEngine::OnBodyForceAndTorque);
-  // The physics part alone: the material group of its type and the matrix
-  // of its place. The other parts are the world's to refresh.
-  entity->CPhysicalEntity::Refresh();
+  try {
+    if (!source.isStatic) {
+      float inertia[3], origin[3];
+      NewtonConvexCollisionCalculateInertialMatrix(collision, inertia, origin);
+      const float mass = source.mass;
+      // The library answers inertia per unit mass.
+      NewtonBodySetMassMatrix(body, mass, inertia[0] * mass, inertia[1] * mass, inertia[2] * mass);
+      NewtonBodySetCentreOfMass(body, origin);
+    }
+    NewtonBodySetTransformCallback(body, &CPhysicsEngine::OnBodyTransform);
+    NewtonBodySetAutoactiveCallback(body, &CPhysicsEngine::OnBodyActivation);
+    NewtonBodySetForceAndTorqueCallback(body, &CPhysicsEngine::OnBodyForceAndTorque);
+    // The physics part alone: the material group of its type and the matrix
+    // of its place. The other parts are the world's to refresh.
+    entity->CPhysicalEntity::Refresh();
 
-  if (source.boxFromMesh) {
-    const CVector3f p = entity->GetPosition();
-    const CVector3f& size = source.size;
-    const CVector3f& centre = source.centre;
-    ExpandBounds(CVector3f(p.x + centre.x - size.x * 0.5f, p.y + centre.y - size.y * 0.5f, p.z + centre.z - size.z * 0.5f),
-                 CVector3f(p.x + centre.x + size.x * 0.5f, p.y + centre.y + size.y * 0.5f, p.z + centre.z + size.z * 0.5f));
+    if (source.boxFromMesh) {
+      const CVector3f p = entity->GetPosition();
+      const CVector3f& size = source.size;
+      const CVector3f& centre = source.centre;
+      ExpandBounds(
+          CVector3f(p.x + centre.x - size.x * 0.5f, p.y + centre.y - size.y * 0.5f, p.z + centre.z - size.z * 0.5f),
+          CVector3f(p.x + centre.x + size.x * 0.5f, p.y + centre.y + size.y * 0.5f, p.z + centre.z + size.z * 0.5f));
+    }
+  } catch (...) {
+    DestroyBody(entity);
+    throw;
   }
 }
 

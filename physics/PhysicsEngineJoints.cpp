@@ -2,6 +2,7 @@
 // re-creation after a world load.
 
 #include <memory>
+#include <new>
 
 #include "core/Q47Error.h"
 #include "physics/CustomJoints.h"
@@ -11,9 +12,11 @@
 
 using CJoint = CPhysicsEngine::CJoint;
 
-bool CPhysicsEngine::StoreJoint(const std::string& id, CJoint* joint) {
-  m_joints[id] = joint;
-  return joint != nullptr;
+// A joint the map has no room for goes.
+bool CPhysicsEngine::StoreJoint(const std::string& id, std::unique_ptr<CJoint> joint) {
+  CJoint*& slot = m_joints[id];
+  slot = joint.release();
+  return slot != nullptr;
 }
 
 bool CPhysicsEngine::CanJoin(CPhysicalEntity* child, CPhysicalEntity* parent) {
@@ -30,7 +33,7 @@ bool CPhysicsEngine::CanJoin(CPhysicalEntity* child, CPhysicalEntity* parent) {
   DestroyJoint(id);                                             \
   std::unique_ptr<CJoint> joint(make);                          \
   if (!joint->GetLibraryJoint()) return false;                  \
-  return StoreJoint(id, joint.release());
+  return StoreJoint(id, std::move(joint));
 
 bool CPhysicsEngine::CreateJointHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
                                       CPhysicalEntity* child, CPhysicalEntity* parent) {
@@ -128,9 +131,12 @@ bool CPhysicsEngine::RecreateAllJoints() {
     if (it == m_joints.end()) continue;
     CJoint* old = it->second;
     std::unique_ptr<CJoint> fresh(old ? old->Recreate() : nullptr);
-    m_joints.erase(id);
+    // The new joint takes the record's place in the map: no room to find.
+    if (fresh)
+      it->second = fresh.release();
+    else
+      m_joints.erase(it);
     delete old;
-    if (fresh) m_joints[id] = fresh.release();
   }
   return true;
 }
@@ -139,9 +145,11 @@ void CPhysicsEngine::ReturnJointsToRecords() {
   CScopedLock lock(GetPhysicsLock());
   for (auto& entry : m_joints) {
     if (!entry.second) continue;
-    // The copy holds what is saved, without the library joint.
-    std::unique_ptr<CJoint> joint(entry.second);
-    entry.second = new CJoint(*joint);
+    // The copy holds what is saved, without the library joint; a joint
+    // whose copy finds no memory stays as it is.
+    std::unique_ptr<CJoint> record(new CJoint(*entry.second));
+    delete entry.second;
+    entry.second = record.release();
   }
 }
 
@@ -150,18 +158,29 @@ void CPhysicsEngine::TakeJointsOff(CPhysicalEntity* entity, std::vector<CJoint*>
   std::vector<NewtonJoint*> attached;
   for (NewtonJoint* joint = NewtonBodyGetFirstJoint(body); joint; joint = NewtonBodyGetNextJoint(body, joint))
     attached.push_back(joint);
+  // Every joint taken off is in the list that puts it back.
+  joints.reserve(joints.size() + attached.size());
   for (NewtonJoint* joint : attached)
     if (CJoint* owner = static_cast<CJoint*>(NewtonJointGetUserData(joint))) {
-      owner->LeaveBodies();
       joints.push_back(owner);
+      owner->LeaveBodies();
     }
 }
 
-void CPhysicsEngine::PutJointsOn(std::vector<CJoint*>& joints) {
+bool CPhysicsEngine::PutJointsOn(std::vector<CJoint*>& joints) {
   CScopedLock lock(GetPhysicsLock());
-  for (CJoint* joint : joints)
-    if (!joint->JoinBodies()) DestroyJointObject(joint);
+  bool memory = true;
+  for (CJoint* joint : joints) {
+    bool joined = false;
+    try {
+      joined = joint->JoinBodies();
+    } catch (const std::bad_alloc&) {
+      memory = false;
+    }
+    if (!joined) DestroyJointObject(joint);
+  }
   joints.clear();
+  return memory;
 }
 
 unsigned int CPhysicsEngine::GetJointMaxDof(CJoint* joint) {

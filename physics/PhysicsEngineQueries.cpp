@@ -61,7 +61,13 @@ NewtonCollision* CPhysicsEngine::LoadCollisionCacheFile(const std::string& path)
   if (!m_world || path.empty()) return nullptr;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
-  NewtonCollision* collision = NewtonCreateTreeCollisionFromSerialization(m_world, nullptr, &ReadBlock, file);
+  NewtonCollision* collision = nullptr;
+  try {
+    collision = NewtonCreateTreeCollisionFromSerialization(m_world, nullptr, &ReadBlock, file);
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
   std::fclose(file);
   return collision;
 }

@@ -62,6 +62,7 @@ const char* GetLockRankName(ELockRank rank) {
     case ELockRank::kNetSend: return "socket send";
     case ELockRank::kNetSocket: return "socket";
     case ELockRank::kNetBanned: return "banned addresses";
+    case ELockRank::kPhysicsWorker: return "physics worker";
     case ELockRank::kPhysics: return "physics";
     case ELockRank::kVideo: return "video";
     case ELockRank::kGraphics: return "graphics";

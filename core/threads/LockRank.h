@@ -58,6 +58,9 @@ enum class ELockRank : int {
   kNetSend,
   kNetSocket,
   kNetBanned,
+  // Starting and stopping the physics engine's thread: held while the old
+  // thread ends, which its last step may need the physics lock for.
+  kPhysicsWorker,
   // The physics engine, its bodies, types and joints, and the step.
   kPhysics,
   // A script's open video, around the frame written into a texture.

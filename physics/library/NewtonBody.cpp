@@ -29,16 +29,18 @@ bool IsIdentity(const btTransform& t) {
   return t.getOrigin().fuzzyZero() && t.getBasis() == btMatrix3x3::getIdentity();
 }
 
+// The old placement stays until the new one is made.
 void PlaceShape(NewtonBody* body) {
   const btTransform placement = ShapePlacement(body);
   btCollisionShape* shape = body->collision->shape.get();
-  body->placement.reset();
+  std::unique_ptr<btCompoundShape> compound;
   if (!IsIdentity(placement)) {
-    body->placement.reset(new btCompoundShape(false, 1));
-    body->placement->addChildShape(placement, shape);
-    shape = body->placement.get();
+    compound.reset(new btCompoundShape(false, 1));
+    compound->addChildShape(placement, shape);
+    shape = compound.get();
   }
   body->rigid->setCollisionShape(shape);
+  body->placement = std::move(compound);
 }
 
 void SetTransform(NewtonBody* body, const btTransform& matrix) {
@@ -119,14 +121,14 @@ btTransform NewtonBodyTransform(const NewtonBody* body) {
 }
 
 // The body waits outside Bullet's world until the world is next stepped or
-// asked: its mass and place are set by then.
+// asked: its mass and place are set by then. Everything that may find no
+// memory comes before the world and the collision know of the body.
 NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   if (!world || !collision) return nullptr;
-  NewtonBody* body = new NewtonBody;
+  std::unique_ptr<NewtonBody> made(new NewtonBody);
+  NewtonBody* body = made.get();
   body->world = world;
-  body->serial = ++world->nextSerial;
   body->collision = collision;
-  ++collision->refCount;
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collision->shape.get(), btVector3(0, 0, 0));
   info.m_friction = 0.5f;
   body->rigid.reset(new btRigidBody(info));
@@ -134,8 +136,12 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   PlaceShape(body);
   // Closes the holes of bodies gone before this one takes the next slot.
   if (world->bodies.size() > 2 * world->bodyCount + 16) world->CompactBodies();
+  NewtonReserveOneMore(world->bodies);
+  NewtonReserveOneMore(world->pending);
+  body->serial = ++world->nextSerial;
+  ++collision->refCount;
   body->slot = world->bodies.size();
-  world->bodies.push_back(body);
+  world->bodies.push_back(made.release());
   ++world->bodyCount;
   body->pendingSlot = world->pending.size();
   world->pending.push_back(body);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "physics/library/NewtonInternal.h"
+#include "physics/library/NewtonMemory.h"
 
 namespace {
 
@@ -98,14 +99,14 @@ void EllipsoidFaces(const btVector3& r, std::vector<std::vector<btVector3>>& fac
     }
 }
 
-NewtonCollision* Finish(NewtonCollision* collision, const btTransform& offset) {
+std::unique_ptr<NewtonCollision> Finish(std::unique_ptr<NewtonCollision> collision, const btTransform& offset) {
   collision->offset = offset;
   collision->centreOfMass = offset(collision->centreOfMass);
   return collision;
 }
 
-NewtonCollision* MakeBox(float dx, float dy, float dz, const float* offsetMatrix);
-NewtonCollision* MakeEllipsoid(float radiusX, float radiusY, float radiusZ, const float* offsetMatrix);
+std::unique_ptr<NewtonCollision> MakeBox(float dx, float dy, float dz, const float* offsetMatrix);
+std::unique_ptr<NewtonCollision> MakeEllipsoid(float radiusX, float radiusY, float radiusZ, const float* offsetMatrix);
 
 NewtonShapeKey KeyOf(CollisionKind kind, float a, float b, float c, const float* offsetMatrix) {
   NewtonShapeKey key;
@@ -127,12 +128,13 @@ NewtonCollision* FindShared(NewtonWorld* world, const NewtonShapeKey& key) {
   return it->second;
 }
 
-NewtonCollision* Share(NewtonWorld* world, const NewtonShapeKey& key, NewtonCollision* collision) {
-  if (!world || !collision) return collision;
+// A shape the world's list has no room for goes.
+NewtonCollision* Share(NewtonWorld* world, const NewtonShapeKey& key, std::unique_ptr<NewtonCollision> collision) {
+  if (!world || !collision) return collision.release();
+  world->shapes[key] = collision.get();
   collision->sharedIn = world;
   collision->key = key;
-  world->shapes[key] = collision;
-  return collision;
+  return collision.release();
 }
 
 }  // namespace
@@ -159,17 +161,21 @@ NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radiusX, float rad
 
 namespace {
 
-NewtonCollision* MakeBox(float dx, float dy, float dz, const float* offsetMatrix) {
+// The shapes are made inside a scope of Bullet's memory, which frees what a
+// shape that fails half-built had taken.
+
+std::unique_ptr<NewtonCollision> MakeBox(float dx, float dy, float dz, const float* offsetMatrix) {
+  const NewtonAllocationScope scope;
   const btVector3 half(std::fabs(dx) * 0.5f, std::fabs(dy) * 0.5f, std::fabs(dz) * 0.5f);
-  NewtonCollision* collision = new NewtonCollision;
+  std::unique_ptr<NewtonCollision> collision(new NewtonCollision);
   collision->kind = CollisionKind::Box;
   btBoxShape* box = new btBoxShape(half);
+  collision->shape.reset(box);
   // Bullet keeps the margin inside the half extents; a box thinner than its
   // margin would get a surface beyond its size.
   box->setMargin(std::min(box->getMargin(), std::min(half.x(), std::min(half.y(), half.z()))));
   // Its faces and edges, for the separating-axis contacts.
   box->initializePolyhedralFeatures();
-  collision->shape.reset(box);
   BoxFaces(half, collision->faces);
   collision->volume = 8 * half.x() * half.y() * half.z();
   collision->innerRadius = half[half.minAxis()];
@@ -177,12 +183,14 @@ NewtonCollision* MakeBox(float dx, float dy, float dz, const float* offsetMatrix
   collision->inertia = btVector3(size.y() * size.y() + size.z() * size.z(), size.x() * size.x() + size.z() * size.z(),
                                  size.x() * size.x() + size.y() * size.y()) /
                        12.0f;
-  return Finish(collision, OffsetOf(offsetMatrix));
+  return Finish(std::move(collision), OffsetOf(offsetMatrix));
 }
 
-NewtonCollision* MakeEllipsoid(float radiusX, float radiusY, float radiusZ, const float* offsetMatrix) {
+std::unique_ptr<NewtonCollision> MakeEllipsoid(float radiusX, float radiusY, float radiusZ,
+                                               const float* offsetMatrix) {
+  const NewtonAllocationScope scope;
   const btVector3 r(std::fabs(radiusX), std::fabs(radiusY), std::fabs(radiusZ));
-  NewtonCollision* collision = new NewtonCollision;
+  std::unique_ptr<NewtonCollision> collision(new NewtonCollision);
   collision->kind = CollisionKind::Ellipsoid;
   if (r.x() == r.y() && r.y() == r.z()) {
     collision->shape.reset(new btSphereShape(r.x()));
@@ -190,8 +198,8 @@ NewtonCollision* MakeEllipsoid(float radiusX, float radiusY, float radiusZ, cons
     const btVector3 centre(0, 0, 0);
     const btScalar one = 1;
     btMultiSphereShape* shape = new btMultiSphereShape(&centre, &one, 1);
-    shape->setLocalScaling(r);
     collision->shape.reset(shape);
+    shape->setLocalScaling(r);
   }
   EllipsoidFaces(r, collision->faces);
   collision->volume = float(4.0 / 3.0 * M_PI * r.x() * r.y() * r.z());
@@ -199,7 +207,7 @@ NewtonCollision* MakeEllipsoid(float radiusX, float radiusY, float radiusZ, cons
   collision->inertia = btVector3(r.y() * r.y() + r.z() * r.z(), r.x() * r.x() + r.z() * r.z(),
                                  r.x() * r.x() + r.y() * r.y()) /
                        5.0f;
-  return Finish(collision, OffsetOf(offsetMatrix));
+  return Finish(std::move(collision), OffsetOf(offsetMatrix));
 }
 
 }  // namespace
@@ -207,6 +215,7 @@ NewtonCollision* MakeEllipsoid(float radiusX, float radiusY, float radiusZ, cons
 NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* vertexCloud, int strideInBytes,
                                         const float* offsetMatrix) {
   if (count < 4 || !vertexCloud || strideInBytes < 12) return nullptr;
+  const NewtonAllocationScope scope;
   std::vector<btVector3> points;
   points.reserve(count);
   const char* bytes = reinterpret_cast<const char*>(vertexCloud);
@@ -232,27 +241,27 @@ NewtonCollision* NewtonCreateConvexHull(NewtonWorld*, int count, const float* ve
   btVector3 centroid, inertia;
   SolidProperties(faces, volume, centroid, inertia);
   if (hull.vertices.size() < 4 || !(volume > 0)) return nullptr;
-  NewtonCollision* collision = new NewtonCollision;
+  std::unique_ptr<NewtonCollision> collision(new NewtonCollision);
   collision->kind = CollisionKind::Hull;
   btConvexHullShape* shape = new btConvexHullShape(&hull.vertices[0].x(), hull.vertices.size(), sizeof(btVector3));
+  collision->shape.reset(shape);
   shape->setMargin(0);
   shape->initializePolyhedralFeatures();
-  collision->shape.reset(shape);
   collision->faces = std::move(faces);
   collision->volume = volume;
   collision->centreOfMass = centroid;
   collision->innerRadius = InnerRadius(collision->faces, centroid);
   collision->inertia = inertia;
-  return Finish(collision, OffsetOf(offsetMatrix));
+  return Finish(std::move(collision), OffsetOf(offsetMatrix)).release();
 }
 
 // --- trees -------------------------------------------------------------------
 
 NewtonCollision* NewtonCreateTreeCollision(NewtonWorld*, void*) {
-  NewtonCollision* collision = new NewtonCollision;
+  std::unique_ptr<NewtonCollision> collision(new NewtonCollision);
   collision->kind = CollisionKind::Tree;
   collision->shape.reset(new btEmptyShape);
-  return collision;
+  return collision.release();
 }
 
 void NewtonTreeCollisionBeginBuild(NewtonCollision* tree) {
@@ -274,20 +283,31 @@ void NewtonTreeCollisionAddFace(NewtonCollision* tree, int vertexCount, const fl
       for (int k = 0; k < 3; ++k) tree->triangles.push_back(vertex(corner)[k]);
 }
 
+// The tree changes only once all of it is made: one that finds no memory
+// stays as it was, unbuilt.
 void NewtonTreeCollisionEndBuild(NewtonCollision* tree, int) {
   if (tree->kind != CollisionKind::Tree || tree->built) return;
-  tree->built = true;
-  tree->faces.clear();
   const size_t count = tree->triangles.size() / 9;
-  if (count == 0) return;  // stays an empty shape
-  tree->mesh.reset(new btTriangleMesh);
+  if (count == 0) {  // stays an empty shape
+    tree->built = true;
+    tree->faces.clear();
+    return;
+  }
+  const NewtonAllocationScope scope;
+  std::vector<std::vector<btVector3>> faces;
+  faces.reserve(count);
+  std::unique_ptr<btTriangleMesh> mesh(new btTriangleMesh);
   for (size_t t = 0; t < count; ++t) {
     const float* v = &tree->triangles[t * 9];
     const btVector3 a(v[0], v[1], v[2]), b(v[3], v[4], v[5]), c(v[6], v[7], v[8]);
-    tree->mesh->addTriangle(a, b, c);
-    tree->faces.push_back({a, b, c});
+    mesh->addTriangle(a, b, c);
+    faces.push_back({a, b, c});
   }
-  tree->shape.reset(new btBvhTriangleMeshShape(tree->mesh.get(), true, true));
+  std::unique_ptr<btCollisionShape> shape(new btBvhTriangleMeshShape(mesh.get(), true, true));
+  tree->faces.swap(faces);
+  tree->mesh = std::move(mesh);
+  tree->shape = std::move(shape);
+  tree->built = true;
 }
 
 namespace {
@@ -336,7 +356,7 @@ NewtonCollision* NewtonCreateTreeCollisionFromSerialization(NewtonWorld* world, 
   if (std::memcmp(header, kTreeMagic, 8) != 0 || GetU32(header + 8) != kTreeFormat) return nullptr;
   const uint32_t count = GetU32(header + 12);
   if (count > kMaxTreeTriangles) return nullptr;
-  NewtonCollision* tree = NewtonCreateTreeCollision(world, userCallback);
+  std::unique_ptr<NewtonCollision> tree(NewtonCreateTreeCollision(world, userCallback));
   unsigned char block[36];
   for (uint32_t t = 0; t < count; ++t) {
     float v[9];
@@ -346,14 +366,11 @@ NewtonCollision* NewtonCreateTreeCollisionFromSerialization(NewtonWorld* world, 
       std::memcpy(&v[k], &bits, 4);
       ok = Finite(v[k]);
     }
-    if (!ok) {
-      delete tree;
-      return nullptr;
-    }
+    if (!ok) return nullptr;
     tree->triangles.insert(tree->triangles.end(), v, v + 9);
   }
-  NewtonTreeCollisionEndBuild(tree, 0);
-  return tree;
+  NewtonTreeCollisionEndBuild(tree.get(), 0);
+  return tree.release();
 }
 
 void NewtonReleaseCollision(NewtonWorld*, NewtonCollision* collision) {

@@ -267,6 +267,9 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
   void integrateTransforms(btScalar timeStep) override;
 
  private:
+  void NoteMovableSlot(btRigidBody* body);
+  void TakeBackHalfAdded(btRigidBody* body);
+
   NewtonWorld* m_owner;
 };
 
@@ -283,6 +286,13 @@ class NewtonWalkHold {
  private:
   int& m_walks;
 };
+
+// Room for one more element, growing as push_back would: a push_back after it
+// cannot fail.
+template <class T>
+void NewtonReserveOneMore(std::vector<T>& list) {
+  if (list.size() == list.capacity()) list.reserve(list.capacity() * 2 + 16);
+}
 
 // Destroys the joints of a body (null: every joint), running their destructors.
 void NewtonDestroyJointsOf(NewtonWorld* world, const NewtonBody* body);

@@ -107,22 +107,34 @@ void WakeJoined(const NewtonJoint* joint) {
 
 }  // namespace
 
+// Everything that may find no memory comes before the lists hold the joint;
+// Bullet's own lists, which it fills one after the other, are emptied of it
+// again when one finds none.
 NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld* world, int maxDOF, NewtonUserBilateralCallBack submit,
                                              NewtonBody* childBody, NewtonBody* parentBody) {
   if (!world || !childBody || childBody == parentBody || maxDOF <= 0) return nullptr;
-  NewtonJoint* joint = new NewtonJoint;
+  std::unique_ptr<NewtonJoint> made(new NewtonJoint);
+  NewtonJoint* joint = made.get();
   joint->world = world;
   joint->child = childBody;
   joint->parent = parentBody;
   joint->maxRows = maxDOF;
   joint->submit = submit;
   joint->constraint.reset(new NewtonUserConstraint(joint));
-  world->dynamics->addConstraint(joint->constraint.get(), true);
+  NewtonReserveOneMore(world->joints);
+  NewtonReserveOneMore(childBody->joints);
+  if (parentBody) NewtonReserveOneMore(parentBody->joints);
+  WakeJoined(joint);
+  try {
+    world->dynamics->addConstraint(joint->constraint.get(), true);
+  } catch (...) {
+    world->dynamics->removeConstraint(joint->constraint.get());
+    throw;
+  }
   joint->slot = world->joints.size();
-  world->joints.push_back(joint);
+  world->joints.push_back(made.release());
   childBody->joints.push_back(joint);
   if (parentBody) parentBody->joints.push_back(joint);
-  WakeJoined(joint);
   return joint;
 }
 

@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "physics/library/NewtonInternal.h"
+#include "physics/library/NewtonMemory.h"
 
 NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
   // Round shapes that meet a face get several points at once, not one a step.
@@ -48,17 +49,37 @@ NewtonBody* OwnerOf(const btCollisionObject* object) {
 
 // Bullet appends a body that is not static to its list of movable bodies.
 void NewtonDynamicsWorld::addRigidBody(btRigidBody* body) {
-  btDiscreteDynamicsWorld::addRigidBody(body);
+  try {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+  } catch (...) {
+    TakeBackHalfAdded(body);
+    throw;
+  }
+  NoteMovableSlot(body);
+}
+
+void NewtonDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  try {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  } catch (...) {
+    TakeBackHalfAdded(body);
+    throw;
+  }
+  NoteMovableSlot(body);
+}
+
+void NewtonDynamicsWorld::NoteMovableSlot(btRigidBody* body) {
   NewtonBody* owner = OwnerOf(body);
   const int last = m_nonStaticRigidBodies.size() - 1;
   if (owner) owner->movableSlot = last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1;
 }
 
-void NewtonDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-  NewtonBody* owner = OwnerOf(body);
+// Bullet files the body among the movable ones before it takes memory for
+// its place in the collision world: what it had filed goes again.
+void NewtonDynamicsWorld::TakeBackHalfAdded(btRigidBody* body) {
   const int last = m_nonStaticRigidBodies.size() - 1;
-  if (owner) owner->movableSlot = last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1;
+  if (last >= 0 && m_nonStaticRigidBodies[last] == body) m_nonStaticRigidBodies.pop_back();
+  btCollisionWorld::removeCollisionObject(body);
 }
 
 // As Bullet does it (the last movable body takes the leaving one's place),
@@ -84,14 +105,17 @@ void NewtonDynamicsWorld::removeRigidBody(btRigidBody* body) {
 
 // What a new body overlaps or holds up may be asleep: it wakes, as it would
 // for a body moved there.
+// A body whose entry finds no memory stays waiting, with those after it.
 void NewtonWorld::EnterPendingBodies() {
   if (pending.empty()) return;
-  for (NewtonBody* body : pending) {
+  for (NewtonBody*& body : pending) {
     if (!body) continue;
-    body->inDynamics = true;
     dynamics->addRigidBody(body->rigid.get());
-    NewtonApplySleepState(body);
-    if (asleepCount > 0) NewtonWakeNeighbours(body);
+    body->inDynamics = true;
+    NewtonBody* entered = body;
+    body = nullptr;
+    NewtonApplySleepState(entered);
+    if (asleepCount > 0) NewtonWakeNeighbours(entered);
   }
   pending.clear();
 }
@@ -292,8 +316,8 @@ void ListAwake(NewtonWorld* world, NewtonBody* body, bool simulated) {
     // hole at the end hides what came before it).
     const bool ordered = world->awakeOrdered == world->awake.size() &&
                          (world->awake.empty() || (world->awake.back() && world->awake.back()->serial < body->serial));
-    body->awakeSlot = world->awake.size();
     world->awake.push_back(body);
+    body->awakeSlot = world->awake.size() - 1;
     if (ordered) world->awakeOrdered = world->awake.size();
   } else {
     world->awake[body->awakeSlot] = nullptr;
@@ -325,8 +349,8 @@ void NewtonApplySleepState(NewtonBody* body) {
     return;
   }
   if (body->changedSlot == kNotListed) {
-    body->changedSlot = world->activationChanges.size();
     world->activationChanges.push_back(body);
+    body->changedSlot = world->activationChanges.size() - 1;
   }
   if (body->leftWorld) {
     rigid->forceActivationState(DISABLE_SIMULATION);
@@ -576,7 +600,11 @@ void AfterStep(NewtonWorld* world, float step, bool stepped, bool last) {
 
 }  // namespace
 
-NewtonWorld* NewtonCreate(void*, void*) { return new NewtonWorld; }
+// What Bullet's half-built parts of a world had taken goes with the failure.
+NewtonWorld* NewtonCreate(void*, void*) {
+  const NewtonAllocationScope scope;
+  return new NewtonWorld;
+}
 
 void NewtonDestroy(NewtonWorld* world) {
   if (!world) return;

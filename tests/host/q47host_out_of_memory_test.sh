@@ -14,9 +14,7 @@
 set -u
 host=$(realpath "$1")
 status=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/../support/scratch_folder.sh"
 for i in $(seq 1 40); do echo "$i" > "file$i.txt"; done
 
 # Most of the memory goes in pieces of 64 KB, the rest in small tables, where

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -223,6 +226,52 @@ TEST_F(PhysicsEngineTest, PhysicsThreadStepsBetweenRunEventsAndDestroyNeverWaits
   CEventPublisher<CRunEvent>::Publish(running, false);
   EXPECT_TRUE(TestSupport::WaitUntil([&] { return box.m_transforms >= before + 5; })) << "no new thread";
   CEventPublisher<CRunEvent>::Publish(stopped, false);
+}
+
+// A listener of the step that runs frames publishes Run on the physics
+// thread itself: the thread goes on as it is, alone, and stops with the run.
+TEST_F(PhysicsEngineTest, PhysicsThreadGoesOnAloneAfterARunItsOwnStepPublishes) {
+  ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 1000, 0, false));  // 1 ms steps
+  struct Stepper : CEventListener<CPostPhysicsUpdateEvent> {
+    Stepper() : CEventListener<CPostPhysicsUpdateEvent>(true, 0) {}
+    ~Stepper() override { Detach(); }
+    bool OnEvent(const CPostPhysicsUpdateEvent&) override {
+      if (publish.exchange(false)) {
+        CRunEvent running;
+        running.running = true;
+        CEventPublisher<CRunEvent>::Publish(running, false);
+        published = true;
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      threads.insert(std::this_thread::get_id());
+      ++steps;
+      return true;
+    }
+    int Steps() {
+      std::lock_guard<std::mutex> lock(mutex);
+      return steps;
+    }
+    std::atomic<bool> publish{false}, published{false};
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    int steps = 0;
+  } stepper;
+  CRunEvent running;
+  running.running = true;
+  CEventPublisher<CRunEvent>::Publish(running, false);
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return stepper.Steps() >= 5; })) << "the thread never stepped";
+  stepper.publish = true;
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return stepper.published.load(); }));
+  int before;
+  {
+    std::lock_guard<std::mutex> lock(stepper.mutex);
+    stepper.threads.clear();
+    before = stepper.steps;
+  }
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return stepper.Steps() >= before + 50; }));
+  CEventPublisher<CRunEvent>::Publish(CRunEvent(), false);
+  std::lock_guard<std::mutex> lock(stepper.mutex);
+  EXPECT_EQ(stepper.threads.size(), 1u);
 }
 
 TEST_F(PhysicsEngineTest, ThreadedScriptsAndThePhysicsThreadShareTheWorld) {

@@ -2,3 +2,11 @@
 q47_label_cases(thread test_physics
                 "^PhysicsEngineTest\\.PhysicsThread" "^PhysicsEngineTest\\.ThreadedScripts"
                 "^PhysicsEngineTest\\.Listeners")
+# Runs that start and stop the physics thread while a script thread makes and
+# destroys the world.
+q47_label_tests(thread q47host "^physics/worker_under_threads$")
+# A script thread whose physics world finds no memory; the sanitizers' trees
+# have no such test.
+if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
+  q47_label_tests(thread q47host "^physics/out_of_memory$")
+endif()

@@ -9,3 +9,13 @@ foreach(s ${physics_scripts})
 endforeach()
 # The library layer's own tests reach Bullet beside it.
 target_link_libraries(test_physics PRIVATE PkgConfig::Q47_BULLET)
+# q47physics:init after memory has run out, in the main state and in a script
+# thread, under a table of address-space limits; the sanitizers' shadow
+# memory does not fit under such a limit. Its 6 runs fill some 1.3 GB between
+# them (some 11 s of processor time, much of it the system's; 13 s on a
+# machine at load 20).
+if(TARGET q47host AND NOT Q47_SANITIZE AND NOT Q47_TSAN)
+  add_test(NAME physics/out_of_memory
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/physics/q47host_physics_out_of_memory_test.sh $<TARGET_FILE:q47host>)
+  set_tests_properties(physics/out_of_memory PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
+endif()
