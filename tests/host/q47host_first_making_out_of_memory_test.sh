@@ -109,7 +109,7 @@ for limit in "${limits[@]}"; do
   for i in "${!scripts[@]}"; do
     actual=$(cat "code$i")
     if [ "$actual" != 0 ] || [ "$(cat "out$i")" != "$expected" ]; then
-      echo "FAIL ${scripts[$i]} under $limit KiB: exit code $actual (124: hung), printed: $(tr '\n' '/' <"out$i")"
+      echo "FAIL ${scripts[$i]} under $limit KiB: exit code $actual (134: aborted, 124: hung), printed: $(tr '\n' '/' <"out$i")"
       grep -v '^-' "err$i" | tail -n 3
       status=1
     fi
