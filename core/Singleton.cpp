@@ -20,14 +20,30 @@ static std::mutex& DestroyersLock() {
 }
 
 bool RegisterSingletonDestroyer(SingletonDestroyerBase* destroyer) {
-  std::unique_ptr<SingletonDestroyerBase> owned(destroyer);
+  CSingletonRegistration registration{std::unique_ptr<SingletonDestroyerBase>(destroyer)};
+  registration.Join();
+  return true;
+}
+
+CSingletonRegistration::CSingletonRegistration(std::unique_ptr<SingletonDestroyerBase> destroyer) {
+  // What Join takes, made here if this is the process's first registration.
+  Destroyers();
+  DestroyersLock();
+  m_entry.push_back(destroyer.get());
+  destroyer.release();
+}
+
+CSingletonRegistration::~CSingletonRegistration() {
+  for (SingletonDestroyerBase* destroyer : m_entry) delete destroyer;
+}
+
+void CSingletonRegistration::Join() noexcept {
+  SingletonDestroyerBase* destroyer = m_entry.front();
   std::lock_guard<std::mutex> guard(DestroyersLock());
   std::list<SingletonDestroyerBase*>& destroyers = Destroyers();
   auto it = destroyers.begin();
   while (it != destroyers.end() && (*it)->Longevity() <= destroyer->Longevity()) ++it;
-  destroyers.insert(it, destroyer);
-  owned.release();
-  return true;
+  destroyers.splice(it, m_entry);
 }
 
 void DestroySingletons() {

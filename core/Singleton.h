@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <list>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +24,27 @@ class SingletonDestroyerBase {
 // Takes ownership of the destroyer (deleting it if the insertion fails) and
 // inserts it before the first entry of greater longevity. Always true.
 bool RegisterSingletonDestroyer(SingletonDestroyerBase* destroyer);
+
+// A destroyer's place in the list, taken in two steps: made (which may throw
+// std::bad_alloc, leaving nothing) before its singleton is made, and joined
+// to the list, which needs no memory, once the singleton stands. A singleton
+// that is made is then always registered: none is ever made whole only to
+// be destroyed again, by the thread that is making it, while its instance
+// pointer is still null, so that its teardown would make it anew.
+class CSingletonRegistration {
+ public:
+  explicit CSingletonRegistration(std::unique_ptr<SingletonDestroyerBase> destroyer);
+  // Deletes the destroyer unless it joined the list.
+  ~CSingletonRegistration();
+  CSingletonRegistration(const CSingletonRegistration&) = delete;
+  CSingletonRegistration& operator=(const CSingletonRegistration&) = delete;
+
+  // Inserts the destroyer as RegisterSingletonDestroyer does. Once only.
+  void Join() noexcept;
+
+ private:
+  std::list<SingletonDestroyerBase*> m_entry;
+};
 
 // The walk main makes: each destroyer's Destroy, then the destroyer is deleted
 // and its entry removed. Singletons first used during the walk (from another
@@ -78,11 +100,11 @@ T* GetSingleton() {
   std::lock_guard<std::mutex> making(SingletonInstance<T>::creation);
   T* instance = SingletonInstance<T>::pointer.load(std::memory_order_relaxed);
   if (instance == nullptr) {
-    std::unique_ptr<T> made(new T());
+    CSingletonRegistration registration(std::make_unique<SingletonDestroyer<T>>());
+    instance = new T();
     // Registered before anyone can see it: what a thread makes after it has
     // seen this instance is then destroyed after it, as it was made after.
-    RegisterSingletonDestroyer(new SingletonDestroyer<T>());
-    instance = made.release();
+    registration.Join();
     SingletonInstance<T>::pointer.store(instance, std::memory_order_release);
   }
   return instance;

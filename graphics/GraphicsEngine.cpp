@@ -686,11 +686,12 @@ namespace {
 // The GUI reaches the engine through its host interface; the engine is made
 // on the GUI's first use as on anyone else's.
 IGuiHost* GuiHostInstance() { return GetGraphicsEngineInstance(); }
-const bool kGuiHostOffered = (SetGuiHostProvider(&GuiHostInstance), true);
+IGuiHost* ExistingGuiHost() { return GetExistingGraphicsEngine(); }
+const bool kGuiHostOffered = (SetGuiHostProvider(&GuiHostInstance, &ExistingGuiHost), true);
 
 }  // namespace
 
-CGraphicsEngine* GetExistingGraphicsEngine() { return SingletonInstance<CGraphicsEngine>::pointer; }
+CGraphicsEngine* GetExistingGraphicsEngine() { return FindSingleton<CGraphicsEngine>(); }
 
 namespace {
 

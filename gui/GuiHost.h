@@ -59,9 +59,14 @@ class IGuiHost {
 // global calls reach it here. Throws a CQ47Error when no engine has offered
 // one (a program built without the graphics engine).
 IGuiHost* GetGuiHostInstance();
-// Called once by the engine that implements the host, before main.
-void SetGuiHostProvider(IGuiHost* (*provider)());
+// Called once by the engine that implements the host, before main: the
+// accessor that makes the host on first use, and the one that only finds it.
+void SetGuiHostProvider(IGuiHost* (*provider)(), IGuiHost* (*finder)());
 // The lock of what the GUI keeps outside any device (the key maps): the
 // host's, or, in a program that links no 3D engine (a key map file fuzzer),
 // one of the same rank of its own.
 CCriticalSection& GetGuiHostLock();
+// The same lock for a teardown, which never makes the host: null while the
+// 3D engine does not exist (not yet, or no longer), when no call into it can
+// hold the lock either.
+CCriticalSection* FindGuiHostLock();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "core/archive/Archive.h"
 #include "core/LogManager.h"
@@ -24,8 +25,13 @@ const char kInitFailed[] = "[CPhysicsEngine::Init] Failed to create the physics 
 
 }  // namespace
 
+// Never destroyed, so that whatever is torn down last may still take it, and
+// made in place, so that its first use allocates nothing: an entity's
+// destructor may be the first to take it (a sky whose making failed with the
+// world manager's).
 CCriticalSection& GetPhysicsLock() {
-  static CCriticalSection* lock = new CCriticalSection(ELockRank::kPhysics);
+  alignas(CCriticalSection) static unsigned char storage[sizeof(CCriticalSection)];
+  static CCriticalSection* lock = new (storage) CCriticalSection(ELockRank::kPhysics);
   return *lock;
 }
 

@@ -44,6 +44,10 @@ void ApplyPriority(long tid, int level) {
 std::unique_ptr<Thread> Thread::Start(std::function<void()> entry) {
   auto shared = std::make_shared<Shared>();
   shared->id = g_nextThreadId++;
+  // Made before the thread runs: nothing may fail once it does, leaving it
+  // running with no one to wait for it, on an object its caller, told that
+  // no thread started, then destroys.
+  std::unique_ptr<Thread> started(new Thread(shared));
   // The started thread must not run before its id is known, so that it may
   // ask IsCurrent about itself at once.
   std::unique_lock<std::mutex> starting(shared->mutex);
@@ -62,12 +66,14 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> entry) {
   }
   shared->nativeId = shared->thread.get_id();
   starting.unlock();
-  return std::unique_ptr<Thread>(new Thread(std::move(shared)));
+  return started;
 }
 
 Thread::Thread(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
 
 Thread::~Thread() {
+  // A thread that never started (its start failed).
+  if (!m_shared->thread.joinable()) return;
   if (!IsCurrent() && HasEnded())
     m_shared->thread.join();
   else

@@ -24,8 +24,10 @@ CRenderTarget::CRenderTarget() = default;
 
 CRenderTarget::~CRenderTarget() {
   Detach();
-  if (m_texture == nullptr) return;
-  CScopedLock lock(GetGraphicsEngineInstance()->GetLock());
+  // Never makes the engine: without it there is no device, nor texture of it.
+  CGraphicsEngine* engine = GetExistingGraphicsEngine();
+  if (m_texture == nullptr || engine == nullptr) return;
+  CScopedLock lock(engine->GetLock());
   ReleaseTexture();
 }
 

@@ -1,9 +1,11 @@
 #include "gui/input/InputKeyMap.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "gui/GuiHost.h"
 #include "core/Q47Error.h"
+#include "core/threads/CriticalSection.h"
 #include "host/app/Application.h"
 #include "core/Utilities.h"
 #include "core/archive/BinaryArchive.h"
@@ -86,9 +88,14 @@ bool Matches(const CInputKeyEntry& entry, const CKeyEvent& event) {
 // thread may publish one at once.
 CInputKeyMap::CInputKeyMap() { CEventPublisher<CKeyEvent>::Add(this, INT32_MIN); }
 
+// Never makes the 3D engine for its lock (a world manager whose making failed
+// takes its maps back, and the engine may have gone before the world at the
+// end of the run): without the engine, nobody holds the lock or reaches the
+// map but this thread.
 CInputKeyMap::~CInputKeyMap() {
   Detach();
-  CScopedLock lock(MapLock());
+  std::unique_lock<CCriticalSection> lock;
+  if (CCriticalSection* section = FindGuiHostLock()) lock = std::unique_lock<CCriticalSection>(*section);
   m_actions.clear();
 }
 

@@ -26,8 +26,9 @@ q47_label_tests(thread q47host "^host/events_into_busy_thread_state$")
 # A script thread's listeners changing the main state's data while its own
 # script changes the same data between library calls.
 q47_label_tests(thread q47host "^host/guide_sharing$")
-# Script threads that run out of memory, and the ones the host builds while
-# none is left; the sanitizers' trees have no such test.
+# Script threads that run out of memory, the ones the host builds while none
+# is left, and engines that script threads make first meanwhile; the
+# sanitizers' trees have no such test.
 if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
-  q47_label_tests(thread q47host "^host/out_of_memory$")
+  q47_label_tests(thread q47host "^host/out_of_memory$" "^host/out_of_memory_first_making$")
 endif()

@@ -11,10 +11,7 @@
 # that thread and goes on, or gives it to a pcall; it never aborts. The
 # working folder holds a few dozen files, as the folders where the abort was
 # seen did. Q47HOST.
-set -u
-host=$(realpath "$1")
-status=0
-source "$(dirname "$0")/../support/scratch_folder.sh"
+source "$(dirname "$0")/../support/out_of_memory_runs.sh"
 for i in $(seq 1 40); do echo "$i" > "file$i.txt"; done
 
 # Most of the memory goes in pieces of 64 KB, the rest in small tables, where
@@ -166,12 +163,7 @@ cases=(
 )
 limits=(100000 150000 250000)
 
-# run INDEX SCRIPT LIMIT: the cases of one limit run side by side.
-run() {
-  (ulimit -v "$3" && exec "$host" "$2") >"out$1" 2>"err$1"
-  echo $? >"code$1"
-}
-
+# The cases of one limit run side by side.
 for limit in "${limits[@]}"; do
   for i in "${!cases[@]}"; do
     IFS='|' read -r script code ending otherwise <<<"${cases[$i]}"

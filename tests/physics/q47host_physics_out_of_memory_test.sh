@@ -7,10 +7,7 @@
 # memory" (the physics library's creation of a world, its first large
 # blocks included, fails whole) until one makes the world, which then steps
 # a falling box; the host never dies. Q47HOST.
-set -u
-host=$(realpath "$1")
-status=0
-source "$(dirname "$0")/../support/scratch_folder.sh"
+source "$(dirname "$0")/../support/out_of_memory_runs.sh"
 printf '%s\n' "v -0.5 -0.5 -0.5" "v 0.5 -0.5 -0.5" "v 0.5 0.5 -0.5" "v -0.5 0.5 -0.5" \
   "v -0.5 -0.5 0.5" "v 0.5 -0.5 0.5" "v 0.5 0.5 0.5" "v -0.5 0.5 0.5" \
   "f 1 4 3 2" "f 5 6 7 8" "f 1 2 6 5" "f 4 8 7 3" "f 1 5 8 4" "f 2 3 7 6" > box.obj
@@ -58,8 +55,7 @@ SCRIPT
 expected="failed with not enough memory, otherwise 0, made true, steps true"
 for limit in 80000 160000 400000; do
   for script in main_state script_thread; do
-    { (ulimit -v "$limit" && exec "$host" "$script.q47script") >"out-$script" 2>"err-$script"
-      echo $? >"code-$script"; } &
+    run "-$script" "$script.q47script" "$limit" &
   done
   wait
   for script in main_state script_thread; do

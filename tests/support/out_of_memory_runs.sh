@@ -1,0 +1,15 @@
+# What the out-of-memory tests of q47host share, sourced with the host's path
+# as the first argument: a scratch folder to work in, removed at the end, and
+# a run of the host under an address-space limit.
+set -u
+host=$(realpath "$1")
+status=0
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_folder.sh"
+
+# run INDEX SCRIPT LIMIT: the host runs SCRIPT with LIMIT KiB of address
+# space; its standard output goes to outINDEX, its standard error to
+# errINDEX and its exit code to codeINDEX (124 where it hung for 120 s).
+run() {
+  (ulimit -v "$3" && exec timeout 120 "$host" "$2") >"out$1" 2>"err$1"
+  echo $? >"code$1"
+}
