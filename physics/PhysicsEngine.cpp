@@ -157,18 +157,19 @@ void CPhysicsEngine::Destroy() {
 }
 
 namespace {
-std::vector<CPhysicalEntity*>* s_collected = nullptr;
-void CollectEntity(const NewtonBody* body) {
-  if (void* data = NewtonBodyGetUserData(body)) s_collected->push_back(static_cast<CPhysicalEntity*>(data));
+// The engine whose entities the walk detaches, under the physics lock.
+CPhysicsEngine* s_detaching = nullptr;
+void DetachEntity(const NewtonBody* body) {
+  if (void* data = NewtonBodyGetUserData(body)) s_detaching->DestroyBody(static_cast<CPhysicalEntity*>(data));
 }
 }  // namespace
 
+// Each body goes as the walk comes to it: nothing is listed first, since the
+// engine's destructor comes here, which must not need memory.
 void CPhysicsEngine::DetachAllEntities() {
-  std::vector<CPhysicalEntity*> entities;
-  s_collected = &entities;
-  NewtonWorldForEachBodyDo(m_world, &CollectEntity);
-  s_collected = nullptr;
-  for (CPhysicalEntity* entity : entities) DestroyBody(entity);
+  s_detaching = this;
+  NewtonWorldForEachBodyDo(m_world, &DetachEntity);
+  s_detaching = nullptr;
 }
 
 [[noreturn]] void CPhysicsEngine::EndProcess(const char* text) {

@@ -138,6 +138,9 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   if (world->bodies.size() > 2 * world->bodyCount + 16) world->CompactBodies();
   NewtonReserveOneMore(world->bodies);
   NewtonReserveOneMore(world->pending);
+  // What a release wakes is listed without growing these lists.
+  NewtonReserveRoomFor(world->awake, world->bodyCount + 1);
+  NewtonReserveRoomFor(world->activationChanges, world->bodyCount + 1);
   body->serial = ++world->nextSerial;
   ++collision->refCount;
   body->slot = world->bodies.size();
@@ -149,8 +152,10 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   return body;
 }
 
+// Allocates nothing, as NewtonDestroyJoint.
 void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body) {
   if (!world || !body) return;
+  const NewtonWalkHold releasing(world->releases);
   NewtonDestroyJointsOf(world, body);
   if (body->slot < world->bodies.size() && world->bodies[body->slot] == body) {
     world->bodies[body->slot] = nullptr;

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -205,6 +206,12 @@ struct NewtonWorld {
   size_t asleepCount = 0;  // bodies with mass asleep inside the world box
   // Bodies whose activation changed since the last report, each once.
   std::vector<NewtonBody*> activationChanges;
+  int changeWalks = 0;  // reports of `activationChanges` under way
+  // Releases under way (a joint or a body destroyed): the bodies they wake
+  // find room in `awake` and `activationChanges` by closing those lists'
+  // holes, as each list has room for every body of the world (kept so as
+  // bodies are made), rather than by growing them.
+  int releases = 0;
   // Per island tag of the current substep: whether it was visited and
   // whether every simulated body in it may sleep. A stamp per substep makes
   // clearing them unnecessary.
@@ -248,6 +255,9 @@ struct NewtonWorld {
   // Closes the holes in `awake` and puts it back in creation order; not
   // while it is walked.
   void TidyAwake();
+  // Closes the holes in `activationChanges`, keeping its order; not while
+  // it is reported.
+  void CompactChanges();
 };
 
 // Bullet's world with the material callbacks run between collision and solver.
@@ -275,7 +285,8 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
 
 // Holds one of the world's lists in place (no compaction) while it is
 // walked: callbacks may make, destroy, wake and put to sleep bodies
-// meanwhile. `walks` is the list's count of walks under way.
+// meanwhile. `walks` is the list's count of walks under way. It counts the
+// world's releases under way in the same way.
 class NewtonWalkHold {
  public:
   explicit NewtonWalkHold(int& walks) : m_walks(walks) { ++m_walks; }
@@ -292,6 +303,12 @@ class NewtonWalkHold {
 template <class T>
 void NewtonReserveOneMore(std::vector<T>& list) {
   if (list.size() == list.capacity()) list.reserve(list.capacity() * 2 + 16);
+}
+
+// Room for `count` elements in all, growing as push_back would.
+template <class T>
+void NewtonReserveRoomFor(std::vector<T>& list, size_t count) {
+  if (list.capacity() < count) list.reserve(std::max(count, list.capacity() * 2 + 16));
 }
 
 // Destroys the joints of a body (null: every joint), running their destructors.

@@ -155,9 +155,12 @@ void Unlist(std::vector<NewtonJoint*>& joints, NewtonJoint* joint) {
 
 // The last joint takes the leaving one's place in the world's list: the order
 // of that list means nothing.
+// Allocates nothing, as every release: the bodies it wakes find room in the
+// world's lists.
 void NewtonDestroyJoint(NewtonWorld* world, NewtonJoint* joint) {
   if (!world || !joint) return;
   if (joint->slot >= world->joints.size() || world->joints[joint->slot] != joint) return;
+  const NewtonWalkHold releasing(world->releases);
   NewtonJoint* last = world->joints.back();
   world->joints[joint->slot] = last;
   last->slot = joint->slot;
@@ -181,9 +184,11 @@ NewtonJoint* NewtonBodyGetNextJoint(const NewtonBody* body, const NewtonJoint* j
   return *it;
 }
 
+// Each joint destroyed leaves the list walked here, from its end: the list is
+// not copied.
 void NewtonDestroyJointsOf(NewtonWorld* world, const NewtonBody* body) {
-  const std::vector<NewtonJoint*> doomed = body ? body->joints : world->joints;
-  for (NewtonJoint* joint : doomed) NewtonDestroyJoint(world, joint);
+  const std::vector<NewtonJoint*>& joints = body ? body->joints : world->joints;
+  while (!joints.empty()) NewtonDestroyJoint(world, joints.back());
 }
 
 namespace {

@@ -120,22 +120,28 @@ void NewtonWorld::EnterPendingBodies() {
   pending.clear();
 }
 
-void NewtonWorld::CompactBodies() {
-  if (bodies.size() == bodyCount || walks > 0) return;
-  size_t to = 0;
-  for (NewtonBody* body : bodies) {
-    if (!body) continue;
-    body->slot = to;
-    bodies[to++] = body;
-  }
-  bodies.resize(to);
-}
-
 namespace {
+
+// Closes a list's holes in place, keeping its order; each body learns its
+// new place in the list (its field `slot`).
+void CloseHoles(std::vector<NewtonBody*>& list, size_t NewtonBody::*slot) {
+  size_t to = 0;
+  for (NewtonBody* body : list) {
+    if (!body) continue;
+    body->*slot = to;
+    list[to++] = body;
+  }
+  list.resize(to);
+}
 
 bool ByCreation(const NewtonBody* a, const NewtonBody* b) { return a->serial < b->serial; }
 
 }  // namespace
+
+void NewtonWorld::CompactBodies() {
+  if (bodies.size() == bodyCount || walks > 0) return;
+  CloseHoles(bodies, &NewtonBody::slot);
+}
 
 // Bodies woken since the last tidying follow the ordered ones: they are
 // sorted among themselves and merged in, in time linear in the list.
@@ -156,6 +162,10 @@ void NewtonWorld::TidyAwake() {
   for (size_t i = 0; i < to; ++i) awake[i]->awakeSlot = i;
   awakeOrdered = to;
   awakeHoles = 0;
+}
+
+void NewtonWorld::CompactChanges() {
+  if (changeWalks == 0) CloseHoles(activationChanges, &NewtonBody::changedSlot);
 }
 
 void NewtonSetLeftWorld(NewtonBody* body, bool left) {
@@ -311,7 +321,9 @@ void ListAwake(NewtonWorld* world, NewtonBody* body, bool simulated) {
   if (simulated) {
     // Bodies woken and put to sleep again and again between updates leave
     // no more holes than listed bodies.
-    if (world->awakeHoles > world->awake.size() / 2 + 16) world->TidyAwake();
+    if (world->awakeHoles > world->awake.size() / 2 + 16 ||
+        (world->releases > 0 && world->awake.size() == world->awake.capacity()))
+      world->TidyAwake();
     // Still in creation order when it comes after every listed body (a
     // hole at the end hides what came before it).
     const bool ordered = world->awakeOrdered == world->awake.size() &&
@@ -349,6 +361,8 @@ void NewtonApplySleepState(NewtonBody* body) {
     return;
   }
   if (body->changedSlot == kNotListed) {
+    if (world->releases > 0 && world->activationChanges.size() == world->activationChanges.capacity())
+      world->CompactChanges();
     world->activationChanges.push_back(body);
     body->changedSlot = world->activationChanges.size() - 1;
   }
@@ -381,6 +395,7 @@ void ReportActivations(NewtonWorld* world) {
   std::vector<NewtonBody*>& changes = world->activationChanges;
   const size_t count = changes.size();
   if (count == 0) return;
+  const NewtonWalkHold walk(world->changeWalks);
   if (count > 1) {
     std::sort(changes.begin(), changes.end(), [](const NewtonBody* a, const NewtonBody* b) {
       return a && b ? a->serial < b->serial : a != nullptr && b == nullptr;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "../physics/PhysicsTestSupport.h"
-#include "FailingAllocation.h"
+#include "AllocationSweep.h"
 #include "core/archive/TextArchive.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/WorldLookup.h"
@@ -24,27 +24,6 @@
 #include "world/WorldManager.h"
 
 namespace {
-
-struct Attempt {
-  bool failed;  // an allocation failed
-  bool threw;   // the creation failed with std::bad_alloc
-};
-
-// Runs `make` with the allocations after the first `succeeding` failing (the
-// next one only, or all of them).
-Attempt MakeFailingAfter(long succeeding, bool onlyTheNext, const std::function<void()>& make) {
-  if (onlyTheNext)
-    FailingAllocation::FailOneAfter(succeeding);
-  else
-    FailingAllocation::FailAfter(succeeding);
-  bool threw = false;
-  try {
-    make();
-  } catch (const std::bad_alloc&) {
-    threw = true;
-  }
-  return Attempt{FailingAllocation::Stop(), threw};
-}
 
 struct Creation {
   const char* name;
@@ -89,24 +68,16 @@ class PhysicsOutOfMemory : public TempDirectoryTest {
   void Sweep(const Creation& creation) {
     for (bool onlyTheNext : {false, true}) {
       SCOPED_TRACE(std::string(creation.name) + (onlyTheNext ? ", one allocation failing" : ", all from one on failing"));
-      auto round = [&](long succeeding) {
+      // The first round makes for good the lists the engine keeps.
+      const long failures = SweepFailingAllocations([&](long succeeding) {
         creation.setUp();
-        const Attempt attempt = MakeFailingAfter(succeeding, onlyTheNext, creation.make);
+        const FailedAttempt attempt = RunFailingAfter(succeeding, onlyTheNext, creation.make);
         creation.check(attempt.threw);
         Steps(2);
         EndWorld();
         return attempt.failed;
-      };
-      // What the first creation makes for good (the lists the engine keeps).
-      round(1L << 40);
-      const long live = FailingAllocation::LiveBlocks();
-      long succeeding = 0;
-      while (round(succeeding)) {
-        ASSERT_EQ(FailingAllocation::LiveBlocks(), live) << "after " << succeeding << " allocations";
-        ++succeeding;
-      }
-      EXPECT_EQ(FailingAllocation::LiveBlocks(), live);
-      EXPECT_GT(succeeding, 0) << "nothing was allocated";
+      });
+      EXPECT_GT(failures, 0) << "nothing was allocated";
     }
   }
 
