@@ -283,6 +283,7 @@ bool CPhysicsEngine::OnEvent(const CRunEvent& event) {
   CScopedLock starting(m_workerLock);
   {
     CScopedLock lock(GetPhysicsLock());
+    m_running = event.running;
     if (!m_world) return false;
   }
   // A worker asked to stop earlier ends after its current step.
@@ -290,6 +291,26 @@ bool CPhysicsEngine::OnEvent(const CRunEvent& event) {
   CScopedLock lock(GetPhysicsLock());
   if (event.running && m_world) Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr);
   return true;
+}
+
+// On the worker itself (a step's listener made the world), the stop that
+// Destroy asked for is taken back before the step ends: Start finds the
+// worker there and arms it again. A worker that another thread has taken
+// away already is being waited for, to start the next: it ends.
+void CPhysicsEngine::ResumeSteps() {
+  if (IsWorkerThread()) {
+    CScopedLock lock(GetPhysicsLock());
+    if (m_running && m_world && HasWorker()) Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr);
+    return;
+  }
+  CScopedLock starting(m_workerLock);
+  {
+    CScopedLock lock(GetPhysicsLock());
+    if (!m_running || !m_world || (HasWorker() && !IsStopping())) return;
+  }
+  StopWorker();
+  CScopedLock lock(GetPhysicsLock());
+  if (m_running && m_world) Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr);
 }
 
 // Waits for the worker with the physics lock let go: its step may be

@@ -66,6 +66,12 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   // any lock is safe) and destroys the world; entities that still have
   // bodies are detached first.
   void Destroy();
+  // A world made while a frame loop runs steps on the engine's thread, as
+  // one there when the loop started does: the thread that Destroy asked to
+  // stop goes on, or a new one starts once it has ended. The caller holds
+  // no engine lock, as the Run listener does: the old thread's last step
+  // may need any.
+  void ResumeSteps();
   // One step of `milliseconds` (to the library, one update, whatever its
   // substeps); a step of 0 ms does nothing, publishes nothing. An error ends
   // the process with exit code 3.
@@ -222,6 +228,8 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   [[noreturn]] static void EndProcess(const char* text);
 
   CCriticalSection m_workerLock{ELockRank::kPhysicsWorker};
+  // Whether the last Run event said a frame loop runs.
+  bool m_running = false;
   unsigned int m_stepPeriod = 100;
   int m_threadPriority = 0;
   NewtonWorld* m_world = nullptr;

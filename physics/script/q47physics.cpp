@@ -79,7 +79,8 @@ void q47physics::ForEach(const char* function, const std::vector<std::string>& f
 
 // Physics that starts after a world was loaded or built gives its entities
 // their bodies, as a load would have. That happens after the module lock is
-// let go: the pass publishes WorldPhysicsLoad to scripts.
+// let go: the pass publishes WorldPhysicsLoad to scripts. So does the start
+// of the engine's thread inside a frame loop, which waits for the old one.
 // An init that raises there starts nothing: the world it made goes again,
 // with the bodies it gave, and the world's joints wait as records again.
 bool q47physics::init(int solverModel, int frictionModel, float staticFriction, float dynamicFriction,
@@ -105,6 +106,7 @@ bool q47physics::init(int solverModel, int frictionModel, float staticFriction, 
     destroy();
     throw;
   }
+  GetPhysicsEngineInstance()->ResumeSteps();
   return true;
 }
 

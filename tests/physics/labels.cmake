@@ -5,6 +5,9 @@ q47_label_cases(thread test_physics
 # Runs that start and stop the physics thread while a script thread makes and
 # destroys the world.
 q47_label_tests(thread q47host "^physics/worker_under_threads$")
+# A world made again inside a frame loop, by a script thread and by the
+# physics thread's own listener, steps on the physics thread.
+q47_label_tests(thread q47host "^physics/world_made_in_run$")
 # A script thread whose physics world finds no memory; the sanitizers' trees
 # have no such test.
 if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
