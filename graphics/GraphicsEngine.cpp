@@ -334,13 +334,14 @@ void CGraphicsEngine::RunMainLoop(uint32_t duration) {
 
 void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t duration) {
   CFrameDevice frame;
+  uint32_t end;
   {
     CScopedLock lock(m_lock);
     if (!TakeFrameDevice(frame)) return;
     frame.device->getTimer()->tick();
     m_currentFrameTime = GetEngineClock().GetTime();
+    end = m_currentFrameTime + duration;
   }
-  const uint32_t end = m_currentFrameTime + duration;
   m_deviceReceiver->BeginRun();
   struct RunEnd {
     CDeviceReceiver* receiver;

@@ -424,7 +424,10 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   // the previous one may be gone by the next activation.
   std::string m_activeCameraId;
   std::string m_clipboard;
-  uint32_t m_currentFrameTime = 0;
+  // Written under the lock by every frame loop's frames, read by each loop
+  // to see its time is up: a listener on another thread may run frames of
+  // its own meanwhile.
+  std::atomic<uint32_t> m_currentFrameTime{0};
   uint32_t m_previousFrameTime = 0;
   bool m_hasWorldBox = false;
   CVector3f m_worldMin;

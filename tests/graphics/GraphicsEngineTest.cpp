@@ -344,3 +344,20 @@ TEST_F(DeviceTest, GraphicsThreadsCallBetweenFramePhases) {
   EXPECT_GT(frames, 0);
   EXPECT_FALSE(engine->RenderTargetExists("t"));
 }
+
+// A listener on another thread (a physics step's) runs frame loops of its
+// own while the main thread's runs: each loop reads the frame time that the
+// other's frames write, and ends when its time is up.
+TEST_F(DeviceTest, GraphicsThreadsRunFrameLoopsAtOnce) {
+  ASSERT_TRUE(InitNull());
+  std::atomic<int> frames{0};
+  ScopedListener<CTickEvent> tick([&](auto&) { return ++frames, false; });
+  std::thread other([&] {
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return frames.load() > 0; })) << "no frame ran";
+    for (int i = 0; i < 20; ++i) engine->RunMainLoop(5);
+    engine->Stop();
+  });
+  engine->RunMainLoop(0);
+  other.join();
+  EXPECT_GT(frames, 0);
+}
