@@ -197,6 +197,9 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
     PublishQueuedEvents();
   } catch (const CQ47Error& error) {
     EndProcess(error.what());
+  } catch (const std::bad_alloc&) {
+    // The library's step is not undone: Bullet's half-made changes stay.
+    EndProcess("not enough memory");
   } catch (...) {
     EndProcess("Unknown error generated from the physics processing thread");
   }

@@ -9,9 +9,11 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
@@ -303,28 +305,43 @@ TEST_F(PhysicsEngineTest, ThreadedScriptsAndThePhysicsThreadShareTheWorld) {
   EXPECT_EQ(engine->GetWorld()->bodyCount, 1u);
 }
 
+namespace {
+
+// A step listener that fails as it is told.
+template <class Event>
+struct StepFailure : CEventListener<Event> {
+  explicit StepFailure(std::function<void()> fail) : CEventListener<Event>(true, 0), m_fail(std::move(fail)) {}
+  bool OnEvent(const Event&) override {
+    m_fail();
+    return true;
+  }
+  std::function<void()> m_fail;
+};
+
+}  // namespace
+
+// A step that runs out of memory says so: the host's "not enough memory".
 TEST(PhysicsStepDeathTest, AnErrorEscapingAStepEndsTheProcessWithExitCodeThree) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        CPhysicsEngine* engine = GetPhysicsEngineInstance();
-        engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, false);
-        struct Thrower : CEventListener<CPostPhysicsUpdateEvent> {
-          Thrower() : CEventListener<CPostPhysicsUpdateEvent>(true, 0) {}
-          bool OnEvent(const CPostPhysicsUpdateEvent&) override { throw CQ47Error("listener failed", true); }
-        } thrower;
-        engine->Step(10);
-      },
-      ::testing::ExitedWithCode(3), "ERROR: listener failed");
-  EXPECT_EXIT(
-      {
-        CPhysicsEngine* engine = GetPhysicsEngineInstance();
-        engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, false);
-        struct Thrower : CEventListener<CPrePhysicsUpdateEvent> {
-          Thrower() : CEventListener<CPrePhysicsUpdateEvent>(true, 0) {}
-          bool OnEvent(const CPrePhysicsUpdateEvent&) override { throw 7; }
-        } thrower;
-        engine->Step(10);
-      },
-      ::testing::ExitedWithCode(3), "Unknown error generated from the physics processing thread");
+  const struct {
+    bool afterTheUpdate;
+    std::function<void()> fail;
+    const char* said;
+  } cases[] = {
+      {true, [] { throw CQ47Error("listener failed", true); }, "ERROR: listener failed"},
+      {false, [] { throw 7; }, "Unknown error generated from the physics processing thread"},
+      {true, [] { throw std::bad_alloc(); }, "ERROR: not enough memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    EXPECT_EXIT(
+        {
+          CPhysicsEngine* engine = GetPhysicsEngineInstance();
+          engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, false);
+          StepFailure<CPrePhysicsUpdateEvent> before(c.afterTheUpdate ? [] {} : c.fail);
+          StepFailure<CPostPhysicsUpdateEvent> after(c.afterTheUpdate ? c.fail : [] {});
+          engine->Step(10);
+        },
+        ::testing::ExitedWithCode(3), c.said);
+  }
 }
