@@ -123,14 +123,17 @@ void CPhysicalEntity::Clear() {
 
 bool CPhysicalEntity::Refresh() {
   CScopedLock lock(GetPhysicsLock());
-  if (!m_body) return true;
+  if (m_body) PlaceBody(m_body);
+  return true;
+}
+
+void CPhysicalEntity::PlaceBody(NewtonBody* body) {
   if (CPhysicsEngine::TypeExists(m_physicsType.m_value))
-    NewtonBodySetMaterialGroupID(m_body, CPhysicsEngine::GetTypeGroupId(m_physicsType.m_value));
+    NewtonBodySetMaterialGroupID(body, CPhysicsEngine::GetTypeGroupId(m_physicsType.m_value));
   // The mesh the shape was built from is already scaled: the matrix carries
   // only rotation and translation.
   const CMatrix4f matrix = TransformationMatrix(GetPosition(), GetRotation(), CVector3f(1, 1, 1));
-  NewtonBodySetMatrix(m_body, matrix.m);
-  return true;
+  NewtonBodySetMatrix(body, matrix.m);
 }
 
 void CPhysicalEntity::SetEngine(CPhysicsEngine* engine) {

@@ -152,6 +152,9 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   friend class CPhysicsEngine;
 
   void SubscribeStepEvents(bool on);
+  // Gives the body the material group of the entity's type and the matrix
+  // of its place; the caller holds the physics lock.
+  void PlaceBody(NewtonBody* body);
   void SetMonitoring(bool on);
   void CopyValues(const CPhysicalEntity& other);
   void StoreVector(CVector3f& field, const CVector3f& value, bool add);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EventKinds.h"
@@ -19,6 +20,7 @@
 struct NewtonWorld;
 struct NewtonBody;
 struct NewtonCollision;
+struct NewtonJoint;
 class CPhysicalEntity;
 
 // Guards the engine, the type registry, every physical entity and the step.
@@ -212,13 +214,12 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   bool StoreJoint(const std::string& id, std::unique_ptr<CJoint> joint);
   // Whether a joint between these can be made now.
   bool CanJoin(CPhysicalEntity* child, CPhysicalEntity* parent);
-  // The joints of the entity's body, taken off it before the body goes; the
-  // caller holds the physics lock.
-  void TakeJointsOff(CPhysicalEntity* entity, std::vector<CJoint*>& joints);
-  // Puts the joints taken off back on the bodies as they are now; one whose
-  // child, or parent, has no body then goes, as it would with its body, and
-  // so does one that finds no memory: false then.
-  bool PutJointsOn(std::vector<CJoint*>& joints);
+  // The joints of the old body and, for each, its library joint on the new
+  // one (null where none can be made); what was made before a failure
+  // (std::bad_alloc) stays listed, for the caller to destroy. The caller
+  // holds the physics lock.
+  typedef std::vector<std::pair<CJoint*, NewtonJoint*>> CarriedJoints;
+  void CarryJoints(NewtonBody* old, NewtonBody* replacement, CarriedJoints& carried);
   // Deletes the joint and only its own map entry.
   void DestroyJointObject(CJoint* joint);
   void Queue(const QueuedEvent& event);

@@ -10,6 +10,7 @@
 #include "physics/BodyTransform.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
+#include "physics/PhysicsJoint.h"
 #include "physics/library/Newton.h"
 
 namespace {
@@ -108,14 +109,6 @@ NewtonCollision* CPhysicsEngine::MakeCollision(const BodySource& source) {
 
 void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
   if (!entity) return;
-  // The joints of a body being rebuilt: off the library while it is, then
-  // on the new body, or gone with the body when none comes.
-  std::vector<CJoint*> carried;
-  struct PutBack {
-    CPhysicsEngine* engine;
-    std::vector<CJoint*>& joints;
-    ~PutBack() { engine->PutJointsOn(joints); }
-  } putBack{this, carried};
   BodySource source;
   // Another thread may change the mass or the collision type while the mesh
   // is read; the source is read again then, a few times at most.
@@ -133,9 +126,11 @@ void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
     BodySource now;
     const bool wantsBody = ReadBodySource(entity, now);
     if (wantsBody && !now.SameBodyAs(source) && attempt < 3) continue;
-    TakeJointsOff(entity, carried);
-    DestroyBody(entity);
-    if (!wantsBody) return;
+    // Without a body its joints go too.
+    if (!wantsBody) {
+      DestroyBody(entity);
+      return;
+    }
     // Still changing after a few tries: the body is made as last read.
     if (now.SameBodyAs(source)) source.mass = now.mass;
     NewtonCollision* collision = MakeCollision(source);
@@ -144,23 +139,27 @@ void CPhysicsEngine::CreateBody(CPhysicalEntity* entity) {
       source.useCache = false;
       continue;
     }
-    if (!collision) return;
+    if (!collision) {
+      DestroyBody(entity);
+      return;
+    }
     MakeBody(entity, collision, source);
-    if (!PutJointsOn(carried)) throw std::bad_alloc();
     return;
   }
 }
 
-// The collision is the body's from here on, or goes with a failure to make
-// one; a body that runs out of memory half set up goes too.
+// The new body is made whole beside the old one, with the old one's joints,
+// before the old goes: a body that finds no memory for the new body or its
+// joints (std::bad_alloc) keeps the old body and joints. The collision is the
+// body's from here on, or goes with a failure.
 void CPhysicsEngine::MakeBody(CPhysicalEntity* entity, NewtonCollision* collision, const BodySource& source) {
   const HeldCollision held(collision, ReleaseCollision{m_world});
+  NewtonBody* const old = entity->m_body;
   NewtonBody* body = NewtonCreateBody(m_world, collision);
   if (!body) return;
-  entity->m_engine = this;
-  entity->m_body = body;
-  NewtonBodySetUserData(body, entity);
+  CarriedJoints carried;
   try {
+    NewtonBodySetUserData(body, entity);
     if (!source.isStatic) {
       float inertia[3], origin[3];
       NewtonConvexCollisionCalculateInertialMatrix(collision, inertia, origin);
@@ -174,8 +173,7 @@ void CPhysicsEngine::MakeBody(CPhysicalEntity* entity, NewtonCollision* collisio
     NewtonBodySetForceAndTorqueCallback(body, &CPhysicsEngine::OnBodyForceAndTorque);
     // The physics part alone: the material group of its type and the matrix
     // of its place. The other parts are the world's to refresh.
-    entity->CPhysicalEntity::Refresh();
-
+    entity->PlaceBody(body);
     if (source.boxFromMesh) {
       const CVector3f p = entity->GetPosition();
       const CVector3f& size = source.size;
@@ -184,10 +182,24 @@ void CPhysicsEngine::MakeBody(CPhysicalEntity* entity, NewtonCollision* collisio
           CVector3f(p.x + centre.x - size.x * 0.5f, p.y + centre.y - size.y * 0.5f, p.z + centre.z - size.z * 0.5f),
           CVector3f(p.x + centre.x + size.x * 0.5f, p.y + centre.y + size.y * 0.5f, p.z + centre.z + size.z * 0.5f));
     }
+    CarryJoints(old, body, carried);
   } catch (...) {
-    DestroyBody(entity);
+    for (const auto& joint : carried)
+      if (joint.second) NewtonDestroyJoint(m_world, joint.second);
+    NewtonBodySetUserData(body, nullptr);
+    NewtonDestroyBody(m_world, body);
     throw;
   }
+  // Nothing from here on needs memory. A joint that cannot act on the new
+  // body goes, as it would with the old one.
+  for (const auto& joint : carried)
+    if (joint.second)
+      joint.first->TakeLibraryJoint(joint.second);
+    else
+      DestroyJointObject(joint.first);
+  DestroyBody(entity);
+  entity->m_engine = this;
+  entity->m_body = body;
 }
 
 namespace {

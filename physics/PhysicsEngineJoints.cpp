@@ -153,34 +153,16 @@ void CPhysicsEngine::ReturnJointsToRecords() {
   }
 }
 
-void CPhysicsEngine::TakeJointsOff(CPhysicalEntity* entity, std::vector<CJoint*>& joints) {
-  NewtonBody* body = entity->GetBody();
-  std::vector<NewtonJoint*> attached;
-  for (NewtonJoint* joint = NewtonBodyGetFirstJoint(body); joint; joint = NewtonBodyGetNextJoint(body, joint))
-    attached.push_back(joint);
-  // Every joint taken off is in the list that puts it back.
-  joints.reserve(joints.size() + attached.size());
-  for (NewtonJoint* joint : attached)
+void CPhysicsEngine::CarryJoints(NewtonBody* old, NewtonBody* replacement, CarriedJoints& carried) {
+  if (!old) return;
+  size_t count = 0;
+  for (NewtonJoint* joint = NewtonBodyGetFirstJoint(old); joint; joint = NewtonBodyGetNextJoint(old, joint)) ++count;
+  carried.reserve(count);
+  for (NewtonJoint* joint = NewtonBodyGetFirstJoint(old); joint; joint = NewtonBodyGetNextJoint(old, joint))
     if (CJoint* owner = static_cast<CJoint*>(NewtonJointGetUserData(joint))) {
-      joints.push_back(owner);
-      owner->LeaveBodies();
+      carried.emplace_back(owner, nullptr);
+      carried.back().second = owner->MakeLibraryJointFor(old, replacement);
     }
-}
-
-bool CPhysicsEngine::PutJointsOn(std::vector<CJoint*>& joints) {
-  CScopedLock lock(GetPhysicsLock());
-  bool memory = true;
-  for (CJoint* joint : joints) {
-    bool joined = false;
-    try {
-      joined = joint->JoinBodies();
-    } catch (const std::bad_alloc&) {
-      memory = false;
-    }
-    if (!joined) DestroyJointObject(joint);
-  }
-  joints.clear();
-  return memory;
 }
 
 unsigned int CPhysicsEngine::GetJointMaxDof(CJoint* joint) {

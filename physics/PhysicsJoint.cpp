@@ -76,6 +76,23 @@ bool CJoint::JoinBodies() {
   return true;
 }
 
+NewtonJoint* CJoint::MakeLibraryJointFor(NewtonBody* old, NewtonBody* replacement) {
+  CScopedLock lock(GetPhysicsLock());
+  NewtonBody* child = ChildBody() == old ? replacement : ChildBody();
+  NewtonBody* parent = ParentBody() == old ? replacement : ParentBody();
+  if (!child || (m_parent && !parent)) return nullptr;
+  return NewtonConstraintCreateUserJoint(GetPhysicsEngineInstance()->GetWorld(), static_cast<int>(m_maxDof),
+                                         &CJoint::OnSubmit, child, parent);
+}
+
+void CJoint::TakeLibraryJoint(NewtonJoint* made) {
+  CScopedLock lock(GetPhysicsLock());
+  LeaveBodies();
+  m_joint = made;
+  NewtonJointSetUserData(m_joint, this);
+  NewtonJointSetDestructor(m_joint, &CJoint::OnDestroy);
+}
+
 // Inside the library's update, which the step calls with the physics lock held.
 void CJoint::OnSubmit(const NewtonJoint* joint) {
   if (CJoint* self = static_cast<CJoint*>(NewtonJointGetUserData(joint)))

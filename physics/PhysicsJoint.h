@@ -38,12 +38,17 @@ class CPhysicsEngine::CJoint : public CSerializable {
 
   bool CreateUserJoint(const std::string& id, int type, unsigned int maxDof, CPhysicalEntity* child,
                        CPhysicalEntity* parent);
-  // A body rebuilt (at a new scale) keeps its joints: each leaves the old
-  // bodies before they go and joins the new ones with the frames it had,
-  // which a body made at the same place keeps meaning. JoinBodies is false
-  // when the child, or the parent named, has no body.
+  // JoinBodies is false when the child, or the parent named, has no body.
   void LeaveBodies();
   bool JoinBodies();
+  // A body rebuilt (at a new scale) keeps its joints: each gets a library
+  // joint on the new body, made while the old body and joint still act,
+  // with the frames it had, which a body made at the same place keeps
+  // meaning; null where none can be made. Throws std::bad_alloc, having
+  // made nothing.
+  NewtonJoint* MakeLibraryJointFor(NewtonBody* old, NewtonBody* replacement);
+  // Leaves the old bodies for the library joint made for the new one.
+  void TakeLibraryJoint(NewtonJoint* made);
   // The frame of the pivot and pin in each body's own frame; false (and no
   // rows later) for a pin of zero length or not finite.
   bool CalculateLocalMatrix(const CVector3f& pivot, const CVector3f& pin, float* local0, float* local1);

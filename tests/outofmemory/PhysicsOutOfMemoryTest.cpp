@@ -177,7 +177,7 @@ struct JointEntities {
 
 }  // namespace
 
-TEST_F(PhysicsOutOfMemory, AJointIsMadeWholeOrNotAtAllAndABodyRebuiltUnderItKeepsItOrLosesItWhole) {
+TEST_F(PhysicsOutOfMemory, AJointIsMadeWholeOrNotAtAllAndABodyRebuiltUnderItKeepsIt) {
   CTestEntity child("child"), parent("parent");
   auto bodies = [&] {
     NewWorld();
@@ -195,20 +195,21 @@ TEST_F(PhysicsOutOfMemory, AJointIsMadeWholeOrNotAtAllAndABodyRebuiltUnderItKeep
            EXPECT_EQ(engine->JointExists("hinge"), !failed);
            EXPECT_TRUE(whole());
          }});
+  // A rebuild that fails leaves the old body, joint and all.
+  NewtonBody* before = nullptr;
   Sweep({"a body rebuilt under its joint",
          [&] {
            bodies();
            hinge();
+           before = child.GetBody();
          },
          [&] { engine->CreateBody(&child); },
          [&](bool failed) {
            EXPECT_TRUE(whole());
-           if (!failed) {
-             EXPECT_TRUE(engine->JointExists("hinge"));
-           }
-           // A joint is never left without the body it holds.
-           if (child.GetBody() == nullptr) {
-             EXPECT_FALSE(engine->JointExists("hinge"));
+           EXPECT_TRUE(engine->JointExists("hinge"));
+           EXPECT_NE(child.GetBody(), nullptr);
+           if (failed) {
+             EXPECT_EQ(child.GetBody(), before);
            }
          }});
   // The map holds a live joint or a record under the id, never a joint gone.
