@@ -14,5 +14,5 @@ q47_label_tests(thread q47host "^physics/world_under_threads$")
 # A script thread whose physics world finds no memory; the sanitizers' trees
 # have no such test.
 if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
-  q47_label_tests(thread q47host "^physics/out_of_memory$")
+  q47_label_tests(thread q47host "^physics/out_of_memory$" "^physics/changes_out_of_memory$")
 endif()
