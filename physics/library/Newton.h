@@ -102,6 +102,10 @@
 //   version, triangle count, nine little-endian floats per triangle), not
 //   Bullet's memory. The callbacks answer whether the whole block moved; a
 //   failed block fails the whole operation (no collision, or false).
+// - NewtonBodyGetPointFreeVelocity: the velocity a world point of the body
+//   would have at the end of the current substep if nothing but its own
+//   forces of the substep acted on it (the velocity the solver starts from);
+//   a body that is not simulated, or none, answers its present velocity.
 // - NewtonBodyGetForce / NewtonBodyGetTorque: the totals the last force
 //   callback added.
 // - User joints: a Bullet constraint whose submit callback runs when the
@@ -121,7 +125,9 @@
 //     its target the relative acceleration instead of the error; minimum and
 //     maximum friction bound the row's force. A row bounded at 0 on one side
 //     is a stop: it only pushes, and an error of the other sign is room the
-//     bodies may close (at stiffness 1, exactly) within the substep.
+//     bodies may close (at stiffness 1, exactly) within the substep; room wider
+//     than BT_LARGE_FLOAT per second is no stop in that substep. A row whose values are not finite is not added, and the
+//     setters that follow it change nothing until the next row is added.
 //   NewtonUserJointGetRowForce: the row's impulse in the last substep divided
 //   by that substep; a row not submitted then answers 0.
 
@@ -246,6 +252,7 @@ void NewtonBodySetOmega(NewtonBody* body, const float* omega);
 void NewtonBodyGetOmega(const NewtonBody* body, float* omega);
 void NewtonBodyGetForce(const NewtonBody* body, float* force);
 void NewtonBodyGetTorque(const NewtonBody* body, float* torque);
+void NewtonBodyGetPointFreeVelocity(const NewtonBody* body, const float* point, float* velocity);
 void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const float* pointPosit);
 void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float freezeOmegaMag2, int framesCount);
 // 0: the body never falls asleep by itself (it still may be frozen); 1, as

@@ -268,6 +268,20 @@ void NewtonBodyGetOmega(const NewtonBody* body, float* omega) { Put(body->rigid-
 void NewtonBodyGetForce(const NewtonBody* body, float* force) { Put(body->lastForce, force); }
 void NewtonBodyGetTorque(const NewtonBody* body, float* torque) { Put(body->lastTorque, torque); }
 
+// As the solver starts from it: the forces Bullet holds for the substep, over
+// the substep's length, on the velocities.
+void NewtonBodyGetPointFreeVelocity(const NewtonBody* body, const float* point, float* velocity) {
+  const btRigidBody* rigid = body->rigid.get();
+  btVector3 linear = rigid->getLinearVelocity(), angular = rigid->getAngularVelocity();
+  if (body->IsSimulated()) {
+    const float step = body->world->lastTimeStep;
+    linear += rigid->getTotalForce() * (rigid->getInvMass() * step);
+    angular += rigid->getInvInertiaTensorWorld() * rigid->getTotalTorque() * step;
+  }
+  const btVector3 at = Finite3(point) ? Vec(point) : rigid->getCenterOfMassPosition();
+  Put(linear + angular.cross(at - rigid->getCenterOfMassPosition()), velocity);
+}
+
 void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const float* pointPosit) {
   if (!body->IsDynamic() || !Finite3(pointDeltaVeloc) || !Finite3(pointPosit)) return;
   btRigidBody* rigid = body->rigid.get();

@@ -163,6 +163,7 @@ struct NewtonJoint {
   NewtonConstraintDestructor destructor = nullptr;
   void* userData = nullptr;
   std::vector<NewtonJointRow> rows;
+  bool lastRowAdded = false;  // whether the row setters have a row to set
   std::vector<float> rowImpulses;  // of the last substep
   float rowStep = 0;               // that substep's length
   std::unique_ptr<NewtonUserConstraint> constraint;

@@ -639,13 +639,14 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
   "pivot: \"x y z\", " Q47_PHYSICS_JOINT_FRAME "; pin: the axis, \"x y z\", in the same frame"
 #define Q47_PHYSICS_JOINT_SLIDE_LIMITS                                                                            \
   "minimum: how far the child may slide back along the pin, in units, below 0; maximum: how far forward, above 0"
-#define Q47_PHYSICS_JOINT_STOPS \
-  "stopping there: a body driven or thrown into a limit comes to rest on it without bouncing back"
+#define Q47_PHYSICS_JOINT_STOPS                                                                         \
+  "stopping there: a body driven or thrown into a limit comes to rest on it without bouncing back; a limit " \
+  "too far to be reached (1 / 0) stops nothing"
 #define Q47_PHYSICS_HINGE_ANGLE                                                                                      \
   "the angle is 0 where the child stands when the joint is made and grows as the child turns backwards about the " \
   "pin, against the rotation setEntityRotation sets and getEntityRotation reads: with the pin 0 1 0, limits of -1 " \
   "and 60 let the y rotation go from 1 to -60 (from where it stood); 1 0 0 and 0 0 1 count against x and z, and a " \
-  "pin turned round (0 -1 0) counts with the rotation"
+  "pin turned round (0 -1 0) counts with the rotation; it counts on through whole turns (-1 and 270: 271 degrees)"
 #define Q47_PHYSICS_JOINT_LIMITS_ERROR(Class) \
   "limits that are not below and above 0: \"[" #Class "::SetLimits] Invalid limits\" (a joint of that id is gone)"
 
