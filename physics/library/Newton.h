@@ -27,7 +27,8 @@
 //   once (kMultipointIterations). Overlaps are undone by moving the bodies
 //   apart, never by giving them speed. A body that would move further in a
 //   substep than kContinuousMotionShare of the sphere inside its shape (about
-//   its centre of mass) sweeps kContinuousSphereShare of that sphere and
+//   its centre of mass), whatever the shape and wherever it sits on the
+//   body, sweeps kContinuousSphereShare of that sphere and
 //   goes no further than the first body on its way whose pair's material
 //   callbacks keep the contact. They are asked as for a touching pair (begin,
 //   process for the one point, end), once per pair and substep, in order

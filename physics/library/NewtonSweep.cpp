@@ -23,13 +23,13 @@ NewtonBody* SweptOwner(const btCollisionObject* object) {
 }
 
 // Whether the body moves further in the substep than its sweep threshold; if
-// so, `to` is where its motion would take it.
+// so, `to` is where its motion would take it. What is swept is a sphere about
+// the centre of mass, whatever the shape: a hull placed off the body's
+// origin (a compound around it) is swept as a box or ball is.
 bool MovesFast(btRigidBody* rigid, btScalar step, btTransform& to) {
   if (!rigid->isActive() || rigid->isStaticOrKinematicObject()) return false;
   const btScalar threshold2 = rigid->getCcdSquareMotionThreshold();
-  if (threshold2 <= 0 || (rigid->getLinearVelocity() * step).length2() <= threshold2 ||
-      !rigid->getCollisionShape()->isConvex())
-    return false;
+  if (threshold2 <= 0 || (rigid->getLinearVelocity() * step).length2() <= threshold2) return false;
   rigid->predictIntegratedTransform(step, to);
   return true;
 }
