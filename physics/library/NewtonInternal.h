@@ -100,6 +100,12 @@ struct NewtonBody {
   size_t awakeSlot = kNotListed;
   size_t changedSlot = kNotListed;
   bool countedAsleep = false;
+  // As a swept body: the bodies its pairs' callbacks were asked about in the
+  // world's sweep substep `sweepSubstep`, and whether they kept the contact.
+  // Each body keeps its own, so that many fast bodies cost each a look at
+  // the few on its own way.
+  std::vector<std::pair<const NewtonBody*, bool>> sweepAnswers;
+  uint64_t sweepSubstep = 0;
   int reportedState = 1;
   // Calm substeps in a row, as time, and whole calm updates in a row; the
   // last update in which the body was not calm, or was woken.
@@ -144,13 +150,6 @@ struct NewtonSweepHit {
   float fraction;
   btVector3 normal;
   btVector3 point;
-};
-
-// A pair's callbacks' answer to the sweep in the current substep.
-struct NewtonSweepAnswer {
-  const NewtonBody* swept;
-  const NewtonBody* other;
-  bool kept;
 };
 
 struct NewtonJoint {
@@ -228,9 +227,10 @@ struct NewtonWorld {
   // that share a shape step faster than bodies with a copy each.
   std::map<NewtonShapeKey, NewtonCollision*> shapes;
   // What the sweep of a fast body reached, kept from sweep to sweep, and the
-  // answers of the pairs asked in the current substep.
+  // number of the substep swept last: the answers a swept body holds count
+  // in that substep only.
   std::vector<NewtonSweepHit> sweepHits;
-  std::vector<NewtonSweepAnswer> sweepAnswers;
+  uint64_t sweepSubstep = 0;
 
   const NewtonMaterialPair& FindPair(int group0, int group1) const;
   void ProcessContacts();

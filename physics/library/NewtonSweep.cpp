@@ -111,10 +111,14 @@ bool NewtonWorld::SweepAsk(NewtonBody* swept, NewtonBody* other, const NewtonSwe
 }
 
 bool NewtonWorld::SweepKeeps(NewtonBody* swept, NewtonBody* other, const NewtonSweepHit& hit) {
-  for (const NewtonSweepAnswer& answer : sweepAnswers)
-    if (answer.swept == swept && answer.other == other) return answer.kept;
+  if (swept->sweepSubstep != sweepSubstep) {
+    swept->sweepSubstep = sweepSubstep;
+    swept->sweepAnswers.clear();
+  }
+  for (const std::pair<const NewtonBody*, bool>& answer : swept->sweepAnswers)
+    if (answer.first == other) return answer.second;
   const bool kept = SweepAsk(swept, other, hit);
-  sweepAnswers.push_back(NewtonSweepAnswer{swept, other, kept});
+  swept->sweepAnswers.emplace_back(other, kept);
   return kept;
 }
 
@@ -152,7 +156,7 @@ bool NewtonWorld::SweepFirstKept(btRigidBody* rigid, const btTransform& to, Newt
 // the body back before it got there); the plain contact of the next substep
 // gives the pair's bounce.
 void NewtonDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
-  m_owner->sweepAnswers.clear();
+  ++m_owner->sweepSubstep;
   btTransform next;
   NewtonSweepHit hit;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -194,5 +198,4 @@ void NewtonDynamicsWorld::integrateTransforms(btScalar timeStep) {
   // Nothing holds on to a body from one substep to the next, when it may
   // have been destroyed.
   releasePredictiveContacts();
-  m_owner->sweepAnswers.clear();
 }
