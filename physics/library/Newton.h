@@ -24,7 +24,8 @@
 //   the update's substeps.
 // - Contacts: boxes and hulls meet other polyhedra and triangles by
 //   separating axes and clipped faces; round shapes get several points at
-//   once (kMultipointIterations). Overlaps are undone by moving the bodies
+//   once (kMultipointIterations). A new point on an edge that two triangles
+//   of one flat surface of a tree share takes that surface's normal. Overlaps are undone by moving the bodies
 //   apart, never by giving them speed. A body that would move further in a
 //   substep than kContinuousMotionShare of the sphere inside its shape (about
 //   its centre of mass), whatever the shape and wherever it sits on the

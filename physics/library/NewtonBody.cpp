@@ -131,6 +131,9 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   info.m_friction = 0.5f;
   body->rigid.reset(new btRigidBody(info));
   body->rigid->setUserPointer(body);
+  // Its contacts' new points go through NewtonFlattenSeamContact.
+  if (std::any_of(collision->seams.begin(), collision->seams.end(), [](uint8_t seams) { return seams != 0; }))
+    body->rigid->setCollisionFlags(body->rigid->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   PlaceShape(body);
   // Closes the holes of bodies gone before this one takes the next slot.
   if (world->bodies.size() > 2 * world->bodyCount + 16) world->CompactBodies();

@@ -288,6 +288,7 @@ void NewtonTreeCollisionEndBuild(NewtonCollision* tree, int) {
     tree->faces.push_back({a, b, c});
   }
   tree->shape.reset(new btBvhTriangleMeshShape(tree->mesh.get(), true, true));
+  NewtonFindSeams(tree);
 }
 
 namespace {

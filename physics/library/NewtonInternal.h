@@ -43,6 +43,9 @@ struct NewtonCollision {
   // Trees: the triangles as added, nine floats each, and what Bullet needs.
   std::vector<float> triangles;
   std::unique_ptr<btTriangleMesh> mesh;
+  // Per triangle, bit k: its edge from corner k to corner k + 1 is a seam,
+  // shared with a triangle of the same flat surface (NewtonSeams.cpp).
+  std::vector<uint8_t> seams;
   bool built = false;
   // A box or ellipsoid is shared by every body of its world that asks for the
   // same one; it leaves the world's list when its last user releases it.
@@ -284,6 +287,13 @@ class NewtonWalkHold {
  private:
   int& m_walks;
 };
+
+// Finds the seams of a tree's triangles.
+void NewtonFindSeams(NewtonCollision* tree);
+// Bullet's callback for the points it adds on a body that asks for it (a tree
+// with seams): a point on a seam takes the surface's normal.
+bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int part0, int index0,
+                              const btCollisionObjectWrapper* object1, int part1, int index1);
 
 // Destroys the joints of a body (null: every joint), running their destructors.
 void NewtonDestroyJointsOf(NewtonWorld* world, const NewtonBody* body);

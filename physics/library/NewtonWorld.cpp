@@ -11,6 +11,8 @@
 #include "physics/library/NewtonInternal.h"
 
 NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
+  // Called only for bodies that ask for it: trees with seams.
+  gContactAddedCallback = &NewtonFlattenSeamContact;
   // Round shapes that meet a face get several points at once, not one a step.
   configuration.setConvexConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
   configuration.setPlaneConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
