@@ -50,7 +50,8 @@
 //   theirs. NewtonSetFrictionModel changes nothing: friction is always
 //   Bullet's.
 // - Materials: a pair not set keeps static 0.9, dynamic 0.5, elasticity 0.4.
-//   A point counts as touching within kContactDistance.
+//   A point counts as touching within kContactDistance; the solver acts on
+//   touching points only (and on the sweep's contact).
 // - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a substep is
 //   calm for a body that stays below both squared speed thresholds in it
 //   (its velocity and how far the substep moved it). Until the caller sets

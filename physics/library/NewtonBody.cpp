@@ -131,6 +131,11 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   info.m_friction = 0.5f;
   body->rigid.reset(new btRigidBody(info));
   body->rigid->setUserPointer(body);
+  // The solver acts on the points that touch, those the pair's material
+  // callbacks were asked about, and no others: a point a little apart, which
+  // Bullet would solve ahead of the touch, would push a body that a
+  // callback drops the pair of (a trigger) before it was asked.
+  body->rigid->setContactProcessingThreshold(kContactDistance);
   // Its contacts' new points go through NewtonFlattenSeamContact.
   if (std::any_of(collision->seams.begin(), collision->seams.end(), [](uint8_t seams) { return seams != 0; }))
     body->rigid->setCollisionFlags(body->rigid->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);

@@ -175,6 +175,8 @@ void NewtonDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
       NewtonSetPointMaterial(m_owner->FindPair(swept->materialGroup, other->materialGroup), rigid, otherRigid, point);
     point.m_combinedRestitution = 0;
     btPersistentManifold* manifold = m_owner->dispatcher.getNewManifold(rigid, hit.object);
+    // Its one point acts across the whole gap: the pair's callbacks kept it.
+    manifold->setContactProcessingThreshold(BT_LARGE_FLOAT);
     m_predictiveManifolds.push_back(manifold);
     manifold->addManifoldPoint(point, true);
   }
