@@ -11,6 +11,9 @@
 //   (the same memory layout as Bullet's setFromOpenGLMatrix). Body matrices
 //   must be rigid: rotation and translation only.
 // - The world box is (-100, -100, -100)..(100, 100, 100) until set.
+// - Memory: a block Bullet asks for and does not get is std::bad_alloc, out
+//   of the call that needed it (NewtonUpdate among them), where Bullet would
+//   use it.
 // - NewtonUpdate (seconds): one step in equal substeps, each no longer than
 //   kMaxSubstepTime nor 1 / minimum frame rate (at most kMaxSubsteps of
 //   them). An update simulates at most kMaxUpdateTime: the time of a longer

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
@@ -578,7 +580,25 @@ void AfterStep(NewtonWorld* world, float step, bool stepped, bool last) {
 
 }  // namespace
 
-NewtonWorld* NewtonCreate(void*, void*) { return new NewtonWorld; }
+namespace {
+
+// Bullet uses the blocks it asks for without looking: one it does not get
+// is an exception, which ends the caller's work (a step, a body's making)
+// instead of the process.
+void* AllocateOrThrow(size_t size) {
+  void* block = std::malloc(size);
+  if (!block && size > 0) throw std::bad_alloc();
+  return block;
+}
+
+void Release(void* block) { std::free(block); }
+
+}  // namespace
+
+NewtonWorld* NewtonCreate(void*, void*) {
+  btAlignedAllocSetCustom(&AllocateOrThrow, &Release);
+  return new NewtonWorld;
+}
 
 void NewtonDestroy(NewtonWorld* world) {
   if (!world) return;

@@ -676,7 +676,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "keep their settings); without a successful init nothing happens."},
       {"update", &q47physics::update,
        "milliseconds: the time to step, a whole number from 0 to 4294967295 (a fraction is dropped) | | Steps the "
-       "physics world once on the calling thread (an error inside the step ends the program with exit code 3) and "
+       "physics world once on the calling thread (an error inside the step ends the program with exit code 3, no "
+       "memory for it with \"[CPhysicsEngine::Step] Not enough memory for the physics step.\") and "
        "hands moved bodies to their entities at once; without a world nothing moves, and for 0, a time below 0, "
        "beyond that range or not a number nothing happens at all. However long, an update is one step: impulses "
        "act throughout it, thresholds count it once, bodies fall asleep only at its end. It is simulated in equal "
