@@ -22,6 +22,7 @@
 namespace {
 
 const char kInitFailed[] = "[CPhysicsEngine::Init] Failed to create the physics device.";
+const char kStepOutOfMemory[] = "[CPhysicsEngine::Step] Not enough memory for the physics step.";
 
 }  // namespace
 
@@ -171,8 +172,13 @@ void CPhysicsEngine::DetachAllEntities() {
   for (CPhysicalEntity* entity : entities) DestroyBody(entity);
 }
 
+// The log may need memory that is not there: the message box's line on the
+// standard error needs none.
 [[noreturn]] void CPhysicsEngine::EndProcess(const char* text) {
-  GetLogManagerInstance()->Write("%s", text);
+  try {
+    GetLogManagerInstance()->Write("%s", text);
+  } catch (...) {
+  }
   Platform::MessageBox(text, "ERROR", Platform::kMessageBoxOk);
   std::fflush(nullptr);
   std::_Exit(3);
@@ -196,6 +202,8 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
     PublishQueuedEvents();
   } catch (const CQ47Error& error) {
     EndProcess(error.what());
+  } catch (const std::bad_alloc&) {
+    EndProcess(kStepOutOfMemory);
   } catch (...) {
     EndProcess("Unknown error generated from the physics processing thread");
   }

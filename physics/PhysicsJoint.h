@@ -36,8 +36,10 @@ class CPhysicsEngine::CJoint : public CSerializable {
   virtual float GetMotorDamping() { return m_angularDamping; }
   virtual void SubmitConstraints() {}
 
+  // `stopRows`: the rows of a limited joint's second stop, which the library
+  // takes beyond the `maxDof` rows that getJointForce reads.
   bool CreateUserJoint(const std::string& id, int type, unsigned int maxDof, CPhysicalEntity* child,
-                       CPhysicalEntity* parent);
+                       CPhysicalEntity* parent, unsigned int stopRows = 0);
   // A body rebuilt (at a new scale) keeps its joints: each leaves the old
   // bodies before they go and joins the new ones with the frames it had,
   // which a body made at the same place keeps meaning. JoinBodies is false
@@ -74,6 +76,7 @@ class CPhysicsEngine::CJoint : public CSerializable {
 
   NewtonJoint* m_joint = nullptr;
   unsigned int m_maxDof = 0;
+  unsigned int m_libraryRows = 0;
   CPhysicalEntity* m_child = nullptr;
   CPhysicalEntity* m_parent = nullptr;
   int m_type = 0;
