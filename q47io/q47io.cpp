@@ -234,7 +234,8 @@ void RegisterIoModule(LuaState* state, q47io* object) {
        "nothing changed, when it could not be. To another file system the move copies it whole (permissions, times "
        "and attributes kept, links as links) and then removes it; it refuses a folder holding anything but files, "
        "folders and links, or one it could not empty afterwards (such as the current folder), and a copy that "
-       "fails part-way removes all it made | Moves or renames a file, link or folder, copying it whole to another "
+       "fails part-way removes all it made. What another thread or program puts at `to` meanwhile is never "
+       "replaced, and the moves of one process go one at a time | Moves or renames a file, link or folder, copying it whole to another "
        "file system."},
       {"setNormal", &q47io::setNormal,
        "path: a file or folder; \"/\" and \"\\\" both separate | true when set; false when the path does not exist "
