@@ -156,9 +156,19 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 
 bool CreateFileBeside(const std::string& name, std::string& created) {
   if (name.empty()) return false;
-  const std::string native = ToNativePath(name) + ".saving";
-  for (int attempt = 1; attempt <= 100; ++attempt) {
-    const std::string candidate = attempt == 1 ? native : native + std::to_string(attempt);
+  const std::string native = ToNativePath(name);
+  // Where the added part makes the name longer than the file system takes,
+  // the name's last part gives up as many bytes as were added, so that the
+  // new name is no longer than the one the save writes: if that one can be
+  // made, so can this.
+  const size_t slash = native.rfind('/');
+  const size_t last = slash == std::string::npos ? native.size() : native.size() - slash - 1;
+  bool shorten = false;
+  int attempt = 1;
+  while (attempt <= 100) {
+    const std::string added = attempt == 1 ? std::string(".saving") : ".saving" + std::to_string(attempt);
+    if (shorten && added.size() >= last) return false;
+    const std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
     // The mode is a new file's, as the C library's fopen gives it.
     const int made = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (made >= 0) {
@@ -166,7 +176,13 @@ bool CreateFileBeside(const std::string& name, std::string& created) {
       created = candidate;
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno == ENAMETOOLONG && !shorten) {
+      shorten = true;
+    } else if (errno == EEXIST) {
+      ++attempt;
+    } else {
+      return false;
+    }
   }
   return false;
 }
