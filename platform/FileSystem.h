@@ -45,8 +45,14 @@ bool DeleteFile(const std::string& path);       // not directories
 bool MoveFile(const std::string& from, const std::string& to);
 // Copies a file's contents and permissions; with failIfExists an existing
 // destination is left alone and the copy fails. A partly written copy is
-// removed.
+// removed. Without failIfExists an existing destination (the file a link
+// leads to) is replaced only once the copy is whole, keeping its own
+// permissions, owner and user extended attributes, as written over in place.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+
+// Copies the user extended attributes ("user.") of one open file to another,
+// as far as the target's file system holds them.
+void CopyUserAttributes(int from, int to);
 
 // Creates a new empty file beside `name` under a name that nothing held
 // ("NAME.saving", else "NAME.saving2", "NAME.saving3" ... up to
