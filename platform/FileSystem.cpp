@@ -175,7 +175,10 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   if (exists && !failIfExists) {
     const std::unique_ptr<char, void (*)(void*)> resolved(realpath(target.c_str(), nullptr), free);
     if (resolved != nullptr) replaced = resolved.get();
-    if (replaced.empty() || !CreateFileBeside(replaced, written)) {
+    // A file that could not be written over in place (read-only) is not
+    // replaced either.
+    if (replaced.empty() || faccessat(AT_FDCWD, replaced.c_str(), W_OK, AT_EACCESS) != 0 ||
+        !CreateFileBeside(replaced, written)) {
       close(in);
       return false;
     }

@@ -47,7 +47,8 @@ bool MoveFile(const std::string& from, const std::string& to);
 // destination is left alone and the copy fails. A partly written copy is
 // removed. Without failIfExists an existing destination (the file a link
 // leads to) is replaced only once the copy is whole, keeping its own
-// permissions, owner and user extended attributes, as written over in place.
+// permissions, owner and user extended attributes, as written over in place;
+// one the caller could not write over in place (read-only) is refused.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 
 // Copies the user extended attributes ("user.") of one open file to another,
