@@ -172,16 +172,9 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   // disk, a source that cannot be read) leaves it as it was. A link is
   // written through, to the file it leads to.
   std::string written = target, replaced;
-  if (exists && !failIfExists) {
-    const std::unique_ptr<char, void (*)(void*)> resolved(realpath(target.c_str(), nullptr), free);
-    if (resolved != nullptr) replaced = resolved.get();
-    // A file that could not be written over in place (read-only) is not
-    // replaced either.
-    if (replaced.empty() || faccessat(AT_FDCWD, replaced.c_str(), W_OK, AT_EACCESS) != 0 ||
-        !CreateFileBeside(replaced, written)) {
-      close(in);
-      return false;
-    }
+  if (exists && !failIfExists && (!FileToReplace(target, replaced) || !CreateFileBeside(replaced, written))) {
+    close(in);
+    return false;
   }
   const int flags = O_WRONLY | O_CLOEXEC | (replaced.empty() ? O_CREAT | O_EXCL : O_TRUNC);
   int out = open(written.c_str(), flags, info.st_mode & 0777);
@@ -210,6 +203,20 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   if (ok && !replaced.empty()) ok = rename(written.c_str(), replaced.c_str()) == 0;
   if (!ok) unlink(written.c_str());
   return ok;
+}
+
+bool FileToReplace(const std::string& name, std::string& replaced) {
+  if (name.empty()) return false;
+  const std::string native = ToNativePath(name);
+  struct stat info;
+  if (lstat(native.c_str(), &info) != 0) {
+    replaced = native;
+    return errno == ENOENT;
+  }
+  const std::unique_ptr<char, void (*)(void*)> resolved(realpath(native.c_str(), nullptr), free);
+  if (resolved == nullptr || faccessat(AT_FDCWD, resolved.get(), W_OK, AT_EACCESS) != 0) return false;
+  replaced = resolved.get();
+  return true;
 }
 
 bool CreateFileBeside(const std::string& name, std::string& created) {

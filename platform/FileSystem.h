@@ -55,6 +55,12 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 // as far as the target's file system holds them.
 void CopyUserAttributes(int from, int to);
 
+// The file that a write to `name` written beside it and renamed into place
+// replaces: `name` itself, the file a link there leads to, or `name` when
+// nothing is there. False, for the writer to refuse, when what is there
+// could not be written over in place (read-only) or its link leads nowhere.
+bool FileToReplace(const std::string& name, std::string& replaced);
+
 // Creates a new empty file beside `name` under a name that nothing held
 // ("NAME.saving", else "NAME.saving2", "NAME.saving3" ... up to
 // "NAME.saving100"), for a save to write whole and rename into place, so

@@ -54,8 +54,10 @@ class CCheckedWriteFile final : public io::IWriteFile {
 
 bool WriteImageFile(video::IVideoDriver* driver, video::IImage* image, const std::string& fileName) {
   const io::path name(fileName.c_str());
-  std::string temporary;
-  if (!Platform::CreateFileBeside(fileName, temporary)) return false;
+  // Written through a link, to the file it leads to; a read-only file is
+  // left alone, as when it was written over in place.
+  std::string replaced, temporary;
+  if (!Platform::FileToReplace(fileName, replaced) || !Platform::CreateFileBeside(replaced, temporary)) return false;
   bool written = false;
   // Each writer that takes the extension in turn, the last added first, as
   // the 3D engine asks them.
@@ -68,7 +70,7 @@ bool WriteImageFile(video::IVideoDriver* driver, video::IImage* image, const std
     written = writer->writeImage(&out, image);
     written = out.Close() && written;
   }
-  if (written && std::rename(temporary.c_str(), fileName.c_str()) == 0) return true;
+  if (written && std::rename(temporary.c_str(), replaced.c_str()) == 0) return true;
   Platform::DeleteFile(temporary);
   return false;
 }
