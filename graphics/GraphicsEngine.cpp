@@ -12,6 +12,7 @@
 #include "graphics/entities/GraphicalEntity.h"
 #include "graphics/levels/LevelMeshes.h"
 #include "graphics/scene/NodeMeshBuffers.h"
+#include "graphics/textures/ImageFile.h"
 #include "graphics/textures/RenderTarget.h"
 #include "graphics/textures/ScreenShot.h"
 #include "graphics/textures/TextureLocks.h"
@@ -617,7 +618,7 @@ bool CGraphicsEngine::SaveScreenshot(const std::string& fileName) {
   video::IVideoDriver* driver = device->getVideoDriver();
   video::IImage* image = CreateOpaqueScreenShot(driver);
   if (image == nullptr) return false;
-  const bool written = driver->writeImageToFile(image, fileName.c_str());
+  const bool written = WriteImageFile(driver, image, fileName);
   image->drop();
   return written;
 }

@@ -66,13 +66,39 @@ bool NearerMaximum(float value, float rate, float minimum, float maximum) {
   return value + rate * StepTime() > 0.5f * (minimum + maximum);
 }
 
+// Both limits stand, each a stop: a drive, or a blow, can take the joint
+// across its whole range within one step, which the present speed does not
+// tell, so either may be the one it meets. The one it heads for comes first,
+// the row that getJointForce reads; the other is a row the library takes
+// beyond those. `addRow(limit)` adds the row whose error is the way from the
+// joint to that limit.
+template <class AddRow>
+void LimitRows(NewtonJoint* joint, float value, float rate, float minimum, float maximum, int maximumPushes,
+               AddRow addRow) {
+  const bool maximumFirst = NearerMaximum(value, rate, minimum, maximum);
+  for (const bool atMaximum : {maximumFirst, !maximumFirst}) {
+    addRow(atMaximum ? maximum : minimum);
+    LimitRowBounds(joint, atMaximum ? maximumPushes : -maximumPushes);
+  }
+}
+
+// A point's velocity at the end of the step if only its body's own forces
+// acted on it; the world's points stand still.
+CVector3f FreeVelocity(NewtonBody* body, const CVector3f& point) {
+  float p[3] = {point.x, point.y, point.z}, v[3] = {0, 0, 0};
+  if (body) NewtonBodyGetPointFreeVelocity(body, p, v);
+  return CVector3f(v[0], v[1], v[2]);
+}
+
+const float kTurn = 6.2831853f;
+
 }  // namespace
 
 // --- hinge ----------------------------------------------------------------------
 
 CustomHinge::CustomHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
                          CPhysicalEntity* parent, bool limited, float minimum, float maximum) {
-  if (!CreateUserJoint(id, 0, 6, child, parent)) return;
+  if (!CreateUserJoint(id, 0, 6, child, parent, 1)) return;
   CalculateLocalMatrix(pivot, pin, m_local0, m_local1);
   Set(m_pivot, pivot);
   Set(m_childPin, pin);
@@ -105,12 +131,14 @@ void CustomHinge::SubmitConstraints() {
     Angular(m_joint, 0, m_front0);
     NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
   } else if (m_limitsEnabled) {
-    // The angle grows as the child turns backwards about the pin.
-    const float angle = std::atan2(Dot(Cross(m_up0, m_up1), m_front0), Dot(m_up0, m_up1));
+    // The angle grows as the child turns backwards about the pin. It counts
+    // on through whole turns, so that limits beyond half a turn either way
+    // stop the child where they say, not where the angle would wrap round.
+    const float within = std::atan2(Dot(Cross(m_up0, m_up1), m_front0), Dot(m_up0, m_up1));
+    m_angle += std::remainder(within - m_angle, kTurn);
     const float rate = -Dot(Omega(ChildBody()) - Omega(ParentBody()), m_front0);
-    const bool maximum = NearerMaximum(angle, rate, m_minLimit, m_maxLimit);
-    Angular(m_joint, angle - (maximum ? m_maxLimit : m_minLimit), m_front0);
-    LimitRowBounds(m_joint, maximum ? 1 : -1);
+    LimitRows(m_joint, m_angle, rate, m_minLimit, m_maxLimit, 1,
+              [&](float limit) { Angular(m_joint, m_angle - limit, m_front0); });
   }
 }
 
@@ -132,15 +160,14 @@ CVector3f PinLineRows(NewtonJoint* joint, CVector3f& p1, const CVector3f& p0, co
   return original;
 }
 
-// The limit row of a slide along the pin: the child's origin against the
-// point of the limit it heads for.
-void DistanceLimitRow(NewtonJoint* joint, NewtonBody* child, NewtonBody* parent, const CVector3f& p0,
-                      const CVector3f& original, const CVector3f& f0, float minimum, float maximum) {
+// The limit rows of a slide along the pin: the child's origin against the
+// point of each limit.
+void DistanceLimitRows(NewtonJoint* joint, NewtonBody* child, NewtonBody* parent, const CVector3f& p0,
+                       const CVector3f& original, const CVector3f& f0, float minimum, float maximum) {
   const float distance = Dot(p0 - original, f0);
   const float rate = Dot(Velocity(child) - Velocity(parent), f0);
-  const bool towardsMaximum = NearerMaximum(distance, rate, minimum, maximum);
-  Linear(joint, p0, p0 + f0 * ((towardsMaximum ? maximum : minimum) - distance), f0);
-  LimitRowBounds(joint, towardsMaximum ? -1 : 1);
+  LimitRows(joint, distance, rate, minimum, maximum, -1,
+            [&](float limit) { Linear(joint, p0, p0 + f0 * (limit - distance), f0); });
 }
 
 }  // namespace
@@ -148,7 +175,7 @@ void DistanceLimitRow(NewtonJoint* joint, NewtonBody* child, NewtonBody* parent,
 CustomCorkScrew::CustomCorkScrew(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
                                  CPhysicalEntity* child, CPhysicalEntity* parent, bool limited, float minimum,
                                  float maximum) {
-  if (!CreateUserJoint(id, 1, 6, child, parent)) return;
+  if (!CreateUserJoint(id, 1, 6, child, parent, 1)) return;
   CalculateLocalMatrix(pivot, pin, m_local0, m_local1);
   Set(m_pivot, pivot);
   Set(m_childPin, pin);
@@ -171,13 +198,13 @@ void CustomCorkScrew::SubmitConstraints() {
     Angular(m_joint, 0, m_front0);
     NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
   } else if (m_limitsEnabled) {
-    DistanceLimitRow(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
+    DistanceLimitRows(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
   }
 }
 
 CustomSlider::CustomSlider(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
                            CPhysicalEntity* parent, bool limited, float minimum, float maximum) {
-  if (!CreateUserJoint(id, 2, 6, child, parent)) return;
+  if (!CreateUserJoint(id, 2, 6, child, parent, 1)) return;
   CalculateLocalMatrix(pivot, pin, m_local0, m_local1);
   Set(m_pivot, pivot);
   Set(m_childPin, pin);
@@ -198,7 +225,7 @@ void CustomSlider::SubmitConstraints() {
   const CVector3f s0 = m_origin0 + m_up0 * kPinLength, s1 = m_origin1 + m_up1 * kPinLength;
   Linear(m_joint, s0, s1, m_right0);
   if (m_limitsEnabled)
-    DistanceLimitRow(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
+    DistanceLimitRows(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
 }
 
 // --- ball and socket -------------------------------------------------------------------
@@ -237,10 +264,17 @@ void CBallAndSocketJoint::SubmitConstraints() {
   Linear(m_joint, p0, p1, m_up0);
   Linear(m_joint, p0, p1, m_right0);
   if (!m_limitsEnabled) return;
-  // The swing away from the cone's axis, about the axis that turns the
-  // child's back to it; none while the two are one.
-  CVector3f back = Cross(m_front0, m_front1);
-  const float swing = std::atan2(std::sqrt(Dot(back, back)), Dot(m_front0, m_front1));
+  // The swing of the child's axis away from the cone's, about the axis that
+  // turns it back. That axis is taken where the child's axis heads within
+  // the step, as its speed and its own forces take it: from the cone's axis,
+  // where the swing has no direction yet, a drive may carry it to the edge
+  // in one step.
+  const CVector3f swung = Cross(m_front0, m_front1);
+  const float swing = std::atan2(std::sqrt(Dot(swung, swung)), Dot(m_front0, m_front1));
+  const CVector3f tip = p0 + m_front0 * kPinLength;
+  const CVector3f heading =
+      m_front0 + (FreeVelocity(ChildBody(), tip) - FreeVelocity(ParentBody(), tip)) * (StepTime() / kPinLength);
+  CVector3f back = Cross(heading, m_front1);
   if (!Normalise(back)) return;
   Angular(m_joint, swing - m_maxLimit, back);
   LimitRowBounds(m_joint, 1);

@@ -40,7 +40,7 @@ void CPhysicalEntity::CopyValues(const CPhysicalEntity& other) {
   m_constantForce = other.m_constantForce;
   m_buoyancy = other.m_buoyancy;
   m_constantTorque = other.m_constantTorque;
-  m_contacts.clear();
+  ClearContacts();
   // A copy has no body of its own; if this entity had one it stays with the
   // engine until destroyed there.
   if (m_engine && m_body) m_engine.load()->DestroyBody(this);
@@ -61,7 +61,7 @@ void CPhysicalEntity::DetachFromSteps() {
   CScopedLock lock(GetPhysicsLock());
   if (m_engine && m_body) m_engine.load()->DestroyBody(this);
   if (CPhysicsEngine* engine = FindPhysicsEngineInstance()) engine->DropQueuedEvents(this);
-  m_contacts.clear();
+  ClearContacts();
   SetMonitoring(false);
 }
 
@@ -115,7 +115,7 @@ void CPhysicalEntity::Clear() {
   m_collisionType = 0;
   m_detailLevel = 5;
   m_physicsType.m_value.clear();
-  m_contacts.clear();
+  ClearContacts();
   if (m_engine && m_body) throw CQ47Error("[CPhysicalEntity::Clear] newtonBody cannot be released.", true);
   m_engine = nullptr;
   m_body = nullptr;
@@ -350,15 +350,22 @@ void CPhysicalEntity::SubscribeStepEvents(bool on) {
   }
 }
 
+void CPhysicalEntity::ClearContacts() {
+  m_contacts.clear();
+  m_contactSlots.clear();
+}
+
 void CPhysicalEntity::OnContact(const void*, CPhysicalEntity* other) {
   if (!m_monitoring || !other) return;
-  const std::string id = other->GetId();
-  for (Contact& contact : m_contacts)
-    if (contact.otherId == id) {
-      if (contact.state != kNew) contact.state = kTouching;
-      return;
-    }
-  m_contacts.push_back(Contact{id, kNew});
+  std::string id = other->GetId();
+  const auto found = m_contactSlots.find(id);
+  if (found != m_contactSlots.end()) {
+    Contact& contact = m_contacts[found->second];
+    if (contact.state != kNew) contact.state = kTouching;
+    return;
+  }
+  m_contactSlots.emplace(id, m_contacts.size());
+  m_contacts.push_back(Contact{std::move(id), kNew});
 }
 
 void CPhysicalEntity::OnAutoActivate(const NewtonBody*, unsigned state) {
@@ -377,16 +384,24 @@ bool CPhysicalEntity::OnEvent(const CPrePhysicsUpdateEvent&) {
   return true;
 }
 
+// The contacts that go leave the list in one pass, the others keeping their
+// order.
 bool CPhysicalEntity::OnEvent(const CPostPhysicsUpdateEvent&) {
   CScopedLock lock(GetPhysicsLock());
-  for (auto it = m_contacts.begin(); it != m_contacts.end();) {
-    if (it->state == kUntouched) {
-      PublishCollisionExit(it->otherId);
-      it = m_contacts.erase(it);
-    } else {
-      ++it;
+  size_t kept = 0;
+  for (size_t i = 0; i < m_contacts.size(); ++i) {
+    if (m_contacts[i].state == kUntouched) {
+      PublishCollisionExit(m_contacts[i].otherId);
+      m_contactSlots.erase(m_contacts[i].otherId);
+      continue;
     }
+    if (kept != i) {
+      m_contacts[kept] = std::move(m_contacts[i]);
+      m_contactSlots[m_contacts[kept].otherId] = kept;
+    }
+    ++kept;
   }
+  m_contacts.resize(kept);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/EventKinds.h"
@@ -155,6 +156,7 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   // Gives the body the material group of the entity's type and the matrix
   // of its place; the caller holds the physics lock.
   void PlaceBody(NewtonBody* body);
+  void ClearContacts();
   void SetMonitoring(bool on);
   void CopyValues(const CPhysicalEntity& other);
   void StoreVector(CVector3f& field, const CVector3f& value, bool add);
@@ -182,7 +184,10 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   CVector3f m_updateImpulseTorque;
   uint64_t m_impulseUpdate = 0;
   bool m_monitoring = false;
+  // In the order the contacts began; each other entity's place in it, so
+  // that a body touched by many costs each contact one look.
   std::vector<Contact> m_contacts;
+  std::unordered_map<std::string, size_t> m_contactSlots;
   static std::atomic<int> s_monitoring;
   static std::atomic<int> s_notCollidable;
   // The number of the engine's list of bodies moved since the world last

@@ -22,6 +22,7 @@
 namespace {
 
 const char kInitFailed[] = "[CPhysicsEngine::Init] Failed to create the physics device.";
+const char kStepOutOfMemory[] = "[CPhysicsEngine::Step] Not enough memory for the physics step.";
 
 }  // namespace
 
@@ -172,8 +173,13 @@ void CPhysicsEngine::DetachAllEntities() {
   s_detaching = nullptr;
 }
 
+// The log may need memory that is not there: the message box's line on the
+// standard error needs none.
 [[noreturn]] void CPhysicsEngine::EndProcess(const char* text) {
-  GetLogManagerInstance()->Write("%s", text);
+  try {
+    GetLogManagerInstance()->Write("%s", text);
+  } catch (...) {
+  }
   Platform::MessageBox(text, "ERROR", Platform::kMessageBoxOk);
   std::fflush(nullptr);
   std::_Exit(3);
@@ -198,8 +204,7 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
   } catch (const CQ47Error& error) {
     EndProcess(error.what());
   } catch (const std::bad_alloc&) {
-    // The library's step is not undone: Bullet's half-made changes stay.
-    EndProcess("not enough memory");
+    EndProcess(kStepOutOfMemory);
   } catch (...) {
     EndProcess("Unknown error generated from the physics processing thread");
   }

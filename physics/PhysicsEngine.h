@@ -76,8 +76,7 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   void ResumeSteps();
   // One step of `milliseconds` (to the library, one update, whatever its
   // substeps); a step of 0 ms does nothing, publishes nothing. An error ends
-  // the process with exit code 3, a lack of memory too ("not enough
-  // memory").
+  // the process with exit code 3, a lack of memory too.
   void Step(unsigned int milliseconds);
 
   void SetDebug(bool on);

@@ -50,10 +50,11 @@ NewtonBody* CJoint::ChildBody() const { return m_child ? m_child->GetBody() : nu
 NewtonBody* CJoint::ParentBody() const { return m_parent ? m_parent->GetBody() : nullptr; }
 
 bool CJoint::CreateUserJoint(const std::string& id, int type, unsigned int maxDof, CPhysicalEntity* child,
-                             CPhysicalEntity* parent) {
+                             CPhysicalEntity* parent, unsigned int stopRows) {
   CScopedLock lock(GetPhysicsLock());
   m_id = id;
   m_maxDof = maxDof;
+  m_libraryRows = maxDof + stopRows;
   m_type = type;
   m_child = child;
   m_parent = parent;
@@ -68,7 +69,7 @@ bool CJoint::JoinBodies() {
   NewtonBody* childBody = ChildBody();
   // A parent entity without a body would tie the child to the world.
   if (m_joint || !world || !childBody || (m_parent && !ParentBody())) return false;
-  m_joint = NewtonConstraintCreateUserJoint(world, static_cast<int>(m_maxDof), &CJoint::OnSubmit, childBody,
+  m_joint = NewtonConstraintCreateUserJoint(world, static_cast<int>(m_libraryRows), &CJoint::OnSubmit, childBody,
                                             ParentBody());
   if (!m_joint) return false;
   NewtonJointSetUserData(m_joint, this);
@@ -81,7 +82,7 @@ NewtonJoint* CJoint::MakeLibraryJointFor(NewtonBody* old, NewtonBody* replacemen
   NewtonBody* child = ChildBody() == old ? replacement : ChildBody();
   NewtonBody* parent = ParentBody() == old ? replacement : ParentBody();
   if (!child || (m_parent && !parent)) return nullptr;
-  return NewtonConstraintCreateUserJoint(GetPhysicsEngineInstance()->GetWorld(), static_cast<int>(m_maxDof),
+  return NewtonConstraintCreateUserJoint(GetPhysicsEngineInstance()->GetWorld(), static_cast<int>(m_libraryRows),
                                          &CJoint::OnSubmit, child, parent);
 }
 

@@ -36,8 +36,10 @@ class CPhysicsEngine::CJoint : public CSerializable {
   virtual float GetMotorDamping() { return m_angularDamping; }
   virtual void SubmitConstraints() {}
 
+  // `stopRows`: the rows of a limited joint's second stop, which the library
+  // takes beyond the `maxDof` rows that getJointForce reads.
   bool CreateUserJoint(const std::string& id, int type, unsigned int maxDof, CPhysicalEntity* child,
-                       CPhysicalEntity* parent);
+                       CPhysicalEntity* parent, unsigned int stopRows = 0);
   // JoinBodies is false when the child, or the parent named, has no body.
   void LeaveBodies();
   bool JoinBodies();
@@ -79,6 +81,7 @@ class CPhysicsEngine::CJoint : public CSerializable {
 
   NewtonJoint* m_joint = nullptr;
   unsigned int m_maxDof = 0;
+  unsigned int m_libraryRows = 0;
   CPhysicalEntity* m_child = nullptr;
   CPhysicalEntity* m_parent = nullptr;
   int m_type = 0;

@@ -1,5 +1,6 @@
 #include "platform/FileProperties.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/DirectoryTree.h"
 #include "platform/FileSystem.h"
@@ -18,6 +20,24 @@ namespace Platform {
 namespace {
 
 const char kAttributeName[] = "user.q47.attributes";
+
+// The moves of this process, one at a time: two threads moving one folder to
+// other file systems would each copy it whole, and neither could then remove
+// it whole. Never destroyed: a thread may move as the process ends.
+std::mutex& MoveLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+
+// A rename that never replaces what stands at the target: another thread or
+// program may have put it there since it was looked for, and a plain rename
+// would put the moved file over it. A file system that cannot rename so
+// (EINVAL) gets the plain rename.
+int RenameWithoutReplacing(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  return rename(from, to);
+}
 const uint32_t kSystem = 0x04;
 const uint32_t kStoredBits = kFileAttributeHidden | kSystem | kFileAttributeArchive;
 const mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
@@ -95,18 +115,20 @@ bool DeleteFileOrLink(const std::string& path) {
 
 bool MovePath(const std::string& from, const std::string& to) {
   const std::string source = ToNativePath(from), target = ToNativePath(to);
+  std::lock_guard<std::mutex> moving(MoveLock());
   struct stat info, existing;
   if (from.empty() || to.empty() || lstat(source.c_str(), &info) != 0 || lstat(target.c_str(), &existing) == 0)
     return false;
-  if (rename(source.c_str(), target.c_str()) == 0) return true;
+  if (RenameWithoutReplacing(source.c_str(), target.c_str()) == 0) return true;
   if (errno != EXDEV) return false;
   // To another file system: copied whole, then the source removed. A folder
   // the removal would refuse (the working folder, or one holding it) is
   // refused before anything is copied.
   const bool folder = S_ISDIR(info.st_mode);
   if ((folder && !MayRemoveDirectoryTree(from)) || !CopyTreeForMove(from, to)) return false;
-  // A removal that fails part-way answers false and leaves the copy whole:
-  // whatever it removed is there.
+  // A removal that fails part-way (another program took something out of the
+  // folder, or holds a file there that cannot be removed) answers false and
+  // leaves the copy whole: whatever it removed is there.
   if (folder) return RemoveDirectoryTree(from);
   if (unlink(source.c_str()) == 0) return true;
   // The file must be in one place only, never in both and never in none.

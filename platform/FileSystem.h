@@ -45,8 +45,21 @@ bool DeleteFile(const std::string& path);       // not directories
 bool MoveFile(const std::string& from, const std::string& to);
 // Copies a file's contents and permissions; with failIfExists an existing
 // destination is left alone and the copy fails. A partly written copy is
-// removed.
+// removed. Without failIfExists an existing destination (the file a link
+// leads to) is replaced only once the copy is whole, keeping its own
+// permissions, owner and user extended attributes, as written over in place;
+// one the caller could not write over in place (read-only) is refused.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+
+// Copies the user extended attributes ("user.") of one open file to another,
+// as far as the target's file system holds them.
+void CopyUserAttributes(int from, int to);
+
+// The file that a write to `name` written beside it and renamed into place
+// replaces: `name` itself, the file a link there leads to, or `name` when
+// nothing is there. False, for the writer to refuse, when what is there
+// could not be written over in place (read-only) or its link leads nowhere.
+bool FileToReplace(const std::string& name, std::string& replaced);
 
 // Creates a new empty file beside `name` under a name that nothing held
 // ("NAME.saving", else "NAME.saving2", "NAME.saving3" ... up to

@@ -3,13 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -81,24 +79,6 @@ bool CopyFileBytes(int in, int out) {
       data += written;
       got -= written;
     }
-  }
-}
-
-// Best effort, as a move by the system's own tools does: a target file
-// system without user extended attributes still takes the move.
-void CopyUserAttributes(int from, int to) {
-  ssize_t size = flistxattr(from, nullptr, 0);
-  if (size <= 0) return;
-  std::vector<char> names(static_cast<size_t>(size));
-  size = flistxattr(from, names.data(), names.size());
-  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(strlen(&names[at])) + 1) {
-    const char* name = &names[at];
-    if (strncmp(name, "user.", 5) != 0) continue;
-    const ssize_t length = fgetxattr(from, name, nullptr, 0);
-    if (length < 0) continue;
-    std::vector<char> value(static_cast<size_t>(length) + 1);
-    const ssize_t got = fgetxattr(from, name, value.data(), value.size());
-    if (got >= 0) fsetxattr(to, name, value.data(), static_cast<size_t>(got), 0);
   }
 }
 

@@ -305,39 +305,58 @@ static void read_wall(lua_State *L, FILE *f) {
   luaL_pushresult(&b);
 }
 
+/*
+** Refuses a format `read' cannot take. Every format of a call is checked
+** before any is read: one refused after others would otherwise have taken
+** the bytes those read, and lost them with the error.
+*/
+static void check_format(lua_State *L, int n) {
+  switch (lua_type(L, n)) {
+    case LUA_TNUMBER:
+      luaL_checklong(L, n);
+      /* the number, not its truncation: -0.5 is below 0 too */
+      luaL_argcheck(L, lua_tonumber(L, n) >= 0, n, "invalid count");
+      return;
+    case LUA_TWSTRING: {
+      const LuaWChar *p = lua_towstring(L, n);
+      if (lua_strlen(L, n) == 0 || p[0] != u'*') luaL_error(L, "invalid `read' option");
+      const LuaWChar option = lua_strlen(L, n) > 1 ? p[1] : 0;
+      if (option == u'w') luaL_error(L, "obsolete option `*w' to 'read'");
+      luaL_argcheck(L, option == u'n' || option == u'l' || option == u'a', n, "invalid format");
+      return;
+    }
+    default: {
+      const char *p = lua_tostring(L, n);
+      luaL_argcheck(L, p && p[0] == '*', n, "invalid option");
+      if (p[1] == 'w') luaL_error(L, "obsolete option `*w' to 'read'");
+      luaL_argcheck(L, p[1] == 'n' || p[1] == 'l' || p[1] == 'a', n, "invalid format");
+    }
+  }
+}
+
+/* a format that check_format took */
 static int read_narrowformat(lua_State *L, FILE *f, int n) {
-  const char *p = lua_tostring(L, n);
-  luaL_argcheck(L, p && p[0] == '*', n, "invalid option");
-  switch (p[1]) {
+  switch (lua_tostring(L, n)[1]) {
     case 'n':
       return read_number(L, f);
     case 'l':
       return read_line(L, f);
-    case 'a':
+    default: /* 'a' */
       read_chars(L, f, ~((size_t)0));
       return 1; /* always succeeds */
-    case 'w':
-      return luaL_error(L, "obsolete option `*w' to 'read'");
-    default:
-      return luaL_argerror(L, n, "invalid format");
   }
 }
 
+/* a format that check_format took */
 static int read_wideformat(lua_State *L, FILE *f, int n) {
-  const LuaWChar *p = lua_towstring(L, n);
-  if (lua_strlen(L, n) == 0 || p[0] != u'*') return luaL_error(L, "invalid `read' option");
-  switch (lua_strlen(L, n) > 1 ? p[1] : 0) {
+  switch (lua_towstring(L, n)[1]) {
     case u'n':
       return read_number(L, f);
     case u'l':
       return read_wline(L, f);
-    case u'a':
+    default: /* u'a' */
       read_wall(L, f);
       return 1;
-    case u'w':
-      return luaL_error(L, "obsolete option `*w' to 'read'");
-    default:
-      return luaL_argerror(L, n, "invalid format");
   }
 }
 
@@ -355,15 +374,13 @@ static int g_read(lua_State *L, FILE *f, int first, int nargs) {
     n = first + 1;
   } else {
     luaL_checkstack(L, nargs + LUA_MINSTACK, "too many arguments");
+    for (n = first; n < first + nargs; n++) check_format(L, n);
     success = 1;
     for (n = first; nargs-- && success; n++) {
       switch (lua_type(L, n)) {
         case LUA_TNUMBER: {
           /* beyond what memory can hold: as many as the file gives */
-          long count = luaL_checklong(L, n);
-          /* the number, not its truncation: -0.5 is below 0 too */
-          luaL_argcheck(L, lua_tonumber(L, n) >= 0, n, "invalid count");
-          size_t l = (size_t)count;
+          size_t l = (size_t)luaL_checklong(L, n);
           success = (l == 0) ? test_eof(L, f) : read_chars(L, f, l);
           break;
         }

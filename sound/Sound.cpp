@@ -177,6 +177,7 @@ bool CSound::FillStream(const std::string& path) {
     if (!NoALError()) return false;
   }
   m_stream = true;
+  m_readToEnd = false;
   m_fileName = path;
   return true;
 }
@@ -253,7 +254,10 @@ bool CSound::RefillStream() {
     ALuint buffer = 0;
     alSourceUnqueueBuffers(m_source, 1, &buffer);
     const size_t bytes = FillBuffer(info);
-    if (bytes == 0 && !m_loop) return false;
+    if (bytes == 0 && !m_loop) {
+      m_readToEnd = true;
+      return false;
+    }
     if (bytes > 0) {
       alBufferData(buffer, m_streamFormat, m_data, static_cast<ALsizei>(bytes), m_streamRate);
       alSourceQueueBuffers(m_source, 1, &buffer);
@@ -286,6 +290,15 @@ bool CSound::Play() {
   ALint queued = 0;
   alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
   if (!NoALError() || queued <= 0) return false;
+  // A stream stopped with buffers queued has played to its end, or ran dry
+  // while its refill came late. Played to its end, it plays again only after
+  // a rewind, as when a stop gave its queue up: playing its queue again would
+  // repeat its last buffers. Run dry, it goes on from where its file is,
+  // refilled first so as not to play its queue over again.
+  if (m_stream && SourceState() == AL_STOPPED) {
+    StopRefill();
+    if (m_readToEnd || !RefillStream()) return false;
+  }
   alSourcePlay(m_source);
   if (!NoALError()) return false;
   // Only after the source plays: buffers queued on a stopped source count as

@@ -130,4 +130,8 @@ class CSound {
   int m_streamRate = 0;
   char* m_data = nullptr;
   size_t m_bufferSize = 0;
+  // Whether a stream's refill found its file's end without looping: what it
+  // still holds queued then is its last buffers, no place to play on from.
+  // Written by the refill, read once the sound is off the refill thread.
+  bool m_readToEnd = false;
 };

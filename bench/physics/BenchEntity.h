@@ -19,8 +19,8 @@ class CBenchEntity : public CPhysicalEntity {
     if (GetEngine()) GetEngine()->DestroyBody(this);
   }
   uint32_t GetTypeId() const override { return CEntityType::Unit; }
-  std::string GetId() const override { return "bench"; }
-  void SetId(const std::string&) override {}
+  std::string GetId() const override { return m_id; }
+  void SetId(const std::string& id) override { m_id = id; }
   void NewId() override {}
   std::string& GetName() override { return m_text; }
   void SetName(const std::string&) override {}
@@ -60,6 +60,7 @@ class CBenchEntity : public CPhysicalEntity {
   }
 
  private:
+  std::string m_id = "bench";
   CVector3f m_size, m_position, m_rotation;
   std::vector<CVector3f> m_triangles;
   CBodyTransform m_transform;

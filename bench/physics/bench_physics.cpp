@@ -8,10 +8,12 @@
 // - settling: a pile of 2,000 boxes dropped in leaning columns, from the drop
 //   until it has gone to sleep, the sum of each step's best of three runs;
 // then the cost of making and of destroying N bodies at two sizes, against
-// Bullet adding and removing as many, to show that both grow linearly; last,
-// how bodies come to rest in both (RestFigures.h). Bullet gets the settings
-// the engine's library uses (BulletSettings.h), its own sleeping with the
-// library's thresholds and time.
+// Bullet adding and removing as many, to show that both grow linearly; the
+// cost that a monitored trigger crossed by N fast balls at once adds, which
+// grows as their number; last, how bodies come to rest in both
+// (RestFigures.h). Bullet gets the settings the engine's library uses
+// (BulletSettings.h), its own sleeping with the library's thresholds and
+// time.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -325,14 +327,79 @@ void PrintStepCosts() {
               cost.engine / cost.plain, cost.engineAwake, cost.plainAwake);
 }
 
+// N balls in a square grid, flying at 800 units a second through a thin,
+// monitored trigger as wide as the grid, which they all cross inside one
+// step; without the trigger when `trigger` is false. The cost of the step
+// they cross in and of the one after it, whose handlers end their contacts:
+// the best of `runs` runs.
+double CrowdCost(int count, bool trigger, int runs) {
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  const CVector3f gravity = CPhysicsEngine::GetGravity();
+  CPhysicsEngine::SetGravity(CVector3f());
+  double best = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, 100, 0, true);
+    engine->SetBounds(CVector3f(-1000, -1000, -1000), CVector3f(1000, 1000, 1000));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    std::vector<std::unique_ptr<CBenchEntity>> entities;
+    if (trigger) {
+      entities.emplace_back(new CBenchEntity(CVector3f(1.5f * side + 2, 1.5f * side + 2, 0.2f)));
+      CBenchEntity& gate = *entities.back();
+      gate.SetId("gate");
+      gate.SetMass(5.0f);
+      gate.SetCollidable(false);
+      engine->CreateBody(&gate);
+      gate.MonitorCollisions(true);
+    }
+    for (int i = 0; i < count; ++i) {
+      entities.emplace_back(new CBenchEntity(CVector3f(0.54f, 0.54f, 0.54f)));
+      CBenchEntity& ball = *entities.back();
+      ball.SetId("ball" + std::to_string(i));
+      ball.SetCollisionType(1);
+      ball.SetPosition(CVector3f(1.5f * (i % side - side / 2), 1.5f * (i / side - side / 2), -4.5f));
+      ball.SetMass(1.0f);
+      engine->CreateBody(&ball);
+      ball.SetConstantVelocity(CVector3f(0, 0, 800));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int s = 0; s < 2; ++s) {
+      engine->Step(10);
+      engine->TakeMovedEntities();
+    }
+    best = std::min(best, Seconds(start));
+    entities.clear();
+    engine->Destroy();
+  }
+  CPhysicsEngine::SetGravity(gravity);
+  return best;
+}
+
+void PrintCrowdCosts() {
+  std::printf("\nballs crossing a monitored trigger inside one step: ms for that step and the next\n");
+  std::printf("%8s %14s %14s %14s\n", "balls", "with trigger", "without", "trigger's");
+  double first = 0;
+  for (int count : {1000, 8000}) {
+    const double with = CrowdCost(count, true, 5), without = CrowdCost(count, false, 5);
+    if (first == 0) first = with - without;
+    std::printf("%8d %14.2f %14.2f %14.2f", count, with * 1e3, without * 1e3, (with - without) * 1e3);
+    if (count != 1000) std::printf("   growth for %dx the balls: %.1fx", count / 1000, (with - without) / first);
+    std::printf("\n");
+  }
+}
+
 }  // namespace
 
 // With the argument "rest", only the figures of bodies at rest; with
-// "steps", only the step costs.
+// "steps", only the step costs; with "crowd", only the trigger crossed by a
+// crowd.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if (only == "rest") {
     PrintRestFigures();
+    return 0;
+  }
+  if (only == "crowd") {
+    PrintCrowdCosts();
     return 0;
   }
   PrintStepCosts();
@@ -359,6 +426,7 @@ int main(int argc, char** argv) {
                   larger / smaller, larger / smaller, ours.create / firstOurs.create, bullet.create / firstBullet.create,
                   ours.destroy / firstOurs.destroy, bullet.destroy / firstBullet.destroy);
   }
+  PrintCrowdCosts();
   PrintRestFigures();
   return 0;
 }

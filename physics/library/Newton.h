@@ -11,6 +11,9 @@
 //   (the same memory layout as Bullet's setFromOpenGLMatrix). Body matrices
 //   must be rigid: rotation and translation only.
 // - The world box is (-100, -100, -100)..(100, 100, 100) until set.
+// - Memory: a block Bullet asks for and does not get is std::bad_alloc, out
+//   of the call that needed it (NewtonUpdate among them), where Bullet would
+//   use it.
 // - NewtonUpdate (seconds): one step in equal substeps, each no longer than
 //   kMaxSubstepTime nor 1 / minimum frame rate (at most kMaxSubsteps of
 //   them). An update simulates at most kMaxUpdateTime: the time of a longer
@@ -24,10 +27,12 @@
 //   the update's substeps.
 // - Contacts: boxes and hulls meet other polyhedra and triangles by
 //   separating axes and clipped faces; round shapes get several points at
-//   once (kMultipointIterations). Overlaps are undone by moving the bodies
+//   once (kMultipointIterations). A new point on an edge that two triangles
+//   of one flat surface of a tree share takes that surface's normal. Overlaps are undone by moving the bodies
 //   apart, never by giving them speed. A body that would move further in a
 //   substep than kContinuousMotionShare of the sphere inside its shape (about
-//   its centre of mass) sweeps kContinuousSphereShare of that sphere and
+//   its centre of mass), whatever the shape and wherever it sits on the
+//   body, sweeps kContinuousSphereShare of that sphere and
 //   goes no further than the first body on its way whose pair's material
 //   callbacks keep the contact. They are asked as for a touching pair (begin,
 //   process for the one point, end), once per pair and substep, in order
@@ -48,7 +53,8 @@
 //   theirs. NewtonSetFrictionModel changes nothing: friction is always
 //   Bullet's.
 // - Materials: a pair not set keeps static 0.9, dynamic 0.5, elasticity 0.4.
-//   A point counts as touching within kContactDistance.
+//   A point counts as touching within kContactDistance; the solver acts on
+//   touching points only (and on the sweep's contact).
 // - Sleeping (NewtonBodyGetSleepingState: 1 awake, 0 asleep): a substep is
 //   calm for a body that stays below both squared speed thresholds in it
 //   (its velocity and how far the substep moved it). Until the caller sets
@@ -102,6 +108,10 @@
 //   version, triangle count, nine little-endian floats per triangle), not
 //   Bullet's memory. The callbacks answer whether the whole block moved; a
 //   failed block fails the whole operation (no collision, or false).
+// - NewtonBodyGetPointFreeVelocity: the velocity a world point of the body
+//   would have at the end of the current substep if nothing but its own
+//   forces of the substep acted on it (the velocity the solver starts from);
+//   a body that is not simulated, or none, answers its present velocity.
 // - NewtonBodyGetForce / NewtonBodyGetTorque: the totals the last force
 //   callback added.
 // - User joints: a Bullet constraint whose submit callback runs when the
@@ -121,7 +131,9 @@
 //     its target the relative acceleration instead of the error; minimum and
 //     maximum friction bound the row's force. A row bounded at 0 on one side
 //     is a stop: it only pushes, and an error of the other sign is room the
-//     bodies may close (at stiffness 1, exactly) within the substep.
+//     bodies may close (at stiffness 1, exactly) within the substep; room wider
+//     than BT_LARGE_FLOAT per second is no stop in that substep. A row whose values are not finite is not added, and the
+//     setters that follow it change nothing until the next row is added.
 //   NewtonUserJointGetRowForce: the row's impulse in the last substep divided
 //   by that substep; a row not submitted then answers 0.
 
@@ -246,6 +258,7 @@ void NewtonBodySetOmega(NewtonBody* body, const float* omega);
 void NewtonBodyGetOmega(const NewtonBody* body, float* omega);
 void NewtonBodyGetForce(const NewtonBody* body, float* force);
 void NewtonBodyGetTorque(const NewtonBody* body, float* torque);
+void NewtonBodyGetPointFreeVelocity(const NewtonBody* body, const float* point, float* velocity);
 void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const float* pointPosit);
 void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float freezeOmegaMag2, int framesCount);
 // 0: the body never falls asleep by itself (it still may be frozen); 1, as

@@ -133,6 +133,14 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   info.m_friction = 0.5f;
   body->rigid.reset(new btRigidBody(info));
   body->rigid->setUserPointer(body);
+  // The solver acts on the points that touch, those the pair's material
+  // callbacks were asked about, and no others: a point a little apart, which
+  // Bullet would solve ahead of the touch, would push a body that a
+  // callback drops the pair of (a trigger) before it was asked.
+  body->rigid->setContactProcessingThreshold(kContactDistance);
+  // Its contacts' new points go through NewtonFlattenSeamContact.
+  if (std::any_of(collision->seams.begin(), collision->seams.end(), [](uint8_t seams) { return seams != 0; }))
+    body->rigid->setCollisionFlags(body->rigid->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   PlaceShape(body);
   // Closes the holes of bodies gone before this one takes the next slot.
   if (world->bodies.size() > 2 * world->bodyCount + 16) world->CompactBodies();
@@ -278,6 +286,20 @@ void NewtonBodySetOmega(NewtonBody* body, const float* omega) {
 void NewtonBodyGetOmega(const NewtonBody* body, float* omega) { Put(body->rigid->getAngularVelocity(), omega); }
 void NewtonBodyGetForce(const NewtonBody* body, float* force) { Put(body->lastForce, force); }
 void NewtonBodyGetTorque(const NewtonBody* body, float* torque) { Put(body->lastTorque, torque); }
+
+// As the solver starts from it: the forces Bullet holds for the substep, over
+// the substep's length, on the velocities.
+void NewtonBodyGetPointFreeVelocity(const NewtonBody* body, const float* point, float* velocity) {
+  const btRigidBody* rigid = body->rigid.get();
+  btVector3 linear = rigid->getLinearVelocity(), angular = rigid->getAngularVelocity();
+  if (body->IsSimulated()) {
+    const float step = body->world->lastTimeStep;
+    linear += rigid->getTotalForce() * (rigid->getInvMass() * step);
+    angular += rigid->getInvInertiaTensorWorld() * rigid->getTotalTorque() * step;
+  }
+  const btVector3 at = Finite3(point) ? Vec(point) : rigid->getCenterOfMassPosition();
+  Put(linear + angular.cross(at - rigid->getCenterOfMassPosition()), velocity);
+}
 
 void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const float* pointPosit) {
   if (!body->IsDynamic() || !Finite3(pointDeltaVeloc) || !Finite3(pointPosit)) return;

@@ -304,6 +304,7 @@ void NewtonTreeCollisionEndBuild(NewtonCollision* tree, int) {
     faces.push_back({a, b, c});
   }
   std::unique_ptr<btCollisionShape> shape(new btBvhTriangleMeshShape(mesh.get(), true, true));
+  NewtonFindSeams(tree);
   tree->faces.swap(faces);
   tree->mesh = std::move(mesh);
   tree->shape = std::move(shape);

@@ -44,6 +44,9 @@ struct NewtonCollision {
   // Trees: the triangles as added, nine floats each, and what Bullet needs.
   std::vector<float> triangles;
   std::unique_ptr<btTriangleMesh> mesh;
+  // Per triangle, bit k: its edge from corner k to corner k + 1 is a seam,
+  // shared with a triangle of the same flat surface (NewtonSeams.cpp).
+  std::vector<uint8_t> seams;
   bool built = false;
   // A box or ellipsoid is shared by every body of its world that asks for the
   // same one; it leaves the world's list when its last user releases it.
@@ -101,6 +104,12 @@ struct NewtonBody {
   size_t awakeSlot = kNotListed;
   size_t changedSlot = kNotListed;
   bool countedAsleep = false;
+  // As a swept body: the bodies its pairs' callbacks were asked about in the
+  // world's sweep substep `sweepSubstep`, and whether they kept the contact.
+  // Each body keeps its own, so that many fast bodies cost each a look at
+  // the few on its own way.
+  std::vector<std::pair<const NewtonBody*, bool>> sweepAnswers;
+  uint64_t sweepSubstep = 0;
   int reportedState = 1;
   // Calm substeps in a row, as time, and whole calm updates in a row; the
   // last update in which the body was not calm, or was woken.
@@ -147,13 +156,6 @@ struct NewtonSweepHit {
   btVector3 point;
 };
 
-// A pair's callbacks' answer to the sweep in the current substep.
-struct NewtonSweepAnswer {
-  const NewtonBody* swept;
-  const NewtonBody* other;
-  bool kept;
-};
-
 struct NewtonJoint {
   NewtonWorld* world = nullptr;
   size_t slot = 0;  // in the world's `joints`
@@ -164,6 +166,7 @@ struct NewtonJoint {
   NewtonConstraintDestructor destructor = nullptr;
   void* userData = nullptr;
   std::vector<NewtonJointRow> rows;
+  bool lastRowAdded = false;  // whether the row setters have a row to set
   std::vector<float> rowImpulses;  // of the last substep
   float rowStep = 0;               // that substep's length
   std::unique_ptr<NewtonUserConstraint> constraint;
@@ -234,9 +237,10 @@ struct NewtonWorld {
   // that share a shape step faster than bodies with a copy each.
   std::map<NewtonShapeKey, NewtonCollision*> shapes;
   // What the sweep of a fast body reached, kept from sweep to sweep, and the
-  // answers of the pairs asked in the current substep.
+  // number of the substep swept last: the answers a swept body holds count
+  // in that substep only.
   std::vector<NewtonSweepHit> sweepHits;
-  std::vector<NewtonSweepAnswer> sweepAnswers;
+  uint64_t sweepSubstep = 0;
 
   const NewtonMaterialPair& FindPair(int group0, int group1) const;
   void ProcessContacts();
@@ -304,6 +308,12 @@ template <class T>
 void NewtonReserveOneMore(std::vector<T>& list) {
   if (list.size() == list.capacity()) list.reserve(list.capacity() * 2 + 16);
 }
+// Finds the seams of a tree's triangles.
+void NewtonFindSeams(NewtonCollision* tree);
+// Bullet's callback for the points it adds on a body that asks for it (a tree
+// with seams): a point on a seam takes the surface's normal.
+bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int part0, int index0,
+                              const btCollisionObjectWrapper* object1, int part1, int index1);
 
 // Room for `count` elements in all, growing as push_back would.
 template <class T>

@@ -30,6 +30,7 @@ class NewtonUserConstraint : public btTypedConstraint {
 
   void getInfo1(btConstraintInfo1* info) override {
     m_joint->rows.clear();
+    m_joint->lastRowAdded = false;
     m_joint->rowImpulses.clear();
     if (m_joint->submit) NewtonGuarded(m_joint->world, [&] { m_joint->submit(m_joint); });
     info->m_numConstraintRows = static_cast<int>(m_joint->rows.size());
@@ -67,9 +68,20 @@ class NewtonUserConstraint : public btTypedConstraint {
       } else {
         target = row.stiffness * row.error * info->fps;
       }
+      float lower = row.lower == -SIMD_INFINITY ? -SIMD_INFINITY : row.lower * step;
+      float upper = row.upper == SIMD_INFINITY ? SIMD_INFINITY : row.upper * step;
+      // A stop's room wider than any body closes within the substep (a limit
+      // near the largest float, whose target may overflow) holds nothing: the
+      // solver's sums stay finite, where a target of 0 held the joint where
+      // it stood.
+      const bool stop = (row.lower == 0) != (row.upper == 0);
+      if (stop && !std::isnan(target) && std::fabs(target) >= BT_LARGE_FLOAT && (target < 0) == (row.lower == 0)) {
+        target = 0;
+        lower = upper = 0;
+      }
       info->m_constraintError[at] = std::isfinite(target) ? target : 0.0f;
-      info->m_lowerLimit[at] = row.lower == -SIMD_INFINITY ? -SIMD_INFINITY : row.lower * step;
-      info->m_upperLimit[at] = row.upper == SIMD_INFINITY ? SIMD_INFINITY : row.upper * step;
+      info->m_lowerLimit[at] = lower;
+      info->m_upperLimit[at] = upper;
     }
     m_joint->rowStep = step;
   }
@@ -195,14 +207,19 @@ namespace {
 
 NewtonJointRow* AddRow(const NewtonJoint* constJoint) {
   NewtonJoint* joint = const_cast<NewtonJoint*>(constJoint);
-  if (static_cast<int>(joint->rows.size()) >= joint->maxRows) return nullptr;
+  joint->lastRowAdded = static_cast<int>(joint->rows.size()) < joint->maxRows;
+  if (!joint->lastRowAdded) return nullptr;
   joint->rows.emplace_back();
   return &joint->rows.back();
 }
 
+// A row refused: the setters that follow were meant for it, not for the row
+// before it.
+void RefuseRow(const NewtonJoint* joint) { const_cast<NewtonJoint*>(joint)->lastRowAdded = false; }
+
 NewtonJointRow* LastRow(const NewtonJoint* joint) {
   NewtonJoint* j = const_cast<NewtonJoint*>(joint);
-  return j->rows.empty() ? nullptr : &j->rows.back();
+  return j->lastRowAdded && !j->rows.empty() ? &j->rows.back() : nullptr;
 }
 
 btVector3 CentreOf(NewtonBody* body) {
@@ -213,9 +230,9 @@ btVector3 CentreOf(NewtonBody* body) {
 
 void NewtonUserJointAddLinearRow(const NewtonJoint* joint, const float* pivot0, const float* pivot1,
                                  const float* dir) {
-  if (!JointFinite3(pivot0) || !JointFinite3(pivot1) || !JointFinite3(dir)) return;
   btVector3 d = JointVec(dir);
-  if (d.length2() == 0) return;
+  if (!JointFinite3(pivot0) || !JointFinite3(pivot1) || !JointFinite3(dir) || d.length2() == 0)
+    return RefuseRow(joint);
   d.normalize();
   NewtonJointRow* row = AddRow(joint);
   if (!row) return;
@@ -228,9 +245,8 @@ void NewtonUserJointAddLinearRow(const NewtonJoint* joint, const float* pivot0, 
 }
 
 void NewtonUserJointAddAngularRow(const NewtonJoint* joint, float relativeAngle, const float* dir) {
-  if (!std::isfinite(relativeAngle) || !JointFinite3(dir)) return;
   btVector3 d = JointVec(dir);
-  if (d.length2() == 0) return;
+  if (!std::isfinite(relativeAngle) || !JointFinite3(dir) || d.length2() == 0) return RefuseRow(joint);
   d.normalize();
   NewtonJointRow* row = AddRow(joint);
   if (!row) return;
@@ -242,7 +258,7 @@ void NewtonUserJointAddAngularRow(const NewtonJoint* joint, float relativeAngle,
 void NewtonUserJointAddGeneralRow(const NewtonJoint* joint, const float* jacobian0, const float* jacobian1) {
   if (!JointFinite3(jacobian0) || !JointFinite3(jacobian0 + 3) || !JointFinite3(jacobian1) ||
       !JointFinite3(jacobian1 + 3))
-    return;
+    return RefuseRow(joint);
   NewtonJointRow* row = AddRow(joint);
   if (!row) return;
   row->linear0 = JointVec(jacobian0);

@@ -23,13 +23,13 @@ NewtonBody* SweptOwner(const btCollisionObject* object) {
 }
 
 // Whether the body moves further in the substep than its sweep threshold; if
-// so, `to` is where its motion would take it.
+// so, `to` is where its motion would take it. What is swept is a sphere about
+// the centre of mass, whatever the shape: a hull placed off the body's
+// origin (a compound around it) is swept as a box or ball is.
 bool MovesFast(btRigidBody* rigid, btScalar step, btTransform& to) {
   if (!rigid->isActive() || rigid->isStaticOrKinematicObject()) return false;
   const btScalar threshold2 = rigid->getCcdSquareMotionThreshold();
-  if (threshold2 <= 0 || (rigid->getLinearVelocity() * step).length2() <= threshold2 ||
-      !rigid->getCollisionShape()->isConvex())
-    return false;
+  if (threshold2 <= 0 || (rigid->getLinearVelocity() * step).length2() <= threshold2) return false;
   rigid->predictIntegratedTransform(step, to);
   return true;
 }
@@ -111,10 +111,14 @@ bool NewtonWorld::SweepAsk(NewtonBody* swept, NewtonBody* other, const NewtonSwe
 }
 
 bool NewtonWorld::SweepKeeps(NewtonBody* swept, NewtonBody* other, const NewtonSweepHit& hit) {
-  for (const NewtonSweepAnswer& answer : sweepAnswers)
-    if (answer.swept == swept && answer.other == other) return answer.kept;
+  if (swept->sweepSubstep != sweepSubstep) {
+    swept->sweepSubstep = sweepSubstep;
+    swept->sweepAnswers.clear();
+  }
+  for (const std::pair<const NewtonBody*, bool>& answer : swept->sweepAnswers)
+    if (answer.first == other) return answer.second;
   const bool kept = SweepAsk(swept, other, hit);
-  sweepAnswers.push_back(NewtonSweepAnswer{swept, other, kept});
+  swept->sweepAnswers.emplace_back(other, kept);
   return kept;
 }
 
@@ -152,7 +156,7 @@ bool NewtonWorld::SweepFirstKept(btRigidBody* rigid, const btTransform& to, Newt
 // the body back before it got there); the plain contact of the next substep
 // gives the pair's bounce.
 void NewtonDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
-  m_owner->sweepAnswers.clear();
+  ++m_owner->sweepSubstep;
   btTransform next;
   NewtonSweepHit hit;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -171,6 +175,8 @@ void NewtonDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
       NewtonSetPointMaterial(m_owner->FindPair(swept->materialGroup, other->materialGroup), rigid, otherRigid, point);
     point.m_combinedRestitution = 0;
     btPersistentManifold* manifold = m_owner->dispatcher.getNewManifold(rigid, hit.object);
+    // Its one point acts across the whole gap: the pair's callbacks kept it.
+    manifold->setContactProcessingThreshold(BT_LARGE_FLOAT);
     m_predictiveManifolds.push_back(manifold);
     manifold->addManifoldPoint(point, true);
   }
@@ -194,5 +200,4 @@ void NewtonDynamicsWorld::integrateTransforms(btScalar timeStep) {
   // Nothing holds on to a body from one substep to the next, when it may
   // have been destroyed.
   releasePredictiveContacts();
-  m_owner->sweepAnswers.clear();
 }

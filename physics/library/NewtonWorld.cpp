@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
@@ -12,6 +14,8 @@
 #include "physics/library/NewtonMemory.h"
 
 NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
+  // Called only for bodies that ask for it: trees with seams.
+  gContactAddedCallback = &NewtonFlattenSeamContact;
   // Round shapes that meet a face get several points at once, not one a step.
   configuration.setConvexConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
   configuration.setPlaneConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);

@@ -641,13 +641,14 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
   "pivot: \"x y z\", " Q47_PHYSICS_JOINT_FRAME "; pin: the axis, \"x y z\", in the same frame"
 #define Q47_PHYSICS_JOINT_SLIDE_LIMITS                                                                            \
   "minimum: how far the child may slide back along the pin, in units, below 0; maximum: how far forward, above 0"
-#define Q47_PHYSICS_JOINT_STOPS \
-  "stopping there: a body driven or thrown into a limit comes to rest on it without bouncing back"
+#define Q47_PHYSICS_JOINT_STOPS                                                                         \
+  "stopping there: a body driven or thrown into a limit comes to rest on it without bouncing back; a limit " \
+  "too far to be reached (1 / 0) stops nothing"
 #define Q47_PHYSICS_HINGE_ANGLE                                                                                      \
   "the angle is 0 where the child stands when the joint is made and grows as the child turns backwards about the " \
   "pin, against the rotation setEntityRotation sets and getEntityRotation reads: with the pin 0 1 0, limits of -1 " \
   "and 60 let the y rotation go from 1 to -60 (from where it stood); 1 0 0 and 0 0 1 count against x and z, and a " \
-  "pin turned round (0 -1 0) counts with the rotation"
+  "pin turned round (0 -1 0) counts with the rotation; it counts on through whole turns (-1 and 270: 271 degrees)"
 #define Q47_PHYSICS_JOINT_LIMITS_ERROR(Class) \
   "limits that are not below and above 0: \"[" #Class "::SetLimits] Invalid limits\" (a joint of that id is gone)"
 
@@ -677,7 +678,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "keep their settings); without a successful init nothing happens."},
       {"update", &q47physics::update,
        "milliseconds: the time to step, a whole number from 0 to 4294967295 (a fraction is dropped) | | Steps the "
-       "physics world once on the calling thread (an error inside the step ends the program with exit code 3) and "
+       "physics world once on the calling thread (an error inside the step ends the program with exit code 3, no "
+       "memory for it with \"[CPhysicsEngine::Step] Not enough memory for the physics step.\") and "
        "hands moved bodies to their entities at once; without a world nothing moves, and for 0, a time below 0, "
        "beyond that range or not a number nothing happens at all. However long, an update is one step: impulses "
        "act throughout it, thresholds count it once, bodies fall asleep only at its end. It is simulated in equal "

@@ -484,9 +484,10 @@ void RegisterSoundModule(CScriptManager* manager) {
        "name: a sound's name | true when it streams from its file; false for a whole sound and an absent name | Tells "
        "whether a sound is streamed."},
       {"play", &q47sound::play,
-       "name: a sound's name | true when it plays; false when it has nothing to play (a stream that was stopped, "
-       "until rewind), which leaves it as it was, and for an absent name | Plays a sound from its start, from where "
-       "pause left it or from where setPlayPosition put it; a stream that was stopped plays again only after rewind."},
+       "name: a sound's name | true when it plays; false when it has nothing to play (a stream that was stopped or "
+       "played to its end, until rewind), which leaves it as it was, and for an absent name | Plays a sound from its "
+       "start, from where pause left it or from where setPlayPosition put it; a stream that was stopped or played to "
+       "its end plays again only after rewind."},
       {"stop", &q47sound::stop,
        "name: a sound's name | true when it is stopped: it played, was paused, or was stopped already; false for a "
        "sound not played since its load or rewind, which stays as it was (a stream keeps what it has queued), and for "

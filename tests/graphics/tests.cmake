@@ -29,6 +29,18 @@ if(TARGET q47host)
     set_tests_properties(graphics/xvfb_${name} PROPERTIES
                          ENVIRONMENT "LSAN_OPTIONS=use_unaligned=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp;ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   endforeach()
+  # Scripts run under a limit on the size of the files they write (40 KiB),
+  # whose signal is ignored so that a write past it fails as on a full disk.
+  file(GLOB limited_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/graphics/xvfb_file_limit/*.q47script)
+  foreach(s ${limited_scripts})
+    get_filename_component(name ${s} NAME_WE)
+    add_test(NAME graphics/xvfb_file_limit_${name}
+             COMMAND bash -c "ulimit -f 40 && trap '' XFSZ && exec \"$@\"" limited
+                     ${CMAKE_CURRENT_SOURCE_DIR}/graphics/run_xvfb.sh ${CMAKE_CURRENT_SOURCE_DIR}/run_script_test.sh
+                     $<TARGET_FILE:q47host> ${s})
+    set_tests_properties(graphics/xvfb_file_limit_${name} PROPERTIES
+                         ENVIRONMENT "LSAN_OPTIONS=use_unaligned=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp")
+  endforeach()
   # The memory test reads the process's size: a sanitizer keeping freed
   # blocks aside would grow it with every cycle. It draws on OPENGL too,
   # whose compiled shader code no leak check can follow.

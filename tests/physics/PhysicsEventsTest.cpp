@@ -320,7 +320,7 @@ struct StepFailure : CEventListener<Event> {
 
 }  // namespace
 
-// A step that runs out of memory says so: the host's "not enough memory".
+// A step that runs out of memory says so.
 TEST(PhysicsStepDeathTest, AnErrorEscapingAStepEndsTheProcessWithExitCodeThree) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const struct {
@@ -330,7 +330,7 @@ TEST(PhysicsStepDeathTest, AnErrorEscapingAStepEndsTheProcessWithExitCodeThree) 
   } cases[] = {
       {true, [] { throw CQ47Error("listener failed", true); }, "ERROR: listener failed"},
       {false, [] { throw 7; }, "Unknown error generated from the physics processing thread"},
-      {true, [] { throw std::bad_alloc(); }, "ERROR: not enough memory"},
+      {true, [] { throw std::bad_alloc(); }, "Not enough memory for the physics step"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);

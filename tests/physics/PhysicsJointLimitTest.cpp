@@ -1,7 +1,7 @@
 // Limited joints as stops: a body driven into a limit comes to rest on it, one
 // that reaches it at speed stops on it, and a ball that meets a flipper held
-// by its limit leaves no faster than the two allow; each at 100, 200 and
-// 1,000 steps a second, without gravity. The fixture is a flipper: a box
+// by its limit leaves no faster than the two allow; each at 30 to 1,000
+// steps a second, without gravity. The fixture is a flipper: a box
 // 2 x 0.55 x 0.35 of mass 3 whose end is at the joint's pivot, the origin
 // (the sliders hold it by its centre).
 
@@ -173,7 +173,7 @@ class JointLimitTest : public PhysicsEngineTest {
 
 const ELimited kLimitedKinds[] = {ELimited::kHinge, ELimited::kCorkscrew, ELimited::kSlider,
                                   ELimited::kBallAndSocket};
-const int kRates[] = {100, 200, 1000};
+const int kRates[] = {30, 60, 100, 200, 333, 1000};
 
 }  // namespace
 
@@ -181,8 +181,10 @@ TEST_F(JointLimitTest, ADrivenJointComesToRestOnItsLimitAndStaysThere) {
   for (ELimited kind : kLimitedKinds) {
     const bool sliding = kind == ELimited::kCorkscrew || kind == ELimited::kSlider;
     const float limit = sliding ? 2.0f : kind == ELimited::kHinge ? 60.0f : 30.0f;
-    // Torques about the pivot, and forces that take the slider as fast.
-    for (float strength : sliding ? std::vector<float>{100, 300, 2000} : std::vector<float>{1000, 3000, 20000}) {
+    // Torques about the pivot, and forces that take the slider as fast; the
+    // strongest carry the joint across its whole range within one step.
+    for (float strength :
+         sliding ? std::vector<float>{100, 300, 2000, 100000} : std::vector<float>{1000, 3000, 20000, 1000000}) {
       for (int rate : kRates) {
         SCOPED_TRACE(testing::Message() << NameOf(kind) << " driven by " << strength << " at " << rate);
         Build(kind, rate);

@@ -16,3 +16,6 @@ q47_label_tests(thread q47host "^physics/world_under_threads$")
 if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
   q47_label_tests(thread q47host "^physics/out_of_memory$" "^physics/changes_out_of_memory$")
 endif()
+# Fast bodies swept by the physics thread while a script thread changes
+# them and a listener deletes them.
+q47_label_tests(thread q47host "^physics/fast_bodies_threads$")

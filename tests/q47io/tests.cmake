@@ -8,7 +8,9 @@ if(TARGET q47io)
       "Q47IO_PLUGIN_DIR=$<TARGET_FILE_DIR:q47io>;Q47IO_SCRATCH=${CMAKE_CURRENT_BINARY_DIR}/q47io_scratch/${name}")
   endforeach()
 endif()
-# Where no second file system is at hand the move test has nothing to test.
-if(TEST q47io/io_move_across)
-  set_tests_properties(q47io/io_move_across PROPERTIES SKIP_REGULAR_EXPRESSION "no second file system to move to")
-endif()
+# Where no second file system is at hand the move tests have nothing to test.
+foreach(name io_move_across io_move_race)
+  if(TEST q47io/${name})
+    set_tests_properties(q47io/${name} PROPERTIES SKIP_REGULAR_EXPRESSION "no second file system to move to")
+  endif()
+endforeach()

@@ -5,3 +5,6 @@ q47_label_cases(thread test_sound_capture "^PlaybackCaptureTest\\.")
 # A script thread joins the device the main script state opened and lets go
 # of it again while the main state's sound plays.
 q47_label_tests(thread q47host "^sound/sound_process_wide$")
+# Streams played to their end: play asks the stream's refill, which the
+# refill thread ran, whether its file has ended.
+q47_label_tests(thread q47host "^sound/played_to_end$")

@@ -1,0 +1,134 @@
+// Seams of a tree: edges that two triangles of one flat surface share. A
+// body touching such an edge touches the surface, and its contact takes the
+// surface's normal: the normal Bullet gives a point on a triangle's edge
+// points from the edge to the body, which on a seam the body is crossing
+// leans against its motion, and the solver threw a body sliding fast across
+// it up from the floor (a ball at 800 units a second left it at 71).
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "physics/library/NewtonInternal.h"
+
+namespace {
+
+// Two triangles whose normals part by less than this (its cosine) lie in one
+// surface.
+const float kSeamFlatCosine = 0.99999f;
+// How near to an edge, as a share of the triangle (a barycentric
+// coordinate), a point lies on it.
+const float kSeamEdgeShare = 1e-3f;
+
+// An edge by its two corners, the smaller first, compared bit for bit: the
+// corners two triangles of one mesh share are the same numbers.
+struct CSeamKey {
+  float corners[6];
+  bool operator==(const CSeamKey& other) const { return std::memcmp(corners, other.corners, sizeof(corners)) == 0; }
+};
+
+struct CSeamKeyHash {
+  size_t operator()(const CSeamKey& key) const {
+    uint32_t bits[6];
+    std::memcpy(bits, key.corners, sizeof(bits));
+    size_t hash = 14695981039346656037ull;
+    for (uint32_t b : bits) hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+  }
+};
+
+btVector3 SeamCorner(const NewtonCollision* tree, size_t triangle, int corner) {
+  const float* v = &tree->triangles[triangle * 9 + size_t(corner % 3) * 3];
+  return btVector3(v[0], v[1], v[2]);
+}
+
+btVector3 SeamNormal(const NewtonCollision* tree, size_t triangle) {
+  const btVector3 a = SeamCorner(tree, triangle, 0);
+  btVector3 n = (SeamCorner(tree, triangle, 1) - a).cross(SeamCorner(tree, triangle, 2) - a);
+  const btScalar length = n.length();
+  return length > 0 ? n / length : btVector3(0, 0, 0);
+}
+
+CSeamKey SeamKeyOf(const NewtonCollision* tree, size_t triangle, int edge) {
+  const float* p = &tree->triangles[triangle * 9 + size_t(edge) * 3];
+  const float* q = &tree->triangles[triangle * 9 + size_t((edge + 1) % 3) * 3];
+  if (std::lexicographical_compare(q, q + 3, p, p + 3)) std::swap(p, q);
+  CSeamKey key;
+  std::memcpy(key.corners, p, 3 * sizeof(float));
+  std::memcpy(key.corners + 3, q, 3 * sizeof(float));
+  return key;
+}
+
+const NewtonCollision* SeamTreeOf(const btCollisionObjectWrapper* wrapper) {
+  const NewtonBody* body = static_cast<const NewtonBody*>(wrapper->getCollisionObject()->getUserPointer());
+  return body && body->collision->kind == CollisionKind::Tree ? body->collision : nullptr;
+}
+
+}  // namespace
+
+// One pass over the edges, each looked up once in a table of those seen.
+void NewtonFindSeams(NewtonCollision* tree) {
+  const size_t count = tree->triangles.size() / 9;
+  tree->seams.assign(count, 0);
+  std::vector<btVector3> normals(count);
+  for (size_t t = 0; t < count; ++t) normals[t] = SeamNormal(tree, t);
+  std::unordered_map<CSeamKey, size_t, CSeamKeyHash> open;  // edge -> triangle * 3 + edge
+  open.reserve(count * 3);
+  for (size_t t = 0; t < count; ++t) {
+    for (int edge = 0; edge < 3; ++edge) {
+      const auto placed = open.emplace(SeamKeyOf(tree, t, edge), t * 3 + size_t(edge));
+      if (placed.second) continue;
+      const size_t other = placed.first->second / 3;
+      const int otherEdge = static_cast<int>(placed.first->second % 3);
+      if (std::fabs(normals[t].dot(normals[other])) >= kSeamFlatCosine) {
+        tree->seams[t] |= uint8_t(1u << edge);
+        tree->seams[other] |= uint8_t(1u << otherEdge);
+      }
+    }
+  }
+}
+
+// A new point on a tree's triangle that lies on its edges, every one of them
+// a seam, takes the triangle's normal, turned the way the point's own faced.
+bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int, int index0,
+                              const btCollisionObjectWrapper* object1, int, int index1) {
+  const NewtonCollision* tree = SeamTreeOf(object1);
+  const btCollisionObjectWrapper* treeObject = object1;
+  int index = index1;
+  if (!tree) {
+    tree = SeamTreeOf(object0);
+    treeObject = object0;
+    index = index0;
+  }
+  if (!tree || index < 0 || size_t(index) >= tree->seams.size() || tree->seams[size_t(index)] == 0) return false;
+  const size_t triangle = size_t(index);
+  const btTransform& place = treeObject->getCollisionObject()->getWorldTransform();
+  // The point on the triangle: of the pair's two, the one nearer its plane.
+  const btVector3 normal = SeamNormal(tree, triangle);
+  const btVector3 a = SeamCorner(tree, triangle, 0);
+  btVector3 at = place.invXform(point.getPositionWorldOnB());
+  const btVector3 other = place.invXform(point.getPositionWorldOnA());
+  if (std::fabs((other - a).dot(normal)) < std::fabs((at - a).dot(normal))) at = other;
+  // Its barycentric coordinates: the one of a corner near 0 puts the point on
+  // the edge across from that corner.
+  const btVector3 b = SeamCorner(tree, triangle, 1), c = SeamCorner(tree, triangle, 2);
+  const btScalar area = (b - a).cross(c - a).dot(normal);
+  if (!(area > 0)) return false;
+  const btScalar share[3] = {(c - b).cross(at - b).dot(normal) / area, (a - c).cross(at - c).dot(normal) / area,
+                             (b - a).cross(at - a).dot(normal) / area};
+  bool onEdge = false;
+  for (int corner = 0; corner < 3; ++corner) {
+    if (share[corner] > kSeamEdgeShare) continue;
+    // Across from corner k lies the edge from corner k + 1 to k + 2.
+    if (!(tree->seams[triangle] & (1u << ((corner + 1) % 3)))) return false;
+    onEdge = true;
+  }
+  if (!onEdge) return false;
+  btVector3 flat = place.getBasis() * normal;
+  if (flat.dot(point.m_normalWorldOnB) < 0) flat = -flat;
+  point.m_normalWorldOnB = flat;
+  point.m_distance1 = (point.getPositionWorldOnA() - point.getPositionWorldOnB()).dot(flat);
+  return true;
+}
