@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "physics/CustomJoints.h"
 #include "PhysicsTestSupport.h"
 
 namespace {
@@ -284,6 +285,34 @@ TEST_F(JointLimitTest, ABallMeetingALimitedFlipperLeavesNoFasterThanTheTwoAllow)
       EXPECT_GT(ball, 0.0f);
       EXPECT_LE(ball, fastest);
       EXPECT_LE(flipper, fastest);
+    }
+  }
+}
+
+// A body rebuilt (at a new scale, say) keeps its joint with every row of it:
+// both limits hold afterwards, as before, even against a drive that carries
+// the joint across its whole range within one step.
+TEST_F(JointLimitTest, BothLimitsHoldAcrossARebuildOfTheBody) {
+  for (ELimited kind : kLimitedKinds) {
+    const bool sliding = kind == ELimited::kCorkscrew || kind == ELimited::kSlider;
+    const float strength = sliding ? 100000.0f : 1000000.0f;
+    // The ball and socket's cone is the same on every side.
+    const float highest = sliding ? 2.0f : kind == ELimited::kHinge ? 60.0f : 30.0f;
+    const float lowest = kind == ELimited::kBallAndSocket ? 30.0f : -1.0f;
+    for (int rate : {30, 100}) {
+      SCOPED_TRACE(testing::Message() << NameOf(kind) << " at " << rate);
+      Build(kind, rate);
+      m_flipper->RecreateBody();
+      ASSERT_NE(engine->GetJoint("j")->GetLibraryJoint(), nullptr);
+      for (float direction : {1.0f, -1.0f}) {
+        Drive(direction * strength);
+        for (int i = 0; i < rate / 2; ++i) {
+          engine->Step(m_step);
+          ASSERT_LE(Value(), highest + Tolerance()) << "driven " << direction << ", step " << i;
+          if (kind != ELimited::kBallAndSocket) ASSERT_GE(Value(), lowest - Tolerance()) << "driven " << direction;
+        }
+        EXPECT_NEAR(Value(), direction > 0 ? highest : lowest, Tolerance()) << "driven " << direction;
+      }
     }
   }
 }
