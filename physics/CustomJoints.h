@@ -14,11 +14,6 @@ class CustomHinge : public CPhysicsEngine::CJoint {
   float GetLimitMin() override;
   float GetLimitMax() override;
   void SubmitConstraints() override;
-
- private:
-  // The limited hinge's angle in radians, counted through whole turns from
-  // where the joint was made.
-  float m_angle = 0.0f;
 };
 
 class CustomCorkScrew : public CPhysicsEngine::CJoint {

@@ -3,6 +3,7 @@
 
 #include "physics/PhysicsJoint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/archive/Archive.h"
@@ -33,6 +34,9 @@ CJoint::CJoint(const CJoint& other) : CSerializable(other) {
   m_motorEnabled = other.m_motorEnabled;
   m_angularAcceleration = other.m_angularAcceleration;
   m_angularDamping = other.m_angularDamping;
+  m_childFrameKept = other.m_childFrameKept || other.m_framesValid;
+  std::copy(other.m_local0, other.m_local0 + 16, m_local0);
+  m_angle = other.m_angle;
 }
 
 CJoint::~CJoint() { LeaveBodies(); }
@@ -217,6 +221,11 @@ CJoint* CJoint::Recreate() {
       throw CQ47Error("[CPhysicsEngine::CJoint::Recreate] Unknown joint type:%i", m_type);
   }
   if ((m_type == 0 || m_type == 1) && m_motorEnabled) joint->SetMotor(m_angularAcceleration, m_angularDamping);
+  if (m_childFrameKept) {
+    std::copy(m_local0, m_local0 + 16, joint->m_local0);
+    joint->m_childFrameKept = true;
+    joint->m_angle = m_angle;
+  }
   return joint;
 }
 
@@ -234,13 +243,25 @@ bool CJoint::Write(CArchive& archive) {
          archive.WriteKeyedFloat("-GearRatio", m_gearRatio) &&
          archive.WriteKeyedBool("-MotorEnabled", m_motorEnabled) &&
          archive.WriteKeyedFloat("-AngularAcceleration", m_angularAcceleration) && keyed("-AngularDamping") &&
-         archive.Write(m_angularDamping) && archive.NewLine(-1) && archive.Write("}") && archive.NewLine(0);
+         archive.Write(m_angularDamping) && WriteChildFrame(archive) && archive.NewLine(-1) && archive.Write("}") &&
+         archive.NewLine(0);
+}
+
+// Written only where there is a frame to keep; a record without one (as
+// files written before it had them) makes its joint from where the child
+// stands.
+bool CJoint::WriteChildFrame(CArchive& archive) {
+  if (!m_childFrameKept && !m_framesValid) return true;
+  bool ok = archive.NewLine(0) && archive.Write("-ChildFrame");
+  for (float value : m_local0) ok = ok && archive.WriteSpaces(1) && archive.Write(value);
+  return ok && archive.NewLine(0) && archive.Write("-Angle") && archive.WriteSpaces(1) && archive.Write(m_angle);
 }
 
 // A record that could never become a joint is refused as it is read, so that
 // the file it stands in fails to load before anything of it is used: a kind
 // number no joint has, and limits a hinge, corkscrew or slider would refuse
-// (the minimum below 0 and the maximum above it, as the joint takes them).
+// (the minimum below 0 and the maximum above it, as the joint takes them),
+// and a child frame or angle that is not a finite number.
 bool CJoint::Read(CArchive& archive) {
   CScopedLock lock(GetPhysicsLock());
   if (!archive.TryExpect("Joint{")) return false;
@@ -282,6 +303,16 @@ bool CJoint::Read(CArchive& archive) {
   archive.Read(m_angularAcceleration);
   archive.Expect("-AngularDamping");
   archive.Read(m_angularDamping);
+  m_childFrameKept = archive.TryExpect("-ChildFrame");
+  if (m_childFrameKept) {
+    for (float& value : m_local0) archive.Read(value);
+    archive.Expect("-Angle");
+    archive.Read(m_angle);
+    const bool finite = std::all_of(m_local0, m_local0 + 16, [](float value) { return std::isfinite(value); });
+    if (!finite || !std::isfinite(m_angle))
+      throw CQ47Error("Error reading:%s, Line: %i, Expected:a finite child frame and angle", archive.GetFileName().c_str(),
+                      archive.GetLine());
+  }
   archive.Expect("}");
   return true;
 }

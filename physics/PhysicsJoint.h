@@ -102,10 +102,18 @@ class CPhysicsEngine::CJoint : public CSerializable {
   float m_local0[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float m_local1[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   bool m_framesValid = false;
+  // A record read from a file, or taken back from a joint, holds the child's
+  // frame the joint was made with, and the limited hinge's angle in radians
+  // counted through whole turns from there: the joint made again from it
+  // counts its angle, distance or cone from where the child stood when it
+  // was first made, not from where it stands now.
+  bool m_childFrameKept = false;
+  float m_angle = 0.0f;
   // World-space frames of the child (0) and the parent (1).
   CVector3f m_origin0, m_origin1, m_front0, m_front1, m_up0, m_up1, m_right0, m_right1;
 
  private:
+  bool WriteChildFrame(CArchive& archive);
   static void OnSubmit(const NewtonJoint* joint);
   static void OnDestroy(const NewtonJoint* joint);
 };

@@ -314,9 +314,22 @@ TEST_F(JointTest, JointRecordMatchesTheFixtureAndReadsBackAsAPlaceholder) {
   EXPECT_EQ(TestSupport::ReadFile(path), TestSupport::ReadFile(fixture));
 
   // Read over the live joint: it is replaced by a placeholder, its library
-  // joint gone with it.
-  CAutoArchive archive(fixture, false, "Q47PHYSICSENGINE", 1, nullptr);
-  ASSERT_TRUE(engine->Read(archive));
+  // joint gone with it. The placeholder writes the record it read: the
+  // child's frame the joint was made with where the file has one, none
+  // where a file written before records had it has none.
+  for (const char* name : {"joint.txt", "joint_without_frame.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string read = TestSupport::DataPath(std::string("physics/fixtures/") + name);
+    {
+      CAutoArchive archive(read, false, "Q47PHYSICSENGINE", 1, nullptr);
+      ASSERT_TRUE(engine->Read(archive));
+    }
+    {
+      CTextArchive archive(path, true, "Q47PHYSICSENGINE", 1010, nullptr);
+      ASSERT_TRUE(engine->Write(archive));
+    }
+    EXPECT_EQ(TestSupport::ReadFile(path), TestSupport::ReadFile(read));
+  }
   CPhysicsEngine::CJoint* placeholder = engine->GetJoint("hinge-1");
   EXPECT_EQ(placeholder->GetLibraryJoint(), nullptr);
   EXPECT_TRUE(engine->GetWorld()->joints.empty());
