@@ -69,6 +69,20 @@ bool CPhysicsEngine::ReadBodySource(CPhysicalEntity* entity, BodySource& source)
 
 namespace {
 
+// A body built anew (at a new scale) goes on as the old one went: with its
+// velocity, its turning speed and the thresholds a script gave it.
+void CarryMotion(const NewtonBody* old, NewtonBody* body) {
+  float velocity[3], omega[3], speed2, omega2;
+  int frames;
+  NewtonBodyGetVelocity(old, velocity);
+  NewtonBodyGetOmega(old, omega);
+  NewtonBodySetVelocity(body, velocity);
+  NewtonBodySetOmega(body, omega);
+  NewtonBodyGetFreezeTreshold(old, &speed2, &omega2, &frames);
+  // Frames 0: the library's default time, which the setter cannot give.
+  if (frames != 0) NewtonBodySetFreezeTreshold(body, speed2, omega2, frames);
+}
+
 // Without the physics lock: the graphical part takes the graphics lock.
 void ReadGeometry(CPhysicalEntity* entity, const std::string& cachePath, CPhysicsEngine::BodySource& source);
 
@@ -174,6 +188,7 @@ void CPhysicsEngine::MakeBody(CPhysicalEntity* entity, NewtonCollision* collisio
     // The physics part alone: the material group of its type and the matrix
     // of its place. The other parts are the world's to refresh.
     entity->PlaceBody(body);
+    if (old) CarryMotion(old, body);
     if (source.boxFromMesh) {
       const CVector3f p = entity->GetPosition();
       const CVector3f& size = source.size;

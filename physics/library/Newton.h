@@ -261,6 +261,10 @@ void NewtonBodyGetTorque(const NewtonBody* body, float* torque);
 void NewtonBodyGetPointFreeVelocity(const NewtonBody* body, const float* point, float* velocity);
 void NewtonAddBodyImpulse(NewtonBody* body, const float* pointDeltaVeloc, const float* pointPosit);
 void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float freezeOmegaMag2, int framesCount);
+// What the setter gave, or the defaults (a frames count of 0: the default
+// time of calm).
+void NewtonBodyGetFreezeTreshold(const NewtonBody* body, float* freezeSpeedMag2, float* freezeOmegaMag2,
+                                 int* framesCount);
 // 0: the body never falls asleep by itself (it still may be frozen); 1, as
 // made: it sleeps by its thresholds.
 void NewtonBodySetAutoFreeze(NewtonBody* body, int state);

@@ -322,6 +322,13 @@ void NewtonBodySetFreezeTreshold(NewtonBody* body, float freezeSpeedMag2, float 
   body->freezeFrames = std::max(1, framesCount);
 }
 
+void NewtonBodyGetFreezeTreshold(const NewtonBody* body, float* freezeSpeedMag2, float* freezeOmegaMag2,
+                                 int* framesCount) {
+  *freezeSpeedMag2 = body->freezeSpeed2;
+  *freezeOmegaMag2 = body->freezeOmega2;
+  *framesCount = body->freezeFrames;
+}
+
 void NewtonBodySetAutoFreeze(NewtonBody* body, int state) {
   body->autoFreeze = state != 0;
   // Calm while it could not sleep does not count once it can.
