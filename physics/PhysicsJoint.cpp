@@ -183,6 +183,20 @@ const float kJointToDegrees = 57.29578f;
 // The kind numbers of the records: the hinge, corkscrew and slider check
 // their limits, the gear is the last kind.
 enum { kHinge = 0, kCorkscrew = 1, kSlider = 2, kGear = 6 };
+
+// What CalculateLocalMatrix makes, within what six decimals keep: three
+// rows of unit length at right angles, each with 0 in the last column, and
+// a finite origin with 1 there.
+bool IsRigidFrame(const float* m) {
+  if (!std::all_of(m, m + 16, [](float value) { return std::isfinite(value); })) return false;
+  if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = i; j < 3; ++j) {
+      const float dot = m[i * 4] * m[j * 4] + m[i * 4 + 1] * m[j * 4 + 1] + m[i * 4 + 2] * m[j * 4 + 2];
+      if (std::fabs(dot - (i == j ? 1.0f : 0.0f)) > 1e-3f) return false;
+    }
+  return true;
+}
 }  // namespace
 
 CJoint* CJoint::Recreate() {
@@ -261,7 +275,8 @@ bool CJoint::WriteChildFrame(CArchive& archive) {
 // the file it stands in fails to load before anything of it is used: a kind
 // number no joint has, and limits a hinge, corkscrew or slider would refuse
 // (the minimum below 0 and the maximum above it, as the joint takes them),
-// and a child frame or angle that is not a finite number.
+// and a child frame that is no rigid frame or an angle that is no finite
+// number.
 bool CJoint::Read(CArchive& archive) {
   CScopedLock lock(GetPhysicsLock());
   if (!archive.TryExpect("Joint{")) return false;
@@ -308,10 +323,9 @@ bool CJoint::Read(CArchive& archive) {
     for (float& value : m_local0) archive.Read(value);
     archive.Expect("-Angle");
     archive.Read(m_angle);
-    const bool finite = std::all_of(m_local0, m_local0 + 16, [](float value) { return std::isfinite(value); });
-    if (!finite || !std::isfinite(m_angle))
-      throw CQ47Error("Error reading:%s, Line: %i, Expected:a finite child frame and angle", archive.GetFileName().c_str(),
-                      archive.GetLine());
+    if (!IsRigidFrame(m_local0) || !std::isfinite(m_angle))
+      throw CQ47Error("Error reading:%s, Line: %i, Expected:a rigid child frame and a finite angle",
+                      archive.GetFileName().c_str(), archive.GetLine());
   }
   archive.Expect("}");
   return true;
