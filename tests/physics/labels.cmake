@@ -19,3 +19,6 @@ endif()
 # Fast bodies swept by the physics thread while a script thread changes
 # them and a listener deletes them.
 q47_label_tests(thread q47host "^physics/fast_bodies_threads$")
+# A script thread saves the world while the physics thread steps a limited
+# flipper that frames drive and rescale.
+q47_label_tests(thread q47host "^physics/joint_limits_saved_by_thread$")
