@@ -194,7 +194,7 @@ done
 # listed: thread_run's wait for its filler ends and the main state goes on.
 # The case needs a soft stack limit above the hard one this shell may have.
 if (ulimit -S -s 1000000) 2>/dev/null; then
-  (ulimit -S -s 1000000 && ulimit -v 400000 && exec timeout 120 "$host" thread_run.q47script) >out 2>err
+  (ulimit -S -s 1000000 && ulimit -v 400000 && exec timeout 300 "$host" thread_run.q47script) >out 2>err
   actual=$?
   if [ "$actual" != 0 ] || [ "$(tail -n 1 out)" != "the main state goes on" ]; then
     echo "FAIL a thread that cannot start: exit code $actual, ended with: $(tail -n 1 out)"

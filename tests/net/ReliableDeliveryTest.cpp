@@ -255,6 +255,9 @@ TEST(NetWorker, ConnectionsComeAndGoWhileTheWorkerPolls) {
         packetiser->Write(std::string("ping"));
         packetiser->writeComplete();
       }
+      // The first connections stay until the worker has handed on a message,
+      // however busy the machine: the rest go after a moment, read or not.
+      if (round == 0) EXPECT_TRUE(TestSupport::WaitUntil([&] { return read.load() > 0; })) << "nothing read";
       Platform::Sleep(1 + round % 3);
       {
         std::lock_guard<std::mutex> lock(mutex);

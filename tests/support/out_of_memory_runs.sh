@@ -8,8 +8,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/scratch_folder.sh"
 
 # run INDEX SCRIPT LIMIT: the host runs SCRIPT with LIMIT KiB of address
 # space; its standard output goes to outINDEX, its standard error to
-# errINDEX and its exit code to codeINDEX (124 where it hung for 120 s).
+# errINDEX and its exit code to codeINDEX (124 where it hung for 300 s). The
+# bound catches hangs only: a healthy run that fills memory takes a few
+# seconds alone, and up to two minutes on a machine busy with twice the
+# processors' jobs; the tests' own time limits leave room for 300 s a run.
 run() {
-  (ulimit -v "$3" && exec timeout 120 "$host" "$2") >"out$1" 2>"err$1"
+  (ulimit -v "$3" && exec timeout 300 "$host" "$2") >"out$1" 2>"err$1"
   echo $? >"code$1"
 }
