@@ -1,2 +1,5 @@
 # The graphics engine called from another thread while frames run.
 q47_label_cases(thread test_graphics "^DeviceTest\\.GraphicsThreads")
+# A script thread making textures and a render target while the main state
+# holds the window.
+q47_label_tests(thread q47host "^graphics/xvfb_thread_made_targets$")
