@@ -29,6 +29,10 @@ if(TARGET q47host)
     set_tests_properties(graphics/xvfb_${name} PROPERTIES
                          ENVIRONMENT "LSAN_OPTIONS=use_unaligned=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_x11.supp;ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   endforeach()
+  # A render target on OpenGL: Mesa's compiled code keeps allocations whose
+  # callers no stack walk can name, as for graphics/xvfb_opengl.
+  set_tests_properties(graphics/xvfb_thread_made_targets PROPERTIES
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   # Scripts run under a limit on the size of the files they write (40 KiB),
   # whose signal is ignored so that a write past it fails as on a full disk.
   file(GLOB limited_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/graphics/xvfb_file_limit/*.q47script)
