@@ -153,8 +153,9 @@ void CPhysicsEngine::Destroy() {
   for (const QueuedEvent& event : m_queue)
     if (event.entity != nullptr) --event.entity->m_queuedEvents;
   m_queue.clear();
-  m_moved.clear();
-  ++m_movedList;
+  m_movedInStep.Clear();
+  CScopedLock moved(m_movedLock);
+  m_toFollow.Clear();
 }
 
 namespace {
@@ -194,9 +195,12 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
     CEventPublisher<CPrePhysicsUpdateEvent>::Publish(CPrePhysicsUpdateEvent(), false);
     PublishQueuedEvents();
     {
-      CScopedLock lock(GetPhysicsLock());
+      // Steps follow one another at once while physics is behind: a thread
+      // that waits for the lock has it before the next.
+      CScopedLock lock(GetPhysicsLock(), CScopedLock::kBehindWaiters);
       ++s_updates;
       if (m_world) NewtonUpdate(m_world, static_cast<float>(milliseconds) * 0.001f);
+      HandOverMoved();
     }
     PublishQueuedEvents();
     CEventPublisher<CPostPhysicsUpdateEvent>::Publish(CPostPhysicsUpdateEvent(), false);

@@ -15,13 +15,13 @@
 #include "core/threads/TimerThread.h"
 #include "core/Color.h"
 #include "core/ValueTypes.h"
+#include "physics/PhysicalEntity.h"
 #include "physics/PhysicsType.h"
 
 struct NewtonWorld;
 struct NewtonBody;
 struct NewtonCollision;
 struct NewtonJoint;
-class CPhysicalEntity;
 
 // Guards the engine, the type registry, every physical entity and the step.
 // Recursive. Lock order: the world lock, then this one. Nothing of the engine
@@ -116,7 +116,8 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   void DestroyBody(CPhysicalEntity* entity);
   // The entities whose bodies steps have moved since the last call, each
   // once, in the order they first moved; the list starts again empty. An
-  // entity whose body is destroyed leaves it.
+  // entity whose body is destroyed leaves it. A step under way is not waited
+  // for: what it moves comes with the next call.
   std::vector<CPhysicalEntity*> TakeMovedEntities();
 
   // --- collision caches, ray casts and collide queries
@@ -203,6 +204,10 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   NewtonCollision* MakeCollision(const BodySource& source);
   void MakeBody(CPhysicalEntity* entity, NewtonCollision* collision, const BodySource& source);
   void ListMoved(CPhysicalEntity* entity);
+  // The end of a step, under the physics lock: what it moved is for frames
+  // to follow.
+  void HandOverMoved();
+  void UnlistMoved(CPhysicalEntity* entity);
   static std::string FindCollisionCacheFile(CPhysicalEntity* entity);
   NewtonCollision* LoadCollisionCacheFile(const std::string& path);
   void SetWorldSize();
@@ -245,8 +250,23 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   CVector3f m_boundsMax;
   bool m_worldSizeTold = false;
   std::deque<QueuedEvent> m_queue;
-  std::vector<CPhysicalEntity*> m_moved;
-  uint64_t m_movedList = 1;
+  // A list of moved entities, each at most once, with its number, which a
+  // listed entity carries (CPhysicalEntity::MovedMark).
+  struct MovedList {
+    std::vector<CPhysicalEntity*> entities;
+    uint64_t number = 1;
+    void Add(CPhysicalEntity* entity, CPhysicalEntity::MovedMark& mark);
+    // The entity's place becomes null: no list walk.
+    void Remove(CPhysicalEntity* entity, CPhysicalEntity::MovedMark& mark);
+    // Empties the list under a new number: no entity has to be told.
+    void Clear();
+  };
+  // The entities the step under way moves, physics lock's; the step hands
+  // them to m_toFollow as it ends, under m_movedLock, which a frame takes
+  // for them without waiting for a step.
+  MovedList m_movedInStep;
+  CCriticalSection m_movedLock{ELockRank::kMovedBodies};
+  MovedList m_toFollow;
   std::map<std::string, CJoint*> m_joints;
 
   static std::map<std::string, CPhysicsType> s_types;
