@@ -58,8 +58,8 @@ class CCriticalSection {
   // again. Entered again at once by the thread that holds it; a script
   // state's lock is entered as Enter enters it (StateLocks hands it on).
   void EnterBehindWaiters();
-  // Whether a thread waits in Enter for the section, held by another.
-  bool HasWaiters() const { return m_waiting.load() != 0; }
+  // How many threads wait in Enter for the section, held by another.
+  int CountWaiters() const { return m_waiting.load(); }
   // Leaves as often as the calling thread has entered, and tells how often
   // that was (0 when it does not hold the section).
   int LeaveAll();

@@ -131,7 +131,7 @@ TEST_F(PhysicsEngineTest, PhysicsThreadBehindLetsAThreadWaitingForTheLockHaveItB
       CScopedLock lock(GetPhysicsLock());
       had = true;
     });
-    const bool waiting = TestSupport::WaitUntil([] { return GetPhysicsLock().HasWaiters(); });
+    const bool waiting = TestSupport::WaitUntil([] { return GetPhysicsLock().CountWaiters() > 0; });
     box.LetGo([&] { return had.load(); });
     waiter.join();
     ASSERT_TRUE(waiting);
