@@ -12,6 +12,7 @@
 #include "core/EventKinds.h"
 #include "core/archive/Serializable.h"
 #include "core/threads/CriticalSection.h"
+#include "core/threads/WorkerFallback.h"
 #include "core/threads/TimerThread.h"
 #include "core/Color.h"
 #include "core/ValueTypes.h"
@@ -47,6 +48,9 @@ CCriticalSection& GetPhysicsLock();
 // have returned: a thread that destroys an entity waits only for a handler
 // that takes nothing but the physics lock, never for a script listener that
 // may need a lock the destroying thread holds.
+//
+// While a frame loop runs and the system will not start the engine's thread,
+// the frames step the world until it can (CWorkerFallback).
 class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
                              public CEventListener<CRunEvent>,
                              public CTimerThread,
@@ -186,6 +190,9 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   typedef std::function<void(const CVector3f&, const CVector3f&, const CColor&)> DebugLineSink;
   void SetDebugLineSink(DebugLineSink sink);
   bool OnEvent(const CRunEvent& event) override;
+  // Whether the frames step the world, its thread being one the system
+  // will not start.
+  bool AreFramesStepping() const { return m_frameSteps.IsRefused(); }
 
  protected:
   void OnStart() override;
@@ -231,11 +238,21 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   void DetachAllEntities();
   // Stops the worker and waits for it; the caller holds the worker lock.
   void StopWorker();
+  // Starts the worker for a frame loop, or else leaves the steps to the
+  // frames; the caller holds the worker lock and the physics lock.
+  void StartWorker();
+  // While the frames step: the start tried again, and one step.
+  void RetryWorker();
+  void StepOnFrame();
   [[noreturn]] static void EndProcess(const char* text);
 
   CCriticalSection m_workerLock{ELockRank::kPhysicsWorker};
   // Whether the last Run event said a frame loop runs.
   bool m_running = false;
+  // The frames' steps while a frame loop runs without the worker.
+  CWorkerFallback m_frameSteps{
+      "[WARNING] The physics thread cannot be started: physics steps on the frame loop's thread until it can.",
+      [this] { RetryWorker(); }, [this] { StepOnFrame(); }};
   unsigned int m_stepPeriod = 100;
   int m_threadPriority = 0;
   NewtonWorld* m_world = nullptr;

@@ -718,7 +718,9 @@ void RegisterAppModule(CScriptManager* manager) {
        "nil); continueFunction: the name of a function asked with the thread's name, in the thread's state first "
        "and then in the caller's, whether to run again when OnThreadRun has run; \"\" for none | the thread's name "
        "| Starts a script thread that calls OnThreadRun(parameter) once. | a script file that cannot be found or "
-       "loaded (the name stays registered, not running)"},
+       "loaded (the name stays registered, not running); \"not enough memory\" for a thread the system will not "
+       "start (no room left for its stack): the name is not registered, and the log says "
+       "\"[CThreadManager::CreateThread] Thread could not be started:NAME\""},
       {"createPeriodicThread", &q47app::createPeriodicThread,
        "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first; script: the "
        "script file the thread loads into a script state of its own; periodMs: the period in milliseconds; "
@@ -726,7 +728,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "copied into the thread's state; continueFunction: the name of a function asked with the thread's name "
        "whether to run again once OnThreadRun has returned false; \"\" for none | the thread's name | Starts a "
        "script thread that calls OnThreadRun(parameter) once per period for as long as it returns true. | a script "
-       "file that cannot be found or loaded (the name stays registered, not running)"},
+       "file that cannot be found or loaded (the name stays registered, not running); \"not enough memory\" for a "
+       "thread the system will not start (the name is not registered)"},
       {"threadExists", &q47app::threadExists,
        "name: a thread's name | true when a thread of that name is registered | Tells whether the thread exists."},
       {"threadRunning", &q47app::threadRunning,

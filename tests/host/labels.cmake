@@ -4,7 +4,7 @@
 q47_label_cases(thread test_host
                 "^WaitableTimer\\." "^TimerThread\\." "^ThreadManagerTest\\." "^NamedLock\\."
                 "^CriticalSection\\.ScopedRelease" "^CriticalSection\\.ScopedLockBehindWaiters" "^AfterEngineLocks\\."
-                "^StateLocks\\." "^ScriptManagerTest\\.CallsFromOutsideTheState")
+                "^StateLocks\\." "^ScriptManagerTest\\.CallsFromOutsideTheState" "^WorkerFallback\\.")
 q47_label_tests(thread q47host
                 "^host/app_threads$" "^host/app_locks$" "^host/threads_from_top_level$" "^host/shutdown_threads$"
                 "^host/events_from_thread$" "^host/queue_from_thread$" "^host/queue_while_busy$"
