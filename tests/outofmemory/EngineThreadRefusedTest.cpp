@@ -18,6 +18,10 @@
 #include "net/NetTestSupport.h"
 #include "physics/PhysicsTestSupport.h"
 #include "script/LuaState.h"
+#include "sound/Sound.h"
+#include "sound/SoundEngine.h"
+#include "sound/SoundFixtures.h"
+#include "support/TempDirectoryTest.h"
 #include "support/Wait.h"
 
 namespace {
@@ -156,6 +160,36 @@ TEST(EngineThreadRefused, FramesPollTheNetworkUntilItsWorkerCanStart) {
                     "[WARNING] The network's worker thread cannot be started: frames, and "
                     "q47net:checkAllConnections, poll the connections until it can.\n"),
             1);
+}
+
+class EngineThreadRefusedSound : public TempDirectoryTest {};
+
+// A stream refilled by nothing stops once its first buffers have played,
+// part read, and plays again at once; refilled, it plays to its end, after
+// which it plays again only once rewound.
+TEST_F(EngineThreadRefusedSound, FramesRefillStreamsUntilTheirThreadCanStart) {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  setenv("ALSOFT_LOGLEVEL", "0", 1);
+  CSoundEngine* engine = GetSoundEngineInstance();
+  ASSERT_TRUE(engine->Init("", false));
+  // Two seconds, of which the first buffers hold well under one.
+  const std::string path = m_root + "/stream.wav";
+  SoundFixtures::WriteFile(path, SoundFixtures::PcmWave(SoundFixtures::Ramp(44100), 1, 22050));
+  std::string name = "stream";
+  CSound* sound = nullptr;
+  ASSERT_TRUE(engine->LoadSound(name, &sound, path, true));
+  testing::internal::CaptureStderr();
+  {
+    RefusedThreads::Scope refused;
+    ASSERT_TRUE(sound->Play());
+    EXPECT_TRUE(FramesUntil([&] { return !sound->IsPlaying(); }));
+    EXPECT_FALSE(sound->Play()) << "the stream was not read to its end";
+  }
+  EXPECT_EQ(CountOf(testing::internal::GetCapturedStderr(),
+                    "[WARNING] The sound streaming thread cannot be started: streamed sounds are refilled on the "
+                    "frame loop's thread until it can.\n"),
+            1);
+  engine->Destroy();
 }
 
 // As the system's lack of memory, which a pcall catches; the thread is not
