@@ -120,11 +120,15 @@ struct SlabPool {
   size_t bytes;     /* bytes asked for of the blocks handed out */
   uint32_t pages;   /* pages handed out: serving a class, or empty */
   uint32_t nempty;  /* of which empty */
-  uint32_t holes;   /* chunks given back below `committed' */
+  size_t holes;     /* chunks given back below `committed' */
   uint8_t chunks[SLAB_NCHUNK]; /* each chunk's record */
 };
 
 #pragma pack(pop)
+
+/* the pointers that follow a pool in the universe's record, packed to 4
+   bytes, stay on 8 */
+static_assert(sizeof(SlabPool) % 8 == 0, "a pool's size is a multiple of 8 bytes");
 
 /* finds the pool's window; a pool that found none serves nothing */
 void luaM_slabinit(SlabPool *p);
