@@ -4,6 +4,7 @@
 */
 #include "lslab.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #if defined(Q47_ADDRESS_SANITIZER)
@@ -24,7 +25,11 @@ static_assert(SLAB_MAPPED > SLAB_EMPTYPAGES && SLAB_HOLE > SLAB_EMPTYPAGES && SL
 
 void luaM_slabinit(SlabPool *p) {
   memset(p, 0, sizeof(*p));
-  Platform::FindAddressRange(p->range, SLAB_RANGE, SLAB_CHUNK);
+  p->map = static_cast<SlabMap *>(calloc(1, sizeof(SlabMap)));
+  if (p->map != NULL && !Platform::FindAddressRange(p->range, SLAB_RANGE, SLAB_CHUNK)) {
+    free(p->map);
+    p->map = NULL;
+  }
 }
 
 static inline size_t chunkof(const SlabPool *p, const SlabPage *pg) {
@@ -39,7 +44,7 @@ void luaM_slabrelease(SlabPool *p) {
   /* runs of chunks side by side go back in one call each */
   size_t run = 0;
   for (size_t c = 0; c <= p->committed / SLAB_CHUNK; c++) {
-    if (c < p->committed / SLAB_CHUNK && (p->chunks[c] & SLAB_MAPPED)) {
+    if (c < p->committed / SLAB_CHUNK && (p->map->chunks[c] & SLAB_MAPPED)) {
       slabunmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
       run++;
     }
@@ -48,6 +53,7 @@ void luaM_slabrelease(SlabPool *p) {
       run = 0;
     }
   }
+  free(p->map);
   memset(p, 0, sizeof(*p));
 }
 
@@ -65,7 +71,7 @@ static void unlinkpage(SlabPool *p, SlabPage *pg) {
   else p->avail[pg->cls] = pg->next;
   if (pg->next != NULL) pg->next->prev = pg->prev;
   pg->listed = 0;
-  if (p->lone[pg->cls] == pg) p->lone[pg->cls] = NULL;
+  if (p->map->lone[pg->cls] == pg) p->map->lone[pg->cls] = NULL;
 }
 
 /* the empty pages: a list of its own, counted in all and by chunk */
@@ -75,7 +81,7 @@ static void pushempty(SlabPool *p, SlabPage *pg) {
   if (p->empty != NULL) p->empty->prev = pg;
   p->empty = pg;
   p->nempty++;
-  p->chunks[chunkof(p, pg)]++;
+  p->map->chunks[chunkof(p, pg)]++;
 }
 
 static void unlinkempty(SlabPool *p, SlabPage *pg) {
@@ -83,7 +89,7 @@ static void unlinkempty(SlabPool *p, SlabPage *pg) {
   else p->empty = pg->next;
   if (pg->next != NULL) pg->next->prev = pg->prev;
   p->nempty--;
-  p->chunks[chunkof(p, pg)]--;
+  p->map->chunks[chunkof(p, pg)]--;
 }
 
 /* chunk `c' of the window, mapped as the pool's unless the system refuses
@@ -93,7 +99,7 @@ static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
   Platform::MapResult r = Platform::MapAddressRange(p->range, offset, SLAB_CHUNK, offset >= SLAB_FLATBYTES);
   if (r == Platform::MapResult::Mapped) {
     slabmapped(p->range.start + offset, SLAB_CHUNK);
-    p->chunks[c] = SLAB_MAPPED;
+    p->map->chunks[c] = SLAB_MAPPED;
   }
   return r;
 }
@@ -101,13 +107,13 @@ static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
 /* a chunk given back, mapped again, its pages among the empty ones; false
    when there is none, or the system refuses memory */
 static bool remaphole(SlabPool *p) {
-  for (size_t c = 0; p->holes > 0 && c < p->committed / SLAB_CHUNK; c++) {
-    if (p->chunks[c] != SLAB_HOLE) continue;
+  for (size_t c = 0; p->map->holes > 0 && c < p->committed / SLAB_CHUNK; c++) {
+    if (p->map->chunks[c] != SLAB_HOLE) continue;
     Platform::MapResult r = mapchunk(p, c);
     if (r == Platform::MapResult::Refused) return false;
-    p->holes--;
+    p->map->holes--;
     if (r == Platform::MapResult::Taken) { /* someone else's now */
-      p->chunks[c] = 0;
+      p->map->chunks[c] = 0;
       continue;
     }
     for (size_t i = SLAB_CHUNKPAGES; i-- > 0;) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
@@ -134,6 +140,7 @@ static bool growchunk(SlabPool *p) {
    have no other */
 static SlabPage *newpage(SlabPool *p, unsigned cls) {
   SlabPage *pg;
+  if (p->map == NULL) return NULL; /* no pool */
   if (p->empty == NULL && p->top == p->committed && !remaphole(p) && !growchunk(p)) return NULL;
   if (p->empty != NULL) {
     pg = p->empty;
@@ -188,7 +195,7 @@ void luaM_slabfreeslow(SlabPool *p, SlabPage *pg) {
     pushempty(p, pg);
   }
   else
-    p->lone[pg->cls] = pg;
+    p->map->lone[pg->cls] = pg;
 }
 
 /* the pages of chunk `c' handed out: all but in the chunk that holds the top */
@@ -200,11 +207,12 @@ static size_t pagesout(const SlabPool *p, size_t c) {
 
 /* the empty page a class keeps, if it still is empty */
 static SlabPage *loneempty(const SlabPool *p, unsigned cls) {
-  SlabPage *pg = p->lone[cls];
+  SlabPage *pg = p->map->lone[cls];
   return pg != NULL && pg->used == 0 ? pg : NULL;
 }
 
 void luaM_slabtrim(SlabPool *p) {
+  if (p->map == NULL) return; /* no pool */
   /* the empty pages classes keep would hold their chunks: they join the
      others while chunks go back */
   uint32_t kept = 0;
@@ -222,7 +230,7 @@ void luaM_slabtrim(SlabPool *p) {
   /* from the top down, so that the top comes down with the chunks there */
   for (size_t c = p->committed / SLAB_CHUNK; c-- > 0 && p->nempty >= keep + SLAB_CHUNKPAGES;) {
     size_t out = pagesout(p, c);
-    if ((p->chunks[c] & SLAB_MAPPED) == 0 || (p->chunks[c] & SLAB_EMPTYPAGES) != out) continue;
+    if ((p->map->chunks[c] & SLAB_MAPPED) == 0 || (p->map->chunks[c] & SLAB_EMPTYPAGES) != out) continue;
     for (size_t i = 0; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
     slabunmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
     if (!Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, SLAB_CHUNK)) {
@@ -231,15 +239,15 @@ void luaM_slabtrim(SlabPool *p) {
       for (size_t i = 0; i < out; i++) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
       break;
     }
-    p->chunks[c] = SLAB_HOLE;
-    p->holes++;
+    p->map->chunks[c] = SLAB_HOLE;
+    p->map->holes++;
     p->pages -= cast(uint32_t, out);
   }
   /* holes at the top are the window's unmet part again */
-  while (p->committed > 0 && p->chunks[p->committed / SLAB_CHUNK - 1] == SLAB_HOLE) {
+  while (p->committed > 0 && p->map->chunks[p->committed / SLAB_CHUNK - 1] == SLAB_HOLE) {
     p->committed -= SLAB_CHUNK;
-    p->chunks[p->committed / SLAB_CHUNK] = 0;
-    p->holes--;
+    p->map->chunks[p->committed / SLAB_CHUNK] = 0;
+    p->map->holes--;
   }
   if (p->top > p->committed) p->top = p->committed;
 }

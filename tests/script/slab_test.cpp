@@ -46,7 +46,7 @@ ProcessMemory ReadProcessMemory() {
 
 size_t MappedChunks(const SlabPool &p) {
   size_t n = 0;
-  for (size_t c = 0; c < SLAB_NCHUNK; c++) n += (p.chunks[c] & SLAB_MAPPED) != 0;
+  for (size_t c = 0; c < SLAB_NCHUNK; c++) n += (p.map->chunks[c] & SLAB_MAPPED) != 0;
   return n;
 }
 
@@ -292,7 +292,7 @@ TEST(ScriptSlab, AHeapThatKeepsItsSizeKeepsItsChunks) {
   size_t top = 0;
   for (int round = 0; round < 6; round++) {
     ASSERT_EQ(s.Run("local garbage = Build(100000) garbage = nil collectgarbage()"), "");
-    EXPECT_EQ(g->slab.holes, 0u) << "round " << round;
+    EXPECT_EQ(g->slab.map->holes, 0u) << "round " << round;
     if (round == 2) top = g->slab.top;
     if (round > 2) EXPECT_EQ(g->slab.top, top) << "round " << round;
   }
@@ -331,7 +331,7 @@ TEST(ScriptSlab, AddressesSomeoneElseMapsInTheWindowAreNeverThePools) {
   EXPECT_LE(MappedChunks(p), 4u);
   size_t hole = 0;
   for (size_t c = 0; c < SLAB_NCHUNK && hole == 0; c++)
-    if (p.chunks[c] == SLAB_HOLE) hole = c * SLAB_CHUNK;
+    if (p.map->chunks[c] == SLAB_HOLE) hole = c * SLAB_CHUNK;
   ASSERT_NE(hole, 0u) << "no chunk given back below the top";
   ForeignMapping inHole(p.range, hole, SLAB_CHUNK);
   ASSERT_TRUE(inHole.mapped) << "the chunk's addresses did not go back to the system";
