@@ -80,7 +80,7 @@ static void pushempty(SlabPool *p, SlabPage *pg) {
   pg->next = p->empty;
   if (p->empty != NULL) p->empty->prev = pg;
   p->empty = pg;
-  p->nempty++;
+  p->map->nempty++;
   p->map->chunks[chunkof(p, pg)]++;
 }
 
@@ -88,7 +88,7 @@ static void unlinkempty(SlabPool *p, SlabPage *pg) {
   if (pg->prev != NULL) pg->prev->next = pg->next;
   else p->empty = pg->next;
   if (pg->next != NULL) pg->next->prev = pg->prev;
-  p->nempty--;
+  p->map->nempty--;
   p->map->chunks[chunkof(p, pg)]--;
 }
 
@@ -100,6 +100,8 @@ static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
   if (r == Platform::MapResult::Mapped) {
     slabmapped(p->range.start + offset, SLAB_CHUNK);
     p->map->chunks[c] = SLAB_MAPPED;
+    while (p->clean < p->range.size && (p->map->chunks[p->clean / SLAB_CHUNK] & SLAB_MAPPED))
+      p->clean += SLAB_CHUNK;
   }
   return r;
 }
@@ -117,7 +119,7 @@ static bool remaphole(SlabPool *p) {
       continue;
     }
     for (size_t i = SLAB_CHUNKPAGES; i-- > 0;) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
-    p->pages += SLAB_CHUNKPAGES;
+    p->map->pages += SLAB_CHUNKPAGES;
     return true;
   }
   return false;
@@ -149,7 +151,7 @@ static SlabPage *newpage(SlabPool *p, unsigned cls) {
   else {
     pg = pageat(p, p->top);
     p->top += SLAB_PAGE;
-    p->pages++;
+    p->map->pages++;
   }
   size_t size = luaM_slabclasssize(cls);
   size_t index = cast(size_t, reinterpret_cast<char *>(pg) - p->range.start) / SLAB_PAGE;
@@ -217,9 +219,9 @@ void luaM_slabtrim(SlabPool *p) {
      others while chunks go back */
   uint32_t kept = 0;
   for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) kept += loneempty(p, cls) != NULL;
-  uint32_t used = p->pages - p->nempty - kept;
+  uint32_t used = p->map->pages - p->map->nempty - kept;
   uint32_t keep = used > SLAB_KEEPPAGES ? used : SLAB_KEEPPAGES;
-  if (p->nempty + kept < keep + SLAB_CHUNKPAGES) return; /* the common case */
+  if (p->map->nempty + kept < keep + SLAB_CHUNKPAGES) return; /* the common case */
   for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) {
     SlabPage *pg = loneempty(p, cls);
     if (pg != NULL) {
@@ -228,7 +230,7 @@ void luaM_slabtrim(SlabPool *p) {
     }
   }
   /* from the top down, so that the top comes down with the chunks there */
-  for (size_t c = p->committed / SLAB_CHUNK; c-- > 0 && p->nempty >= keep + SLAB_CHUNKPAGES;) {
+  for (size_t c = p->committed / SLAB_CHUNK; c-- > 0 && p->map->nempty >= keep + SLAB_CHUNKPAGES;) {
     size_t out = pagesout(p, c);
     if ((p->map->chunks[c] & SLAB_MAPPED) == 0 || (p->map->chunks[c] & SLAB_EMPTYPAGES) != out) continue;
     for (size_t i = 0; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
@@ -241,7 +243,8 @@ void luaM_slabtrim(SlabPool *p) {
     }
     p->map->chunks[c] = SLAB_HOLE;
     p->map->holes++;
-    p->pages -= cast(uint32_t, out);
+    if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
+    p->map->pages -= cast(uint32_t, out);
   }
   /* holes at the top are the window's unmet part again */
   while (p->committed > 0 && p->map->chunks[p->committed / SLAB_CHUNK - 1] == SLAB_HOLE) {

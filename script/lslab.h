@@ -106,29 +106,32 @@ struct SlabPage {
   uint8_t listed; /* in its class's list */
 };
 
-/* what the pool knows of its chunks, and the pages classes keep: a record
-   apart from the universe's, which keeps the size the count of memory in
-   use (and so the collector's pace) starts from */
+/* what the pool knows of its chunks, and of its pages beyond their lists:
+   a record apart from the universe's, which keeps the size the count of
+   memory in use (and so the collector's pace) starts from */
 struct SlabMap {
   uint8_t chunks[SLAB_NCHUNK]; /* each chunk's record */
   /* by class, the page it keeps among those with room although it emptied,
      as it was the only one then (one at most) */
   SlabPage *lone[SLAB_NCLASS + 1];
-  size_t holes; /* chunks given back below the pool's `committed' */
+  size_t holes;    /* chunks given back below the pool's `committed' */
+  uint32_t pages;  /* pages handed out: serving a class, or empty */
+  uint32_t nempty; /* of which empty */
 };
 
 #pragma pack(push, 4)
 
 struct SlabPool {
   Platform::AddressRange range; /* size 0: no pool, every block from the C allocator */
+  /* offset of the first chunk that is not the pool's (someone else's, given
+     back, or never mapped): below it every address is the pool's */
+  size_t clean;
   SlabMap *map;
   size_t top;       /* offset of the first page never handed out */
   size_t committed; /* offset of the end of the chunks the pool has met */
   SlabPage *avail[SLAB_NCLASS + 1]; /* pages with room, by class */
   SlabPage *empty;  /* pages without blocks */
   size_t bytes;     /* bytes asked for of the blocks handed out */
-  uint32_t pages;   /* pages handed out: serving a class, or empty */
-  uint32_t nempty;  /* of which empty */
 };
 
 #pragma pack(pop)
@@ -150,6 +153,7 @@ void luaM_slabfreeslow(SlabPool *p, SlabPage *pg);
 
 inline bool luaM_slabowns(const SlabPool *p, const void *block) {
   uintptr_t offset = cast(uintptr_t, block) - cast(uintptr_t, p->range.start);
+  if (offset < p->clean) return true;
   return offset < p->range.size && (p->map->chunks[offset >> SLAB_CHUNKLOG] & SLAB_MAPPED);
 }
 
