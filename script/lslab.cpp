@@ -215,13 +215,15 @@ static SlabPage *loneempty(const SlabPool *p, unsigned cls) {
 
 void luaM_slabtrim(SlabPool *p) {
   if (p->map == NULL) return; /* no pool */
+  /* the common case, with no more empty pages than might be kept in any case */
+  if (p->map->nempty + SLAB_NCLASS < SLAB_KEEPPAGES + SLAB_CHUNKPAGES) return;
   /* the empty pages classes keep would hold their chunks: they join the
      others while chunks go back */
   uint32_t kept = 0;
   for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) kept += loneempty(p, cls) != NULL;
   uint32_t used = p->map->pages - p->map->nempty - kept;
   uint32_t keep = used > SLAB_KEEPPAGES ? used : SLAB_KEEPPAGES;
-  if (p->map->nempty + kept < keep + SLAB_CHUNKPAGES) return; /* the common case */
+  if (p->map->nempty + kept < keep + SLAB_CHUNKPAGES) return;
   for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) {
     SlabPage *pg = loneempty(p, cls);
     if (pg != NULL) {
