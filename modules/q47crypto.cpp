@@ -632,11 +632,13 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; damaged data "
        "or more than 64 MiB of output: \"[Cryptographic ERROR] ...\""},
       {"compressFileZLIB", &q47crypto::compressFileZLIB,
-       "inputPath: the file to compress; outputPath: the zlib file to write, replaced only once written whole | "
+       "inputPath: the file to compress; outputPath: the zlib file to write beside itself, replaced only once whole "
+       "([saves replace a file only when whole](../guide/files.md#saves-replace-a-file-only-when-whole)) | "
        "true | Compresses a file into a zlib file. | a missing input, the output being the input, or a failed "
        "write: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
       {"decompressFileZLIB", &q47crypto::decompressFileZLIB,
-       "inputPath: the zlib file; outputPath: the file to write, replaced only once written whole | true | "
+       "inputPath: the zlib file; outputPath: the file to write beside itself, replaced only once whole ([saves "
+       "replace a file only when whole](../guide/files.md#saves-replace-a-file-only-when-whole)) | true | "
        "Decompresses a zlib file. | a missing or damaged input, the output being the input, or a failed write: "
        "\"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
       {"encryptDES", &q47crypto::encryptDES,
@@ -718,5 +720,7 @@ void RegisterCryptoModule(CScriptManager* manager) {
                                     "expected codes, RSA keys, ciphertexts and signatures given as strings are "
                                     "always hex text. Results are upper-case hex text while hex output is on, else "
                                     "tables of byte values. Both switches are off at start and belong to the "
-                                    "script state."));
+                                    "script state. An RSA key given to a function is refused as one that does not "
+                                    "decode when its modulus is longer than 16384 bits (\"RSA key: modulus longer "
+                                    "than 16384 bits\") or it fails validation (\"RSA key: invalid key\")."));
 }

@@ -740,8 +740,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: an entity's id | true while its body is awake and moves; false when asleep, static, massless or without "
        "a body | Tells whether the entity's body is simulated."},
       {"isEntityCollidable", &q47physics::isEntityCollidable,
-       "id: an entity's id | true unless set otherwise; false for an id no map holds | Tells whether the entity "
-       "collides."},
+       "id: an entity's id | true for units, agents, billboards, particle systems, terrains and waters, false for "
+       "cameras, cursors, lights, triggers and waypoints, unless setEntityCollidable said otherwise; false for an id "
+       "no map holds | Tells whether the entity collides."},
       {"setEntityCollidable", &q47physics::setEntityCollidable,
        "id: an entity's id; collidable: false to let its body pass through every other body (its contacts are still "
        "reported) | | Sets whether the entity collides; a change wakes its body and the sleeping bodies that touch "
@@ -893,8 +894,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "update only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"addEntityImpulseForceOffset", &q47physics::addEntityImpulseForceOffset,
        "id: an entity's id; velocityChange: \"x y z\", the change of velocity, in units per second, of the point "
-       "struck; offset: \"x y z\" from the entity's position to that point, along the world's axes | | Strikes the "
-       "body at once at a point, so that it turns as well as moves; without a body nothing happens."},
+       "struck; offset: \"x y z\" from the entity's position (its model's origin, which is the body's centre only "
+       "for a model centred on it) to that point, along the world's axes | | Strikes the body at once at a point, so "
+       "that it turns as well as moves; without a body nothing happens."},
       {"addEntityImpulseTorque", &q47physics::addEntityImpulseTorque,
        "id: an entity's id; v: \"x y z\" to add | | Adds to the torque that turns the body throughout the next "
        "update only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
@@ -1038,10 +1040,16 @@ void RegisterPhysicsModule(CScriptManager* manager) {
                                     "ids; an id no entity has answers as an entity without a body (nothing changes, "
                                     "numbers are 0). An entity gets a body from its mass and collision type when it "
                                     "is added to the engines, when its world loads or when init follows a loaded "
-                                    "world (a world load gives cursors none); moved bodies carry their entities, "
-                                    "whose scene nodes follow on the next frame. Vectors travel as \"x y z\" texts "
-                                    "with three decimals; lengths are world units, times seconds, joint angles "
-                                    "degrees. Joints and physics types are saved with the world."));
+                                    "world (a world load gives cursors none); a body made from a model needs the "
+                                    "graphics device that loads it ([Masses and "
+                                    "bodies](../guide/physics.md#masses-and-bodies)). Moved bodies carry their "
+                                    "entities, whose scene nodes follow on the next frame. Vectors travel as \"x y "
+                                    "z\" texts with three decimals; lengths are world units, times seconds, joint "
+                                    "angles degrees. Joints and physics types are saved with the world, but not "
+                                    "what bodies are doing. It runs on Bullet, keeping Newton's rules where a "
+                                    "script sees them ([Differences](../differences.md#physics)); a call that finds "
+                                    "no memory for a world, body or joint raises \"not enough memory\" and leaves "
+                                    "nothing half made ([Out of memory](../guide/errors.md#out-of-memory))."));
 }
 
 #undef Q47_PHYSICS_CALL_ERROR
