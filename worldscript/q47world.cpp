@@ -306,7 +306,7 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: an entity's id | \"x y z\" factors (1 1 1 at start) | Returns the entity's scale. | " Q47_WORLD_NOT_FOUND},
       {"setEntityScale", &q47world::setEntityScale,
        "id: an entity's id; scale: \"x y z\" factors (a light's scale is its range) | | Scales the entity and its "
-       "scene node; a body is built anew at the new size, keeping its joints, its velocity and turning speed, and "
+       "scene node (a billboard keeps the picture size it was added with); a body is built anew at the new size, keeping its joints, its velocity and turning speed, and "
        "the thresholds setEntityThresholds gave it. | " Q47_WORLD_NOT_FOUND},
       {"getEntityRotation", &q47world::getEntityRotation,
        "id: an entity's id | \"x y z\", degrees about the x, y and z axes | Returns the entity's rotation. | "

@@ -548,11 +548,12 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "lock: a handle from textureLock; 0 does nothing | | Unlocks the texture, builds its mip maps anew and ends the "
        "handle. | a handle that is not live: \"[q47graphics::textureUnlock] Not a live texture lock handle: N\""},
       {"aviOpen", &q47graphics::aviOpen,
-       "fileName: an AVI file of uncompressed 16, 24 or 32-bit video, found along the search paths | a video handle | "
-       "Opens a video for aviWriteData; the handle lives until aviClose. | a file that cannot be opened or read, is no "
-       "AVI, has no such video stream at 1 to 1000 frames per second, or has a sound stream that is not PCM: the "
-       "reader's \"[CAVIStreamReaderWin32::CAVIStreamReaderWin32] ...\" error, such as \"AVI NAME file could not be "
-       "opened\""},
+       "fileName: an AVI 1.0 file of uncompressed 16, 24 or 32-bit video, found along the search paths, read by the "
+       "host's own reader | a video handle | Opens a video for aviWriteData; the handle lives until aviClose. A sound "
+       "stream is only described, never played. | a file that cannot be opened or read, is no AVI, has no such video "
+       "stream at 1 to 1000 frames per second, or has a sound stream that is not PCM: the reader's "
+       "\"[CAVIStreamReaderWin32::CAVIStreamReaderWin32] ...\" error, such as \"AVI NAME file could not be opened\"; "
+       "compressed video: \"[CAVIStreamReaderWin32::CAVIStreamReaderWin32] AVI getframeopen NAME\""},
       {"aviGetColorFormat", &q47graphics::aviGetColorFormat,
        "video: a handle from aviOpen; 0 gives 2 | the frames' colour format: 0 (16 bits), 2 (24 bits) or 3 (32 bits) | "
        "Returns a video's colour format. | a handle that is not live: \"[q47graphics::aviGetColorFormat] Not a live "

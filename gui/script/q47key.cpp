@@ -199,7 +199,9 @@ void RegisterKeyModule(CScriptManager* manager) {
        "whether the action exists."},
       {"loadCodes", &q47key::loadCodes,
        "fileName: a key map file, found along the search paths (\".q47key\" added to a name without extension) | "
-       "the number of actions of the action key map afterwards | Adds the file's bindings to the action key map. | "
+       "the number of actions of the action key map afterwards | Adds the file's bindings to the action key map, after "
+       "those an action has (a file loaded twice gives its bindings twice, and may so make an action longer than a "
+       "key file holds: a change that does not lengthen it passes, and its saves fail). | "
        "a file that is missing, not a key map or cut short: the archive's \"Error reading:NAME...\", and nothing "
        "of the file is added"},
       {"saveCodes", &q47key::saveCodes,

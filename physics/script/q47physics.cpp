@@ -725,7 +725,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: an entity's id; folder: the folder to write into | true when \"ID.q47physicscache\" was written; false "
        "for an entity without a static body or a file that cannot be written | Saves the triangles of the entity's "
        "static body: a later build of it reads them from that file, when the search paths find it, in place of the "
-       "mesh."},
+       "mesh. The file is in the physics layer's own format: a cache from another build, or one that cannot be read, "
+       "is passed over and the triangles taken from the mesh."},
       {"geometryCacheExists", &q47physics::geometryCacheExists,
        "id: an entity's id | the path of \"ID.q47physicscache\" along the search paths; nil when none is found or "
        "the entity has no body | Finds the entity's geometry cache."},
@@ -925,7 +926,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "vector, 1 pulley and gear | Returns how many rows getJointForce reads. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointForce", &q47physics::getJointForce,
        "id: a joint's id; dof: a row, from 0 to getJointMaxDof less 1 | the row's force in the last substep; 0 for a "
-       "row not used then | Returns a joint's constraint force. | " Q47_PHYSICS_JOINT_NOT_FOUND "; a row outside: "
+       "row not used then (a limited joint's last row is that of the limit it heads for, 0 while it is inside its "
+       "limits; the other limit's row lies beyond the rows it reads) | Returns a joint's constraint force. | " Q47_PHYSICS_JOINT_NOT_FOUND "; a row outside: "
        "\"[CPhysicsEngine::CJoint::GetForce] Invalid dof\""},
       {"createJointHinge", &q47physics::createJointHinge,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; " Q47_PHYSICS_JOINT_PIVOT_PIN " | " Q47_PHYSICS_JOINT_MADE
@@ -963,7 +965,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "how far, in degrees, the child's axis that lies along the direction when the joint is made may swing away "
        "from it; direction: the cone's axis, \"x y z\", in the pivot's frame | " Q47_PHYSICS_JOINT_MADE " | Joins "
        "the child by a ball and socket whose swing stays within the cone, stopping at its edge: a body driven or "
-       "thrown against it comes to rest there without bouncing back."},
+       "thrown against it comes to rest there without bouncing back (the cone is one row, about the axis that turns "
+       "the child back towards the cone's axis, taken where the child heads within the step)."},
       {"createJointUpVector", &q47physics::createJointUpVector,
        Q47_PHYSICS_JOINT_ID "; entityId: the entity to keep upright; pin: a direction in world coordinates, \"x y "
        "z\" | true when the joint is made; false, nothing changing, when entityId names no entity or one without a "
