@@ -632,13 +632,11 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; damaged data "
        "or more than 64 MiB of output: \"[Cryptographic ERROR] ...\""},
       {"compressFileZLIB", &q47crypto::compressFileZLIB,
-       "inputPath: the file to compress; outputPath: the zlib file to write beside itself, replaced only once whole "
-       "([saves replace a file only when whole](../guide/files.md#saves-replace-a-file-only-when-whole)) | "
+       "inputPath: the file to compress; outputPath: the zlib file to write, replaced only once written whole | "
        "true | Compresses a file into a zlib file. | a missing input, the output being the input, or a failed "
        "write: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
       {"decompressFileZLIB", &q47crypto::decompressFileZLIB,
-       "inputPath: the zlib file; outputPath: the file to write beside itself, replaced only once whole ([saves "
-       "replace a file only when whole](../guide/files.md#saves-replace-a-file-only-when-whole)) | true | "
+       "inputPath: the zlib file; outputPath: the file to write, replaced only once written whole | true | "
        "Decompresses a zlib file. | a missing or damaged input, the output being the input, or a failed write: "
        "\"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
       {"encryptDES", &q47crypto::encryptDES,

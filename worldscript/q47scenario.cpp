@@ -136,8 +136,8 @@ void RegisterScenarioModule(CScriptManager* manager) {
        "directory: the folder that holds scenarios; name: the scenario's folder in it; fileName: the data file; "
        "mode: \"TEXT\" for text records, anything else (or nothing) for the binary form | true when the data file "
        "was written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT " | Publishes ScenarioSave, makes "
-       "the folder and file the scenario's (copying the previous folder's files into a new folder; a scenario "
-       "that had no folder of its own copies nothing) and writes the data file."},
+       "the folder and file the scenario's (copying the previous folder's files into a new folder) and writes the "
+       "data file; a scenario that had no folder of its own copies nothing."},
       {"unload", &q47scenario::unload,
        " | | Publishes ScenarioUnload, then clears the scenario and drops its search paths. | from the script of a "
        "scenario load: \"[CScenarioManager::Unload] A scenario script cannot unload the scenario while it loads\""},

@@ -61,10 +61,12 @@ void RegisterWorldModule(CScriptManager* manager) {
        "directory: the folder to hold the world's folder; name: the world's folder name; fileName: the world file in "
        "that folder; " Q47_WORLD_SAVE_MODE " | true when the file was written whole; false when it was not (an old "
        "file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
-       "writes the world file, with its entities, data bag, sky, fog, physics types, joints and every loaded sound "
-       "(not the selection, nor what bodies are doing); a world saved into another folder has its old folder's files "
-       "copied there first, while one that had no folder of its own copies nothing, its models, textures and sounds "
-       "then found only along the search paths ([Saving and loading](../guide/world.md#saving-and-loading)). | " Q47_WORLD_SUBSCRIBER_ERROR},
+       "writes the world file, with its entities, data bag, sky, fog, physics types and joints (not the selection); a "
+       "world saved into "
+       "another folder has its old folder's files copied there first, while one that had no folder of its own "
+       "copies nothing, its models, textures and sounds then found only along the search paths; every loaded sound "
+       "goes into the file, and nothing of what bodies are doing ([Saving and "
+       "loading](../guide/world.md#saving-and-loading)). | " Q47_WORLD_SUBSCRIBER_ERROR},
       {"unload", &q47world::unload, ScriptOwnLocking(),
        " | | Publishes WorldUnload, takes every entity out of the engines, empties the world (names, data bag, "
        "entities, sky, joints), drops its search paths, stops the active camera's processing and leaves \"default\" "

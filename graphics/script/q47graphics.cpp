@@ -282,9 +282,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "before init. | an error of an event handler that its NAME_OnError handler does not take"},
       {"screenShot", &q47graphics::screenShot,
        "fileName: the image file, written under exactly that name in the format of its extension (such as \".png\", "
-       "\".bmp\", \".jpg\" or \".tga\"); " Q47_SAVE_BESIDE " | true when written; false without a device, on the "
-       "null driver or when the file cannot be written whole (a full disk; a read-only file, a file in a folder the "
-       "program cannot write in, a link that leads nowhere), an older file then left as it was | Saves what the window shows, opaque (red, green and blue; no alpha, whatever alpha the "
+       "\".bmp\", \".jpg\" or \".tga\"); a file of that name is replaced only once the new one is written whole, "
+       "as saves are | true when written; false without a device, on the null driver or when the file cannot be "
+       "written whole (a full disk), an older file then left as it was | Saves what the window shows, opaque (red, green and blue; no alpha, whatever alpha the "
        "drawing left): the frame last drawn, or inside a draw phase the frame as drawn so far; on OPENGL it is read "
        "from the buffer the frame is drawn into."},
       {"clearCache", &q47graphics::clearCache,
@@ -481,11 +481,11 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"createTexture", &q47graphics::createTexture,
        "name: the new texture's name; size: \"width height\" in pixels, a value below 1 being a fraction of the screen "
        "and 0, a negative value or one above the screen's standing for the screen's; format: the format asked for, 0 "
-       "A1R5G5B5 (16 bits), 1 R5G6B5 (16 bits), 2 R8G8B8 (24 bits) or 3 A8R8G8B8 (32 bits); SOFTWARE and OPENGL make "
-       "every texture A8R8G8B8, with alpha, whatever is asked (getTextureColorFormat answers 3) | true when the texture was made; false "
-       "for another format, without a device, for a name that already finds a texture (made before, or an image file "
-       "loaded under it), which keeps it, and when its memory cannot be cleared | Makes an empty texture, every pixel "
-       "0 on every driver, found by its name as any texture is."},
+       "A1R5G5B5 (16 bits), 1 R5G6B5 (16 bits), 2 R8G8B8 (24 bits) or 3 A8R8G8B8 (32 bits): SOFTWARE and OPENGL make "
+       "every texture A8R8G8B8, with alpha, whatever is asked (getTextureColorFormat answers 3), and a texture whose "
+       "memory cannot be cleared is not made, on every driver | true when the texture was made; false for another "
+       "format, without a device, or for a name that already finds a texture (made before, or an image file loaded "
+       "under it), which keeps it | Makes an empty texture, every pixel 0, found by its name as any texture is."},
       {"getTextureOriginalSize", &q47graphics::getTextureOriginalSize,
        "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
        "on first use (a file not found is named once on standard error) | \"width height\" in pixels of the image "
@@ -504,8 +504,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"getTextureColorFormat", &q47graphics::getTextureColorFormat,
        "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
        "on first use (a file not found is named once on standard error) | its colour format: 0 A1R5G5B5, 1 R5G6B5, 2 "
-       "R8G8B8, 3 A8R8G8B8, higher numbers the driver's own (SOFTWARE and OPENGL hold every texture, image files' "
-       "and createTexture's alike, as 3); 0 when there is no such texture | Returns a texture's colour format."},
+       "R8G8B8, 3 A8R8G8B8, higher numbers the driver's own; 0 when there is no such texture | Returns a texture's "
+       "colour format."},
       {"getTextureMipMapsExist", &q47graphics::getTextureMipMapsExist,
        "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
        "on first use (a file not found is named once on standard error) | true when the texture has mip maps; false "

@@ -9,21 +9,19 @@
 #include "platform/Console.h"
 #include "world/WorldManager.h"
 
-// Scripts cannot give a description holding "|"; a load can: it describes a
-// binding saved without a description by its action's name.
+// What a key save refuses beyond the text form's shared rule: in text form
+// only a double quote beside white space, as a binding is one value that
+// begins with its code; and a description holding "|", which scripts cannot
+// give but a load can: it describes a binding saved without a description by
+// its action's name.
 #define Q47_KEY_SAVE_SEPARATOR                                                                                      \
+  "in a key map that is only an action name or description holding a double quote beside white space, as a "        \
+  "binding is written as one value that begins with its code (see [What a text file can "                          \
+  "hold](../guide/files.md#what-a-text-file-can-hold)); "                                                           \
   "a description holding a vertical bar, which only a load gives (to a binding saved without a description, of an " \
   "action whose name holds a bar), fails the save in either form, the log saying "                                  \
   "\"[CGuiManager::CInputKeyMap::Save] Key code description of action NAME cannot hold a vertical bar, which ends a " \
   "binding in key files:TEXT\""
-
-// What a text save of a key map refuses: a binding is written as one value
-// that begins with its code, so only a double quote beside white space
-// breaks it.
-#define Q47_KEY_TEXT_SAVE_LIMIT                                                                                     \
-  Q47_SAVE_BESIDE "; in text form an action name or description that holds a double quote beside white space "     \
-  "fails the save, the others reading back as written ([what a text file can "                                      \
-  "hold](../guide/files.md#what-a-text-file-can-hold))"
 
 // What a key file holds of one action, said where names and bindings are
 // given.
@@ -208,7 +206,7 @@ void RegisterKeyModule(CScriptManager* manager) {
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the action key map. | "
        "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was); "
-       Q47_KEY_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
+       Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
       {"forEachKeyCode", &q47key::forEachKeyCode,
        "functionName: the name of a global function of this script state, called with the action's name | | Calls "
        "the function once per action of the action key map, in the order of their names. | an error of the called "
@@ -274,7 +272,7 @@ void RegisterKeyModule(CScriptManager* manager) {
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the camera key map. | "
        "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was); "
-       Q47_KEY_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
+       Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
       {"forEachCameraKeyCode", &q47key::forEachCameraKeyCode,
        "functionName: the name of a global function of this script state, called with the action's name | | Calls "
        "the function once per action of the camera key map, in the order of their names. | an error of the called "

@@ -713,20 +713,19 @@ void RegisterAppModule(CScriptManager* manager) {
        "type the path in; root: a folder to start in, or nil | nil: the dialog is answered as cancelled | Would let "
        "the user choose a folder; this host has no folder dialog."},
       {"createThread", &q47app::createThread,
-       "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first, other threads "
-       "coming into the caller's script state while it waits; script: the script file the thread loads into a script "
-       "state of its own, made with its libraries and modules on the calling thread, where its top level runs at "
-       "once: 2.6 to 5 ms a thread, so keep a thread for many short jobs ([Script "
-       "threads](../guide/running.md#script-threads)); priority: -2 lowest to 2 highest, others cut to the nearest; "
-       "parameter: the value passed to the "
+       "name: the thread's name (\"\" for a new UUID text), answered also when nothing starts: once the caller's "
+       "state has begun to end, and when the system cannot make the thread's worker (no memory, no room for its "
+       "stack), which is then not listed (the log says \"[CThreadManager::CreateThread] Thread could not be "
+       "started:NAME\"); a thread of that name is stopped first, other threads coming into the caller's script state "
+       "while it waits; script: the script file the thread loads into a script state of its own, made with its "
+       "libraries and modules on the calling thread, where its top level runs at once: 2.6 to 5 ms a thread, so keep "
+       "a thread for many short jobs ([Script threads](../guide/running.md#script-threads)); priority: -2 lowest to "
+       "2 highest, others cut to the nearest; parameter: the value passed to the "
        "script's OnThreadRun, copied into the thread's state (tables by contents; functions and userdata become "
        "nil); continueFunction: the name of a function asked with the thread's name, in the thread's state first "
-       "and then in the caller's, whether to run again when OnThreadRun has run; \"\" for none | the thread's name, "
-       "also when nothing starts: once the caller's state has begun to end, and when the system cannot make the "
-       "thread's worker (no memory, no room for its stack: the thread is not listed, and the log says "
-       "\"[CThreadManager::CreateThread] Thread could not be started:NAME\") | Starts a script thread that calls "
-       "OnThreadRun(parameter) once. | a script file that cannot be found or loaded (the name stays registered, not "
-       "running); no memory for the new state or its libraries: \"not enough memory\", which a pcall catches"},
+       "and then in the caller's, whether to run again when OnThreadRun has run; \"\" for none | the thread's name "
+       "| Starts a script thread that calls OnThreadRun(parameter) once. | a script file that cannot be found or "
+       "loaded (the name stays registered, not running)"},
       {"createPeriodicThread", &q47app::createPeriodicThread,
        "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first; script: the "
        "script file the thread loads into a script state of its own; periodMs: the period in milliseconds; "

@@ -965,8 +965,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "how far, in degrees, the child's axis that lies along the direction when the joint is made may swing away "
        "from it; direction: the cone's axis, \"x y z\", in the pivot's frame | " Q47_PHYSICS_JOINT_MADE " | Joins "
        "the child by a ball and socket whose swing stays within the cone, stopping at its edge: a body driven or "
-       "thrown against it comes to rest there without bouncing back (the cone is one row, about the axis that turns "
-       "the child back towards the cone's axis, taken where the child heads within the step)."},
+       "thrown against it comes to rest there without bouncing back."},
       {"createJointUpVector", &q47physics::createJointUpVector,
        Q47_PHYSICS_JOINT_ID "; entityId: the entity to keep upright; pin: a direction in world coordinates, \"x y "
        "z\" | true when the joint is made; false, nothing changing, when entityId names no entity or one without a "

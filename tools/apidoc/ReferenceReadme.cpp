@@ -86,7 +86,7 @@ What many functions share is told once, in the guide:
 - engine errors, `_OnError` handlers and `pcall`: [Errors](../guide/errors.md#pcall-does-not-catch-engine-errors);
 - running out of memory: [Errors](../guide/errors.md#out-of-memory);
 - files written beside the file they replace, and what a text file can hold:
-  [Files](../guide/files.md#saves-replace-a-file-only-when-whole);
+  [Files](../guide/files.md#writing-beside-a-file);
 - other threads' code inside a script state, and waiting to enter one:
   [How a script runs](../guide/running.md#sharing-data-between-threads).
 )";
@@ -121,7 +121,7 @@ The text is one line of three or four fields split by `|`:
   briefly, with its fixed text in double quotes. Leave the field out when there are none.
 
 A text holds no `|` but its separators. It may hold Markdown links, written relative to `docs/api/` (a guide
-section is `[Saves](../guide/files.md#saves-replace-a-file-only-when-whole)`, another entry `[load](q47world.md#load)`):
+section is `[Saves](../guide/files.md#writing-beside-a-file)`, another entry `[load](q47world.md#load)`):
 a rule many functions share is told once, in the guide or above, and their rows link to it; the `docs/guide`
 test checks that every link of these pages leads somewhere. Rows that a macro makes (q47world's per-kind functions, in
 `worldscript/q47worldKindTable.h`) carry their text in the macro, with the kind pasted in by the
