@@ -720,5 +720,7 @@ void RegisterCryptoModule(CScriptManager* manager) {
                                     "tables of byte values. Both switches are off at start and belong to the "
                                     "script state. An RSA key given to a function is refused as one that does not "
                                     "decode when its modulus is longer than 16384 bits (\"RSA key: modulus longer "
-                                    "than 16384 bits\") or it fails validation (\"RSA key: invalid key\")."));
+                                    "than 16384 bits\") or it fails validation (\"RSA key: invalid key\"). The "
+                                    "zlib file functions write their output beside it, as saves are written "
+                                    "([Writing beside a file](../guide/files.md#writing-beside-a-file))."));
 }

@@ -287,7 +287,9 @@ void RegisterIoModule(LuaState* state, q47io* object) {
                                     "the search paths. The only drive is \"/\"; the hidden, system and archive "
                                     "attributes live in the user extended attribute user.q47.attributes (a name "
                                     "starting with \".\" counts as hidden too), and read-only means no write "
-                                    "permission bit."));
+                                    "permission bit. copyFile writes a copy over a file beside it, as saves are "
+                                    "written ([Writing beside a file](../guide/files.md#writing-beside-a-file)): "
+                                    "what cannot be written so is refused."));
 }
 
 }  // namespace Q47

@@ -787,5 +787,6 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
                                     "objects](README.md#numbers-of-live-objects)). Control positions and sizes and 2D "
                                     "drawing are held within 4,194,304 pixels of the screen's origin. Texture, model "
                                     "and GUI files are found along the search paths, and a texture or model not found "
-                                    "is named once on standard error."));
+                                    "is named once on standard error; screenShot and saveGui write beside their file "
+                                    "([Writing beside a file](../guide/files.md#writing-beside-a-file))."));
 }
