@@ -341,7 +341,7 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"deleteEntity", &q47world::deleteEntity,
        "id: an entity's id | true when deleted; false for an id no map holds | Takes the entity out of the selection "
        "and the engines (its joints go with its body) and deletes it; connections of other waypoints to a deleted "
-       "waypoint stay."},
+       "waypoint stay (deleteWaypoint and deleteSelectedEntities erase them)."},
       {"copySelectedEntities", &q47world::copySelectedEntities,
        " | the number of entities copied | Copies every selected entity into the engines, as copyEntity does, and "
        "leaves exactly the copies selected."},
