@@ -346,12 +346,12 @@ void CGraphicsEngine::AddLight(CGraphicalEntity* part) {
         CEntityType::Light);
     if (node == nullptr) return;
   }
+  // The refresh AttachNode runs gives the light its colours.
   AttachNode(part, node);
   video::SLight& data = node->getLightData();
   data.Type = light->GetLightType().GetType() == CLightType::Directional ? video::ELT_DIRECTIONAL : video::ELT_POINT;
   data.CastShadows = true;
   node->setRadius(radius);
-  SetNodeLightColors(node, part->GetMaterials()[0]);
   if (part->GetEditMode()) {
     scene::ISceneNode* marker = AddMarker(part, node, CVector3f(0, 0, 0), CVector3f(0, 0, 0), CVector3f(1, 1, 1));
     if (marker != nullptr) marker->setName(part->GetId().c_str());
