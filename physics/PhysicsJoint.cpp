@@ -312,10 +312,11 @@ bool CJoint::RecordFrame(float* frame, float& angle) const {
   }
   const int part = FreePart();
   if (part == kHoldsAll) return false;
-  CMatrix4f b0, b1 = CMatrix4f::Identity(), plain;
-  NewtonBodyGetMatrix(child, b0.m);
-  if (NewtonBody* parent = ParentBody()) NewtonBodyGetMatrix(parent, b1.m);
-  if (!PlainFrame(b0, ParentBody() ? &b1 : nullptr, plain)) return false;
+  // Against the places the entities save, which the bodies are made at on
+  // load: the free part the record keeps is the one the load finds.
+  const CMatrix4f b0 = PlaceOf(m_child), b1 = m_parent ? PlaceOf(m_parent) : CMatrix4f::Identity();
+  CMatrix4f plain;
+  if (!PlainFrame(b0, m_parent ? &b1 : nullptr, plain)) return false;
   const CMatrix4f kept = FrameOf(m_local0);
   float value = FreeValue(part, kept, plain, m_angle);
   const float moved = part == kFreeSlide ? kMovedSlide * (1 + Length(b0.Row(3)) + Length(b1.Row(3))) : kMovedAngle;
