@@ -188,9 +188,9 @@ const float kLimitSlack = 0.02f;
 // worked out from.
 const float kMovedAngle = 1e-4f;
 const float kMovedSlide = 1e-4f;
-// A kept frame whose pin lies farther than this off the joint's, or whose
-// origin lies farther from the pivot than the child itself (and than 1),
-// no joint has left: the file is damaged.
+// A kept frame whose pin lies farther than this off the joint's (30
+// degrees), or whose origin lies farther from the pivot than the child
+// itself (and than 1), no joint has left: the file is damaged.
 const float kPinOff = 0.5235988f;
 
 float Length(const CVector3f& v) { return std::sqrt(Dot(v, v)); }
@@ -228,8 +228,10 @@ bool IsRigidFrame(const float* m) {
 // the axis off the pin.
 float FreeValue(int part, const CMatrix4f& kept, const CMatrix4f& plain, float counted) {
   switch (part) {
-    case kFreeTurn:
-      return counted + std::remainder(JointMath::TurnAngle(kept.Row(0), kept.Row(1), plain.Row(1)) - counted, JointMath::kTurn);
+    case kFreeTurn: {
+      const float within = JointMath::TurnAngle(kept.Row(0), kept.Row(1), plain.Row(1));
+      return counted + std::remainder(within - counted, JointMath::kTurn);
+    }
     case kFreeSlide:
       return Dot(kept.Row(3) - plain.Row(3), plain.Row(0));
     case kFreeAxis:
@@ -343,8 +345,9 @@ void CJoint::CheckRecordFrame(CArchive& archive) {
   const int part = FreePart();
   const CMatrix4f kept = FrameOf(m_local0);
   auto refuse = [&](const char* expected, const char* received, float value) {
-    throw CQ47Error(("Error reading:%s, Line: %i, Expected:" + std::string(expected) + ", Received:" + received).c_str(),
-                    archive.GetFileName().c_str(), m_recordLine, value);
+    const std::string format =
+        "Error reading:%s, Line: %i, Expected:" + std::string(expected) + ", Received:" + std::string(received);
+    throw CQ47Error(format.c_str(), archive.GetFileName().c_str(), m_recordLine, value);
   };
   // A pulley's or gear's frame holds nothing in place but its axis.
   if (m_type != kPulley && m_type != kGear) {
@@ -481,8 +484,9 @@ bool CJoint::Read(CArchive& archive) {
   archive.Read(m_minLimit);
   archive.Expect("-MaxLimit");
   archive.Read(m_maxLimit);
-  const bool taken = m_type == kHinge ? CustomHinge::LimitsValid(m_minLimit * kJointToDegrees, m_maxLimit * kJointToDegrees)
-                                      : CustomCorkScrew::LimitsValid(m_minLimit, m_maxLimit);
+  const bool taken = m_type == kHinge
+                         ? CustomHinge::LimitsValid(m_minLimit * kJointToDegrees, m_maxLimit * kJointToDegrees)
+                         : CustomCorkScrew::LimitsValid(m_minLimit, m_maxLimit);
   if (m_limitsEnabled && m_type <= kSlider && !taken)
     throw CQ47Error("Error reading:%s, Line: %i, Expected:a minimum limit below 0 and a maximum limit above 0, "
                     "Received:%g %g",
