@@ -32,8 +32,8 @@
 #include "modules/CryptoFailure.h"
 #include "modules/CryptoSource.h"
 #include "modules/MD5MAC.h"
+#include "platform/FileBeside.h"
 #include "platform/FileIdentity.h"
-#include "platform/FileSystem.h"
 
 namespace Q47 {
 namespace {
@@ -314,30 +314,25 @@ void RefuseSameFile(const char* inputPath, const char* outputPath) {
 }
 
 // Runs the input file through the filter that `makeFilter` builds around a
-// sink. The output is written whole into a new file beside its place
-// ("<output>.saving", or a name beside it that nothing held) and only then
-// renamed over it: a missing or damaged input, or a write that fails, leaves
-// an older output file as it was, and whatever else stands beside it, and no
-// file of its own.
+// sink. The output is written whole beside its place and only then renamed
+// over it (Platform::CFileBeside): a missing or damaged input, or a write
+// that fails, leaves an older output file as it was, and whatever else
+// stands beside it, and no file of its own.
 template <class MakeFilter>
 void FilterFile(const char* inputPath, const char* outputPath, MakeFilter makeFilter) {
   RefuseSameFile(inputPath, outputPath);
   const std::string cannotWrite = std::string("FileSink: error opening file for writing: ") + outputPath;
-  std::string temporary;
-  if (!Platform::CreateFileBeside(outputPath, temporary)) CryptoFailure::Report(cannotWrite);
+  Platform::CFileBeside output;
+  if (!output.Open(outputPath)) CryptoFailure::Report(cannotWrite);
   try {
-    CryptoPP::FileSource source(inputPath, true, makeFilter(new CryptoPP::FileSink(temporary.c_str(), true)), true);
+    CryptoPP::FileSource source(inputPath, true, makeFilter(new CryptoPP::FileSink(output.Path().c_str(), true)),
+                                true);
   } catch (const CryptoPP::FileSink::OpenErr&) {
-    Platform::DeleteFile(temporary);
     CryptoFailure::Report(cannotWrite);
   } catch (const CryptoPP::Exception& error) {
-    Platform::DeleteFile(temporary);
     CryptoFailure::Report(CryptoFailure::TextOf(error));
   }
-  if (std::rename(temporary.c_str(), outputPath) != 0) {
-    Platform::DeleteFile(temporary);
-    CryptoFailure::Report(cannotWrite);
-  }
+  if (!output.Commit()) CryptoFailure::Report(cannotWrite);
 }
 
 }  // namespace
