@@ -26,6 +26,7 @@
 #include <cryptopp/zlib.h>
 
 #include "core/Q47Error.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "modules/BoundedStringSink.h"
@@ -627,13 +628,13 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; damaged data "
        "or more than 64 MiB of output: \"[Cryptographic ERROR] ...\""},
       {"compressFileZLIB", &q47crypto::compressFileZLIB,
-       "inputPath: the file to compress; outputPath: the zlib file to write, replaced only once written whole | "
-       "true | Compresses a file into a zlib file. | a missing input, the output being the input, or a failed "
-       "write: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
+       "inputPath: the file to compress; outputPath: the zlib file to write: " Q47_SAVE_BESIDE " | true | "
+       "Compresses a file into a zlib file. | a missing input, the output being the input, a failed write or an "
+       "output a save may not replace: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
       {"decompressFileZLIB", &q47crypto::decompressFileZLIB,
-       "inputPath: the zlib file; outputPath: the file to write, replaced only once written whole | true | "
-       "Decompresses a zlib file. | a missing or damaged input, the output being the input, or a failed write: "
-       "\"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
+       "inputPath: the zlib file; outputPath: the file to write: " Q47_SAVE_BESIDE " | true | Decompresses a zlib "
+       "file. | a missing or damaged input, the output being the input, a failed write or an output a save may "
+       "not replace: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
       {"encryptDES", &q47crypto::encryptDES,
        "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; passphrase: "
        "the passphrase, up to its first zero byte | the result's bytes: upper-case hex text while hex output is on, "
