@@ -55,11 +55,11 @@ struct CopiedEntry {
 bool SameEntry(const struct stat& now, const struct stat& copied) {
   if (now.st_dev != copied.st_dev || now.st_ino != copied.st_ino || (now.st_mode & S_IFMT) != (copied.st_mode & S_IFMT))
     return false;
-  // A folder's own times change as the removal empties it.
+  // A folder's own times change as the removal empties it; a file's change
+  // time changes as the removal takes out another of its names.
   if (S_ISDIR(now.st_mode)) return true;
   return now.st_size == copied.st_size && now.st_mtim.tv_sec == copied.st_mtim.tv_sec &&
-         now.st_mtim.tv_nsec == copied.st_mtim.tv_nsec && now.st_ctim.tv_sec == copied.st_ctim.tv_sec &&
-         now.st_ctim.tv_nsec == copied.st_ctim.tv_nsec;
+         now.st_mtim.tv_nsec == copied.st_mtim.tv_nsec;
 }
 
 std::string ParentFolder(const std::string& path) {

@@ -369,6 +369,17 @@ TEST_F(CrossFileSystemMoveTest, WhatCouldNotBeRemovedIsRefusedBeforeTheCopy) {
   }
 }
 
+// A file with two names in the folder goes under both: taking out one name
+// changes what the other's file tells of itself, but not its contents.
+TEST_F(CrossFileSystemMoveTest, AFileWithTwoNamesMovesUnderBoth) {
+  Write(root / "tree" / "a.txt", "alpha");
+  fs::create_hard_link(root / "tree" / "a.txt", root / "tree" / "b.txt");
+  ASSERT_TRUE(Platform::MovePath((root / "tree").string(), (other / "tree").string()));
+  EXPECT_FALSE(fs::exists(root / "tree"));
+  EXPECT_EQ(TestSupport::ReadFile((other / "tree" / "a.txt").string()), "alpha");
+  EXPECT_EQ(TestSupport::ReadFile((other / "tree" / "b.txt").string()), "alpha");
+}
+
 // A name ending in "/." or "/.." is refused, and so is a link to a folder
 // named with a "/" at its end, whether the target is on the same file system
 // or on another: the link stays a link and the folder stays where it was.
