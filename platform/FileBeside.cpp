@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/FileSystem.h"
-#include "platform/KeptProperties.h"
+#include "platform/FileCopying.h"
 #include "platform/SafeRename.h"
 
 namespace Platform {
@@ -51,11 +51,11 @@ int CreateBeside(const std::string& native, std::string& created) {
   while (attempt <= 100) {
     const std::string added = attempt == 1 ? std::string(".saving") : ".saving" + std::to_string(attempt);
     if (shorten && added.size() >= last) return -1;
-    const std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
+    std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
     const int made =
         open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (made >= 0) {
-      created = candidate;
+      created.swap(candidate);  // never allocates, with the file made
       return made;
     }
     if (errno == ENAMETOOLONG && !shorten) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/FileBeside.h"
+#include "platform/FileCopying.h"
+#include "platform/OwnedDescriptor.h"
 
 namespace Platform {
 
@@ -101,19 +103,6 @@ bool MoveFile(const std::string& from, const std::string& to) {
   return rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0;
 }
 
-static bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   if (from.empty() || to.empty()) return false;
   const std::string source = ToNativePath(from), target = ToNativePath(to);
@@ -122,28 +111,15 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
   // one since it was looked at.
   struct stat info, existing;
   if (stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const int in = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) return false;
-  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || (failIfExists && lstat(target.c_str(), &existing) == 0) ||
+  const OwnedDescriptor in(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (in.Get() < 0 || fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      (failIfExists && lstat(target.c_str(), &existing) == 0) ||
       // Truncating the destination must never destroy the source itself.
-      (stat(target.c_str(), &existing) == 0 && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino)) {
-    close(in);
+      (stat(target.c_str(), &existing) == 0 && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino))
     return false;
-  }
   CFileBeside copy;
-  bool ok = copy.Open(target, info.st_mode & 0777);
-  char buffer[65536];
-  while (ok) {
-    const ssize_t got = read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    ok = WriteAll(copy.Descriptor(), buffer, static_cast<size_t>(got));
-  }
-  close(in);
-  return ok && copy.Commit(failIfExists);
+  return copy.Open(target, info.st_mode & 0777) && CopyFileBytes(in.Get(), copy.Descriptor()) &&
+         copy.Commit(failIfExists);
 }
 
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {

@@ -15,34 +15,13 @@
 #include <vector>
 
 #include "platform/DirectoryTree.h"
+#include "platform/FileCopying.h"
 #include "platform/FileSystem.h"
-#include "platform/KeptProperties.h"
+#include "platform/OwnedDescriptor.h"
 
 namespace Platform {
 
 namespace {
-
-// A descriptor closed however the move ends: a name that finds no memory
-// throws.
-class OwnedDescriptor {
- public:
-  explicit OwnedDescriptor(int descriptor) : m_descriptor(descriptor) {}
-  ~OwnedDescriptor() {
-    if (m_descriptor >= 0) close(m_descriptor);
-  }
-  OwnedDescriptor(const OwnedDescriptor&) = delete;
-  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-  int Get() const { return m_descriptor; }
-  // Closes it, answering whether everything written reached the file.
-  bool Close() {
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    return close(descriptor) == 0;
-  }
-
- private:
-  int m_descriptor;
-};
 
 // One entry the copy took, as it was when it was taken: the removal takes
 // out only what is still that entry.
@@ -97,23 +76,6 @@ bool MayTakeOut(int folder, const struct stat& folderInfo, const struct stat& in
   }
   // A file system mounted inside the tree cannot be taken out with it.
   return info.st_dev == folderInfo.st_dev;
-}
-
-bool CopyFileBytes(int in, int out) {
-  std::vector<char> buffer(65536);
-  for (;;) {
-    ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return got == 0;
-    const char* data = buffer.data();
-    while (got > 0) {
-      const ssize_t written = write(out, data, static_cast<size_t>(got));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      data += written;
-      got -= written;
-    }
-  }
 }
 
 // An owner or group the caller may not give stays the caller's.

@@ -1,8 +1,9 @@
-#include "platform/KeptProperties.h"
+#include "platform/FileCopying.h"
 
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +35,23 @@ void CopyAttributes(List list, Get get, int to) {
 }
 
 }  // namespace
+
+bool CopyFileBytes(int in, int out) {
+  std::vector<char> buffer(65536);
+  for (;;) {
+    ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    const char* data = buffer.data();
+    while (got > 0) {
+      const ssize_t written = write(out, data, static_cast<size_t>(got));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      data += written;
+      got -= written;
+    }
+  }
+}
 
 void CopyKeptAttributes(int from, int to) {
   CopyAttributes([from](char* names, size_t size) { return flistxattr(from, names, size); },

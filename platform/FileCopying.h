@@ -4,9 +4,13 @@
 
 #include <string>
 
-// What a file made in another's place keeps of it besides its bytes, for the
-// platform layer's own copies and saves.
+// What the platform layer's own copies and saves share: the bytes, and what
+// a file made in another's place keeps of it besides them.
 namespace Platform {
+
+// Copies what is left to read of `in` to `out`; false when a read or a write
+// failed.
+bool CopyFileBytes(int in, int out);
 
 // Copies the extended attributes that belong to a file's meaning here: the
 // user ones ("user.": hidden, system) and the access control lists, as far
