@@ -307,6 +307,12 @@ TEST_F(CrossFileSystemMoveTest, WhatCouldNotBeRemovedIsRefusedBeforeTheCopy) {
   const auto nobody = TestSupport::kUnprivilegedId;
   chmod(root.c_str(), 0755);
   chown(other.c_str(), nobody, nobody);
+  if (!TestSupport::UnprivilegedUserMayWriteIn(other.string()) ||
+      TestSupport::AsUnprivilegedUser([&] { return std::string(access(root.c_str(), X_OK) == 0 ? "yes" : "no"); }) !=
+          "yes") {
+    std::cout << "the unprivileged user cannot reach the scratch folders: skipped\n";
+    return;
+  }
   struct Case {
     const char* what;
     bool asUser;

@@ -80,6 +80,10 @@ class FileBesideTest : public ::testing::Test, protected TestSupport::CScratchFo
     MakeDirectory("mine");
     make(mine);
     EXPECT_EQ(report(mine), IsRoot() ? expectedAsRoot : expectedAsUser) << "as this process";
+    if (!TestSupport::UnprivilegedUserMayWriteIn(users)) {
+      std::cout << "the unprivileged user cannot reach " << users << ": its half skipped\n";
+      return;
+    }
     make(users);
     EXPECT_EQ(AsUnprivilegedUser([&] { return report(users); }), expectedAsUser) << "as an unprivileged user";
   }

@@ -47,4 +47,9 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& work) {
   return text;
 }
 
+bool UnprivilegedUserMayWriteIn(const std::string& folder) {
+  return AsUnprivilegedUser([&] { return std::string(access(folder.c_str(), W_OK | X_OK) == 0 ? "yes" : "no"); }) ==
+         "yes";
+}
+
 }  // namespace TestSupport

@@ -17,4 +17,8 @@ bool IsRoot();
 // a case about them runs this way too.
 std::string AsUnprivilegedUser(const std::function<std::string()>& work);
 
+// Whether the unprivileged user may make files in the folder (every folder
+// above it lets that user through).
+bool UnprivilegedUserMayWriteIn(const std::string& folder);
+
 }  // namespace TestSupport
