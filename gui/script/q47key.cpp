@@ -15,9 +15,8 @@
 // give but a load can: it describes a binding saved without a description by
 // its action's name.
 #define Q47_KEY_SAVE_SEPARATOR                                                                                      \
-  "in a key map that is only an action name or description holding a double quote beside white space, as a "        \
-  "binding is written as one value that begins with its code (see [What a text file can "                          \
-  "hold](../guide/files.md#what-a-text-file-can-hold)); "                                                           \
+  "in a key map only an action name or description that holds a double quote beside white space is so refused, "  \
+  "as a binding is written as one value that begins with its code; "                                               \
   "a description holding a vertical bar, which only a load gives (to a binding saved without a description, of an " \
   "action whose name holds a bar), fails the save in either form, the log saying "                                  \
   "\"[CGuiManager::CInputKeyMap::Save] Key code description of action NAME cannot hold a vertical bar, which ends a " \
