@@ -228,16 +228,21 @@ void RegisterIoModule(LuaState* state, q47io* object) {
        "missing path | Deletes a file."},
       {"copyFile", &q47io::copyFile,
        "from: the file to copy; to: the copy; a file there (or the file a link there leads to) is replaced only "
-       "once the copy is whole, keeping its own permissions and attributes | true when copied; false when not, a "
+       "once the copy is whole, keeping its own permissions, owner and attributes | true when copied; false when not, a "
        "file it would have replaced left as it was and a partly written copy removed | Copies a file with its "
        "permissions."},
       {"moveFile", &q47io::moveFile,
        "from: the file, link or folder; to: its new path, which must not exist | true when moved; false, with "
-       "nothing changed, when it could not be. To another file system the move copies it whole (permissions, times "
-       "and attributes kept, links as links) and then removes it; it refuses a folder holding anything but files, "
-       "folders and links, or one it could not empty afterwards (such as the current folder), and a copy that "
-       "fails part-way removes all it made. What another thread or program puts at `to` meanwhile is never "
-       "replaced, and the moves of one process go one at a time | Moves or renames a file, link or folder, copying it whole to another "
+       "nothing changed, when it could not be. To another file system the move copies it whole (permissions, access "
+       "and modification times kept, the owner where the system lets it and the user extended attributes where the "
+       "target holds them, links as links) and then removes it; it refuses a folder holding anything but files, "
+       "folders and links (a device, a pipe, a socket), or one it could not empty afterwards (the current folder or "
+       "one above it, or one that holds, or is held by, a folder without write permission), and a copy that fails "
+       "part-way removes all it made; should the source's removal still fail after a whole copy (another program "
+       "changed it meanwhile), it answers false, the copy staying whole beside what is left of the source. What "
+       "another thread or program puts at `to` meanwhile is never replaced, and the moves of one process go one at "
+       "a time: of two moving onto one new name, one moves and the other answers false; of two moving one folder "
+       "to two places, one moves it and the other finds it gone | Moves or renames a file, link or folder, copying it whole to another "
        "file system."},
       {"setNormal", &q47io::setNormal,
        "path: a file or folder; \"/\" and \"\\\" both separate | true when set; false when the path does not exist "
