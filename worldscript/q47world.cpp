@@ -51,7 +51,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "that raises leaves no world: it is left empty under these names, "
        "or, once told with WorldDataLoad, unloaded with WorldUnload whatever its listeners raise, and the caller gets "
        "the load's own error. | a file of another type or a malformed one (cut short included), a joint record of an "
-       "unknown kind or with limits its kind refuses: the archive's \"Error reading:...\"; an error of the world "
+       "unknown kind or with limits its kind refuses, a child frame (\"-ChildFrame\") that is no rigid frame or "
+       "an angle (\"-Angle\") that is no finite number: the archive's \"Error reading:...\"; an error of the world "
        "script (its load or unload of a world: \"[CWorldManager::Load] A world script cannot load a world while its "
        "own world loads\", \"[CWorldManager::Unload] A world script cannot unload the world while it loads\", "
        "reaching the caller as the script's \"[LUA ERROR] Loading:...\"); another thread's load or unload while the "
@@ -323,7 +324,8 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"setEntityEditMode", &q47world::setEntityEditMode,
        "id: an entity's id; editMode: true to edit, false to stop | | Sets the entity's edit mode and refreshes it: "
        "a waypoint draws or stops drawing its connections at once, while markers are made or taken away only when "
-       "the entity is next added (set the mode, then add). | " Q47_WORLD_NOT_FOUND},
+       "the entity is next added (set the mode, then add); a frame in which another thread holds the world lock goes "
+       "without a waypoint's and a camera's lines ([Edit mode](../guide/world.md#edit-mode)). | " Q47_WORLD_NOT_FOUND},
       {"refreshEntity", &q47world::refreshEntity,
        "id: an entity's id | | Applies the entity's stored state again to its scene node, body and sounds, where it "
        "has them. | " Q47_WORLD_NOT_FOUND},

@@ -489,7 +489,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       {"getControlText", &q47graphicsGui::getControlText,
        "id: a control's id | the control's text: a window's caption, a label, an edit box's content (what the user "
        "typed), one Latin-1 byte per character (\"?\" for one beyond Latin-1) unless a script has set another "
-       "character locale with os.setlocale | Reads a control's text. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "character locale with os.setlocale; characters beyond Latin-1 cannot be typed ([Typed "
+       "text](../guide/gui.md#typed-text)) | Reads a control's text. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlText", &q47graphicsGui::setControlText,
        "id: a control's id; text: the new text | | Sets a control's text. | before init: "
