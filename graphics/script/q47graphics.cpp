@@ -287,7 +287,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"draw", &q47graphics::draw,
        " | | Draws one frame without reading window input: waits for the frame pace set by init, publishes "
        "DrawPreScene, DrawPostScene, DrawPreGui and DrawPostGui around the scene and the GUI, then Tick; nothing "
-       "before init. | an error of an event handler that its NAME_OnError handler does not take"},
+       "before init. Physics does not step on its own between such frames: the script steps it with "
+       "q47physics:update, and so replays exactly ([Steps and frames](../guide/physics.md#steps-and-frames)). | an error of an event handler that its NAME_OnError handler does not take"},
       {"screenShot", &q47graphics::screenShot,
        "fileName: the image file, written under exactly that name in the format of its extension (such as \".png\", "
        "\".bmp\", \".jpg\" or \".tga\"); a file of that name is replaced only once the new one is written whole, "
