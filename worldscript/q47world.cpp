@@ -61,7 +61,7 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"save", &q47world::save, ScriptOwnLocking(),
        "directory: the folder to hold the world's folder; name: the world's folder name; fileName: the world file in "
        "that folder; " Q47_WORLD_SAVE_MODE " | true when the file was written whole; false when it was not (an old "
-       "file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
+       "file stays as it was); " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
        "writes the world file, with its entities, data bag, sky, fog, physics types and joints (not the selection); a "
        "world saved into "
        "another folder has its old folder's files copied there first, while one that had no folder of its own "
@@ -363,7 +363,7 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"saveEntity", &q47world::saveEntity,
        "id: an entity's id; fileName: the file to write, exactly as given (no search path, no extension added); "
        Q47_WORLD_SAVE_MODE " | true when the file was written whole; false otherwise, also for an id no map holds "
-       "(an old file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Saves the entity alone, as its kind's load "
+       "(an old file stays as it was); " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Saves the entity alone, as its kind's load "
        "function reads it."},
       {"attachToEntity", &q47world::attachToEntity,
        "id: the entity to attach; parentId: the entity to hang it from; joint: a joint of the parent's animated "

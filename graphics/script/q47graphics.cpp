@@ -257,7 +257,7 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "fileName: the file, written under exactly that name (\".q47gui\" added to a name without extension); format: "
        "\"TEXT\" for a text file, anything else (or nothing) for a binary file | true when written; false when the "
        "file cannot be written (the old file stays as it was), and before init, when there is no GUI to save and "
-       "the file is left as it was; " Q47_TEXT_SAVE_LIMIT " | Saves "
+       "the file is left as it was; " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Saves "
        "the controls under the current GUI parent (windows and what they hold are left out) with the back colour, "
        "tooltip settings, font aliases, screen fader and skin."},
       {"loadFont", &q47graphics::loadFont,
@@ -291,9 +291,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "q47physics:update, and so replays exactly ([Steps and frames](../guide/physics.md#steps-and-frames)). | an error of an event handler that its NAME_OnError handler does not take"},
       {"screenShot", &q47graphics::screenShot,
        "fileName: the image file, written under exactly that name in the format of its extension (such as \".png\", "
-       "\".bmp\", \".jpg\" or \".tga\"); a file of that name is replaced only once the new one is written whole, "
-       "as saves are | true when written; false without a device, on the null driver or when the file cannot be "
-       "written whole (a full disk), an older file then left as it was | Saves what the window shows, opaque (red, green and blue; no alpha, whatever alpha the "
+       "\".bmp\", \".jpg\" or \".tga\") | true when written; false without a device, on the null driver or when "
+       "the file cannot be written whole (a full disk), an older file then left as it was; " Q47_SAVE_BESIDE " | Saves what the window shows, opaque (red, green and blue; no alpha, whatever alpha the "
        "drawing left): the frame last drawn, or inside a draw phase the frame as drawn so far; on OPENGL it is read "
        "from the buffer the frame is drawn into."},
       {"clearCache", &q47graphics::clearCache,

@@ -205,8 +205,8 @@ void RegisterKeyModule(CScriptManager* manager) {
       {"saveCodes", &q47key::saveCodes,
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the action key map. | "
-       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was); "
-       Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
+       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was), also for "
+       "what a save may not replace; " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
       {"forEachKeyCode", &q47key::forEachKeyCode,
        "functionName: the name of a global function of this script state, called with the action's name | | Calls "
        "the function once per action of the action key map, in the order of their names. | an error of the called "
@@ -271,8 +271,8 @@ void RegisterKeyModule(CScriptManager* manager) {
       {"saveCameraCodes", &q47key::saveCameraCodes,
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the camera key map. | "
-       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was); "
-       Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
+       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was), also for "
+       "what a save may not replace; " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
       {"forEachCameraKeyCode", &q47key::forEachCameraKeyCode,
        "functionName: the name of a global function of this script state, called with the action's name | | Calls "
        "the function once per action of the camera key map, in the order of their names. | an error of the called "

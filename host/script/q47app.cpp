@@ -581,8 +581,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "file\"; the options stay as they were"},
       {"saveOptions", &q47app::saveOptions,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
-       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
-       " | Saves the application's options."},
+       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_SAVE_BESIDE
+       "; " Q47_TEXT_SAVE_LIMIT " | Saves the application's options."},
       {"clearOptions", &q47app::clearOptions, " | true | Removes every option."},
       {"clearOption", &q47app::clearOption,
        "section: the option's section; key: the option's name in it | true when the option is absent afterwards | "
@@ -651,8 +651,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "found but unreadable or cut short: the archive's \"Error reading:NAME...\", and nothing of it is added"},
       {"saveTranslations", &q47app::saveTranslations,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
-       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
-       " | Saves the translation table."},
+       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_SAVE_BESIDE
+       "; " Q47_TEXT_SAVE_LIMIT " | Saves the translation table."},
       {"setTranslation", &q47app::setTranslation,
        "section: the translation's section; key: its name; value: the translated text | true | Sets one translation."},
       {"clearTranslations", &q47app::clearTranslations, " | true | Removes every translation."},
