@@ -243,8 +243,11 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "loaded; false when no such file is found or it holds no GUI | Creates the controls and settings of a GUI file "
        "under the current GUI parent. | a name that finds a folder: \"[CGuiManager::Load] Gui definition is not a "
        "file: PATH\"; a file that includes itself: \"[CGuiManager::Load] Gui definition file includes itself: PATH\"; "
-       "includes nested 16 deep: \"[CGuiManager::Load] Gui definition files nested too deeply: PATH\"; a broken file: "
-       "the archive's \"Error reading:...\""},
+       "includes nested 16 deep: \"[CGuiManager::Load] Gui definition files nested too deeply: PATH\"; sub-menus "
+       "nested deeper than 32: \"[CGuiManager::Read] Sub-menus nested too deeply:N\"; \"Gui{\" blocks of pages and "
+       "tabs nested deeper than 32: \"[CGuiManager::Read] Gui definition nested too deeply\"; a broken file, or one cut "
+       "short (in a list of Menu, Toolbar, Resolutions or TabControl records too): the archive's \"Error "
+       "reading:...\" ([GUI files](../guide/gui.md#gui-files))"},
       {"remove", &q47graphics::removeGui, " | | Removes the GUI as removeGui does."},
       {"removeGui", &q47graphics::removeGui,
        " | | Removes the controls under the current GUI parent (every control unless setGuiParent chose another) with "
@@ -284,7 +287,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"draw", &q47graphics::draw,
        " | | Draws one frame without reading window input: waits for the frame pace set by init, publishes "
        "DrawPreScene, DrawPostScene, DrawPreGui and DrawPostGui around the scene and the GUI, then Tick; nothing "
-       "before init. | an error of an event handler that its NAME_OnError handler does not take"},
+       "before init. Physics does not step on its own between such frames: the script steps it with "
+       "q47physics:update, and so replays exactly ([Steps and frames](../guide/physics.md#steps-and-frames)). | an error of an event handler that its NAME_OnError handler does not take"},
       {"screenShot", &q47graphics::screenShot,
        "fileName: the image file, written under exactly that name in the format of its extension (such as \".png\", "
        "\".bmp\", \".jpg\" or \".tga\") | true when written; false without a device, on the null driver or when "
@@ -464,22 +468,23 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "on: true to give textures loaded from now on mip maps | | Sets the video driver's texture flag for mip maps; "
        "nothing without a device."},
       {"addLowLevelShader", &q47graphics::addLowLevelShader,
-       "vertexFile: the vertex program's file (assembly), found along the search paths; a name not found means no "
+       "vertexFile: the vertex program's file (ARB assembly), found along the search paths; a name not found means no "
        "vertex program; pixelFile: the pixel program's file, found likewise; a name not found means no pixel program; "
        "baseMaterial: the material type whose render states the new one takes (0 solid) | the new material type, for "
-       "setEntityMaterialType; -1 without a device or shader support, or when a program fails | Adds a material type "
-       "made of shader programs, whose constants are set on every draw: the inverse world matrix in registers 0 to 3, "
+       "setEntityMaterialType; -1 without a device or shader support (only the OPENGL driver has it: NULL and "
+       "SOFTWARE answer -1), or when a program fails | Adds a material type made of shader programs, whose constants are set on every draw: the inverse world matrix in registers 0 to 3, "
        "world-view-projection in 4 to 7, the active camera's position in 8, the colour 0 1 1 0 in 9 and the transposed "
        "world matrix in 10 to 13; the lines \"Vertex Shader:PATH\" and \"Pixel Shader:PATH\" go to standard output "
        "first."},
       {"addHighLevelShader", &q47graphics::addHighLevelShader,
-       "vertexFile: the vertex program's file (GLSL or HLSL), found along the search paths; a name not found means no "
+       "vertexFile: the vertex program's file (GLSL on the OPENGL driver), found along the search paths; a name not found means no "
        "vertex program; vertexEntry: the name of its entry function; vertexTarget: its compile target (0 vs_1_1, 1 "
        "vs_2_0, 2 vs_2_a, 3 vs_3_0); pixelFile: the pixel program's file, found likewise; a name not found means no "
        "pixel program; pixelEntry: the name of its entry function; pixelTarget: its compile target (0 ps_1_1, 1 "
        "ps_1_2, 2 ps_1_3, 3 ps_1_4, 4 ps_2_0, 5 ps_2_a, 6 ps_2_b, 7 ps_3_0); baseMaterial: the material type whose "
        "render states the new one takes (0 solid) | the new material type, for setEntityMaterialType; -1 without a "
-       "device or shader support, or when a program fails | Adds a material type made of high-level shader programs, "
+       "device or shader support (only the OPENGL driver has it: NULL and SOFTWARE answer -1), or when a program "
+       "fails | Adds a material type made of high-level shader programs, "
        "whose uniforms are set on every draw: mInvWorld, mWorldViewProj, mTransWorld (the inverse, projected and "
        "transposed world matrices), mLightPos (the active camera's position) and mLightColor (0 1 1 0)."},
       {"createTexture", &q47graphics::createTexture,

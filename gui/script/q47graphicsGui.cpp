@@ -202,8 +202,10 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "the screen's left edge, a fraction of its width up to 1, pixels above 1; y: from the screen's top edge, a "
        "fraction of its height up to 1, pixels above 1 | the id of the topmost visible control under the point, open "
        "menus first and children before their parents; the parent's own id where none of its children is; a control's "
-       "id over its parts too (a combo box's open list and button, a scroll bar's arrows, a message box's modal "
-       "screen), and over a shown tooltip the id of the control it describes; -1 outside the parent and over empty "
+       "id over the parts the GUI draws for it (a combo box's open list, also during the press that chooses a row, "
+       "and its button; a scroll bar's arrows; a message box's buttons, text and the modal screen around it), and "
+       "over a shown tooltip the id of the control it describes, while parts with ids of their own (a window's title "
+       "bar buttons) answer those ([The mouse](../guide/gui.md#the-mouse)); -1 outside the parent and over empty "
        "space of the screen | Finds the control under a point of the screen. | before init: "
        Q47_GUI_BEFORE_INIT("GetElement") "; a parent id that names no control: \"[CGuiManager::GetElement] Cannot find "
        "selected element:N\""},
@@ -487,7 +489,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       {"getControlText", &q47graphicsGui::getControlText,
        "id: a control's id | the control's text: a window's caption, a label, an edit box's content (what the user "
        "typed), one Latin-1 byte per character (\"?\" for one beyond Latin-1) unless a script has set another "
-       "character locale with os.setlocale | Reads a control's text. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "character locale with os.setlocale; characters beyond Latin-1 cannot be typed ([Typed "
+       "text](../guide/gui.md#typed-text)) | Reads a control's text. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlText", &q47graphicsGui::setControlText,
        "id: a control's id; text: the new text | | Sets a control's text. | before init: "
@@ -502,7 +505,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
        "Cannot find selected element:N\""},
       {"getControlInt", &q47graphicsGui::getControlInt,
-       "id: a control's id | the decimal integer at the start of the control's text; 0 when it starts with none | "
+       "id: a control's id | the decimal integer at the start of the control's text, held at -2147483648 and "
+       "2147483647 (\"0x\" text reads as 0); 0 when it starts with none | "
        "Reads a control's text as an integer. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names "
        "no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlInt", &q47graphicsGui::setControlInt,

@@ -729,11 +729,13 @@ void RegisterAppModule(CScriptManager* manager) {
        "| Starts a script thread that calls OnThreadRun(parameter) once. | a script file that cannot be found or "
        "loaded (the name stays registered, not running)"},
       {"createPeriodicThread", &q47app::createPeriodicThread,
-       "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first; script: the "
-       "script file the thread loads into a script state of its own; periodMs: the period in milliseconds; "
+       "name: the thread's name (\"\" for a new UUID text), answered also when nothing starts, as createThread's "
+       "is; a thread of that name is stopped first, other threads coming into the caller's script state while it "
+       "waits; script: the script file the thread loads into a script state of its own, made on the calling thread "
+       "as createThread's is ([Script threads](../guide/running.md#script-threads)); periodMs: the period in milliseconds; "
        "priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to OnThreadRun, "
-       "copied into the thread's state; continueFunction: the name of a function asked with the thread's name "
-       "whether to run again once OnThreadRun has returned false; \"\" for none | the thread's name | Starts a "
+       "copied into the thread's state (tables by contents; functions and userdata become nil); continueFunction: the "
+       "name of a function asked with the thread's name whether to run again once OnThreadRun has returned false; \"\" for none | the thread's name | Starts a "
        "script thread that calls OnThreadRun(parameter) once per period for as long as it returns true. | a script "
        "file that cannot be found or loaded (the name stays registered, not running)"},
       {"threadExists", &q47app::threadExists,
