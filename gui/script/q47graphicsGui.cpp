@@ -200,11 +200,14 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       {"getControlAtPoint", &q47graphicsGui::getControlAtPoint,
        "parentId: the control searched, with its children (0 names the root while it is the current parent); x: from "
        "the screen's left edge, a fraction of its width up to 1, pixels above 1; y: from the screen's top edge, a "
-       "fraction of its height up to 1, pixels above 1 | the id of the topmost visible control under the point, open "
-       "menus first and children before their parents; the parent's own id where none of its children is; a control's "
-       "id over its parts too (a combo box's open list and button, a scroll bar's arrows, a message box's modal "
-       "screen), and over a shown tooltip the id of the control it describes; -1 outside the parent and over empty "
-       "space of the screen | Finds the control under a point of the screen. | before init: "
+       "fraction of its height up to 1, pixels above 1 | the id of the control that a click at the point goes to: the "
+       "topmost visible control as drawn, a control made later over one made earlier (open menus too) and children "
+       "over their parents; outside a modal window that holds the focus, its modal screen's id (the window's id - 4), "
+       "beyond the window's parent too, as no click gets past it; a control's id over its parts too (a combo box's "
+       "open list and button, a scroll bar's or tab control's arrows, a message box's modal screen), and over a shown "
+       "tooltip the id of the control it describes; -1 where the click goes to no control below the parent (outside "
+       "it, or to a control elsewhere drawn over it) and over empty space of the screen | Finds the control that "
+       "takes a click at a point of the screen. | before init: "
        Q47_GUI_BEFORE_INIT("GetElement") "; a parent id that names no control: \"[CGuiManager::GetElement] Cannot find "
        "selected element:N\""},
       {"setControlFocus", &q47graphicsGui::setControlFocus,
