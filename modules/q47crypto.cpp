@@ -718,5 +718,9 @@ void RegisterCryptoModule(CScriptManager* manager) {
                                     "expected codes, RSA keys, ciphertexts and signatures given as strings are "
                                     "always hex text. Results are upper-case hex text while hex output is on, else "
                                     "tables of byte values. Both switches are off at start and belong to the "
-                                    "script state."));
+                                    "script state. An RSA key given to a function is refused as one that does not "
+                                    "decode when its modulus is longer than 16384 bits (\"RSA key: modulus longer "
+                                    "than 16384 bits\") or it fails validation (\"RSA key: invalid key\"). The "
+                                    "zlib file functions write their output beside it, as saves are written "
+                                    "([Writing beside a file](../guide/files.md#writing-beside-a-file))."));
 }

@@ -284,7 +284,12 @@ void RegisterIoModule(LuaState* state, q47io* object) {
                                     "drives and disk space. A script loads it with q47app:loadExtension(\"q47io\"), "
                                     "which makes the global q47io. Every call works on the file system as it is at "
                                     "that moment; paths are relative to the working directory, not found along "
-                                    "the search paths."));
+                                    "the search paths. The only drive is \"/\"; the hidden, system and archive "
+                                    "attributes live in the user extended attribute user.q47.attributes (a name "
+                                    "starting with \".\" counts as hidden too), and read-only means no write "
+                                    "permission bit. copyFile writes a copy over a file beside it, as saves are "
+                                    "written ([Writing beside a file](../guide/files.md#writing-beside-a-file)): "
+                                    "what cannot be written so is refused."));
 }
 
 }  // namespace Q47

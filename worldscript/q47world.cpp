@@ -40,11 +40,15 @@ void RegisterWorldModule(CScriptManager* manager) {
        "directory: the folder that holds the world's folder; name: the world's folder name; fileName: the world file "
        "in that folder | true when the file was found and read; false when it does not exist (the world is then left "
        "empty, under these names) | Clears the world there is (its entities leave the engines, but no WorldUnload is "
-       "published, and its folders stay on the search paths until an unload), puts the new world's folder and "
+       "published, and its folders stay on the search paths, and its active camera's id the active one, until an "
+       "unload), puts the new world's folder and "
        "sub-folders on the search paths, runs the script \"world\" from that folder, reads the world file (text or "
        "binary) and gives its entities to the running graphics, physics and sound engines, publishing WorldDataLoad, "
-       "WorldGraphicsLoad, WorldPhysicsLoad, WorldSoundLoad and WorldLoad. The world script may call what any script "
-       "may, but not load or unload a world. A load that raises leaves no world: it is left empty under these names, "
+       "WorldGraphicsLoad, WorldPhysicsLoad, WorldSoundLoad and WorldLoad; with physics on, it wakes every body and "
+       "steps the physics 1 ms. The world script runs with no world lock held and may call what any script may, but "
+       "not load or unload a world. What a body is doing (velocity, forces, monitoring, sleep) is not in the file, and "
+       "every sound the file lists is loaded anew ([Saving and loading](../guide/world.md#saving-and-loading)). A load "
+       "that raises leaves no world: it is left empty under these names, "
        "or, once told with WorldDataLoad, unloaded with WorldUnload whatever its listeners raise, and the caller gets "
        "the load's own error. | a file of another type or a malformed one (cut short included), a joint record of an "
        "unknown kind or with limits its kind refuses: the archive's \"Error reading:...\"; an error of the world "
@@ -59,11 +63,15 @@ void RegisterWorldModule(CScriptManager* manager) {
        "file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
        "writes the world file, with its entities, data bag, sky, fog, physics types and joints (not the selection); a "
        "world saved into "
-       "another folder has its old folder's files copied there first. | " Q47_WORLD_SUBSCRIBER_ERROR},
+       "another folder has its old folder's files copied there first, while one that had no folder of its own "
+       "copies nothing, its models, textures and sounds then found only along the search paths; every loaded sound "
+       "goes into the file, and nothing of what bodies are doing ([Saving and "
+       "loading](../guide/world.md#saving-and-loading)). | " Q47_WORLD_SUBSCRIBER_ERROR},
       {"unload", &q47world::unload, ScriptOwnLocking(),
        " | | Publishes WorldUnload, takes every entity out of the engines, empties the world (names, data bag, "
        "entities, sky, joints), drops its search paths, stops the active camera's processing and leaves \"default\" "
-       "the only physics type. | from the script of a world load: \"[CWorldManager::Unload] A world script cannot "
+       "the only physics type; the world's joint records go with it also while physics is off. | from the script of a "
+       "world load: \"[CWorldManager::Unload] A world script cannot "
        "unload the world while it loads\"; " Q47_WORLD_SUBSCRIBER_ERROR " (the world then stays)"},
       {"exists", &q47world::exists,
        "directory: a path's first part; name: its second part, joined to the first as it is (no separator is added) "
@@ -169,7 +177,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "camera; with none active, next takes the second camera and previous the last; without cameras nothing "
        "happens."},
       {"getActiveCameraId", &q47world::getActiveCameraId,
-       " | the active camera's id; \"\" when none | Returns the active camera's id."},
+       " | the active camera's id; \"\" when none; a deleted active camera's id until an unload or another camera "
+       "is made active | Returns the active camera's id."},
       {"getActiveCameraName", &q47world::getActiveCameraName,
        " | the active camera entity's name | Returns the active camera's name. | no active camera, or one that is "
        "gone: \"[CWorldMap::GetUnit] Unit not found.\""},
@@ -299,7 +308,7 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: an entity's id | \"x y z\" factors (1 1 1 at start) | Returns the entity's scale. | " Q47_WORLD_NOT_FOUND},
       {"setEntityScale", &q47world::setEntityScale,
        "id: an entity's id; scale: \"x y z\" factors (a light's scale is its range) | | Scales the entity and its "
-       "scene node; a body is built anew at the new size, keeping its joints, its velocity and turning speed, and "
+       "scene node (a billboard keeps the picture size it was added with); a body is built anew at the new size, keeping its joints, its velocity and turning speed, and "
        "the thresholds setEntityThresholds gave it. | " Q47_WORLD_NOT_FOUND},
       {"getEntityRotation", &q47world::getEntityRotation,
        "id: an entity's id | \"x y z\", degrees about the x, y and z axes | Returns the entity's rotation. | "
@@ -327,7 +336,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "again. | " Q47_WORLD_NOT_FOUND},
       {"copyEntity", &q47world::copyEntity,
        "id: an entity's id | the copy's id, a new UUID text; nil for an id no map holds | Copies the entity with its "
-       "name, place, script, data and settings, and adds the copy to the graphics, physics and sound engines."},
+       "name, place, script, data and settings, and adds the copy to the graphics, physics and sound engines (its "
+       "sounds only while sound is initialised)."},
       {"deleteEntity", &q47world::deleteEntity,
        "id: an entity's id | true when deleted; false for an id no map holds | Takes the entity out of the selection "
        "and the engines (its joints go with its body) and deletes it; connections of other waypoints to a deleted "
@@ -355,25 +365,25 @@ void RegisterWorldModule(CScriptManager* manager) {
        "function reads it."},
       {"attachToEntity", &q47world::attachToEntity,
        "id: the entity to attach; parentId: the entity to hang it from; joint: a joint of the parent's animated "
-       "model, or \"\" for the parent's node itself | | Makes the entity's scene node a child of the parent's node "
+       "model (only a skinned mesh has joints), or \"\" for the parent's node itself | | Makes the entity's scene node a child of the parent's node "
        "or joint, so that it follows it. | " Q47_WORLD_NOT_FOUND "; either without a scene node, or no such joint: "
        "\"[CGraphicalEntity::AttachToEntity] Cannot attach to joint:JOINT\"; a parent that hangs from the entity: "
        "\"[CGraphicalEntity::AttachToEntity] An entity cannot be attached below itself\""},
       {"getEntityJointTransformation", &q47world::getEntityJointTransformation,
-       "id: an entity's id; joint: a joint of its animated model | a table with the numbers px, py, pz (position), "
+       "id: an entity's id; joint: a joint of its animated model, which only a skinned mesh has | a table with the numbers px, py, pz (position), "
        "rx, ry, rz (rotation in degrees) and sx, sy, sz (scale), the joint's transformation combined with the "
        "entity's node; zeros without a scene node or such a joint | Returns a joint's transformation. | "
        Q47_WORLD_NOT_FOUND},
       {"getEntityJointPosition", &q47world::getEntityJointPosition,
-       "id: an entity's id; joint: a joint of its animated model | the joint's position, \"x y z\", combined with "
+       "id: an entity's id; joint: a joint of its animated model, which only a skinned mesh has | the joint's position, \"x y z\", combined with "
        "the entity's node; 0 0 0 without a scene node or such a joint | Returns a joint's position. | "
        Q47_WORLD_NOT_FOUND},
       {"getEntityJointRotation", &q47world::getEntityJointRotation,
-       "id: an entity's id; joint: a joint of its animated model | the joint's rotation, in degrees, \"x y z\", "
+       "id: an entity's id; joint: a joint of its animated model, which only a skinned mesh has | the joint's rotation, in degrees, \"x y z\", "
        "combined with the entity's node; 0 0 0 without a scene node or such a joint | Returns a joint's rotation. | "
        Q47_WORLD_NOT_FOUND},
       {"getEntityJointScale", &q47world::getEntityJointScale,
-       "id: an entity's id; joint: a joint of its animated model | the joint's scale, \"x y z\", combined with the "
+       "id: an entity's id; joint: a joint of its animated model, which only a skinned mesh has | the joint's scale, \"x y z\", combined with the "
        "entity's node; 0 0 0 without a scene node or such a joint | Returns a joint's scale. | " Q47_WORLD_NOT_FOUND},
       // entity scripts and entity data bags
       {"getEntityScript", &q47world::getEntityScript,
@@ -516,7 +526,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        "level of detail. | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"setTerrainPhysicsLOD", &q47world::setTerrainPhysicsLOD,
        "id: a terrain's id; level: the level of detail, 0 the finest, whose triangles the terrain's static body is "
-       "made of | | Sets the physics level of detail, which the body takes when it is next built. | "
+       "made of; the coarser the level, the further the body stands from the drawn ground where it bends ([Terrains "
+       "and waters](../guide/world.md#terrains-and-waters)) | | Sets the physics level of detail, which the body takes "
+       "when it is next built. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"setTerrainTextureScales", &q47world::setTerrainTextureScales,
        "id: a terrain's id; scale1: how often the first texture repeats across the terrain; scale2: how often the "
@@ -539,17 +551,20 @@ void RegisterWorldModule(CScriptManager* manager) {
        Q47_WORLD_KIND_NOT_FOUND(terrain) "; a terrain not in the scene: " Q47_WORLD_TERRAIN_NODE_MISSING(GetCenter)},
       {"setTerrainLODDistance", &q47world::setTerrainLODDistance,
        "id: a terrain's id; level: a level of detail, from 0; distance: the distance from the camera up to which "
-       "that level is drawn | | Overrides the distance of one level of detail of the terrain in the scene. | "
+       "that level is drawn | | Overrides the distance of one level of detail of the terrain in the scene; it lives on "
+       "the scene node only: not saved, and lost when the node is made anew. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain) "; a terrain not in the scene: "
        Q47_WORLD_TERRAIN_NODE_MISSING(SetLODDistance)},
       {"setTerrainMovementDelta", &q47world::setTerrainMovementDelta,
        "id: a terrain's id; delta: how far, in world units, the camera moves before the terrain chooses its detail "
-       "anew (10 in the 3D engine) | | Sets the terrain's camera movement threshold. | "
+       "anew (10 in the 3D engine) | | Sets the terrain's camera movement threshold, on the scene node only: not "
+       "saved, and lost when the node is made anew. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain) "; a terrain not in the scene: "
        Q47_WORLD_TERRAIN_NODE_MISSING(SetCameraMoveDelta)},
       {"setTerrainRotationDelta", &q47world::setTerrainRotationDelta,
        "id: a terrain's id; delta: how far, in degrees, the camera turns before the terrain chooses its detail anew "
-       "(1 in the 3D engine) | | Sets the terrain's camera rotation threshold. | " Q47_WORLD_KIND_NOT_FOUND(terrain)
+       "(1 in the 3D engine) | | Sets the terrain's camera rotation threshold, on the scene node only: not saved, and "
+       "lost when the node is made anew. | " Q47_WORLD_KIND_NOT_FOUND(terrain)
        "; a terrain not in the scene: " Q47_WORLD_TERRAIN_NODE_MISSING(SetCameraRotationDelta)},
       Q47_WORLD_KIND_FUNCTIONS(Agent, agent, CAgent, ""),
       Q47_WORLD_KIND_FUNCTIONS(ParticleSystem, particleSystem, CParticleSystem, ""),
@@ -597,7 +612,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a particle system's id | particles per second (100 at start) | Returns the emitter's highest rate. | "
        Q47_WORLD_KIND_NOT_FOUND(particle system)},
       {"setParticleSystemEmitterParticlesPerSecondMax", &q47world::setParticleSystemEmitterParticlesPerSecondMax,
-       "id: a particle system's id; rate: the most particles per second | | Sets the emitter's highest rate; "
+       "id: a particle system's id; rate: the most particles per second (one emission makes at most 10,000 "
+       "particles) | | Sets the emitter's highest rate; "
        Q47_WORLD_EMITTER_SHOWN ". | " Q47_WORLD_KIND_NOT_FOUND(particle system)},
       {"getParticleSystemEmitterDirection", &q47world::getParticleSystemEmitterDirection,
        "id: a particle system's id | \"x y z\" (0 0 0 at start) | Returns the emitter's direction. | "

@@ -188,7 +188,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "driverName: \"OPENGL\", \"SOFTWARE\" (the 3D engine's software renderer) or \"NULL\" (no window, nothing "
        "drawn); \"DX8\" and \"DX9\" are known but no device of theirs can be made; width: the window's width in "
        "pixels; height: the window's height in pixels; fullscreen: true for the whole screen; bits: the colour depth "
-       "(its low 8 bits count); stencil: true for a stencil buffer; antialias: true for multisampling; vsync: true to "
+       "(its low 8 bits count); stencil: true for a stencil buffer, without which (and on the NULL and SOFTWARE "
+       "drivers) agents show no shadow; antialias: true for multisampling; vsync: true to "
        "wait for the screen's refresh; framesPerSecond: the pace of draw and run, 1 to 1000 (a frame waits "
        "1000/framesPerSecond milliseconds, truncated); noThrow: true to answer false when no device can be made, false "
        "to raise an error then | true when a device exists | Opens the window and its 3D device with an empty scene, "
@@ -303,8 +304,11 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"getNumberOfLoadedMeshes", &q47graphics::getNumberOfLoadedMeshes,
        " | the number of meshes in the mesh cache; 0 without a device | Counts the loaded models."},
       {"setAmbientColor", &q47graphics::setAmbientColor,
-       "color: \"r g b a\" | | Sets the ambient light of the scene, which every lit surface gets from the next frame "
-       "on (a world load sets it to the world's fog colour); without a device the colour is lost."},
+       "color: \"r g b a\" | | Sets the ambient light of the scene and of the video driver (the 3D engine hands the "
+       "driver the scene's own as it draws), which a lit surface shows where no light reaches it, whatever its "
+       "material, and which adds to the light elsewhere, from the next frame on ([How a lit surface gets its "
+       "colour](../guide/world.md#how-a-lit-surface-gets-its-colour)); a world load sets it to the world's fog "
+       "colour; without a device the colour is lost."},
       {"getBackColor", &q47graphics::getBackColor,
        " | \"r g b a\" with two decimals; \"0.00 0.00 0.00 0.00\" at start | Returns the colour that the window and "
        "render targets are cleared to before each frame."},
@@ -320,8 +324,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "id: the target's name, which an entity's material takes as a texture name (setEntityTextureName); size: \"width height\" in pixels, a "
        "value below 1 being a fraction of the screen and 0, a negative value or one above the screen's standing for "
        "the screen's, each then rounded down to a power of two; cameraId: the id of a Camera entity | true when the "
-       "texture was made; false when it could not be (without a device, or on the null driver), the target then "
-       "staying, never drawn | Creates a texture into which the camera's view is drawn before every frame, replacing a "
+       "texture was made; false when it could not be (without a device, on the null driver, or from a script thread on "
+       "OPENGL, whose frame buffers need the window's drawing context: the driver says \"FBO error\" on standard "
+       "error), the target then staying, never drawn | Creates a texture into which the camera's view is drawn before every frame, replacing a "
        "target of the same id; until the camera first draws into it, every pixel is 0. Only entity materials show it: give a model with texture coordinates the id as its "
        "texture name and its materials a type (setEntityMaterialType), as [Render "
        "targets](../guide/world.md#render-targets) shows; GUI images (createImage, setImageTexture), draw2DImage and "
@@ -484,8 +489,10 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "transposed world matrices), mLightPos (the active camera's position) and mLightColor (0 1 1 0)."},
       {"createTexture", &q47graphics::createTexture,
        "name: the new texture's name; size: \"width height\" in pixels, a value below 1 being a fraction of the screen "
-       "and 0, a negative value or one above the screen's standing for the screen's; format: 0 A1R5G5B5 (16 bits), 1 "
-       "R5G6B5 (16 bits), 2 R8G8B8 (24 bits), 3 A8R8G8B8 (32 bits) | true when the texture was made; false for another "
+       "and 0, a negative value or one above the screen's standing for the screen's; format: the format asked for, 0 "
+       "A1R5G5B5 (16 bits), 1 R5G6B5 (16 bits), 2 R8G8B8 (24 bits) or 3 A8R8G8B8 (32 bits): SOFTWARE and OPENGL make "
+       "every texture A8R8G8B8, with alpha, whatever is asked (getTextureColorFormat answers 3), and a texture whose "
+       "memory cannot be cleared is not made, on every driver | true when the texture was made; false for another "
        "format, without a device, or for a name that already finds a texture (made before, or an image file loaded "
        "under it, in any case of its letters), which keeps it; the textures the host makes for itself (render "
        "targets', the built-in font's, a level's lightmaps) take no name a script gives | Makes an empty texture, "
@@ -519,9 +526,10 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "until textureUnlock, clearCache or destroy."},
       {"textureGetPixel", &q47graphics::textureGetPixel,
        "lock: a handle from textureLock; 0 gives nil; x: the pixel's column from 0 at the left; y: the pixel's row "
-       "from 0 at the top | \"r g b a\" (alpha 0 on an R8G8B8 texture); nil for handle 0, a pixel outside the texture "
-       "or a format other than 0 to 3 | Reads one pixel of a locked texture. | a handle that is not live: "
-       "\"[q47graphics::textureGetPixel] Not a live texture lock handle: N\""},
+       "from 0 at the top | \"r g b a\", alpha 0 on a texture without alpha (an R8G8B8 one, which SOFTWARE and "
+       "OPENGL never hold); nil for handle 0, a pixel outside the texture or a format other than 0 to 3 | Reads one "
+       "pixel of a locked texture. | a handle that is not live: \"[q47graphics::textureGetPixel] Not a live texture "
+       "lock handle: N\" ([numbers of live objects](README.md#numbers-of-live-objects))"},
       {"textureSetPixel", &q47graphics::textureSetPixel,
        "lock: a handle from textureLock; 0 does nothing; x: the pixel's column from 0 at the left; y: the pixel's row "
        "from 0 at the top; color: \"r g b a\", kept to the precision of the texture's format | | Writes one pixel of a "
@@ -544,11 +552,12 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "lock: a handle from textureLock; 0 does nothing | | Unlocks the texture, builds its mip maps anew and ends the "
        "handle. | a handle that is not live: \"[q47graphics::textureUnlock] Not a live texture lock handle: N\""},
       {"aviOpen", &q47graphics::aviOpen,
-       "fileName: an AVI file of uncompressed 16, 24 or 32-bit video, found along the search paths | a video handle | "
-       "Opens a video for aviWriteData; the handle lives until aviClose. | a file that cannot be opened or read, is no "
-       "AVI, has no such video stream at 1 to 1000 frames per second, or has a sound stream that is not PCM: the "
-       "reader's \"[CAVIStreamReaderWin32::CAVIStreamReaderWin32] ...\" error, such as \"AVI NAME file could not be "
-       "opened\""},
+       "fileName: an AVI 1.0 file of uncompressed 16, 24 or 32-bit video, found along the search paths, read by the "
+       "host's own reader | a video handle | Opens a video for aviWriteData; the handle lives until aviClose. A sound "
+       "stream is only described, never played. | a file that cannot be opened or read, is no AVI, has no such video "
+       "stream at 1 to 1000 frames per second, or has a sound stream that is not PCM: the reader's "
+       "\"[CAVIStreamReaderWin32::CAVIStreamReaderWin32] ...\" error, such as \"AVI NAME file could not be opened\"; "
+       "compressed video: \"[CAVIStreamReaderWin32::CAVIStreamReaderWin32] AVI getframeopen NAME\""},
       {"aviGetColorFormat", &q47graphics::aviGetColorFormat,
        "video: a handle from aviOpen; 0 gives 2 | the frames' colour format: 0 (16 bits), 2 (24 bits) or 3 (32 bits) | "
        "Returns a video's colour format. | a handle that is not live: \"[q47graphics::aviGetColorFormat] Not a live "
@@ -743,8 +752,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "\"[CWorldMap::GetUnit] Unit not found.\"; a model whose vertex type is not known: "
        "\"[CGraphicalEntity::getMeshFacesFromBuffer] Unknown mesh type.\""},
       {"setEntityAnimation", &q47graphics::setEntityAnimation,
-       "id: an entity's id; animation: the name of one of the model's animations (an MD2 model's, such as \"run\"); "
-       "any other name plays every frame; loop: true to repeat it, false to play it once and publish AnimationComplete "
+       "id: an entity's id; animation: the name of one of an MD2 model's animations, which come from its frame names "
+       "(such as \"run\"); any other name, and any name on another animated model, plays every frame; loop: true to repeat it, false to play it once and publish AnimationComplete "
        "at its end; speed: frames per second | | Plays an animation on an agent; other entities, and entities without "
        "scene node, ignore it. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
   };
@@ -778,6 +787,10 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
                                     "alpha). World entities are named by their ids, the UUID texts of q47world; GUI "
                                     "controls by integer ids that the script chooses; render targets by names; texture "
                                     "locks and videos by handle numbers that are never given twice, 0 standing for "
-                                    "none. Texture, model and GUI files are found along the search paths, and a "
-                                    "texture or model not found is named once on standard error."));
+                                    "none, a number that is not live being an engine error ([Numbers of live "
+                                    "objects](README.md#numbers-of-live-objects)). Control positions and sizes and 2D "
+                                    "drawing are held within 4,194,304 pixels of the screen's origin. Texture, model "
+                                    "and GUI files are found along the search paths, and a texture or model not found "
+                                    "is named once on standard error; screenShot and saveGui write beside their file "
+                                    "([Writing beside a file](../guide/files.md#writing-beside-a-file))."));
 }

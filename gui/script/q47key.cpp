@@ -9,9 +9,15 @@
 #include "platform/Console.h"
 #include "world/WorldManager.h"
 
-// Scripts cannot give a description holding "|"; a load can: it describes a
-// binding saved without a description by its action's name.
+// What a key save refuses beyond the text form's shared rule: in text form
+// only a double quote beside white space, as a binding is one value that
+// begins with its code; and a description holding "|", which scripts cannot
+// give but a load can: it describes a binding saved without a description by
+// its action's name.
 #define Q47_KEY_SAVE_SEPARATOR                                                                                      \
+  "in a key map that is only an action name or description holding a double quote beside white space, as a "        \
+  "binding is written as one value that begins with its code (see [What a text file can "                          \
+  "hold](../guide/files.md#what-a-text-file-can-hold)); "                                                           \
   "a description holding a vertical bar, which only a load gives (to a binding saved without a description, of an " \
   "action whose name holds a bar), fails the save in either form, the log saying "                                  \
   "\"[CGuiManager::CInputKeyMap::Save] Key code description of action NAME cannot hold a vertical bar, which ends a " \
@@ -191,7 +197,9 @@ void RegisterKeyModule(CScriptManager* manager) {
        "whether the action exists."},
       {"loadCodes", &q47key::loadCodes,
        "fileName: a key map file, found along the search paths (\".q47key\" added to a name without extension) | "
-       "the number of actions of the action key map afterwards | Adds the file's bindings to the action key map. | "
+       "the number of actions of the action key map afterwards | Adds the file's bindings to the action key map, after "
+       "those an action has (a file loaded twice gives its bindings twice, and may so make an action longer than a "
+       "key file holds: a change that does not lengthen it passes, and its saves fail). | "
        "a file that is missing, not a key map or cut short: the archive's \"Error reading:NAME...\", and nothing "
        "of the file is added"},
       {"saveCodes", &q47key::saveCodes,

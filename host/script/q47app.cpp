@@ -677,8 +677,9 @@ void RegisterAppModule(CScriptManager* manager) {
        "| | Calls the function once per translation, in the order of their sections and keys; a missing function is "
        "skipped. | an error of the called function that its NAME_OnError handler does not take"},
       {"shellExecute", &q47app::shellExecute,
-       "operation: \"open\" or \"\" to start an executable file with the parameters, \"explore\" or any other to "
-       "hand the file to the desktop's opener (xdg-open); file: a path, or a program's name found on PATH; "
+       "operation: \"open\" or \"\" to start an executable file with the parameters (a file that is not executable "
+       "goes to the desktop's opener, xdg-open), \"explore\" to hand the file or address to xdg-open; any other "
+       "operation (\"print\", say) starts nothing and answers false; file: a path, or a program's name found on PATH; "
        "parameters: the program's arguments, split at white space with double quotes grouping (\"\" for none); "
        "directory: the folder it starts in (\"\" for the working directory) | true when the process started | "
        "Starts a program or opens a file or address, without waiting for it."},
@@ -690,9 +691,10 @@ void RegisterAppModule(CScriptManager* manager) {
        "url: an address with \"%XX\" escapes | the address with the escapes decoded; nil when the result exceeds "
        "8191 characters | Decodes an address."},
       {"sleep", &q47app::sleep,
-       "milliseconds: how long; 0 or less does not wait | | Blocks the calling thread, letting other script threads "
-       "use its script state meanwhile, as they may during any library or module call (the guide's How a script "
-       "runs page says how to share data between threads)."},
+       "milliseconds: how long; 0 or less does not wait | | Blocks the calling thread, letting other threads into "
+       "its script state, and into every other state the thread is inside, meanwhile, as they may during any library "
+       "or module call ([Waiting to enter a state](../guide/running.md#waiting-to-enter-a-state); [Sharing data "
+       "between threads](../guide/running.md#sharing-data-between-threads))."},
       {"showMessageBoxYesNo", &q47app::showMessageBoxYesNo,
        "text: the message; caption: the box's title | true when Yes was chosen | Asks a yes-or-no question; with "
        "nobody to ask, the line \"caption: text\" goes to standard error and the answer is No."},
@@ -718,9 +720,14 @@ void RegisterAppModule(CScriptManager* manager) {
        "type the path in; root: a folder to start in, or nil | nil: the dialog is answered as cancelled | Would let "
        "the user choose a folder; this host has no folder dialog."},
       {"createThread", &q47app::createThread,
-       "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first; script: the "
-       "script file the thread loads into a script state of its own (its top level runs at once, on the calling "
-       "thread); priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to the "
+       "name: the thread's name (\"\" for a new UUID text), answered also when nothing starts: once the caller's "
+       "state has begun to end, and when the system cannot make the thread's worker (no memory, no room for its "
+       "stack), which is then not listed (the log says \"[CThreadManager::CreateThread] Thread could not be "
+       "started:NAME\"); a thread of that name is stopped first, other threads coming into the caller's script state "
+       "while it waits; script: the script file the thread loads into a script state of its own, made with its "
+       "libraries and modules on the calling thread, where its top level runs at once: 2.6 to 5 ms a thread, so keep "
+       "a thread for many short jobs ([Script threads](../guide/running.md#script-threads)); priority: -2 lowest to "
+       "2 highest, others cut to the nearest; parameter: the value passed to the "
        "script's OnThreadRun, copied into the thread's state (tables by contents; functions and userdata become "
        "nil); continueFunction: the name of a function asked with the thread's name, in the thread's state first "
        "and then in the caller's, whether to run again when OnThreadRun has run; \"\" for none | the thread's name "
@@ -740,8 +747,12 @@ void RegisterAppModule(CScriptManager* manager) {
        "Tells whether the thread is running."},
       {"stopThread", &q47app::stopThread,
        "name: a thread's name | true when it was stopped; false when there is no such thread | Stops the thread, "
-       "waits until its current pass has ended (unless it stops itself) and removes it."},
-      {"stopAllThreads", &q47app::stopAllThreads, " | true | Stops and removes every script thread, waiting until each one, and each that ended by itself, has finished."},
+       "waits until its current pass has ended (unless it stops itself) and removes it, letting other threads into "
+       "the caller's script state while it waits; a listener of the thread's own state that another thread runs "
+       "there runs on to its end ([Script threads](../guide/running.md#script-threads))."},
+      {"stopAllThreads", &q47app::stopAllThreads,
+       " | true | Stops and removes every script thread, waiting until each one, and each that ended by itself, has "
+       "finished, letting other threads into the caller's script state while it waits."},
       {"getNumberOfThreads", &q47app::getNumberOfThreads,
        " | the number of registered script threads | Counts the script threads."},
       {"forEachThread", &q47app::forEachThread,
@@ -760,8 +771,9 @@ void RegisterAppModule(CScriptManager* manager) {
        "name: the lock's name | true when a lock of that name exists | Tells whether the lock exists."},
       {"lockGrab", &q47app::lockGrab,
        "name: the lock's name | true once held; false only for a script thread that is stopped while it waits | "
-       "Takes the named lock (creating it when missing), waiting while another thread holds it; the thread that "
-       "holds it may take it again and releases it as often."},
+       "Takes the named lock (creating it when missing), waiting while another thread holds it, and letting other "
+       "threads into the caller's script state meanwhile; the thread that holds it may take it again and releases "
+       "it as often."},
       {"lockRelease", &q47app::lockRelease,
        "name: the lock's name | true when released; false when there is no such lock or the calling thread does not "
        "hold it | Releases the named lock once."},
@@ -784,7 +796,8 @@ void RegisterAppModule(CScriptManager* manager) {
                                     "which files named by scripts are found, options (\"[section][key]\" entries "
                                     "of \".q47cfg\" files), translations (\"#section#key\" codes of "
                                     "\".q47language\" files: see [Translations](../guide/translations.md)), the "
-                                    "engine timer ([Time and clocks](../guide/time.md)), message boxes, script "
-                                    "threads and named locks. Threads and locks are the process's, shared by every script "
-                                    "state."));
+                                    "engine timer ([Time and clocks](../guide/time.md)), message boxes (which ask "
+                                    "nobody here: [What standard error tells](../guide/errors.md#what-standard-error-"
+                                    "tells)), script threads and named locks. Threads and locks are the process's, "
+                                    "shared by every script state."));
 }

@@ -596,8 +596,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "much has arrived and not been read yet. | a closed connection: \"[NetSocket::GetPendingDataSize] ...\" with "
        "the socket error"},
       {"destroyConnection", &q47net::destroyConnection,
-       "id: a connection's id | | Closes and removes a connection of this script state, publishing its Close event; an "
-       "unknown id does nothing."},
+       "id: a connection's id | | Closes and removes a connection of this script state, publishing its Close event; a "
+       "TCP write on another thread that waits for its peer ends at once, short; an unknown id does nothing."},
       {"destroyAllConnections", &q47net::destroyAllConnections,
        " | | Closes and removes every connection of this script state."},
       {"forEachConnection", &q47net::forEachConnection,
@@ -728,8 +728,8 @@ void RegisterNetModule(CScriptManager* manager) {
       {"readGroupID", &q47net::readGroupID,
        "handle: a message handle from writeStart or readStart | the message's stream id, 0 to 4294967295: on UDP the "
        "sender's, different for every message a process starts (its millisecond clock then, or one more than the "
-       "last); on TCP this connection's own current write id, which tells nothing of the sender; 0 before any message "
-       "| Returns the id of the message being read. | \"[q47net::readGroupID] N is no message handle of a living "
+       "last); on TCP a number of this connection's own, which tells nothing of the sender: 0 until the connection has "
+       "read a message, also on a connection that has written many | Returns the id of the message being read. | \"[q47net::readGroupID] N is no message handle of a living "
        "connection\""},
       {"readComplete", &q47net::readComplete,
        "handle: a message handle from writeStart or readStart | true when every read since readStart found its whole "

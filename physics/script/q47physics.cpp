@@ -725,7 +725,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: an entity's id; folder: the folder to write into | true when \"ID.q47physicscache\" was written; false "
        "for an entity without a static body or a file that cannot be written | Saves the triangles of the entity's "
        "static body: a later build of it reads them from that file, when the search paths find it, in place of the "
-       "mesh."},
+       "mesh. The file is in the physics layer's own format: a cache from another build, or one that cannot be read, "
+       "is passed over and the triangles taken from the mesh."},
       {"geometryCacheExists", &q47physics::geometryCacheExists,
        "id: an entity's id | the path of \"ID.q47physicscache\" along the search paths; nil when none is found or "
        "the entity has no body | Finds the entity's geometry cache."},
@@ -740,8 +741,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: an entity's id | true while its body is awake and moves; false when asleep, static, massless or without "
        "a body | Tells whether the entity's body is simulated."},
       {"isEntityCollidable", &q47physics::isEntityCollidable,
-       "id: an entity's id | true unless set otherwise; false for an id no map holds | Tells whether the entity "
-       "collides."},
+       "id: an entity's id | true for units, agents, billboards, particle systems, terrains and waters, false for "
+       "cameras, cursors, lights, triggers and waypoints, unless setEntityCollidable said otherwise; false for an id "
+       "no map holds | Tells whether the entity collides."},
       {"setEntityCollidable", &q47physics::setEntityCollidable,
        "id: an entity's id; collidable: false to let its body pass through every other body (its contacts are still "
        "reported) | | Sets whether the entity collides; a change wakes its body and the sleeping bodies that touch "
@@ -893,8 +895,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "update only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"addEntityImpulseForceOffset", &q47physics::addEntityImpulseForceOffset,
        "id: an entity's id; velocityChange: \"x y z\", the change of velocity, in units per second, of the point "
-       "struck; offset: \"x y z\" from the entity's position to that point, along the world's axes | | Strikes the "
-       "body at once at a point, so that it turns as well as moves; without a body nothing happens."},
+       "struck; offset: \"x y z\" from the entity's position (its model's origin, which is the body's centre only "
+       "for a model centred on it) to that point, along the world's axes | | Strikes the body at once at a point, so "
+       "that it turns as well as moves; without a body nothing happens."},
       {"addEntityImpulseTorque", &q47physics::addEntityImpulseTorque,
        "id: an entity's id; v: \"x y z\" to add | | Adds to the torque that turns the body throughout the next "
        "update only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
@@ -923,7 +926,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "vector, 1 pulley and gear | Returns how many rows getJointForce reads. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointForce", &q47physics::getJointForce,
        "id: a joint's id; dof: a row, from 0 to getJointMaxDof less 1 | the row's force in the last substep; 0 for a "
-       "row not used then | Returns a joint's constraint force. | " Q47_PHYSICS_JOINT_NOT_FOUND "; a row outside: "
+       "row not used then (a limited joint's last row is that of the limit it heads for, 0 while it is inside its "
+       "limits; the other limit's row lies beyond the rows it reads) | Returns a joint's constraint force. | " Q47_PHYSICS_JOINT_NOT_FOUND "; a row outside: "
        "\"[CPhysicsEngine::CJoint::GetForce] Invalid dof\""},
       {"createJointHinge", &q47physics::createJointHinge,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; " Q47_PHYSICS_JOINT_PIVOT_PIN " | " Q47_PHYSICS_JOINT_MADE
@@ -1038,10 +1042,16 @@ void RegisterPhysicsModule(CScriptManager* manager) {
                                     "ids; an id no entity has answers as an entity without a body (nothing changes, "
                                     "numbers are 0). An entity gets a body from its mass and collision type when it "
                                     "is added to the engines, when its world loads or when init follows a loaded "
-                                    "world (a world load gives cursors none); moved bodies carry their entities, "
-                                    "whose scene nodes follow on the next frame. Vectors travel as \"x y z\" texts "
-                                    "with three decimals; lengths are world units, times seconds, joint angles "
-                                    "degrees. Joints and physics types are saved with the world."));
+                                    "world (a world load gives cursors none); a body made from a model needs the "
+                                    "graphics device that loads it ([Masses and "
+                                    "bodies](../guide/physics.md#masses-and-bodies)). Moved bodies carry their "
+                                    "entities, whose scene nodes follow on the next frame. Vectors travel as \"x y "
+                                    "z\" texts with three decimals; lengths are world units, times seconds, joint "
+                                    "angles degrees. Joints and physics types are saved with the world, but not "
+                                    "what bodies are doing. It runs on Bullet, keeping Newton's rules where a "
+                                    "script sees them ([Differences](../differences.md#physics)); a call that finds "
+                                    "no memory for a world, body or joint raises \"not enough memory\" and leaves "
+                                    "nothing half made ([Out of memory](../guide/errors.md#out-of-memory))."));
 }
 
 #undef Q47_PHYSICS_CALL_ERROR
