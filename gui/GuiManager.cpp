@@ -203,12 +203,14 @@ namespace {
 // The control with the id below `under`, in the engine's search order (each
 // child before what it holds). A part of a control that carries the
 // control's id (a list's scroll bar) is that control to scripts: the search
-// passes over it and what it holds.
-IGUIElement* FindControl(IGUIElement* under, int32_t id) {
+// passes over it and what it holds. So it does over the tooltip window, the
+// host's own, which carries the id of the control it describes and holds a
+// text of id 0.
+IGUIElement* FindControl(IGUIElement* under, int32_t id, const IGUIElement* tooltip) {
   for (IGUIElement* child : under->getChildren()) {
-    if (child->isSubElement() && child->getID() == under->getID()) continue;
+    if (child == tooltip || (child->isSubElement() && child->getID() == under->getID())) continue;
     if (child->getID() == id) return child;
-    if (IGUIElement* found = FindControl(child, id)) return found;
+    if (IGUIElement* found = FindControl(child, id, tooltip)) return found;
   }
   return nullptr;
 }
@@ -220,8 +222,8 @@ IGUIElement* CGuiManager::GetElement(int32_t id) {
   RequireEnvironment("GetElement");
   IGUIElement* parent = GetGuiParent();
   if (parent->getID() == id) return parent;
-  if (IGUIElement* found = FindControl(parent, id)) return found;
-  if (IGUIElement* found = FindControl(m_environment->getRootGUIElement(), id)) return found;
+  if (IGUIElement* found = FindControl(parent, id, m_tooltipWindow)) return found;
+  if (IGUIElement* found = FindControl(m_environment->getRootGUIElement(), id, m_tooltipWindow)) return found;
   throw CQ47Error("[CGuiManager::GetElement] Cannot find selected element:%i", id);
 }
 
@@ -240,7 +242,7 @@ IGUIElement* CGuiManager::GetElementOfType(int32_t id, int type, const char* err
 bool CGuiManager::ElementExists(int32_t id) {
   CScopedLock lock(GuiLock());
   IGUIElement* parent = GetGuiParent();
-  return parent != nullptr && FindControl(parent, id) != nullptr;
+  return parent != nullptr && FindControl(parent, id, m_tooltipWindow) != nullptr;
 }
 
 IGUIElement* CGuiManager::GetElementParent(IGUIElement* element) {

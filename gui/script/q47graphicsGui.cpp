@@ -191,8 +191,9 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "for 0): " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot "
        "find selected element:N\""},
       {"controlExists", &q47graphicsGui::controlExists,
-       "id: a control's id | true when a control below the current parent (not the parent itself) has the id; false "
-       "without an initialised device | Tells whether a control exists."},
+       "id: a control's id | true when a control below the current parent (not the parent itself) has the id, the "
+       "tooltip window, the host's own, being none; false without an initialised device | Tells whether a control "
+       "exists."},
       {"getControlParentId", &q47graphicsGui::getControlParentId,
        "id: a control's id | the id of the control's parent; -1 for the root | Returns the control's parent. | before "
        "init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot "
