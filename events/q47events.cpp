@@ -196,8 +196,10 @@ void RegisterEventsModule(CScriptManager* manager) {
        "id), 17 combo box changed, 18 control created, 19 control destroyed, 20 control focussed."},
       {"subscribeKey", &q47events::Subscribe<CKeyEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
-       "Subscribes the function to Key events: it is called with (key code, pressed, control, shift, user data) for "
-       "every key pressed and released."},
+       "Subscribes the function to Key events: it is called with (key code, pressed, control, shift, user data) when "
+       "a key goes down and when it comes up, and again as pressed, with no release between, each time the window "
+       "system repeats a key held down; the keys reach scripts at frames, at the frame's engine time (see [Keys and "
+       "action key maps](../guide/gui.md#keys-and-action-key-maps))."},
       {"subscribeMouse", &q47events::Subscribe<CMouseEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Mouse events: it is called with (type, x, y, wheel, user data), x and y being "

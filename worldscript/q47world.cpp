@@ -51,7 +51,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "that raises leaves no world: it is left empty under these names, "
        "or, once told with WorldDataLoad, unloaded with WorldUnload whatever its listeners raise, and the caller gets "
        "the load's own error. | a file of another type or a malformed one (cut short included), a joint record of an "
-       "unknown kind or with limits its kind refuses: the archive's \"Error reading:...\"; an error of the world "
+       "unknown kind, with limits its kind refuses or with a child frame or angle no save writes (see [Saving and "
+       "loading](../guide/world.md#saving-and-loading)): the archive's \"Error reading:...\"; an error of the world "
        "script (its load or unload of a world: \"[CWorldManager::Load] A world script cannot load a world while its "
        "own world loads\", \"[CWorldManager::Unload] A world script cannot unload the world while it loads\", "
        "reaching the caller as the script's \"[LUA ERROR] Loading:...\"); another thread's load or unload while the "
@@ -341,7 +342,7 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"deleteEntity", &q47world::deleteEntity,
        "id: an entity's id | true when deleted; false for an id no map holds | Takes the entity out of the selection "
        "and the engines (its joints go with its body) and deletes it; connections of other waypoints to a deleted "
-       "waypoint stay."},
+       "waypoint stay (deleteWaypoint and deleteSelectedEntities erase them)."},
       {"copySelectedEntities", &q47world::copySelectedEntities,
        " | the number of entities copied | Copies every selected entity into the engines, as copyEntity does, and "
        "leaves exactly the copies selected."},

@@ -158,6 +158,11 @@ std::string q47graphics::getRenderTargetCameraId(std::string id) {
   "\"r g b a\" with two decimals: the entity's own material record of it, which " setter " or a world file "         \
   "sets (" unset " until then), not the model file's colour, which the node keeps while the record's type is -1"
 
+// Shared by the rows of the colour setters.
+#define Q47_GRAPHICS_MATERIAL_SETTER_ERRORS                                                                           \
+  "an id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\"; an index of 0 or more outside the entity's "  \
+  "materials: \"[CMaterials::operator[]]Invalid material index:N\""
+
 // Shared by the rows of the picking functions.
 #define Q47_GRAPHICS_SCREEN_POINT                                                                                    \
   "x: fraction of the screen's width from its left edge; y: fraction of the screen's height from its top edge"
@@ -613,19 +618,19 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "found.\"; an index outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
       {"setEntityAmbientColor", &q47graphics::setEntityAmbientColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
-       "g b a\" | | Sets a material's ambient colour, on the scene node at once. | an id that is no entity's: "
-       "\"[CWorldMap::GetUnit] Unit not found.\"; an index of 0 or more outside the entity's materials: "
-       "\"[CMaterials::operator[]]Invalid material index:N\""},
+       "g b a\" | | Sets a material's ambient colour, on the scene node at once. Material 0 of a light gives the "
+       "light its ambient light, at once too and whatever the material's type. | "
+       Q47_GRAPHICS_MATERIAL_SETTER_ERRORS},
       {"setEntityDiffuseColor", &q47graphics::setEntityDiffuseColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
-       "g b a\" | | Sets a material's diffuse colour, on the scene node at once. | an id that is no entity's: "
-       "\"[CWorldMap::GetUnit] Unit not found.\"; an index of 0 or more outside the entity's materials: "
-       "\"[CMaterials::operator[]]Invalid material index:N\""},
+       "g b a\" | | Sets a material's diffuse colour, on the scene node at once. Material 0 of a light gives the "
+       "light its colour, at once too and whatever the material's type. | "
+       Q47_GRAPHICS_MATERIAL_SETTER_ERRORS},
       {"setEntitySpecularColor", &q47graphics::setEntitySpecularColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
-       "g b a\" | | Sets a material's specular colour, on the scene node at once. | an id that is no entity's: "
-       "\"[CWorldMap::GetUnit] Unit not found.\"; an index of 0 or more outside the entity's materials: "
-       "\"[CMaterials::operator[]]Invalid material index:N\""},
+       "g b a\" | | Sets a material's specular colour, on the scene node at once. Material 0 of a light gives the "
+       "light its specular light, at once too and whatever the material's type. | "
+       Q47_GRAPHICS_MATERIAL_SETTER_ERRORS},
       {"setEntityEmissiveColor", &q47graphics::setEntityEmissiveColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
        "g b a\" | | Sets a material's emissive colour, on the scene node at once. | an id that is no entity's: "

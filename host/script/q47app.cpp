@@ -601,7 +601,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "section: the option's section; key: the option's name in it; value: its text | | Sets an option to a text."},
       {"getOptionBool", &q47app::getOptionBool,
        "section: the option's section; key: the option's name in it | true when the option, read as getOptionLong "
-       "reads it, is not 0; false when it is absent | Reads an option as a boolean."},
+       "reads it, is not 0; false when it is absent | Reads an option as a boolean; a missing option answers false, as "
+       "one of 0 does (getOption answers \"\" for it)."},
       {"setOptionBool", &q47app::setOptionBool,
        "section: the option's section; key: the option's name in it; value: its value | | Sets an option to a "
        "boolean."},
@@ -609,13 +610,14 @@ void RegisterAppModule(CScriptManager* manager) {
        "section: the option's section; key: the option's name in it | the option as an integer: hexadecimal after "
        "\"0x\" (its 32 bits up to \"0xFFFFFFFF\", which is -1; 2147483647 beyond them), else its leading decimal "
        "digits, held at -2147483648 and 2147483647; 0 when it is absent | Reads an "
-       "option as a 32-bit integer."},
+       "option as a 32-bit integer; a missing option answers 0, as one of 0 does (getOption answers \"\" for it)."},
       {"setOptionLong", &q47app::setOptionLong,
        "section: the option's section; key: the option's name in it; value: an integer (truncated toward zero) | | "
        "Sets an option to a 32-bit integer."},
       {"getOptionDouble", &q47app::getOptionDouble,
        "section: the option's section; key: the option's name in it | the option as a number; 0 when it is absent | "
-       "Reads an option as a number."},
+       "Reads an option as a number; a missing option answers 0, as one of 0 does (getOption answers \"\" for "
+       "it)."},
       {"setOptionDouble", &q47app::setOptionDouble,
        "section: the option's section; key: the option's name in it; value: its value | | Sets an option to a "
        "number."},

@@ -649,8 +649,9 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
   "pin, against the rotation setEntityRotation sets and getEntityRotation reads: with the pin 0 1 0, limits of -1 " \
   "and 60 let the y rotation go from 1 to -60 (from where it stood); 1 0 0 and 0 0 1 count against x and z, and a " \
   "pin turned round (0 -1 0) counts with the rotation; it counts on through whole turns (-1 and 270: 271 degrees)"
-#define Q47_PHYSICS_JOINT_LIMITS_ERROR(Class) \
-  "limits that are not below and above 0: \"[" #Class "::SetLimits] Invalid limits\" (a joint of that id is gone)"
+#define Q47_PHYSICS_JOINT_LIMITS_ERROR(Class)                                                                     \
+  "limits that are not below and above 0 (0, -0 and a value that is not a number among them): \"[" #Class \
+  "::SetLimits] Invalid limits\" (a joint of that id is gone)"
 
 // The functions in the order scripts have always seen them.
 void RegisterPhysicsModule(CScriptManager* manager) {
@@ -854,7 +855,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"setEntityConstantVelocity", &q47physics::setEntityConstantVelocity,
        "id: an entity's id; v: \"x y z\" in units per second | | Sets the velocity the body is held at and wakes it: "
        "while not zero, it replaces the body's velocity at every step, and the body does not fall asleep by itself "
-       "(deactivateEntity still freezes it); " Q47_PHYSICS_NOT_A_NUMBER "."},
+       "(deactivateEntity still freezes it); \"0 0 0\" lets the body go with the velocity it has, and "
+       "stopEntityMotion stops it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityConstantOmega", &q47physics::setEntityConstantOmega,
        "id: an entity's id; v: \"x y z\" in radians per second about the x, y and z axes | | Sets the turning speed "
        "the body is held at and wakes it: while not zero, it replaces the body's turning speed at every step, and "
@@ -963,9 +965,12 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"createJointBallAndSocketLimited", &q47physics::createJointBallAndSocketLimited,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; pivot: \"x y z\", " Q47_PHYSICS_JOINT_FRAME "; coneAngle: "
        "how far, in degrees, the child's axis that lies along the direction when the joint is made may swing away "
-       "from it; direction: the cone's axis, \"x y z\", in the pivot's frame | " Q47_PHYSICS_JOINT_MADE " | Joins "
-       "the child by a ball and socket whose swing stays within the cone, stopping at its edge: a body driven or "
-       "thrown against it comes to rest there without bouncing back."},
+       "from it, above 0 (180 and more stops nothing); direction: the cone's axis, \"x y z\", in the pivot's frame "
+       "| " Q47_PHYSICS_JOINT_MADE " | Joins the child by a ball and socket whose swing stays within the cone, "
+       "stopping at its edge: a body driven or thrown against it comes to rest there without bouncing back. | a cone "
+       "that is not above 0 (negative, 0, -0, minus infinity or not a number) or a direction of no length (or one a "
+       "float cannot measure, 1e-30 0 0 say): \"[CBallAndSocketJoint::SetLimits] Invalid limits\" (a joint of that "
+       "id is gone)"},
       {"createJointUpVector", &q47physics::createJointUpVector,
        Q47_PHYSICS_JOINT_ID "; entityId: the entity to keep upright; pin: a direction in world coordinates, \"x y "
        "z\" | true when the joint is made; false, nothing changing, when entityId names no entity or one without a "

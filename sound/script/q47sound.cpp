@@ -519,7 +519,8 @@ void RegisterSoundModule(CScriptManager* manager) {
        "name: a sound's name | its pitch factor, 1 at load; 0 for an absent name | Returns a sound's pitch."},
       {"setPitch", &q47sound::setPitch,
        "name: a sound's name; pitch: the factor of pitch and speed, 1 as recorded, 2 an octave higher and twice as "
-       "fast (a negative one is ignored) | | Sets a sound's pitch; an absent name does nothing."},
+       "fast (a negative one is ignored) | | Sets a sound's pitch and speed together, as a tape played faster or "
+       "slower: at 0.75 it plays lower and takes a third longer; an absent name does nothing."},
       {"isLooping", &q47sound::isLooping,
        "name: a sound's name | true when it loops; false for an absent name | Tells whether a sound loops."},
       {"setLooping", &q47sound::setLooping,
@@ -577,8 +578,11 @@ void RegisterSoundModule(CScriptManager* manager) {
        "value outside its range is ignored, 360 and 360 mean no cone, and an absent name does nothing."},
       {"getPlayPosition", &q47sound::getPlayPosition,
        "name: a sound's name | seconds from its start while it plays or is paused (for a stream, from the oldest "
-       "buffer still queued, not from the file's start); 0 when stopped, not yet played, or absent | Returns how far a "
-       "sound has played."},
+       "buffer still queued, not from the file's start, so that it never passes about 0.75 and falls back as buffers "
+       "play); 0 when stopped, not yet played, or absent | Returns how far a sound has played, in steps of the "
+       "device's mixing (1024 samples: 23.2 ms at 44.1 kHz, times the pitch), so that it stands still over about a "
+       "third of the frames at 60 frames a second: time music by the engine clock (see [Keeping time with a "
+       "song](../guide/sound.md#keeping-time-with-a-song))."},
       {"setPlayPosition", &q47sound::setPlayPosition,
        "name: a sound's name; seconds: the position from its start (for a stream that plays or is paused, from the "
        "oldest buffer it holds queued) | true when the sound plays on from there, or, not playing, starts there at "
