@@ -709,7 +709,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        Q47_WORLD_NAVIGATOR_HANDLE " | true; false for 0 | Destroys the navigator. | " Q47_WORLD_NAVIGATOR_NOT_FOUND},
       {"addWaypointNavigatorStart", &q47world::addWaypointNavigatorStart,
        Q47_WORLD_NAVIGATOR_HANDLE " (nothing happens); waypointId: a waypoint to start from | | Adds a start; a "
-       "search may have several. | " Q47_WORLD_NAVIGATOR_NOT_FOUND "; " Q47_WORLD_KIND_NOT_FOUND(waypoint)},
+       "search may have several. A start added once a search has ended (found a path or failed, also for want of "
+       "a start) is not searched: the search answers as it ended until resetWaypointNavigator, which forgets that "
+       "start too, so reset first and then add the starts. | " Q47_WORLD_NAVIGATOR_NOT_FOUND "; " Q47_WORLD_KIND_NOT_FOUND(waypoint)},
       {"setWaypointNavigatorGoal", &q47world::setWaypointNavigatorGoal,
        Q47_WORLD_NAVIGATOR_HANDLE " (nothing happens); waypointId: the waypoint to reach | | Sets the goal. | "
        Q47_WORLD_NAVIGATOR_NOT_FOUND "; " Q47_WORLD_KIND_NOT_FOUND(waypoint)},
@@ -718,7 +720,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "goal; a new start is needed before the next search. | " Q47_WORLD_NAVIGATOR_NOT_FOUND},
       {"doWaypointNavigatorSearch", &q47world::doWaypointNavigatorSearch,
        Q47_WORLD_NAVIGATOR_HANDLE " | true when a path was found; false when none exists, and for 0 | Searches until "
-       "it finds a path of least total cost from a start to the goal, or runs out of waypoints. | "
+       "it finds a path of least total cost from a start to the goal, or runs out of waypoints (at once without a "
+       "start). Once it has ended it answers the same at once, searching nothing, until resetWaypointNavigator. | "
        Q47_WORLD_NAVIGATOR_SEARCH_ERRORS},
       {"doWaypointNavigatorSearchStep", &q47world::doWaypointNavigatorSearchStep,
        Q47_WORLD_NAVIGATOR_HANDLE " | false once the search has failed, and for 0; true otherwise | Makes at most "

@@ -179,6 +179,13 @@ std::string q47graphics::getRenderTargetCameraId(std::string id) {
   "offset and ends where q47misc:createRay says for the same screen point (the pointer's: q47mouse:getX and "        \
   "getY)"
 
+// The argument of the functions that find a texture by its name.
+#define Q47_TEXTURE_NAME                                                                                          \
+  "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded " \
+  "on first use (a file not found is named once on standard error); names compare without regard to case, and "  \
+  "the textures the host makes for itself (render targets', the built-in font's, a level's lightmaps) have none "  \
+  "a script can give"
+
 void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(ScriptClassBinder& binder)) {
   using Q47::q47graphics;
   static const ScriptFunction<q47graphics> functions[] = {
@@ -299,7 +306,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        " | | Frees every loaded texture and mesh and removes every render target; texture lock handles end, and "
        "entities show no texture until they are refreshed."},
       {"getNumberOfLoadedTextures", &q47graphics::getNumberOfLoadedTextures,
-       " | the number of textures the video driver holds; 0 without a device | Counts the loaded textures."},
+       " | the number of textures the video driver holds by name, made or loaded for scripts, models, fonts and "
+       "GUI files, none of those the host makes for itself (render targets', the built-in font's, a level's "
+       "lightmaps); 0 without a device | Counts the loaded textures."},
       {"getNumberOfLoadedMeshes", &q47graphics::getNumberOfLoadedMeshes,
        " | the number of meshes in the mesh cache; 0 without a device | Counts the loaded models."},
       {"setAmbientColor", &q47graphics::setAmbientColor,
@@ -494,38 +503,33 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "every texture A8R8G8B8, with alpha, whatever is asked (getTextureColorFormat answers 3), and a texture whose "
        "memory cannot be cleared is not made, on every driver | true when the texture was made; false for another "
        "format, without a device, or for a name that already finds a texture (made before, or an image file loaded "
-       "under it), which keeps it | Makes an empty texture, every pixel 0, found by its name as any texture is."},
+       "under it, in any case of its letters), which keeps it; the textures the host makes for itself (render "
+       "targets', the built-in font's, a level's lightmaps) take no name a script gives | Makes an empty texture, "
+       "every pixel 0, found by its name as any texture is."},
       {"getTextureOriginalSize", &q47graphics::getTextureOriginalSize,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | \"width height\" in pixels of the image "
+       Q47_TEXTURE_NAME " | \"width height\" in pixels of the image "
        "before the driver fitted it: the image file's size, or the size the texture was made with (SOFTWARE keeps "
        "textures at powers of two no larger than that, such as 16 16 for 28 28); nil when there is no such texture | "
        "Returns a texture's original size."},
       {"getTextureSize", &q47graphics::getTextureSize,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | \"width height\" in pixels as the driver "
+       Q47_TEXTURE_NAME " | \"width height\" in pixels as the driver "
        "holds it (SOFTWARE fits textures to powers of two no larger than the image); nil when there is no such texture | "
        "Returns a texture's size."},
       {"getTexturePitch", &q47graphics::getTexturePitch,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | the bytes of one row of its locked memory; 0 "
+       Q47_TEXTURE_NAME " | the bytes of one row of its locked memory; 0 "
        "when there is no such texture | Returns a texture's pitch."},
       {"getTextureColorFormat", &q47graphics::getTextureColorFormat,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | its colour format: 0 A1R5G5B5, 1 R5G6B5, 2 "
+       Q47_TEXTURE_NAME " | its colour format: 0 A1R5G5B5, 1 R5G6B5, 2 "
        "R8G8B8, 3 A8R8G8B8, higher numbers the driver's own; 0 when there is no such texture | Returns a texture's "
        "colour format."},
       {"getTextureMipMapsExist", &q47graphics::getTextureMipMapsExist,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | true when the texture has mip maps; false "
+       Q47_TEXTURE_NAME " | true when the texture has mip maps; false "
        "when there is no such texture | Tells whether a texture has mip maps."},
       {"textureMipMapsRegenerate", &q47graphics::textureMipMapsRegenerate,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | true when the texture exists and has mip maps "
+       Q47_TEXTURE_NAME " | true when the texture exists and has mip maps "
        "| Builds a texture's mip maps anew from its picture."},
       {"textureLock", &q47graphics::textureLock,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | a lock handle; 0 when there is no such "
+       Q47_TEXTURE_NAME " | a lock handle; 0 when there is no such "
        "texture, a live handle locks it already or the driver gives no pixel memory (the null driver) | Locks a "
        "texture's pixels for textureGetPixel, textureSetPixel, textureWriteData and aviWriteData; the handle lives "
        "until textureUnlock, clearCache or destroy."},
