@@ -180,6 +180,9 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   void SetNodeMaterialTypeParam(irr::scene::ISceneNode* node, int material, float param);
   // The colours, shininess, type and type parameter of one material at once.
   void SetNodeMaterial(irr::scene::ISceneNode* node, int material, const CMaterial& values);
+  // A light node's ambient, diffuse and specular light from those of the
+  // material; a node of another kind changes nothing.
+  void SetNodeLightColors(irr::scene::ISceneNode* node, const CMaterial& values);
   // The child moves under the parent's joint of that name (the parent itself
   // for ""); a child that is the parent or one of its ancestors stays.
   void AttachNodeToJoint(irr::scene::ISceneNode* parent, irr::scene::ISceneNode* child,

@@ -25,6 +25,17 @@ CMaterial::CMaterial()
       m_emissive(0, 0, 0, 0, "-Emissive"),
       m_specular(0, 0, 0, 0, "-Specular") {}
 
+bool CMaterial::IsNew() const {
+  static const CMaterial fresh;
+  auto same = [](const CColor& a, const CColor& b) {
+    return a.GetR() == b.GetR() && a.GetG() == b.GetG() && a.GetB() == b.GetB() && a.GetA() == b.GetA();
+  };
+  return m_textureNames[0].m_value.empty() && m_textureNames[1].m_value.empty() &&
+         same(m_ambient, fresh.m_ambient) && same(m_diffuse, fresh.m_diffuse) &&
+         same(m_emissive, fresh.m_emissive) && same(m_specular, fresh.m_specular) &&
+         m_shininess == fresh.m_shininess && m_type == fresh.m_type && m_typeParam == fresh.m_typeParam;
+}
+
 bool CMaterial::Write(CArchive& archive) {
   bool ok = archive.Write("Material{") && archive.NewLine(1);
   ok = ok && archive.Write("-Type") && archive.WriteSpaces(1) && archive.Write(m_type) && archive.NewLine(0);
@@ -58,8 +69,12 @@ CMaterials::~CMaterials() = default;
 
 bool CMaterials::Write(CArchive& archive) {
   bool ok = archive.NewLine(0) && archive.Write("Materials{") && archive.NewLine(1);
-  for (CMaterial& material : m_materials)
-    if (material.m_type != -1) ok = ok && material.Write(archive);
+  // Material 0 goes whatever its type unless it is a new material's, which
+  // a read gives back anyway: a light's colours and a marker's texture are
+  // read from it, in use or not.
+  for (size_t i = 0; i < m_materials.size(); ++i)
+    if (m_materials[i].m_type != -1 || (i == 0 && !m_materials[i].IsNew()))
+      ok = ok && m_materials[i].Write(archive);
   return ok && archive.NewLine(-1) && archive.Write("}") && archive.NewLine(0);
 }
 

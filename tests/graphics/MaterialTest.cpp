@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "GraphicsTestSupport.h"
 #include "graphics/drawing/Material.h"
 #include "core/Q47Error.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
 #include "core/archive/TextArchive.h"
 
 namespace {
@@ -79,6 +82,64 @@ TEST(Materials, MaterialsInUseRoundTripWithoutTheirIndices) {
   EXPECT_EQ("0.25 0.50 0.75 1.00", loaded[0].m_specular.ToString());
   EXPECT_EQ(3.5f, loaded[0].m_shininess);
   EXPECT_EQ(0.125f, loaded[0].m_typeParam);
+}
+
+// Material 0 carries values whatever its type (a light's colours, a marker's
+// texture): changed, it is saved, in text and in binary, and reads back in
+// its place. Other materials not in use still go unsaved.
+TEST(Materials, AChangedFirstMaterialIsSavedWhateverItsType) {
+  struct Case {
+    const char* what;
+    void (*change)(CMaterial&);
+    std::string (*read)(CMaterial&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"texture 0", [](CMaterial& m) { m.m_textureNames[0].m_value = "marker.png"; },
+       [](CMaterial& m) { return m.m_textureNames[0].m_value; }, "marker.png"},
+      {"texture 1", [](CMaterial& m) { m.m_textureNames[1].m_value = "b.png"; },
+       [](CMaterial& m) { return m.m_textureNames[1].m_value; }, "b.png"},
+      {"ambient", [](CMaterial& m) { m.m_ambient = CColor(0.5f, 0, 0, 1); },
+       [](CMaterial& m) { return m.m_ambient.ToString(); }, "0.50 0.00 0.00 1.00"},
+      {"diffuse", [](CMaterial& m) { m.m_diffuse = CColor(1, 0, 0, 1); },
+       [](CMaterial& m) { return m.m_diffuse.ToString(); }, "1.00 0.00 0.00 1.00"},
+      {"emissive", [](CMaterial& m) { m.m_emissive = CColor(0, 0.25f, 0, 0); },
+       [](CMaterial& m) { return m.m_emissive.ToString(); }, "0.00 0.25 0.00 0.00"},
+      {"specular", [](CMaterial& m) { m.m_specular = CColor(0, 0, 1, 0); },
+       [](CMaterial& m) { return m.m_specular.ToString(); }, "0.00 0.00 1.00 0.00"},
+      {"shininess", [](CMaterial& m) { m.m_shininess = 3; },
+       [](CMaterial& m) { return std::to_string(m.m_shininess); }, "3.000000"},
+      {"parameter", [](CMaterial& m) { m.m_typeParam = 0.25f; },
+       [](CMaterial& m) { return std::to_string(m.m_typeParam); }, "0.250000"},
+  };
+  for (const bool text : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (text ? " in text" : " in binary"));
+      CMaterials materials;
+      materials.resize(3);
+      c.change(materials[0]);
+      c.change(materials[1]);
+      materials[2].m_type = 5;
+      const std::string path = PathOf("first.dat");
+      {
+        std::unique_ptr<CArchive> archive;
+        if (text)
+          archive = std::make_unique<CTextArchive>(path, true, "Q47MATERIALS", 1010, nullptr);
+        else
+          archive = std::make_unique<CBinaryArchive>(path, true, "Q47MATERIALS", 1010, nullptr);
+        ASSERT_TRUE(materials.Write(*archive));
+      }
+      CMaterials loaded;
+      {
+        CAutoArchive archive(path, false, "Q47MATERIALS", 1, nullptr);
+        ASSERT_TRUE(loaded.Read(archive));
+      }
+      ASSERT_EQ(2, loaded.size());
+      EXPECT_EQ(-1, loaded[0].m_type);
+      EXPECT_EQ(c.expected, c.read(loaded[0]));
+      EXPECT_EQ(5, loaded[1].m_type);
+    }
+  }
 }
 
 TEST(Materials, OlderRecordsHaveNoParameter) {

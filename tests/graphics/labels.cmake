@@ -3,3 +3,6 @@ q47_label_cases(thread test_graphics "^DeviceTest\\.GraphicsThreads")
 # A script thread making textures and a render target while the main state
 # holds the window.
 q47_label_tests(thread q47host "^graphics/xvfb_thread_made_targets$")
+# A script thread colouring, copying, saving and loading lights while frame
+# listeners colour another.
+q47_label_tests(thread q47host "^graphics/xvfb_thread_light_colours$")

@@ -4,8 +4,9 @@
 # OnStateRun, at the top level of a script thread's file, in a script
 # thread's OnThreadRun (also before that thread's first string join), in
 # listeners that the main state and script threads run in each other's
-# states, while the host builds a script thread's new state, and while the
-# host copies a long string for a script's call. The host reports the script
+# states, while the host builds a script thread's new state, while the host
+# copies a long string for a script's call, and before a script thread is
+# made once what filled memory was dropped. The host reports the script
 # state's memory error as it reports any error nothing handled ("ERROR: ...
 # not enough memory", exit code 3), or, for a script thread's own run, ends
 # that thread and goes on, or gives it to a pcall; it never aborts. The
@@ -89,14 +90,15 @@ SCRIPT
 # needs address space that the small tables above the pieces hold till the
 # end: the C library keeps the stacks of ended threads for new ones, and four
 # threads end before memory is filled, so that their stacks are there. The
-# thread's script file does not exist, so that no script loads in the new
-# state: a load that fails there is the script manager's error, which no pcall
-# catches. The pieces differ from each other at their start and throughout
-# (the string table hashes every 126th character of such a long string),
-# filling them makes no garbage, and small tables take what they leave: the
-# first step gives back one piece and nothing more, so that the first states
-# fail as they begin. An error outside the steps' pcalls (the stack of the
-# loop, which cannot grow) ends one pass of the loop; the next goes on.
+# thread's script file is empty, so that nothing but its load runs in the new
+# state; a load that finds no memory is a memory error too. The pieces differ
+# from each other at their start and throughout (the string table hashes
+# every 126th character of such a long string), filling them makes no
+# garbage, and small tables take what they leave: the first step gives back
+# one piece and nothing more, so that the first states fail as they begin. An
+# error outside the steps' pcalls (the stack of the loop, which cannot grow)
+# ends one pass of the loop; the next goes on.
+: > empty_script.q47script
 cat > create_sweep.q47script <<'SCRIPT'
 local blocks = {}
 for i = 1, 64 do blocks[i] = string.rep(string.char(47 + i), 4000) end
@@ -104,7 +106,7 @@ local names = {"s1", "s2", "s3", "s4"}
 local app, create = q47app, q47app.createThread
 local dump = function() LuaDumpObject(nil, "k", 1) end
 local wrapped = function() coroutine.wrap(dump)() end
-for _, name in ipairs(names) do create(app, name, "no_such_script.q47script", 0, nil, "") end
+for _, name in ipairs(names) do create(app, name, "empty_script.q47script", 0, nil, "") end
 for _, name in ipairs(names) do while app:threadExists(name) do app:sleep(1) end end
 local pieces, n = nil, 0
 local fill = function() while true do n = n + 1 pieces = {pieces, n .. blocks[math.mod(n, 64) + 1] .. n} end end
@@ -115,7 +117,7 @@ local sweep = function()
   while pieces ~= nil and made < 3 do
     pieces = pieces[1]
     collectgarbage()
-    if pcall(create, app, names[math.mod(n, 4) + 1], "no_such_script.q47script", 0, nil, "") then
+    if pcall(create, app, names[math.mod(n, 4) + 1], "empty_script.q47script", 0, nil, "") then
       if failed then made = made + 1 end
     else
       failed = true
@@ -153,6 +155,27 @@ local read = filled(function() return wide + 1 end)
 print("dump: " .. dumped .. ", wide number: " .. read)
 SCRIPT
 
+# Memory filled in a pcall with tables and strings of every length the
+# state's pages serve, then dropped and collected: the collection gives the
+# pages back to the system, addresses too, so that a script thread (its
+# stack, its state) can be made after it. The thread tells the main state
+# that it ran.
+cat > comes_back.q47script <<'SCRIPT'
+ran = false
+function OnRan() ran = true end
+function OnStateRun()
+  local head, n = nil, 0
+  pcall(function() while true do n = n + 1 head = {head, string.rep("x", math.mod(n, 1000)) .. n} end end)
+  head = nil
+  collectgarbage()
+  q47events:subscribeUserEvent("ran", "OnRan")
+  q47app:createThread("after", "ran.q47script", 0, nil, "")
+  while q47app:threadExists("after") do q47app:sleep(1) end
+  print(ran and "a thread ran once memory came back" or "no thread ran")
+end
+SCRIPT
+printf 'function OnThreadRun()\n  q47events:publishUserEvent("ran", 0)\n  return false\nend\n' > ran.q47script
+
 # entry script | exit code | what the run reports: a line of standard error
 # beside the banner (3; script threads still running as the host ends may
 # report their own errors after it), or the last line of standard output (0)
@@ -165,6 +188,7 @@ cases=(
   "storm.q47script|3|^ERROR: .*not enough memory$"
   "create_sweep.q47script|0|^made once memory came back$"
   "host_copies.q47script|0|^dump: not enough memory, wide number: not enough memory$"
+  "comes_back.q47script|0|^a thread ran once memory came back$"
 )
 limits=(100000 150000 250000)
 

@@ -192,11 +192,15 @@ TEST_F(EngineThreadRefusedSound, FramesRefillStreamsUntilTheirThreadCanStart) {
   engine->Destroy();
 }
 
+class EngineThreadRefusedScript : public TempDirectoryTest {};
+
 // As the system's lack of memory, which a pcall catches; the thread is not
 // listed.
-TEST(EngineThreadRefused, AScriptThreadThatCannotStartIsTheScriptsMemoryError) {
+TEST_F(EngineThreadRefusedScript, AScriptThreadThatCannotStartIsTheScriptsMemoryError) {
+  const std::string script = m_root + "/empty.q47script";
+  SoundFixtures::WriteFile(script, {});
   const std::string code =
-      "local ok, message = pcall(q47app.createThread, q47app, 'refused', 'no_such_script.q47script', 0, nil, '')\n"
+      "local ok, message = pcall(q47app.createThread, q47app, 'refused', '" + script + "', 0, nil, '')\n"
       "answer = tostring(ok) .. ' ' .. tostring(message) .. ' ' .. tostring(q47app:threadExists('refused'))";
   {
     RefusedThreads::Scope refused;
