@@ -233,12 +233,14 @@ bool CreateFileBeside(const std::string& name, std::string& created) {
   while (attempt <= 100) {
     const std::string added = attempt == 1 ? std::string(".saving") : ".saving" + std::to_string(attempt);
     if (shorten && added.size() >= last) return false;
-    const std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
+    std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
     // The mode is a new file's, as the C library's fopen gives it.
     const int made = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (made >= 0) {
       close(made);
-      created = candidate;
+      // Handed over without a copy: a copy that found no memory would leave
+      // the file made with nobody to remove it.
+      created.swap(candidate);
       return true;
     }
     if (errno == ENAMETOOLONG && !shorten) {

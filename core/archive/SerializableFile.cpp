@@ -41,18 +41,27 @@ bool SaveSerializableFile(CSerializable& object, const std::string& name, bool t
   bool saved = false;
   std::string reason = "Error writing:" + name;
   if (Platform::CreateFileBeside(name, temporary)) {
+    // The new file goes however the save ends, out of memory too: each one
+    // left behind would hold one of the names a save of this file may use,
+    // until none is left. Its name is already the system's, so removing it
+    // needs no memory.
     try {
-      saved = text ? WriteWholeFile<CTextArchive>(object, temporary)
-                   : WriteWholeFile<CBinaryArchive>(object, temporary);
-    } catch (const CQ47Error& error) {
-      reason = error.what();
-    }
-    if (saved && std::rename(temporary.c_str(), name.c_str()) != 0) {
-      reason = "Error writing:" + name + ", cannot replace the old file";
-      saved = false;
+      try {
+        saved = text ? WriteWholeFile<CTextArchive>(object, temporary)
+                     : WriteWholeFile<CBinaryArchive>(object, temporary);
+      } catch (const CQ47Error& error) {
+        reason = error.what();
+      }
+      if (saved && std::rename(temporary.c_str(), name.c_str()) != 0) {
+        reason = "Error writing:" + name + ", cannot replace the old file";
+        saved = false;
+      }
+    } catch (...) {
+      std::remove(temporary.c_str());
+      throw;
     }
     if (saved) return true;
-    Platform::DeleteFile(temporary);
+    std::remove(temporary.c_str());
   }
   if (problem != nullptr)
     *problem = reason;
