@@ -325,18 +325,22 @@ void FilterFile(const char* inputPath, const char* outputPath, MakeFilter makeFi
   const std::string cannotWrite = std::string("FileSink: error opening file for writing: ") + outputPath;
   std::string temporary;
   if (!Platform::CreateFileBeside(outputPath, temporary)) CryptoFailure::Report(cannotWrite);
+  // The new file goes however this ends, out of memory too: each one left
+  // behind would hold one of the names beside the output until none is left.
+  // Its name is already the system's, so removing it needs no memory.
   try {
-    CryptoPP::FileSource source(inputPath, true, makeFilter(new CryptoPP::FileSink(temporary.c_str(), true)), true);
-  } catch (const CryptoPP::FileSink::OpenErr&) {
-    Platform::DeleteFile(temporary);
-    CryptoFailure::Report(cannotWrite);
-  } catch (const CryptoPP::Exception& error) {
-    Platform::DeleteFile(temporary);
-    CryptoFailure::Report(CryptoFailure::TextOf(error));
-  }
-  if (std::rename(temporary.c_str(), outputPath) != 0) {
-    Platform::DeleteFile(temporary);
-    CryptoFailure::Report(cannotWrite);
+    try {
+      CryptoPP::FileSource source(inputPath, true, makeFilter(new CryptoPP::FileSink(temporary.c_str(), true)),
+                                  true);
+    } catch (const CryptoPP::FileSink::OpenErr&) {
+      CryptoFailure::Report(cannotWrite);
+    } catch (const CryptoPP::Exception& error) {
+      CryptoFailure::Report(CryptoFailure::TextOf(error));
+    }
+    if (std::rename(temporary.c_str(), outputPath) != 0) CryptoFailure::Report(cannotWrite);
+  } catch (...) {
+    std::remove(temporary.c_str());
+    throw;
   }
 }
 

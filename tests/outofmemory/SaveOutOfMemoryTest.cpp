@@ -1,8 +1,8 @@
-// A world and a light's own file saved over older ones while the host's
-// allocations fail at each position in turn: every save leaves the old file
-// or the new one whole, and nothing beside it. A new file left behind by a
-// save that ran out of memory would hold one of the hundred names a save of
-// that file may use, and once all were held every save of it answered false.
+// Files written beside older ones while the host's allocations fail at each
+// position in turn: every write leaves the old file or the new one whole,
+// and nothing beside it. A new file left behind by a write that ran out of
+// memory would hold one of the hundred names a write of that file may use,
+// and once all were held every write of it failed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,4 +74,26 @@ TEST_F(SaveOutOfMemory, ALightsSavesLeaveTheOldFileOrTheNewOneAndNothingBeside) 
     }
   }
   RunChunk("q47world:unload()");
+}
+
+TEST_F(SaveOutOfMemory, AFileCompressedOverAnOlderOneLeavesOneOfThemAndNothingBeside) {
+  WriteFile("input.txt", std::string(20000, 'q'));
+  const auto compressTo = [&](const std::string& output) {
+    return "pcall(function() q47crypto:compressFileZLIB('" + Path("input.txt") + "', '" + Path(output) +
+           "') end)\n";
+  };
+  ASSERT_TRUE(RunChunk(compressTo("whole.z")));
+  const std::string whole = ReadFile("whole.z");
+  WriteFile("packed.z", "the older output");
+  const std::set<std::string> files = FilesUnder(m_root);
+  const std::string compress = compressTo("packed.z");
+  bool failed = true;
+  for (long succeeding = 0; failed; ++succeeding) {
+    FailingAllocation::FailOneAfter(succeeding);
+    RunChunk(compress);
+    failed = FailingAllocation::Stop();
+    ASSERT_EQ(files, FilesUnder(m_root)) << "after " << succeeding << " allocations";
+    const std::string output = ReadFile("packed.z");
+    ASSERT_TRUE(output == "the older output" || output == whole) << "after " << succeeding << " allocations";
+  }
 }
