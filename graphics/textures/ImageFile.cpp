@@ -3,6 +3,7 @@
 #include <irrlicht.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/FileSystem.h"
 
@@ -59,18 +60,29 @@ bool WriteImageFile(video::IVideoDriver* driver, video::IImage* image, const std
   std::string replaced, temporary;
   if (!Platform::FileToReplace(fileName, replaced) || !Platform::CreateFileBeside(replaced, temporary)) return false;
   bool written = false;
-  // Each writer that takes the extension in turn, the last added first, as
-  // the 3D engine asks them.
-  for (u32 i = driver->getImageWriterCount(); i-- > 0 && !written;) {
-    video::IImageWriter* writer = driver->getImageWriter(i);
-    if (writer == nullptr || !writer->isAWriteableFileExtension(name)) continue;
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) break;
-    CCheckedWriteFile out(file, name);
-    written = writer->writeImage(&out, image);
-    written = out.Close() && written;
+  // The new file goes however this ends, out of memory too (the writers
+  // allocate): each one left behind would hold one of the names beside the
+  // file until none is left. Its name is already the system's, so removing
+  // it needs no memory.
+  try {
+    // Each writer that takes the extension in turn, the last added first, as
+    // the 3D engine asks them.
+    for (u32 i = driver->getImageWriterCount(); i-- > 0 && !written;) {
+      video::IImageWriter* writer = driver->getImageWriter(i);
+      if (writer == nullptr || !writer->isAWriteableFileExtension(name)) continue;
+      // Closed here should the writer's file not be made.
+      std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(std::fopen(temporary.c_str(), "wb"), std::fclose);
+      if (opened == nullptr) break;
+      CCheckedWriteFile out(opened.get(), name);
+      opened.release();
+      written = writer->writeImage(&out, image);
+      written = out.Close() && written;
+    }
+    if (written && std::rename(temporary.c_str(), replaced.c_str()) == 0) return true;
+  } catch (...) {
+    std::remove(temporary.c_str());
+    throw;
   }
-  if (written && std::rename(temporary.c_str(), replaced.c_str()) == 0) return true;
-  Platform::DeleteFile(temporary);
+  std::remove(temporary.c_str());
   return false;
 }

@@ -5,11 +5,15 @@
 // and once all were held every write of it failed.
 #include <gtest/gtest.h>
 
+#include <irrlicht.h>
+
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 
 #include "FailingAllocation.h"
+#include "graphics/textures/ImageFile.h"
 #include "host/script/ScriptManager.h"
 #include "support/TempDirectoryTest.h"
 
@@ -96,4 +100,33 @@ TEST_F(SaveOutOfMemory, AFileCompressedOverAnOlderOneLeavesOneOfThemAndNothingBe
     const std::string output = ReadFile("packed.z");
     ASSERT_TRUE(output == "the older output" || output == whole) << "after " << succeeding << " allocations";
   }
+}
+
+TEST_F(SaveOutOfMemory, AnImageWrittenOverAnOlderOneLeavesOneOfThemAndNothingBeside) {
+  irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+  ASSERT_NE(nullptr, device);
+  irr::video::IVideoDriver* driver = device->getVideoDriver();
+  irr::video::IImage* image =
+      driver->createImage(irr::video::ECF_R8G8B8, irr::core::dimension2d<irr::u32>(64, 48));
+  ASSERT_NE(nullptr, image);
+  image->fill(irr::video::SColor(255, 200, 100, 50));
+  ASSERT_TRUE(WriteImageFile(driver, image, Path("whole.bmp")));
+  const std::string whole = ReadFile("whole.bmp");
+  WriteFile("shot.bmp", "the older picture");
+  const std::set<std::string> files = FilesUnder(m_root);
+  const std::string shot = Path("shot.bmp");
+  bool failed = true;
+  for (long succeeding = 0; failed; ++succeeding) {
+    FailingAllocation::FailOneAfter(succeeding);
+    try {
+      WriteImageFile(driver, image, shot);
+    } catch (const std::bad_alloc&) {
+    }
+    failed = FailingAllocation::Stop();
+    ASSERT_EQ(files, FilesUnder(m_root)) << "after " << succeeding << " allocations";
+    const std::string output = ReadFile("shot.bmp");
+    ASSERT_TRUE(output == "the older picture" || output == whole) << "after " << succeeding << " allocations";
+  }
+  image->drop();
+  device->drop();
 }
