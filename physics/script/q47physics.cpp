@@ -649,8 +649,9 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
   "pin, against the rotation setEntityRotation sets and getEntityRotation reads: with the pin 0 1 0, limits of -1 " \
   "and 60 let the y rotation go from 1 to -60 (from where it stood); 1 0 0 and 0 0 1 count against x and z, and a " \
   "pin turned round (0 -1 0) counts with the rotation; it counts on through whole turns (-1 and 270: 271 degrees)"
-#define Q47_PHYSICS_JOINT_LIMITS_ERROR(Class) \
-  "limits that are not below and above 0: \"[" #Class "::SetLimits] Invalid limits\" (a joint of that id is gone)"
+#define Q47_PHYSICS_JOINT_LIMITS_ERROR(Class)                                                                     \
+  "limits that are not below and above 0 (0, -0 and a value that is not a number among them): \"[" #Class \
+  "::SetLimits] Invalid limits\" (a joint of that id is gone)"
 
 // The functions in the order scripts have always seen them.
 void RegisterPhysicsModule(CScriptManager* manager) {
@@ -658,7 +659,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
   static const ScriptFunction<q47physics> functions[] = {
       {"init", &q47physics::init,
        "solverModel: 0 for the exact solver (10 passes), 2 to 10 for that many passes (other numbers are brought "
-       "into that range); frictionModel: accepted, without effect; staticFriction: the \"default\" type's friction "
+       "into that range), the rows of a joint with limits getting four times as many; frictionModel: accepted, without effect; staticFriction: the \"default\" type's friction "
        "at rest; dynamicFriction: its friction while sliding, at most the static one; elasticity: its bounce, 0 for "
        "none; minimumMass: entities of a smaller mass get no body (below 0 counts as 0); maximumMass: entities of "
        "this mass or more get a static body of their mesh's triangles (below the minimum counts as the minimum); "
@@ -666,9 +667,10 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "thread's priority, -2 (lowest) to 2 (highest), clamped; silent: true to answer false when the world cannot "
        "be made, false to raise an error | true when this script state has started physics (a second call does "
        "nothing and answers true); false when starting failed silently | Creates the physics world with the "
-       "\"default\" physics type and gives the entities of a world already loaded their bodies; the first call of "
+       "\"default\" physics type and gives the entities of a world already loaded their bodies and joints, but "
+       "not the physics types its file holds ([Starting](../guide/physics.md#starting)); the first call of "
        "another script state makes the world anew. An error while the loaded world gets its bodies (a WorldPhysicsLoad "
-       "handler's) leaves physics uninitialised. | not silent, with an update rate outside 1 to 1000, a friction "
+       "handler's) leaves physics uninitialised, the world's joints waiting for the next init. | not silent, with an update rate outside 1 to 1000, a friction "
        "that is not finite or a mass that is not a number: \"[CPhysicsEngine::Init] Failed to create the physics "
        "device.\""},
       {"isInitialised", &q47physics::isInitialised,
@@ -964,9 +966,12 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"createJointBallAndSocketLimited", &q47physics::createJointBallAndSocketLimited,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; pivot: \"x y z\", " Q47_PHYSICS_JOINT_FRAME "; coneAngle: "
        "how far, in degrees, the child's axis that lies along the direction when the joint is made may swing away "
-       "from it; direction: the cone's axis, \"x y z\", in the pivot's frame | " Q47_PHYSICS_JOINT_MADE " | Joins "
-       "the child by a ball and socket whose swing stays within the cone, stopping at its edge: a body driven or "
-       "thrown against it comes to rest there without bouncing back."},
+       "from it, above 0 (180 and more stops nothing); direction: the cone's axis, \"x y z\", in the pivot's frame "
+       "| " Q47_PHYSICS_JOINT_MADE " | Joins the child by a ball and socket whose swing stays within the cone, "
+       "stopping at its edge: a body driven or thrown against it comes to rest there without bouncing back. | a cone "
+       "that is not above 0 (negative, 0, -0, minus infinity or not a number) or a direction of no length (or one a "
+       "float cannot measure, 1e-30 0 0 say): \"[CBallAndSocketJoint::SetLimits] Invalid limits\" (a joint of that "
+       "id is gone)"},
       {"createJointUpVector", &q47physics::createJointUpVector,
        Q47_PHYSICS_JOINT_ID "; entityId: the entity to keep upright; pin: a direction in world coordinates, \"x y "
        "z\" | true when the joint is made; false, nothing changing, when entityId names no entity or one without a "
@@ -1048,8 +1053,11 @@ void RegisterPhysicsModule(CScriptManager* manager) {
                                     "bodies](../guide/physics.md#masses-and-bodies)). Moved bodies carry their "
                                     "entities, whose scene nodes follow on the next frame. Vectors travel as \"x y "
                                     "z\" texts with three decimals; lengths are world units, times seconds, joint "
-                                    "angles degrees. Joints and physics types are saved with the world, but not "
-                                    "what bodies are doing. It runs on Bullet, keeping Newton's rules where a "
+                                    "angles degrees. Joints ([Joints](../guide/physics.md#joints)) and physics "
+                                    "types are saved with the world, but not what bodies are doing ([Saving and "
+                                    "loading](../guide/world.md#saving-and-loading)). The step publishes Activated, "
+                                    "LeaveWorld and the collision events, on the physics thread while run runs "
+                                    "([Who publishes on which thread](../guide/running.md#who-publishes-on-which-thread)). It runs on Bullet, keeping Newton's rules where a "
                                     "script sees them ([Differences](../differences.md#physics)); a call that finds "
                                     "no memory for a world, body or joint raises \"not enough memory\" and leaves "
                                     "nothing half made ([Out of memory](../guide/errors.md#out-of-memory))."));
