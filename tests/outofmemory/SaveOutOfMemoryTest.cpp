@@ -1,8 +1,8 @@
 // Files written beside older ones while the host's allocations fail at each
 // position in turn: every write leaves the old file or the new one whole,
-// and nothing beside it. A new file left behind by a write that ran out of
-// memory would hold one of the hundred names a write of that file may use,
-// and once all were held every write of it failed.
+// nothing beside it, and no file open. A new file left behind by a write
+// that ran out of memory would hold one of the hundred names a write of that
+// file may use, and once all were held every write of it failed.
 #include <gtest/gtest.h>
 
 #include <irrlicht.h>
@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "FailingAllocation.h"
+#include "AllocationSweep.h"
 #include "graphics/textures/ImageFile.h"
 #include "host/script/ScriptManager.h"
 #include "support/TempDirectoryTest.h"
@@ -115,6 +115,7 @@ TEST_F(SaveOutOfMemory, AnImageWrittenOverAnOlderOneLeavesOneOfThemAndNothingBes
   WriteFile("shot.bmp", "the older picture");
   const std::set<std::string> files = FilesUnder(m_root);
   const std::string shot = Path("shot.bmp");
+  const long open = OpenDescriptors();
   bool failed = true;
   for (long succeeding = 0; failed; ++succeeding) {
     FailingAllocation::FailOneAfter(succeeding);
@@ -126,6 +127,7 @@ TEST_F(SaveOutOfMemory, AnImageWrittenOverAnOlderOneLeavesOneOfThemAndNothingBes
     ASSERT_EQ(files, FilesUnder(m_root)) << "after " << succeeding << " allocations";
     const std::string output = ReadFile("shot.bmp");
     ASSERT_TRUE(output == "the older picture" || output == whole) << "after " << succeeding << " allocations";
+    ASSERT_EQ(open, OpenDescriptors()) << "after " << succeeding << " allocations";
   }
   image->drop();
   device->drop();
