@@ -949,7 +949,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "stays between the two, " Q47_PHYSICS_JOINT_STOPS ". | " Q47_PHYSICS_JOINT_LIMITS_ERROR(CustomCorkScrew)},
       {"setJointMotor", &q47physics::setJointMotor,
        "id: a joint's id; acceleration: the turning acceleration about the pin, in radians per second squared; "
-       "damping: how strongly, per second, the turning speed against the parent is braked | true for a hinge or "
+       "damping: how strongly, per second, the turning speed against the parent is braked: the speed settles at "
+       "acceleration / damping, which any damping brings it towards and never past within a step | true for a hinge or "
        "corkscrew; false for other kinds or a value that is not a number | Drives the joint's turning for good; a "
        "hinge's or corkscrew's limits then no longer apply. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"createJointSlider", &q47physics::createJointSlider,
