@@ -188,12 +188,39 @@ const float kLimitSlack = 0.02f;
 // worked out from.
 const float kMovedAngle = 1e-4f;
 const float kMovedSlide = 1e-4f;
+// A limit a record reads as 0, from either side, stands for one too small
+// for the text form's six decimals (below half a millionth, a hinge's 3e-5
+// degrees): it comes back as the smallest a float holds, which holds the
+// child as the tiny limit did.
+const float kSmallestLimit = std::numeric_limits<float>::min();
+// Directions whose components all lie below this lose their way in the text
+// form's six decimals: they are written longer (see Legible).
+const float kShortDirection = 1e-3f;
+
 // A kept frame whose pin lies farther than this off the joint's (30
 // degrees), or whose origin lies farther from the pivot than the child
 // itself (and than 1), no joint has left: the file is damaged.
 const float kPinOff = 0.5235988f;
 
 float Length(const CVector3f& v) { return std::sqrt(Dot(v, v)); }
+
+// A direction as a record writes it: one whose every component lies below a
+// thousandth, which the text form would write as 0 0 0 or turn (a tiny pin
+// came back as no pin, and its joint held nothing), is written longer by the
+// power of two that brings its largest component between 1 and 2. A float
+// keeps that exactly, and every joint reads its pins and cone's direction
+// as directions only.
+CVectorValue Legible(const CVectorValue& v) {
+  const float largest = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+  if (!(largest > 0) || !(largest < kShortDirection)) return v;
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  CVectorValue longer = v;
+  longer.x = std::ldexp(v.x, 1 - exponent);
+  longer.y = std::ldexp(v.y, 1 - exponent);
+  longer.z = std::ldexp(v.z, 1 - exponent);
+  return longer;
+}
 
 CMatrix4f FrameOf(const float* m) {
   CMatrix4f frame;
@@ -428,11 +455,11 @@ bool CJoint::Write(CArchive& archive) {
   auto keyed = [&](const char* key) { return archive.Write(key) && archive.WriteSpaces(1); };
   auto vector = [&](const CVectorValue& v) { return keyed(v.m_key.c_str()) && v.WriteValue(archive) && archive.NewLine(0); };
   return archive.Write("Joint{") && archive.NewLine(1) && keyed("-Id") && archive.Write(m_id) && archive.NewLine(0) &&
-         keyed("-Type") && archive.Write(type) && archive.NewLine(0) && vector(m_pivot) && vector(m_childPin) &&
-         vector(m_parentPin) && keyed("-ChildId") && archive.Write(m_childId) && archive.NewLine(0) &&
+         keyed("-Type") && archive.Write(type) && archive.NewLine(0) && vector(m_pivot) && vector(Legible(m_childPin)) &&
+         vector(Legible(m_parentPin)) && keyed("-ChildId") && archive.Write(m_childId) && archive.NewLine(0) &&
          keyed("-ParentId") && archive.Write(m_parentId) && archive.NewLine(0) &&
          archive.WriteKeyedBool("-LimitsEnabled", m_limitsEnabled) && archive.WriteKeyedFloat("-MinLimit", m_minLimit) &&
-         archive.WriteKeyedFloat("-MaxLimit", m_maxLimit) && vector(m_direction) &&
+         archive.WriteKeyedFloat("-MaxLimit", m_maxLimit) && vector(Legible(m_direction)) &&
          archive.WriteKeyedFloat("-GearRatio", m_gearRatio) &&
          archive.WriteKeyedBool("-MotorEnabled", m_motorEnabled) &&
          archive.WriteKeyedFloat("-AngularAcceleration", m_angularAcceleration) && keyed("-AngularDamping") &&
@@ -484,6 +511,10 @@ bool CJoint::Read(CArchive& archive) {
   archive.Read(m_minLimit);
   archive.Expect("-MaxLimit");
   archive.Read(m_maxLimit);
+  if (m_limitsEnabled && m_type <= kBallAndSocket) {
+    if (m_minLimit == 0 && m_type != kBallAndSocket) m_minLimit = -kSmallestLimit;
+    if (m_maxLimit == 0) m_maxLimit = kSmallestLimit;
+  }
   const bool taken = m_type == kHinge
                          ? CustomHinge::LimitsValid(m_minLimit * kJointToDegrees, m_maxLimit * kJointToDegrees)
                          : CustomCorkScrew::LimitsValid(m_minLimit, m_maxLimit);
