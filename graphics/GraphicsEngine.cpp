@@ -146,6 +146,9 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
     device = CreateDevice(driver->type, width, height, m_bits, fullscreen, stencil, vsync, antialias);
   if (device != nullptr) {
     m_device = device;
+    // What the device made for itself (the built-in font's texture, which
+    // the font holds) leaves the table of texture names, the scripts' space.
+    device->getVideoDriver()->removeAllTextures();
     RegisterLevelLoader(device);
     SetWindowCaption(m_caption);
     device->getLogger()->setLogLevel(ELL_ERROR);

@@ -26,14 +26,15 @@
 #include <cryptopp/zlib.h>
 
 #include "core/Q47Error.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "modules/BoundedStringSink.h"
 #include "modules/CryptoFailure.h"
 #include "modules/CryptoSource.h"
 #include "modules/MD5MAC.h"
+#include "platform/FileBeside.h"
 #include "platform/FileIdentity.h"
-#include "platform/FileSystem.h"
 
 namespace Q47 {
 namespace {
@@ -314,30 +315,25 @@ void RefuseSameFile(const char* inputPath, const char* outputPath) {
 }
 
 // Runs the input file through the filter that `makeFilter` builds around a
-// sink. The output is written whole into a new file beside its place
-// ("<output>.saving", or a name beside it that nothing held) and only then
-// renamed over it: a missing or damaged input, or a write that fails, leaves
-// an older output file as it was, and whatever else stands beside it, and no
-// file of its own.
+// sink. The output is written whole beside its place and only then renamed
+// over it (Platform::CFileBeside): a missing or damaged input, or a write
+// that fails, leaves an older output file as it was, and whatever else
+// stands beside it, and no file of its own.
 template <class MakeFilter>
 void FilterFile(const char* inputPath, const char* outputPath, MakeFilter makeFilter) {
   RefuseSameFile(inputPath, outputPath);
   const std::string cannotWrite = std::string("FileSink: error opening file for writing: ") + outputPath;
-  std::string temporary;
-  if (!Platform::CreateFileBeside(outputPath, temporary)) CryptoFailure::Report(cannotWrite);
+  Platform::CFileBeside output;
+  if (!output.Open(outputPath)) CryptoFailure::Report(cannotWrite);
   try {
-    CryptoPP::FileSource source(inputPath, true, makeFilter(new CryptoPP::FileSink(temporary.c_str(), true)), true);
+    CryptoPP::FileSource source(inputPath, true, makeFilter(new CryptoPP::FileSink(output.Path().c_str(), true)),
+                                true);
   } catch (const CryptoPP::FileSink::OpenErr&) {
-    Platform::DeleteFile(temporary);
     CryptoFailure::Report(cannotWrite);
   } catch (const CryptoPP::Exception& error) {
-    Platform::DeleteFile(temporary);
     CryptoFailure::Report(CryptoFailure::TextOf(error));
   }
-  if (std::rename(temporary.c_str(), outputPath) != 0) {
-    Platform::DeleteFile(temporary);
-    CryptoFailure::Report(cannotWrite);
-  }
+  if (!output.Commit()) CryptoFailure::Report(cannotWrite);
 }
 
 }  // namespace
@@ -632,13 +628,13 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; damaged data "
        "or more than 64 MiB of output: \"[Cryptographic ERROR] ...\""},
       {"compressFileZLIB", &q47crypto::compressFileZLIB,
-       "inputPath: the file to compress; outputPath: the zlib file to write, replaced only once written whole | "
-       "true | Compresses a file into a zlib file. | a missing input, the output being the input, or a failed "
-       "write: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
+       "inputPath: the file to compress; outputPath: the zlib file to write: " Q47_SAVE_BESIDE " | true | "
+       "Compresses a file into a zlib file. | a missing input, the output being the input, a failed write or an "
+       "output a save may not replace: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
       {"decompressFileZLIB", &q47crypto::decompressFileZLIB,
-       "inputPath: the zlib file; outputPath: the file to write, replaced only once written whole | true | "
-       "Decompresses a zlib file. | a missing or damaged input, the output being the input, or a failed write: "
-       "\"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
+       "inputPath: the zlib file; outputPath: the file to write: " Q47_SAVE_BESIDE " | true | Decompresses a zlib "
+       "file. | a missing or damaged input, the output being the input, a failed write or an output a save may "
+       "not replace: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
       {"encryptDES", &q47crypto::encryptDES,
        "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; passphrase: "
        "the passphrase, up to its first zero byte | the result's bytes: upper-case hex text while hex output is on, "

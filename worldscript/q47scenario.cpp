@@ -135,7 +135,8 @@ void RegisterScenarioModule(CScriptManager* manager) {
       {"save", &q47scenario::save,
        "directory: the folder that holds scenarios; name: the scenario's folder in it; fileName: the data file; "
        "mode: \"TEXT\" for text records, anything else (or nothing) for the binary form | true when the data file "
-       "was written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT " | Publishes ScenarioSave, makes "
+       "was written (a failed save keeps the old file); " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT
+       " | Publishes ScenarioSave, makes "
        "the folder and file the scenario's (copying the previous folder's files into a new folder) and writes the "
        "data file; a scenario that had no folder of its own copies nothing."},
       {"unload", &q47scenario::unload,

@@ -62,7 +62,7 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"save", &q47world::save, ScriptOwnLocking(),
        "directory: the folder to hold the world's folder; name: the world's folder name; fileName: the world file in "
        "that folder; " Q47_WORLD_SAVE_MODE " | true when the file was written whole; false when it was not (an old "
-       "file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
+       "file stays as it was); " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
        "writes the world file, with its entities, data bag, sky, fog, physics types and joints (not the selection); a "
        "world saved into "
        "another folder has its old folder's files copied there first, while one that had no folder of its own "
@@ -325,7 +325,8 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"setEntityEditMode", &q47world::setEntityEditMode,
        "id: an entity's id; editMode: true to edit, false to stop | | Sets the entity's edit mode and refreshes it: "
        "a waypoint draws or stops drawing its connections at once, while markers are made or taken away only when "
-       "the entity is next added (set the mode, then add). | " Q47_WORLD_NOT_FOUND},
+       "the entity is next added (set the mode, then add); a frame in which another thread holds the world lock goes "
+       "without a waypoint's and a camera's lines ([Edit mode](../guide/world.md#edit-mode)). | " Q47_WORLD_NOT_FOUND},
       {"refreshEntity", &q47world::refreshEntity,
        "id: an entity's id | | Applies the entity's stored state again to its scene node, body and sounds, where it "
        "has them. | " Q47_WORLD_NOT_FOUND},
@@ -363,7 +364,7 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"saveEntity", &q47world::saveEntity,
        "id: an entity's id; fileName: the file to write, exactly as given (no search path, no extension added); "
        Q47_WORLD_SAVE_MODE " | true when the file was written whole; false otherwise, also for an id no map holds "
-       "(an old file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Saves the entity alone, as its kind's load "
+       "(an old file stays as it was); " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Saves the entity alone, as its kind's load "
        "function reads it."},
       {"attachToEntity", &q47world::attachToEntity,
        "id: the entity to attach; parentId: the entity to hang it from; joint: a joint of the parent's animated "
@@ -476,7 +477,7 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a water's id | the waves' height (0 at start) | Returns the water's wave height. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"setWaterWaveHeight", &q47world::setWaterWaveHeight,
-       "id: a water's id; height: world units | | Sets the waves' height, which the water takes when it is added. A "
+       "id: a water's id; height: world units (one that is not finite lays the water flat) | | Sets the waves' height, which the water takes when it is added. A "
        "water draws its model (setEntityModelName): a flat grid of many vertices, placed, turned and scaled as the "
        "entity is, whose vertices rise and fall by up to twice the height (times the y scale) as the waves pass (a "
        "grid with vertices only at its corners hardly moves); a water without a model draws nothing. | "
@@ -485,15 +486,15 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a water's id | the waves' length (0 at start) | Returns the water's wave length. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"setWaterWaveLength", &q47world::setWaterWaveLength,
-       "id: a water's id; length: in the model's own units (before the entity's scale); 0 (as at start) for no "
-       "waves | | Sets the waves' length, which the water takes when it is added. | "
+       "id: a water's id; length: in the model's own units (before the entity's scale); 0 (as at start), or a "
+       "length that is not finite, for no waves | | Sets the waves' length, which the water takes when it is added. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"getWaterWaveSpeed", &q47world::getWaterWaveSpeed,
        "id: a water's id | the waves' speed setting (0 at start) | Returns the water's wave speed. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"setWaterWaveSpeed", &q47world::setWaterWaveSpeed,
-       "id: a water's id; speed: milliseconds per unit of the waves' phase (larger is slower); 0 (as at start) for "
-       "waves that stand still | | Sets the waves' speed, which the water takes when it is added. | "
+       "id: a water's id; speed: milliseconds per unit of the waves' phase (larger is slower); 0 (as at start), or a "
+       "speed that is not finite, for waves that stand still | | Sets the waves' speed, which the water takes when it is added. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       Q47_WORLD_KIND_FUNCTIONS(Terrain, terrain, CTerrain, ""),
       {"getTerrainHeightMapName", &q47world::getTerrainHeightMapName,
@@ -508,7 +509,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "times the y scale above the position's y. Only whole patches are made: where N - 1 is not a multiple of the "
        "patch size less 1 (129 pixels fit every patch size), the last pixels are left out (100 pixels with patch size "
        "17 make ground 96 times the scale long). A terrain is meant to lie unturned: a rotation turns its picture and "
-       "its box about its centre, but not getTerrainHeight or its body. | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
+       "its box about its centre, but its body about its position, and getTerrainHeight then answers for neither "
+       "([Terrains and waters](../guide/world.md#terrains-and-waters)). | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"getTerrainPatchSize", &q47world::getTerrainPatchSize,
        "id: a terrain's id | the vertices along a patch's side: 9, 17 (at start), 33, 65 or 129 | Returns the "
        "terrain's patch size. | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
@@ -708,7 +710,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        Q47_WORLD_NAVIGATOR_HANDLE " | true; false for 0 | Destroys the navigator. | " Q47_WORLD_NAVIGATOR_NOT_FOUND},
       {"addWaypointNavigatorStart", &q47world::addWaypointNavigatorStart,
        Q47_WORLD_NAVIGATOR_HANDLE " (nothing happens); waypointId: a waypoint to start from | | Adds a start; a "
-       "search may have several. | " Q47_WORLD_NAVIGATOR_NOT_FOUND "; " Q47_WORLD_KIND_NOT_FOUND(waypoint)},
+       "search may have several. A start added once a search has ended (found a path or failed, also for want of "
+       "a start) is not searched: the search answers as it ended until resetWaypointNavigator, which forgets that "
+       "start too, so reset first and then add the starts. | " Q47_WORLD_NAVIGATOR_NOT_FOUND "; " Q47_WORLD_KIND_NOT_FOUND(waypoint)},
       {"setWaypointNavigatorGoal", &q47world::setWaypointNavigatorGoal,
        Q47_WORLD_NAVIGATOR_HANDLE " (nothing happens); waypointId: the waypoint to reach | | Sets the goal. | "
        Q47_WORLD_NAVIGATOR_NOT_FOUND "; " Q47_WORLD_KIND_NOT_FOUND(waypoint)},
@@ -717,7 +721,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "goal; a new start is needed before the next search. | " Q47_WORLD_NAVIGATOR_NOT_FOUND},
       {"doWaypointNavigatorSearch", &q47world::doWaypointNavigatorSearch,
        Q47_WORLD_NAVIGATOR_HANDLE " | true when a path was found; false when none exists, and for 0 | Searches until "
-       "it finds a path of least total cost from a start to the goal, or runs out of waypoints. | "
+       "it finds a path of least total cost from a start to the goal, or runs out of waypoints (at once without a "
+       "start). Once it has ended it answers the same at once, searching nothing, until resetWaypointNavigator. | "
        Q47_WORLD_NAVIGATOR_SEARCH_ERRORS},
       {"doWaypointNavigatorSearchStep", &q47world::doWaypointNavigatorSearchStep,
        Q47_WORLD_NAVIGATOR_HANDLE " | false once the search has failed, and for 0; true otherwise | Makes at most "
@@ -767,7 +772,9 @@ void RegisterWorldModule(CScriptManager* manager) {
                                     "and scales travel as \"x y z\" texts with three decimals, colours as \"r g b "
                                     "a\" (0 to 1) with two; ids are compared exactly. A function given an id that "
                                     "no entity (of its kind) has raises \"[CWorldMap::GetUnit] Unit not found.\" "
-                                    "unless it says otherwise; callbacks are global functions named by the script."));
+                                    "unless it says otherwise; callbacks are global functions named by the script. "
+                                    "Waypoint navigators are numbers of live objects ([Numbers of live "
+                                    "objects](README.md#numbers-of-live-objects))."));
 }
 
 #undef Q47_WORLD_NOT_FOUND

@@ -179,6 +179,13 @@ std::string q47graphics::getRenderTargetCameraId(std::string id) {
   "offset and ends where q47misc:createRay says for the same screen point (the pointer's: q47mouse:getX and "        \
   "getY)"
 
+// The argument of the functions that find a texture by its name.
+#define Q47_TEXTURE_NAME                                                                                          \
+  "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded " \
+  "on first use (a file not found is named once on standard error); names compare without regard to case, and "  \
+  "the textures the host makes for itself (render targets', the built-in font's, a level's lightmaps) have none "  \
+  "a script can give"
+
 void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(ScriptClassBinder& binder)) {
   using Q47::q47graphics;
   static const ScriptFunction<q47graphics> functions[] = {
@@ -243,8 +250,11 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "loaded; false when no such file is found or it holds no GUI | Creates the controls and settings of a GUI file "
        "under the current GUI parent. | a name that finds a folder: \"[CGuiManager::Load] Gui definition is not a "
        "file: PATH\"; a file that includes itself: \"[CGuiManager::Load] Gui definition file includes itself: PATH\"; "
-       "includes nested 16 deep: \"[CGuiManager::Load] Gui definition files nested too deeply: PATH\"; a broken file: "
-       "the archive's \"Error reading:...\""},
+       "includes nested 16 deep: \"[CGuiManager::Load] Gui definition files nested too deeply: PATH\"; sub-menus "
+       "nested deeper than 32: \"[CGuiManager::Read] Sub-menus nested too deeply:N\"; \"Gui{\" blocks of pages and "
+       "tabs nested deeper than 32: \"[CGuiManager::Read] Gui definition nested too deeply\"; a broken file, or one cut "
+       "short (in a list of Menu, Toolbar, Resolutions or TabControl records too): the archive's \"Error "
+       "reading:...\" ([GUI files](../guide/gui.md#gui-files))"},
       {"remove", &q47graphics::removeGui, " | | Removes the GUI as removeGui does."},
       {"removeGui", &q47graphics::removeGui,
        " | | Removes the controls under the current GUI parent (every control unless setGuiParent chose another) with "
@@ -254,7 +264,7 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "fileName: the file, written under exactly that name (\".q47gui\" added to a name without extension); format: "
        "\"TEXT\" for a text file, anything else (or nothing) for a binary file | true when written; false when the "
        "file cannot be written (the old file stays as it was), and before init, when there is no GUI to save and "
-       "the file is left as it was; " Q47_TEXT_SAVE_LIMIT " | Saves "
+       "the file is left as it was; " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Saves "
        "the controls under the current GUI parent (windows and what they hold are left out) with the back colour, "
        "tooltip settings, font aliases, screen fader and skin."},
       {"loadFont", &q47graphics::loadFont,
@@ -284,19 +294,21 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"draw", &q47graphics::draw,
        " | | Draws one frame without reading window input: waits for the frame pace set by init, publishes "
        "DrawPreScene, DrawPostScene, DrawPreGui and DrawPostGui around the scene and the GUI, then Tick; nothing "
-       "before init. | an error of an event handler that its NAME_OnError handler does not take"},
+       "before init. Physics does not step on its own between such frames: the script steps it with "
+       "q47physics:update, and so replays exactly ([Steps and frames](../guide/physics.md#steps-and-frames)). | an error of an event handler that its NAME_OnError handler does not take"},
       {"screenShot", &q47graphics::screenShot,
        "fileName: the image file, written under exactly that name in the format of its extension (such as \".png\", "
-       "\".bmp\", \".jpg\" or \".tga\"); a file of that name is replaced only once the new one is written whole, "
-       "as saves are | true when written; false without a device, on the null driver or when the file cannot be "
-       "written whole (a full disk), an older file then left as it was | Saves what the window shows, opaque (red, green and blue; no alpha, whatever alpha the "
+       "\".bmp\", \".jpg\" or \".tga\") | true when written; false without a device, on the null driver or when "
+       "the file cannot be written whole (a full disk), an older file then left as it was; " Q47_SAVE_BESIDE " | Saves what the window shows, opaque (red, green and blue; no alpha, whatever alpha the "
        "drawing left): the frame last drawn, or inside a draw phase the frame as drawn so far; on OPENGL it is read "
        "from the buffer the frame is drawn into."},
       {"clearCache", &q47graphics::clearCache,
        " | | Frees every loaded texture and mesh and removes every render target; texture lock handles end, and "
        "entities show no texture until they are refreshed."},
       {"getNumberOfLoadedTextures", &q47graphics::getNumberOfLoadedTextures,
-       " | the number of textures the video driver holds; 0 without a device | Counts the loaded textures."},
+       " | the number of textures the video driver holds by name, made or loaded for scripts, models, fonts and "
+       "GUI files, none of those the host makes for itself (render targets', the built-in font's, a level's "
+       "lightmaps); 0 without a device | Counts the loaded textures."},
       {"getNumberOfLoadedMeshes", &q47graphics::getNumberOfLoadedMeshes,
        " | the number of meshes in the mesh cache; 0 without a device | Counts the loaded models."},
       {"setAmbientColor", &q47graphics::setAmbientColor,
@@ -465,22 +477,23 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "on: true to give textures loaded from now on mip maps | | Sets the video driver's texture flag for mip maps; "
        "nothing without a device."},
       {"addLowLevelShader", &q47graphics::addLowLevelShader,
-       "vertexFile: the vertex program's file (assembly), found along the search paths; a name not found means no "
+       "vertexFile: the vertex program's file (ARB assembly), found along the search paths; a name not found means no "
        "vertex program; pixelFile: the pixel program's file, found likewise; a name not found means no pixel program; "
        "baseMaterial: the material type whose render states the new one takes (0 solid) | the new material type, for "
-       "setEntityMaterialType; -1 without a device or shader support, or when a program fails | Adds a material type "
-       "made of shader programs, whose constants are set on every draw: the inverse world matrix in registers 0 to 3, "
+       "setEntityMaterialType; -1 without a device or shader support (only the OPENGL driver has it: NULL and "
+       "SOFTWARE answer -1), or when a program fails | Adds a material type made of shader programs, whose constants are set on every draw: the inverse world matrix in registers 0 to 3, "
        "world-view-projection in 4 to 7, the active camera's position in 8, the colour 0 1 1 0 in 9 and the transposed "
        "world matrix in 10 to 13; the lines \"Vertex Shader:PATH\" and \"Pixel Shader:PATH\" go to standard output "
        "first."},
       {"addHighLevelShader", &q47graphics::addHighLevelShader,
-       "vertexFile: the vertex program's file (GLSL or HLSL), found along the search paths; a name not found means no "
+       "vertexFile: the vertex program's file (GLSL on the OPENGL driver), found along the search paths; a name not found means no "
        "vertex program; vertexEntry: the name of its entry function; vertexTarget: its compile target (0 vs_1_1, 1 "
        "vs_2_0, 2 vs_2_a, 3 vs_3_0); pixelFile: the pixel program's file, found likewise; a name not found means no "
        "pixel program; pixelEntry: the name of its entry function; pixelTarget: its compile target (0 ps_1_1, 1 "
        "ps_1_2, 2 ps_1_3, 3 ps_1_4, 4 ps_2_0, 5 ps_2_a, 6 ps_2_b, 7 ps_3_0); baseMaterial: the material type whose "
        "render states the new one takes (0 solid) | the new material type, for setEntityMaterialType; -1 without a "
-       "device or shader support, or when a program fails | Adds a material type made of high-level shader programs, "
+       "device or shader support (only the OPENGL driver has it: NULL and SOFTWARE answer -1), or when a program "
+       "fails | Adds a material type made of high-level shader programs, "
        "whose uniforms are set on every draw: mInvWorld, mWorldViewProj, mTransWorld (the inverse, projected and "
        "transposed world matrices), mLightPos (the active camera's position) and mLightColor (0 1 1 0)."},
       {"createTexture", &q47graphics::createTexture,
@@ -490,38 +503,33 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "every texture A8R8G8B8, with alpha, whatever is asked (getTextureColorFormat answers 3), and a texture whose "
        "memory cannot be cleared is not made, on every driver | true when the texture was made; false for another "
        "format, without a device, or for a name that already finds a texture (made before, or an image file loaded "
-       "under it), which keeps it | Makes an empty texture, every pixel 0, found by its name as any texture is."},
+       "under it, in any case of its letters), which keeps it; the textures the host makes for itself (render "
+       "targets', the built-in font's, a level's lightmaps) take no name a script gives | Makes an empty texture, "
+       "every pixel 0, found by its name as any texture is."},
       {"getTextureOriginalSize", &q47graphics::getTextureOriginalSize,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | \"width height\" in pixels of the image "
+       Q47_TEXTURE_NAME " | \"width height\" in pixels of the image "
        "before the driver fitted it: the image file's size, or the size the texture was made with (SOFTWARE keeps "
        "textures at powers of two no larger than that, such as 16 16 for 28 28); nil when there is no such texture | "
        "Returns a texture's original size."},
       {"getTextureSize", &q47graphics::getTextureSize,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | \"width height\" in pixels as the driver "
+       Q47_TEXTURE_NAME " | \"width height\" in pixels as the driver "
        "holds it (SOFTWARE fits textures to powers of two no larger than the image); nil when there is no such texture | "
        "Returns a texture's size."},
       {"getTexturePitch", &q47graphics::getTexturePitch,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | the bytes of one row of its locked memory; 0 "
+       Q47_TEXTURE_NAME " | the bytes of one row of its locked memory; 0 "
        "when there is no such texture | Returns a texture's pitch."},
       {"getTextureColorFormat", &q47graphics::getTextureColorFormat,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | its colour format: 0 A1R5G5B5, 1 R5G6B5, 2 "
+       Q47_TEXTURE_NAME " | its colour format: 0 A1R5G5B5, 1 R5G6B5, 2 "
        "R8G8B8, 3 A8R8G8B8, higher numbers the driver's own; 0 when there is no such texture | Returns a texture's "
        "colour format."},
       {"getTextureMipMapsExist", &q47graphics::getTextureMipMapsExist,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | true when the texture has mip maps; false "
+       Q47_TEXTURE_NAME " | true when the texture has mip maps; false "
        "when there is no such texture | Tells whether a texture has mip maps."},
       {"textureMipMapsRegenerate", &q47graphics::textureMipMapsRegenerate,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | true when the texture exists and has mip maps "
+       Q47_TEXTURE_NAME " | true when the texture exists and has mip maps "
        "| Builds a texture's mip maps anew from its picture."},
       {"textureLock", &q47graphics::textureLock,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | a lock handle; 0 when there is no such "
+       Q47_TEXTURE_NAME " | a lock handle; 0 when there is no such "
        "texture, a live handle locks it already or the driver gives no pixel memory (the null driver) | Locks a "
        "texture's pixels for textureGetPixel, textureSetPixel, textureWriteData and aviWriteData; the handle lives "
        "until textureUnlock, clearCache or destroy."},

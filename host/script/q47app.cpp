@@ -491,6 +491,13 @@ bool q47app::isDebugging() { return false; }
 
 }  // namespace Q47
 
+// Shared by the rows of the two thread starts.
+#define Q47_APP_THREAD_SCRIPT_ERRORS                                                                               \
+  "a script file that is not found: \"[CScriptManager::LoadFile] Failed to find file:NAME\"; one that cannot be " \
+  "read (a folder, no permission): \"[LUA ERROR] Failed to load:PATH\"; a syntax error: \"[LUA ERROR] Syntax "    \
+  "error:MESSAGE\"; an error of its top level. The name stays registered, not running, until stopThread or "       \
+  "another thread of that name: threadExists answers true and threadRunning false"
+
 void RegisterAppModule(CScriptManager* manager) {
   using Q47::q47app;
   static const ScriptFunction<q47app> functions[] = {
@@ -581,8 +588,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "file\"; the options stay as they were"},
       {"saveOptions", &q47app::saveOptions,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
-       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
-       " | Saves the application's options."},
+       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_SAVE_BESIDE
+       "; " Q47_TEXT_SAVE_LIMIT " | Saves the application's options."},
       {"clearOptions", &q47app::clearOptions, " | true | Removes every option."},
       {"clearOption", &q47app::clearOption,
        "section: the option's section; key: the option's name in it | true when the option is absent afterwards | "
@@ -651,8 +658,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "found but unreadable or cut short: the archive's \"Error reading:NAME...\", and nothing of it is added"},
       {"saveTranslations", &q47app::saveTranslations,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
-       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
-       " | Saves the translation table."},
+       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_SAVE_BESIDE
+       "; " Q47_TEXT_SAVE_LIMIT " | Saves the translation table."},
       {"setTranslation", &q47app::setTranslation,
        "section: the translation's section; key: its name; value: the translated text | true | Sets one translation."},
       {"clearTranslations", &q47app::clearTranslations, " | true | Removes every translation."},
@@ -726,16 +733,17 @@ void RegisterAppModule(CScriptManager* manager) {
        "script's OnThreadRun, copied into the thread's state (tables by contents; functions and userdata become "
        "nil); continueFunction: the name of a function asked with the thread's name, in the thread's state first "
        "and then in the caller's, whether to run again when OnThreadRun has run; \"\" for none | the thread's name "
-       "| Starts a script thread that calls OnThreadRun(parameter) once. | a script file that cannot be found or "
-       "loaded (the name stays registered, not running)"},
+       "| Starts a script thread that calls OnThreadRun(parameter) once. | " Q47_APP_THREAD_SCRIPT_ERRORS},
       {"createPeriodicThread", &q47app::createPeriodicThread,
-       "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first; script: the "
-       "script file the thread loads into a script state of its own; periodMs: the period in milliseconds; "
+       "name: the thread's name (\"\" for a new UUID text), answered also when nothing starts, as createThread's "
+       "is; a thread of that name is stopped first, other threads coming into the caller's script state while it "
+       "waits; script: the script file the thread loads into a script state of its own, made on the calling thread "
+       "as createThread's is ([Script threads](../guide/running.md#script-threads)); periodMs: the period in milliseconds; "
        "priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to OnThreadRun, "
-       "copied into the thread's state; continueFunction: the name of a function asked with the thread's name "
-       "whether to run again once OnThreadRun has returned false; \"\" for none | the thread's name | Starts a "
-       "script thread that calls OnThreadRun(parameter) once per period for as long as it returns true. | a script "
-       "file that cannot be found or loaded (the name stays registered, not running)"},
+       "copied into the thread's state (tables by contents; functions and userdata become nil); continueFunction: the "
+       "name of a function asked with the thread's name whether to run again once OnThreadRun has returned false; \"\" "
+       "for none | the thread's name | Starts a script thread that calls OnThreadRun(parameter) once per period for as "
+       "long as it returns true. | " Q47_APP_THREAD_SCRIPT_ERRORS},
       {"threadExists", &q47app::threadExists,
        "name: a thread's name | true when a thread of that name is registered | Tells whether the thread exists."},
       {"threadRunning", &q47app::threadRunning,

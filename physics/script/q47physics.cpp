@@ -659,7 +659,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
   static const ScriptFunction<q47physics> functions[] = {
       {"init", &q47physics::init,
        "solverModel: 0 for the exact solver (10 passes), 2 to 10 for that many passes (other numbers are brought "
-       "into that range); frictionModel: accepted, without effect; staticFriction: the \"default\" type's friction "
+       "into that range), the rows of a joint with limits getting four times as many; frictionModel: accepted, without effect; staticFriction: the \"default\" type's friction "
        "at rest; dynamicFriction: its friction while sliding, at most the static one; elasticity: its bounce, 0 for "
        "none; minimumMass: entities of a smaller mass get no body (below 0 counts as 0); maximumMass: entities of "
        "this mass or more get a static body of their mesh's triangles (below the minimum counts as the minimum); "
@@ -667,9 +667,10 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "thread's priority, -2 (lowest) to 2 (highest), clamped; silent: true to answer false when the world cannot "
        "be made, false to raise an error | true when this script state has started physics (a second call does "
        "nothing and answers true); false when starting failed silently | Creates the physics world with the "
-       "\"default\" physics type and gives the entities of a world already loaded their bodies; the first call of "
+       "\"default\" physics type and gives the entities of a world already loaded their bodies and joints, but "
+       "not the physics types its file holds ([Starting](../guide/physics.md#starting)); the first call of "
        "another script state makes the world anew. An error while the loaded world gets its bodies (a WorldPhysicsLoad "
-       "handler's) leaves physics uninitialised. | not silent, with an update rate outside 1 to 1000, a friction "
+       "handler's) leaves physics uninitialised, the world's joints waiting for the next init. | not silent, with an update rate outside 1 to 1000, a friction "
        "that is not finite or a mass that is not a number: \"[CPhysicsEngine::Init] Failed to create the physics "
        "device.\""},
       {"isInitialised", &q47physics::isInitialised,
@@ -1053,8 +1054,11 @@ void RegisterPhysicsModule(CScriptManager* manager) {
                                     "bodies](../guide/physics.md#masses-and-bodies)). Moved bodies carry their "
                                     "entities, whose scene nodes follow on the next frame. Vectors travel as \"x y "
                                     "z\" texts with three decimals; lengths are world units, times seconds, joint "
-                                    "angles degrees. Joints and physics types are saved with the world, but not "
-                                    "what bodies are doing. It runs on Bullet, keeping Newton's rules where a "
+                                    "angles degrees. Joints ([Joints](../guide/physics.md#joints)) and physics "
+                                    "types are saved with the world, but not what bodies are doing ([Saving and "
+                                    "loading](../guide/world.md#saving-and-loading)). The step publishes Activated, "
+                                    "LeaveWorld and the collision events, on the physics thread while run runs "
+                                    "([Who publishes on which thread](../guide/running.md#who-publishes-on-which-thread)). It runs on Bullet, keeping Newton's rules where a "
                                     "script sees them ([Differences](../differences.md#physics)); a call that finds "
                                     "no memory for a world, body or joint raises \"not enough memory\" and leaves "
                                     "nothing half made ([Out of memory](../guide/errors.md#out-of-memory))."));

@@ -468,13 +468,13 @@ void RegisterSoundModule(CScriptManager* manager) {
       {"loadSound", &q47sound::loadSound,
        "name: the sound's name, \"\" for a new UUID text; a sound of that name is unloaded first; fileName: a \".wav\" "
        "or \".ogg\" file (the extension in lower case) as named or along the search paths: WAVE as uncompressed PCM of "
-       "8 or 16 bits with 1 or 2 channels (4 at 16 bits), Ogg Vorbis with 1, 2, 4 or 6 channels at up to 384000 Hz; "
+       "8 or 16 bits with 1 or 2 channels (4 at 16 bits), not the extensible WAVE format, Ogg Vorbis with 1, 2, 4 or 6 channels at up to 384000 Hz; "
        "stream: true to stream a WAVE file from disk, false to load it whole (an Ogg file always streams, and a WAVE "
        "file no longer than one stream buffer loads whole) | the sound's name; nil when it did not load (no device, a "
        "file not found, unreadable or of another format, or a whole WAVE file shorter than its header claims), a file "
        "not found being named once on standard error | Loads a sound, stopped, with volume 1, pitch 1, minimum "
        "distance 1, rolloff 1 and no cone; a stream keeps three buffers of a quarter second queued, refilled every 20 "
-       "ms by the one thread that serves every stream."},
+       "ms by the one thread that serves every stream ([Sounds](../guide/sound.md#sounds))."},
       {"soundExists", &q47sound::soundExists,
        "name: a sound's name | true when a sound of that name is loaded | Tells whether a sound exists."},
       {"getSoundFilename", &q47sound::getSoundFilename,
@@ -641,5 +641,7 @@ void RegisterSoundModule(CScriptManager* manager) {
                                     "Only mono sounds are placed: a sound of two or more channels plays at its own "
                                     "volume wherever it and the listener are. "
                                     "Without an open device nothing loads, the functions of a named sound answer as "
-                                    "for an absent name, the global getters answer 0 and the setters change nothing."));
+                                    "for an absent name, the global getters answer 0 and the setters change nothing. "
+                                    "The device and its sounds are the process's, shared by every script state "
+                                    "([The device](../guide/sound.md#the-device))."));
 }

@@ -128,7 +128,9 @@ test checks that every link of these pages leads somewhere. Rows that a macro ma
 preprocessor (`"Counts the " #Stem " entities."`), so one text serves every kind.
 
 Each module passes one paragraph beside its table, to
-`BindScriptModule`: what the module is and its conventions (value strings, ids, units). A module whose rows
+`BindScriptModule`: what the module is and its conventions (value strings, ids, units). The index above shows
+its first sentence, up to the first full stop outside brackets and parentheses, so that a link stays whole;
+keep that sentence a summary, and put links to shared rules in the sentences after it. A module whose rows
 are still being described passes `ScriptRowTextsPending()` with its paragraph; remove it once every row has a
 text.
 

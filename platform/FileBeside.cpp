@@ -1,0 +1,144 @@
+#include "platform/FileBeside.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "platform/FileCopying.h"
+#include "platform/SafeRename.h"
+
+namespace Platform {
+
+namespace {
+
+// The file a write in place of `native` writes: the name itself, or the file
+// a link there leads to. False for a link that leads nowhere or round in a
+// loop, and for what a write in place could not write.
+bool FileToReplace(const std::string& native, std::string& target) {
+  struct stat info;
+  if (lstat(native.c_str(), &info) != 0) {
+    target = native;
+    return errno == ENOENT;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    const std::unique_ptr<char, void (*)(void*)> resolved(realpath(native.c_str(), nullptr), free);
+    if (resolved == nullptr || lstat(resolved.get(), &info) != 0) return false;
+    target = resolved.get();
+  } else {
+    target = native;
+  }
+  // Never opened: opening a pipe for writing waits for a reader, and a
+  // device may act on being opened.
+  return S_ISREG(info.st_mode) && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Creates the new file under a name that nothing held, open for writing and
+// private to its writer. Where the added part makes the name longer than the
+// file system takes, the name's last part gives up as many bytes as were
+// added, so that the new name is no longer than the one the save writes: if
+// that one can be made, so can this.
+int CreateBeside(const std::string& native, std::string& created) {
+  const size_t slash = native.rfind('/');
+  const size_t last = slash == std::string::npos ? native.size() : native.size() - slash - 1;
+  bool shorten = false;
+  int attempt = 1;
+  while (attempt <= 100) {
+    const std::string added = attempt == 1 ? std::string(".saving") : ".saving" + std::to_string(attempt);
+    if (shorten && added.size() >= last) return -1;
+    std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
+    const int made =
+        open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (made >= 0) {
+      created.swap(candidate);  // never allocates, with the file made
+      return made;
+    }
+    if (errno == ENAMETOOLONG && !shorten) {
+      shorten = true;
+    } else if (errno == EEXIST) {
+      ++attempt;
+    } else {
+      return -1;
+    }
+  }
+  return -1;
+}
+
+// The process's umask, read without changing it: umask() sets it too, and
+// another thread may create a file meanwhile. Where it cannot be read, a new
+// file is kept to its owner.
+mode_t CurrentUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return 077;
+  char line[256];
+  mode_t mask = 077;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    unsigned value;
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value) & 0777;
+      break;
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
+
+}  // namespace
+
+CFileBeside::~CFileBeside() { Discard(); }
+
+bool CFileBeside::Open(const std::string& name, uint32_t newFileMode) {
+  Discard();
+  m_newFileMode = newFileMode & 0777;
+  if (name.empty() || !FileToReplace(ToNativePath(name), m_target)) return false;
+  m_descriptor = CreateBeside(m_target, m_written);
+  if (m_descriptor >= 0) return true;
+  m_written.clear();
+  return false;
+}
+
+bool CFileBeside::Commit(bool keepExisting) {
+  if (m_descriptor < 0) return false;
+  const int out = m_descriptor;
+  // What is there now decides, not what was there at Open: another writer
+  // may have replaced it since.
+  struct stat old;
+  bool ok;
+  const bool exists = lstat(m_target.c_str(), &old) == 0;
+  if (exists) {
+    ok = !keepExisting && S_ISREG(old.st_mode) && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0 &&
+         GiveOwner(out, old);
+    if (ok) CopyKeptAttributes(m_target, out);
+    ok = ok && fchmod(out, old.st_mode & 07777) == 0;
+  } else {
+    ok = errno == ENOENT && fchmod(out, m_newFileMode & ~CurrentUmask()) == 0;
+  }
+  m_descriptor = -1;
+  // A write the file system reports only when the file is closed fails here.
+  if (close(out) != 0) ok = false;
+  if (ok) {
+    const int renamed = exists ? rename(m_written.c_str(), m_target.c_str())
+                               : RenameWithoutReplacing(m_written.c_str(), m_target.c_str());
+    ok = renamed == 0;
+  }
+  if (ok) {
+    m_written.clear();
+    return true;
+  }
+  Discard();
+  return false;
+}
+
+void CFileBeside::Discard() {
+  if (m_descriptor >= 0) close(m_descriptor);
+  m_descriptor = -1;
+  if (!m_written.empty()) unlink(m_written.c_str());
+  m_written.clear();
+}
+
+}  // namespace Platform
