@@ -88,6 +88,30 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// Puts `from` (the new file, `device` and `inode`) in the place of `to`, a plain file
+// when last looked at, by exchanging the two names: what came out is looked
+// at then, and where it is no plain file (a pipe or a link another program
+// put there after it was looked at) or the new file is not what took its
+// place, the exchange is undone. A file system that cannot exchange names
+// renames. 0, or -1 with errno set.
+int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
+    if (errno == EINVAL) return rename(from, to);
+    // The file went meanwhile: the new one takes its name where nothing
+    // else has.
+    return errno == ENOENT ? RenameWithoutReplacing(from, to) : -1;
+  }
+  struct stat out, in;
+  if (lstat(from, &out) == 0 && S_ISREG(out.st_mode) && lstat(to, &in) == 0 && in.st_dev == device &&
+      in.st_ino == inode) {
+    unlink(from);  // the old file's name here; other names keep it
+    return 0;
+  }
+  renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 CFileBeside::~CFileBeside() { Discard(); }
@@ -97,9 +121,34 @@ bool CFileBeside::Open(const std::string& name, uint32_t newFileMode) {
   m_newFileMode = newFileMode & 0777;
   if (name.empty() || !FileToReplace(ToNativePath(name), m_target)) return false;
   m_descriptor = CreateBeside(m_target, m_written);
-  if (m_descriptor >= 0) return true;
+  struct stat made;
+  if (m_descriptor >= 0 && fstat(m_descriptor, &made) == 0) {
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
+    return true;
+  }
+  if (m_descriptor >= 0) {
+    close(m_descriptor);
+    unlink(m_written.c_str());
+  }
+  m_descriptor = -1;
   m_written.clear();
   return false;
+}
+
+std::FILE* CFileBeside::OpenStream() {
+  if (m_descriptor < 0 || ftruncate(m_descriptor, 0) != 0 || lseek(m_descriptor, 0, SEEK_SET) != 0) return nullptr;
+  const int copy = fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  std::FILE* stream = fdopen(copy, "wb");
+  if (stream == nullptr) close(copy);
+  return stream;
+}
+
+bool CFileBeside::HoldsItsName() const {
+  struct stat now;
+  return !m_written.empty() && lstat(m_written.c_str(), &now) == 0 && now.st_dev == m_device &&
+         now.st_ino == m_inode;
 }
 
 bool CFileBeside::Commit(bool keepExisting) {
@@ -121,8 +170,10 @@ bool CFileBeside::Commit(bool keepExisting) {
   m_descriptor = -1;
   // A write the file system reports only when the file is closed fails here.
   if (close(out) != 0) ok = false;
+  // Whatever another program put at the new file's name stays where it is.
+  ok = ok && HoldsItsName();
   if (ok) {
-    const int renamed = exists ? rename(m_written.c_str(), m_target.c_str())
+    const int renamed = exists ? ReplacePlainFile(m_written.c_str(), m_target.c_str(), m_device, m_inode)
                                : RenameWithoutReplacing(m_written.c_str(), m_target.c_str());
     ok = renamed == 0;
   }
@@ -137,7 +188,7 @@ bool CFileBeside::Commit(bool keepExisting) {
 void CFileBeside::Discard() {
   if (m_descriptor >= 0) close(m_descriptor);
   m_descriptor = -1;
-  if (!m_written.empty()) unlink(m_written.c_str());
+  if (HoldsItsName()) unlink(m_written.c_str());
   m_written.clear();
 }
 
