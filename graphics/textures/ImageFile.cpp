@@ -63,7 +63,7 @@ bool WriteImageFile(video::IVideoDriver* driver, video::IImage* image, const std
   for (u32 i = driver->getImageWriterCount(); i-- > 0 && !written;) {
     video::IImageWriter* writer = driver->getImageWriter(i);
     if (writer == nullptr || !writer->isAWriteableFileExtension(name)) continue;
-    std::FILE* out = std::fopen(file.Path().c_str(), "wb");
+    std::FILE* out = file.OpenStream();
     if (out == nullptr) break;
     CCheckedWriteFile checked(out, name);
     written = writer->writeImage(&checked, image);
