@@ -88,12 +88,13 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// Puts `from` (the new file, `device` and `inode`) in the place of `to`, a plain file
-// when last looked at, by exchanging the two names: what came out is looked
-// at then, and where it is no plain file (a pipe or a link another program
-// put there after it was looked at) or the new file is not what took its
-// place, the exchange is undone. A file system that cannot exchange names
-// renames. 0, or -1 with errno set.
+// Puts `from` (the new file: `device` and `inode`) in the place of `to`, a
+// plain file when last looked at, by exchanging the two names: what came out
+// is looked at then. A plain file (the old one, or one another save put
+// there meanwhile, as a rename would replace it) is removed; anything else
+// (a pipe or a link another program put there after it was looked at) is
+// given its name back, unless another save's file has taken the place since.
+// A file system that cannot exchange names renames. 0, or -1 with errno set.
 int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
     if (errno == EINVAL) return rename(from, to);
@@ -102,12 +103,12 @@ int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t
     return errno == ENOENT ? RenameWithoutReplacing(from, to) : -1;
   }
   struct stat out, in;
-  if (lstat(from, &out) == 0 && S_ISREG(out.st_mode) && lstat(to, &in) == 0 && in.st_dev == device &&
-      in.st_ino == inode) {
+  if (lstat(from, &out) == 0 && S_ISREG(out.st_mode)) {
     unlink(from);  // the old file's name here; other names keep it
     return 0;
   }
-  renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+  if (lstat(to, &in) == 0 && in.st_dev == device && in.st_ino == inode)
+    renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
   errno = EEXIST;
   return -1;
 }

@@ -14,6 +14,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -380,6 +381,35 @@ TEST_F(FileBesideTest, APipePutAtTheFilesNameJustBeforeTheRenameIsNeverReplaced)
   close(stop[1]);
   close(watch);
   EXPECT_EQ(replaced, 0) << "pipes replaced by the copy; " << refused << " copies refused";
+  EXPECT_EQ(LeftBeside(m_root), "");
+}
+
+// Copies over one file from several threads at once: each answers true,
+// the file is always one of them whole, and no file is left beside it.
+TEST_F(FileBesideTest, CopiesOverOneFileFromSeveralThreadsEachTakeItsPlaceWhole) {
+  const int kThreads = 6, kRounds = 100;
+  std::vector<std::string> contents;
+  for (int t = 0; t < kThreads; ++t) {
+    contents.push_back(std::string(4096 * (t + 1), static_cast<char>('a' + t)));
+    WriteFile("source" + std::to_string(t), contents.back());
+  }
+  WriteFile("file", "old");
+  std::vector<int> refused(kThreads, 0), torn(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        if (!Platform::CopyFile(Path("source" + std::to_string(t)), Path("file"), false)) ++refused[t];
+        const std::string now = TestSupport::ReadFile(Path("file"));
+        if (std::find(contents.begin(), contents.end(), now) == contents.end()) ++torn[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(refused[t], 0) << "thread " << t;
+    EXPECT_EQ(torn[t], 0) << "thread " << t;
+  }
   EXPECT_EQ(LeftBeside(m_root), "");
 }
 
