@@ -52,6 +52,12 @@ int CreateBeside(const std::string& native, std::string& created) {
     const std::string added = attempt == 1 ? std::string(".saving") : ".saving" + std::to_string(attempt);
     if (shorten && added.size() >= last) return -1;
     std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
+    // A name cut short may come out as the file's own (one that ends in
+    // what is added), which is never the new file's.
+    if (candidate == native) {
+      ++attempt;
+      continue;
+    }
     const int made =
         open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (made >= 0) {

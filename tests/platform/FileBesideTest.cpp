@@ -413,4 +413,30 @@ TEST_F(FileBesideTest, CopiesOverOneFileFromSeveralThreadsEachTakeItsPlaceWhole)
   EXPECT_EQ(LeftBeside(m_root), "");
 }
 
+// A name as long as a folder's entry may be whose end is what the new file's
+// name would end in: the name cut short for the new file is the file's own,
+// which is never taken for the new file. A new file there kept nothing (or
+// took the new file's private mode), and a file there was kept as it was.
+TEST_F(FileBesideTest, ANameThatEndsAsTheNewFilesWouldIsNeverItsOwnNewFile) {
+  WriteFile("source", "copied");
+  ASSERT_TRUE(Platform::CopyFile(Path("source"), Path("short"), false));
+  const std::string mode = ModeAndOwner(Path("short"));
+  for (const std::string& end : {std::string(".saving"), std::string(".saving2")}) {
+    const std::string name = std::string(255 - end.size(), 'n') + end;
+    // The name the new file would take first, taken where the second is.
+    const std::string first = name.substr(0, 248) + ".saving";
+    for (const bool fileThere : {false, true}) {
+      SCOPED_TRACE(end + (fileThere ? ", a file there" : ", no file there"));
+      if (fileThere) WriteFile(name, "old");
+      if (first != name) WriteFile(first, "another program's");
+      EXPECT_TRUE(Platform::CopyFile(Path("source"), Path(name), false));
+      EXPECT_EQ(ReadFile(name), "copied");
+      EXPECT_EQ(ModeAndOwner(Path(name)), mode);
+      fs::remove(Path(name));
+      fs::remove(Path(first));
+      EXPECT_EQ(LeftBeside(m_root), "");
+    }
+  }
+}
+
 }  // namespace
