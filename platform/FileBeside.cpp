@@ -11,6 +11,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/FileCopying.h"
+#include "platform/OwnedDescriptor.h"
 #include "platform/SafeRename.h"
 
 namespace Platform {
@@ -36,6 +37,16 @@ bool FileToReplace(const std::string& native, std::string& target) {
   // Never opened: opening a pipe for writing waits for a reader, and a
   // device may act on being opened.
   return S_ISREG(info.st_mode) && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Whether the folder holding `native` lets nothing in it be renamed over or
+// removed (append-only or immutable): the new file could then neither take
+// the file's place nor go. A folder the caller may not read is not asked.
+bool FolderKeepsItsEntries(const std::string& native) {
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  const OwnedDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return IsImmutableOrAppendOnly(opened.Get());
 }
 
 // Creates the new file under a name that nothing held, open for writing and
@@ -126,7 +137,7 @@ CFileBeside::~CFileBeside() { Discard(); }
 bool CFileBeside::Open(const std::string& name, uint32_t newFileMode) {
   Discard();
   m_newFileMode = newFileMode & 0777;
-  if (name.empty() || !FileToReplace(ToNativePath(name), m_target)) return false;
+  if (name.empty() || !FileToReplace(ToNativePath(name), m_target) || FolderKeepsItsEntries(m_target)) return false;
   m_descriptor = CreateBeside(m_target, m_written);
   struct stat made;
   if (m_descriptor >= 0 && fstat(m_descriptor, &made) == 0) {

@@ -15,10 +15,11 @@ namespace Platform {
 // Refused, with nothing made, is what a write in place would refuse or this
 // way would change: anything but a plain file (a folder, a pipe, a device), a
 // link that leads nowhere or round in a loop, a file the caller may not
-// write, a folder it may not add the new file to, and a file whose owner the
-// caller could not give the new file (another user's, for a writer other
-// than root). A file with other names (hard links) becomes a new file under
-// the name written; the other names keep the old one.
+// write, a folder it may not add the new file to or that lets nothing in it
+// be renamed over (append-only), and a file whose owner the caller could not
+// give the new file (another user's, for a writer other than root). A file
+// with other names (hard links) becomes a new file under the name written;
+// the other names keep the old one.
 //
 // The new file is "NAME.saving", else "NAME.saving2", "NAME.saving3" ... up
 // to "NAME.saving100" (NAME the file replaced), a name that nothing held:

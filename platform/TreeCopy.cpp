@@ -2,9 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,11 +78,7 @@ bool MayTakeOut(int folder, const struct stat& folderInfo, const struct stat& in
   const uid_t caller = geteuid();
   if ((folderInfo.st_mode & S_ISVTX) != 0 && caller != 0 && caller != folderInfo.st_uid && caller != info.st_uid)
     return false;
-  for (const int open : {folder, entry}) {
-    int flags = 0;
-    if (open >= 0 && ioctl(open, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0)
-      return false;
-  }
+  if (IsImmutableOrAppendOnly(folder) || IsImmutableOrAppendOnly(entry)) return false;
   // A file system mounted inside the tree cannot be taken out with it, nor
   // a folder or file of the same one mounted there again (a bind mount): the
   // removal would empty that folder where it lies, outside the tree.

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <linux/fs.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -437,6 +439,38 @@ TEST_F(FileBesideTest, ANameThatEndsAsTheNewFilesWouldIsNeverItsOwnNewFile) {
       EXPECT_EQ(LeftBeside(m_root), "");
     }
   }
+}
+
+// A folder that takes new entries only (append-only: nothing in it may be
+// renamed over or removed) is refused before anything is made there: the
+// new file could neither take the file's place nor go, and every save left
+// one more behind.
+TEST_F(FileBesideTest, AFolderThatOnlyTakesNewEntriesIsRefusedWithNothingMade) {
+  MakeDirectory("kept");
+  WriteFile("kept/file", "old");
+  WriteFile("source", "copied");
+  const auto setFlags = [&](int flags) {
+    const int folder = open(Path("kept").c_str(), O_RDONLY | O_DIRECTORY);
+    const bool set = folder >= 0 && ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0;
+    if (folder >= 0) close(folder);
+    return set;
+  };
+  if (!setFlags(FS_APPEND_FL)) {
+    std::cout << "no append-only folders here (root on a file system that has them): skipped\n";
+    return;
+  }
+  const bool over = Platform::CopyFile(Path("source"), Path("kept/file"), false);
+  const bool made = Platform::CopyFile(Path("source"), Path("kept/new"), false);
+  Platform::CFileBeside save;
+  const bool opened = save.Open(Path("kept/file"));
+  save.Discard();
+  const std::string left = LeftBeside(Path("kept"));
+  ASSERT_TRUE(setFlags(0));
+  EXPECT_FALSE(over);
+  EXPECT_FALSE(made);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(ReadFile("kept/file"), "old");
+  EXPECT_EQ(left, "");
 }
 
 }  // namespace
