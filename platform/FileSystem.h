@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ bool MoveFile(const std::string& from, const std::string& to);
 // there leads to) is replaced, keeping its own owner, permissions and user
 // extended attributes.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+// Opens a plain file (through a link) for reading, as a stream the caller
+// closes. Anything else (a folder, a pipe, a device) is refused at once
+// (nullptr), never waited on (a pipe nobody writes) nor read.
+std::FILE* OpenPlainFileToRead(const std::string& path);
 
 struct DirectoryEntry {
   std::string name;

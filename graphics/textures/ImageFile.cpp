@@ -65,7 +65,7 @@ bool WriteImageFile(video::IVideoDriver* driver, video::IImage* image, const std
     video::IImageWriter* writer = driver->getImageWriter(i);
     if (writer == nullptr || !writer->isAWriteableFileExtension(name)) continue;
     // Closed here should the writer's file find no memory to be made.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.Path().c_str(), "wb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(file.OpenStream(), std::fclose);
     if (out == nullptr) break;
     CCheckedWriteFile checked(out.get(), name);
     out.release();

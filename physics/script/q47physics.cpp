@@ -7,6 +7,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "core/Q47Error.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "core/threads/CriticalSection.h"
@@ -724,11 +725,12 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"isEntityInitialised", &q47physics::isEntityInitialised,
        "id: an entity's id | true while the entity has a body | Tells whether the entity has a body."},
       {"saveGeometryCache", &q47physics::saveGeometryCache,
-       "id: an entity's id; folder: the folder to write into | true when \"ID.q47physicscache\" was written; false "
-       "for an entity without a static body or a file that cannot be written | Saves the triangles of the entity's "
-       "static body: a later build of it reads them from that file, when the search paths find it, in place of the "
-       "mesh. The file is in the physics layer's own format: a cache from another build, or one that cannot be read, "
-       "is passed over and the triangles taken from the mesh."},
+       "id: an entity's id; folder: the folder to write into: " Q47_SAVE_BESIDE " | true when "
+       "\"ID.q47physicscache\" was written; false for an entity without a static body or a file that cannot be "
+       "written (an older file then left as it was) | Saves the triangles of the entity's static body: a later build "
+       "of it reads them from that file, when the search paths find it, in place of the mesh. The file is in the "
+       "physics layer's own format: a cache from another build, or one that cannot be read (what is no plain file, "
+       "such as a pipe, is not opened), is passed over and the triangles taken from the mesh."},
       {"geometryCacheExists", &q47physics::geometryCacheExists,
        "id: an entity's id | the path of \"ID.q47physicscache\" along the search paths; nil when none is found or "
        "the entity has no body | Finds the entity's geometry cache."},
