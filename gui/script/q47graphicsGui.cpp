@@ -265,7 +265,9 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "id: a control's id | true when removed; false when no control below the current parent has the id | Removes "
        "the control and its children, publishing controlDestroyed (Gui type 19) for each, the control first, and "
        "drops the shortcuts that name them; one that has the focus loses it first (focus lost, Gui type 0), so that "
-       "no event for its id follows its controlDestroyed, in a handler of its own events too."},
+       "no event for its id follows its controlDestroyed, in a handler of its own events too: what the same click or "
+       "key had caused for it and has not reached the handlers yet (a check box's change behind its focus lost) is "
+       "dropped."},
       {"removeChildren", &q47graphicsGui::removeChildren,
        "id: a control's id; 0 for the root while it is the current parent | true when a child was removed | Removes every child of the control "
        "as removeControl does; the control's own parts (a list box's scroll bar, a window's title bar buttons, a tab "
