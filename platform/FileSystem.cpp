@@ -85,6 +85,27 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && stat(ToNativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::FILE* OpenPlainFileToRead(const std::string& path, bool binary) {
+  const int in = open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return nullptr;
+  struct stat info;
+  int error = EINVAL;
+  std::FILE* file = nullptr;
+  if (fstat(in, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (S_ISREG(info.st_mode)) {
+    const int flags = fcntl(in, F_GETFL);
+    file = flags >= 0 && fcntl(in, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(in, binary ? "rb" : "r") : nullptr;
+    if (file == nullptr) error = errno;
+  }
+  if (file != nullptr) return file;
+  close(in);
+  errno = error;
+  return nullptr;
+}
+
 bool CreateDirectory(const std::string& path) {
   return !path.empty() && mkdir(ToNativePath(path).c_str(), 0777) == 0;
 }
