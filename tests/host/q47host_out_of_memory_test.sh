@@ -89,14 +89,15 @@ SCRIPT
 # needs address space that the small tables above the pieces hold till the
 # end: the C library keeps the stacks of ended threads for new ones, and four
 # threads end before memory is filled, so that their stacks are there. The
-# thread's script file does not exist, so that no script loads in the new
-# state: a load that fails there is the script manager's error, which no pcall
-# catches. The pieces differ from each other at their start and throughout
-# (the string table hashes every 126th character of such a long string),
-# filling them makes no garbage, and small tables take what they leave: the
-# first step gives back one piece and nothing more, so that the first states
-# fail as they begin. An error outside the steps' pcalls (the stack of the
-# loop, which cannot grow) ends one pass of the loop; the next goes on.
+# thread's script file is empty, so that nothing but its load runs in the new
+# state; a load that finds no memory is a memory error too. The pieces differ
+# from each other at their start and throughout (the string table hashes
+# every 126th character of such a long string), filling them makes no
+# garbage, and small tables take what they leave: the first step gives back
+# one piece and nothing more, so that the first states fail as they begin. An
+# error outside the steps' pcalls (the stack of the loop, which cannot grow)
+# ends one pass of the loop; the next goes on.
+: > empty_script.q47script
 cat > create_sweep.q47script <<'SCRIPT'
 local blocks = {}
 for i = 1, 64 do blocks[i] = string.rep(string.char(47 + i), 4000) end
@@ -104,7 +105,7 @@ local names = {"s1", "s2", "s3", "s4"}
 local app, create = q47app, q47app.createThread
 local dump = function() LuaDumpObject(nil, "k", 1) end
 local wrapped = function() coroutine.wrap(dump)() end
-for _, name in ipairs(names) do create(app, name, "no_such_script.q47script", 0, nil, "") end
+for _, name in ipairs(names) do create(app, name, "empty_script.q47script", 0, nil, "") end
 for _, name in ipairs(names) do while app:threadExists(name) do app:sleep(1) end end
 local pieces, n = nil, 0
 local fill = function() while true do n = n + 1 pieces = {pieces, n .. blocks[math.mod(n, 64) + 1] .. n} end end
@@ -115,7 +116,7 @@ local sweep = function()
   while pieces ~= nil and made < 3 do
     pieces = pieces[1]
     collectgarbage()
-    if pcall(create, app, names[math.mod(n, 4) + 1], "no_such_script.q47script", 0, nil, "") then
+    if pcall(create, app, names[math.mod(n, 4) + 1], "empty_script.q47script", 0, nil, "") then
       if failed then made = made + 1 end
     else
       failed = true
