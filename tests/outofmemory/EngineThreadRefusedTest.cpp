@@ -193,11 +193,16 @@ TEST_F(EngineThreadRefusedSound, FramesRefillStreamsUntilTheirThreadCanStart) {
 }
 
 // As the system's lack of memory, which a pcall catches; the thread is not
-// listed.
-TEST(EngineThreadRefused, AScriptThreadThatCannotStartIsTheScriptsMemoryError) {
-  const std::string code =
-      "local ok, message = pcall(q47app.createThread, q47app, 'refused', 'no_such_script.q47script', 0, nil, '')\n"
-      "answer = tostring(ok) .. ' ' .. tostring(message) .. ' ' .. tostring(q47app:threadExists('refused'))";
+// listed. Its script loads: the refusal comes after the load.
+class EngineThreadRefusedScript : public TempDirectoryTest {};
+
+TEST_F(EngineThreadRefusedScript, AScriptThreadThatCannotStartIsTheScriptsMemoryError) {
+  WriteFile("empty.q47script", "");
+  const std::string script = Path("empty.q47script");
+  const std::string code = "local ok, message = pcall(q47app.createThread, q47app, 'refused', '" + script +
+                           "', 0, nil, '')\n"
+                           "answer = tostring(ok) .. ' ' .. tostring(message) .. ' ' .. "
+                           "tostring(q47app:threadExists('refused'))";
   {
     RefusedThreads::Scope refused;
     GetScriptManagerInstance()->RunScriptBuffer(code.data(), code.size(), "=test");
