@@ -192,16 +192,17 @@ TEST_F(EngineThreadRefusedSound, FramesRefillStreamsUntilTheirThreadCanStart) {
   engine->Destroy();
 }
 
+// As the system's lack of memory, which a pcall catches; the thread is not
+// listed. Its script loads: the refusal comes after the load.
 class EngineThreadRefusedScript : public TempDirectoryTest {};
 
-// As the system's lack of memory, which a pcall catches; the thread is not
-// listed.
 TEST_F(EngineThreadRefusedScript, AScriptThreadThatCannotStartIsTheScriptsMemoryError) {
-  const std::string script = m_root + "/empty.q47script";
-  SoundFixtures::WriteFile(script, {});
-  const std::string code =
-      "local ok, message = pcall(q47app.createThread, q47app, 'refused', '" + script + "', 0, nil, '')\n"
-      "answer = tostring(ok) .. ' ' .. tostring(message) .. ' ' .. tostring(q47app:threadExists('refused'))";
+  WriteFile("empty.q47script", "");
+  const std::string script = Path("empty.q47script");
+  const std::string code = "local ok, message = pcall(q47app.createThread, q47app, 'refused', '" + script +
+                           "', 0, nil, '')\n"
+                           "answer = tostring(ok) .. ' ' .. tostring(message) .. ' ' .. "
+                           "tostring(q47app:threadExists('refused'))";
   {
     RefusedThreads::Scope refused;
     GetScriptManagerInstance()->RunScriptBuffer(code.data(), code.size(), "=test");
