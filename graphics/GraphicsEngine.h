@@ -112,6 +112,7 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   // the events queued so far, waits in the run loop's queue. False when no
   // run loop runs: the caller publishes or works at once.
   bool QueueGuiEvent(const CGuiEvent& event) override;
+  void DropQueuedGuiEvents(int32_t id) override;
   bool QueueAfterInput(std::function<void()> action) override;
   // A publication that arises while the scene is drawn, under the lock, is
   // made once the scene's drawing has returned and let the lock go; one made

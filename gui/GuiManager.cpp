@@ -261,12 +261,16 @@ IGUIElement* CGuiManager::ClickTarget(int32_t x, int32_t y) {
   // focusses: the topmost visible element as drawn, later children over
   // earlier ones, menus too.
   IGUIElement* hit = m_environment->getRootGUIElement()->getElementFromPoint(core::position2d<s32>(x, y));
-  // A modal screen that holds the focus keeps it from every element outside
-  // itself, so the press goes no further than the modal screen.
-  for (IGUIElement* e = m_environment->getFocus(); e != nullptr; e = e->getParent()) {
-    if (!IsType(e, EGUIET_MODAL_SCREEN)) continue;
-    if (e->isVisible() && hit != e && !e->isMyChild(hit)) hit = e;
-    break;
+  // The focus's loss travels up from the focussed element, and each shown,
+  // enabled modal screen on the way keeps the focus from an element outside
+  // itself, so that the press goes no further than that modal screen; but
+  // it lets the focus go to another modal screen and to what lies directly
+  // on one (a window made modal later, over it).
+  const bool onModal =
+      hit != nullptr && (IsType(hit, EGUIET_MODAL_SCREEN) || IsType(hit->getParent(), EGUIET_MODAL_SCREEN));
+  for (IGUIElement* e = m_environment->getFocus(); e != nullptr && !onModal; e = e->getParent()) {
+    if (!IsType(e, EGUIET_MODAL_SCREEN) || !e->isVisible() || !e->isEnabled()) continue;
+    if (hit != e && !e->isMyChild(hit)) return e;
   }
   return hit;
 }

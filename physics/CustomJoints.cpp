@@ -82,6 +82,19 @@ void LimitRows(NewtonJoint* joint, float value, float rate, float minimum, float
   }
 }
 
+// The acceleration of a motor's row: the mean over the step of its drive
+// less its damping of the turning speed, as that speed approaches the drive
+// over the damping within the step. Taken at the step's start alone,
+// damping above 2 / step (200 at 100 steps a second) turned the speed round
+// faster each step: a hinge's child was thrown hundreds of units off its
+// pivot. Weak damping acts as before within a hair. Damping below 0 speeds
+// the joint up, as asked.
+float MotorAcceleration(float acceleration, float damping, float rate) {
+  const double pull = double(acceleration) - double(damping) * rate;
+  const double spent = double(damping) * StepTime();
+  return static_cast<float>(spent > 0 ? pull * -std::expm1(-spent) / spent : pull);
+}
+
 // A point's velocity at the end of the step if only its body's own forces
 // acted on it; the world's points stand still.
 CVector3f FreeVelocity(NewtonBody* body, const CVector3f& point) {
@@ -131,7 +144,8 @@ void CustomHinge::SubmitConstraints() {
   if (m_motorEnabled) {
     const CVector3f omega = Omega(ChildBody()) - Omega(ParentBody());
     Angular(m_joint, 0, m_front0);
-    NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
+    NewtonUserJointSetRowAcceleration(m_joint,
+                                      MotorAcceleration(m_angularAcceleration, m_angularDamping, Dot(omega, m_front0)));
   } else if (m_limitsEnabled) {
     // The angle grows as the child turns backwards about the pin. It counts
     // on through whole turns, so that limits beyond half a turn either way
@@ -200,7 +214,8 @@ void CustomCorkScrew::SubmitConstraints() {
   if (m_motorEnabled) {
     const CVector3f omega = Omega(ChildBody()) - Omega(ParentBody());
     Angular(m_joint, 0, m_front0);
-    NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
+    NewtonUserJointSetRowAcceleration(m_joint,
+                                      MotorAcceleration(m_angularAcceleration, m_angularDamping, Dot(omega, m_front0)));
   } else if (m_limitsEnabled) {
     DistanceLimitRows(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
   }

@@ -160,11 +160,6 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   bool DestroyJoint(const std::string& id);
   bool DestroyAllJoints();
   bool RecreateAllJoints();
-  // Throws "Error reading" for a joint record read from `archive` whose
-  // child frame the saved places of its entities contradict; the world
-  // calls it once the entities of its file are read (under the world lock,
-  // which finds them).
-  void CheckJointRecords(CArchive& archive);
   // Every joint goes back to the record it was made from, as a world file's
   // joints wait before RecreateAllJoints: the bodies may go and the joints
   // come back with the next re-creation.

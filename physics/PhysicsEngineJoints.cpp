@@ -141,12 +141,6 @@ bool CPhysicsEngine::RecreateAllJoints() {
   return true;
 }
 
-void CPhysicsEngine::CheckJointRecords(CArchive& archive) {
-  CScopedLock lock(GetPhysicsLock());
-  for (auto& entry : m_joints)
-    if (entry.second) entry.second->CheckRecordFrame(archive);
-}
-
 void CPhysicsEngine::ReturnJointsToRecords() {
   CScopedLock lock(GetPhysicsLock());
   for (auto& entry : m_joints) {

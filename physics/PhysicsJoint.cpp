@@ -36,7 +36,6 @@ CJoint::CJoint(const CJoint& other) : CSerializable(other) {
   m_angularAcceleration = other.m_angularAcceleration;
   m_angularDamping = other.m_angularDamping;
   m_childFrameKept = other.RecordFrame(m_local0, m_angle);
-  m_recordLine = other.m_recordLine;
 }
 
 CJoint::~CJoint() { LeaveBodies(); }
@@ -179,21 +178,46 @@ enum { kHinge = 0, kCorkscrew = 1, kSlider = 2, kBallAndSocket = 3, kPulley = 5,
 // The free parts of FreePart.
 enum EFree { kHoldsAll, kFreeTurn, kFreeSlide, kFreeAxis };
 
-// How far beyond its limits a record may put its joint, in radians or
-// units: a joint held on a limit stands within a thousandth of it, however
-// hard it is driven. The records this host writes put it within them.
-const float kLimitSlack = 0.02f;
+// How far beyond its limits a record's counted angle may put a limited
+// hinge, in radians: the records this host writes keep it within them; those
+// of the host that kept every joint's frame as it was made, beyond them by
+// less than half a turn, as a step moves it no farther (a child put past its
+// limit by a script, then stepped once). A turn more, or any angle farther
+// off, no save wrote.
+const float kAngleSlack = 0.5f * JointMath::kTurn + 0.02f;
 // Below these a free part stands where the joint was made: its record
 // keeps no frame. The slide's grows with the distances its frames are
 // worked out from.
 const float kMovedAngle = 1e-4f;
 const float kMovedSlide = 1e-4f;
-// A kept frame whose pin lies farther than this off the joint's (30
-// degrees), or whose origin lies farther from the pivot than the child
-// itself (and than 1), no joint has left: the file is damaged.
-const float kPinOff = 0.5235988f;
+// A limit a record reads as 0, from either side, stands for one too small
+// for the text form's six decimals (below half a millionth, a hinge's 3e-5
+// degrees): it comes back as the smallest a float holds, which holds the
+// child as the tiny limit did.
+const float kSmallestLimit = std::numeric_limits<float>::min();
+// Directions whose components all lie below this lose their way in the text
+// form's six decimals: they are written longer (see Legible).
+const float kShortDirection = 1e-3f;
 
 float Length(const CVector3f& v) { return std::sqrt(Dot(v, v)); }
+
+// A direction as a record writes it: one whose every component lies below a
+// thousandth, which the text form would write as 0 0 0 or turn (a tiny pin
+// came back as no pin, and its joint held nothing), is written longer by the
+// power of two that brings its largest component between 1 and 2. A float
+// keeps that exactly, and every joint reads its pins and cone's direction
+// as directions only.
+CVectorValue Legible(const CVectorValue& v) {
+  const float largest = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+  if (!(largest > 0) || !(largest < kShortDirection)) return v;
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  CVectorValue longer = v;
+  longer.x = std::ldexp(v.x, 1 - exponent);
+  longer.y = std::ldexp(v.y, 1 - exponent);
+  longer.z = std::ldexp(v.z, 1 - exponent);
+  return longer;
+}
 
 CMatrix4f FrameOf(const float* m) {
   CMatrix4f frame;
@@ -332,41 +356,6 @@ bool CJoint::RecordFrame(float* frame, float& angle) const {
   return true;
 }
 
-void CJoint::CheckRecordFrame(CArchive& archive) {
-  CScopedLock lock(GetPhysicsLock());
-  if (!m_childFrameKept || m_joint) return;
-  CPhysicalEntity* child = EntityOf(m_childId);
-  CPhysicalEntity* parent = EntityOf(m_parentId);
-  if (!child) return;
-  const CMatrix4f b0 = PlaceOf(child), b1 = parent ? PlaceOf(parent) : CMatrix4f::Identity();
-  CMatrix4f plain;
-  // A pin that gives no frame makes a joint that holds nothing.
-  if (!PlainFrame(b0, parent ? &b1 : nullptr, plain)) return;
-  const int part = FreePart();
-  const CMatrix4f kept = FrameOf(m_local0);
-  auto refuse = [&](const char* expected, const char* received, float value) {
-    const std::string format =
-        "Error reading:%s, Line: %i, Expected:" + std::string(expected) + ", Received:" + std::string(received);
-    throw CQ47Error(format.c_str(), archive.GetFileName().c_str(), m_recordLine, value);
-  };
-  // A pulley's or gear's frame holds nothing in place but its axis.
-  if (m_type != kPulley && m_type != kGear) {
-    CVector3f off = kept.Row(3) - plain.Row(3);
-    if (part == kFreeSlide) off = off - plain.Row(0) * Dot(off, plain.Row(0));
-    if (Length(off) > std::max(1.0f, Length(plain.Row(3))))
-      refuse("a child frame on the joint's pivot where the child's saved place puts it", "a frame %g from it",
-             Length(off));
-  }
-  if (part != kFreeAxis && JointMath::AngleBetween(kept.Row(0), plain.Row(0)) > kPinOff)
-    refuse("a child frame along the joint's pin", "a frame %g degrees off it",
-           JointMath::AngleBetween(kept.Row(0), plain.Row(0)) * kJointToDegrees);
-  float low, high;
-  FreeRange(part, low, high);
-  const float value = FreeValue(part, kept, plain, m_angle);
-  if (!(value >= low - kLimitSlack && value <= high + kLimitSlack))
-    refuse("a child within the joint's limits where its saved place puts it", "%g", value);
-}
-
 CJoint* CJoint::Recreate() {
   if (m_id.empty()) return nullptr;
   CScopedLock lock(GetPhysicsLock());
@@ -407,10 +396,18 @@ CJoint* CJoint::Recreate() {
     joint->m_angle = m_angle;
     if (joint->m_framesValid) {
       // The parts the joint holds come from where its child stands, the free
-      // part from the record.
+      // part from the record, within the limits: a frame the child's saved
+      // place contradicts (the child, or its parent, moved by a script
+      // before a save of the host that kept every joint's frame as it was
+      // made, or a damaged file) comes back with the child on the limit it
+      // passed, as a save of a child beyond its limits writes it. Nothing
+      // of the kept frame moves the child.
       const int part = FreePart();
       const CMatrix4f plain = FrameOf(joint->m_local0), kept = FrameOf(m_local0);
-      const float value = FreeValue(part, kept, plain, m_angle);
+      float low, high, value = FreeValue(part, kept, plain, m_angle);
+      FreeRange(part, low, high);
+      if (!std::isfinite(value)) value = 0;
+      value = std::min(std::max(value, low), high);
       const CMatrix4f made = WithFree(part, kept, plain, value);
       std::copy(made.m, made.m + 16, joint->m_local0);
       if (part == kFreeTurn) joint->m_angle = value;
@@ -428,11 +425,11 @@ bool CJoint::Write(CArchive& archive) {
   auto keyed = [&](const char* key) { return archive.Write(key) && archive.WriteSpaces(1); };
   auto vector = [&](const CVectorValue& v) { return keyed(v.m_key.c_str()) && v.WriteValue(archive) && archive.NewLine(0); };
   return archive.Write("Joint{") && archive.NewLine(1) && keyed("-Id") && archive.Write(m_id) && archive.NewLine(0) &&
-         keyed("-Type") && archive.Write(type) && archive.NewLine(0) && vector(m_pivot) && vector(m_childPin) &&
-         vector(m_parentPin) && keyed("-ChildId") && archive.Write(m_childId) && archive.NewLine(0) &&
+         keyed("-Type") && archive.Write(type) && archive.NewLine(0) && vector(m_pivot) && vector(Legible(m_childPin)) &&
+         vector(Legible(m_parentPin)) && keyed("-ChildId") && archive.Write(m_childId) && archive.NewLine(0) &&
          keyed("-ParentId") && archive.Write(m_parentId) && archive.NewLine(0) &&
          archive.WriteKeyedBool("-LimitsEnabled", m_limitsEnabled) && archive.WriteKeyedFloat("-MinLimit", m_minLimit) &&
-         archive.WriteKeyedFloat("-MaxLimit", m_maxLimit) && vector(m_direction) &&
+         archive.WriteKeyedFloat("-MaxLimit", m_maxLimit) && vector(Legible(m_direction)) &&
          archive.WriteKeyedFloat("-GearRatio", m_gearRatio) &&
          archive.WriteKeyedBool("-MotorEnabled", m_motorEnabled) &&
          archive.WriteKeyedFloat("-AngularAcceleration", m_angularAcceleration) && keyed("-AngularDamping") &&
@@ -456,8 +453,9 @@ bool CJoint::WriteChildFrame(CArchive& archive) {
 // number no joint has, limits its joint would refuse (as the joint takes
 // them, in degrees made again from the radians stored), and a child frame
 // that is no rigid frame, an angle that is no finite number or a limited
-// hinge's angle beyond its limits. What the saved places of the entities
-// say of the frame is checked once they are read (CheckRecordFrame).
+// hinge's angle more than half a turn beyond its limits. Where the saved
+// places of the entities put the child against a kept frame is taken as it
+// comes (Recreate).
 bool CJoint::Read(CArchive& archive) {
   CScopedLock lock(GetPhysicsLock());
   if (!archive.TryExpect("Joint{")) return false;
@@ -484,6 +482,10 @@ bool CJoint::Read(CArchive& archive) {
   archive.Read(m_minLimit);
   archive.Expect("-MaxLimit");
   archive.Read(m_maxLimit);
+  if (m_limitsEnabled && m_type <= kBallAndSocket) {
+    if (m_minLimit == 0 && m_type != kBallAndSocket) m_minLimit = -kSmallestLimit;
+    if (m_maxLimit == 0) m_maxLimit = kSmallestLimit;
+  }
   const bool taken = m_type == kHinge
                          ? CustomHinge::LimitsValid(m_minLimit * kJointToDegrees, m_maxLimit * kJointToDegrees)
                          : CustomCorkScrew::LimitsValid(m_minLimit, m_maxLimit);
@@ -511,13 +513,13 @@ bool CJoint::Read(CArchive& archive) {
     for (float& value : m_local0) archive.Read(value);
     archive.Expect("-Angle");
     archive.Read(m_angle);
-    m_recordLine = archive.GetLine();
     if (!IsRigidFrame(m_local0) || !std::isfinite(m_angle))
       throw CQ47Error("Error reading:%s, Line: %i, Expected:a rigid child frame and a finite angle",
                       archive.GetFileName().c_str(), archive.GetLine());
     const int part = FreePart();
-    if (part == kFreeTurn && !(m_angle >= m_minLimit - kLimitSlack && m_angle <= m_maxLimit + kLimitSlack))
-      throw CQ47Error("Error reading:%s, Line: %i, Expected:an angle within the joint's limits, Received:%g",
+    if (part == kFreeTurn && !(m_angle >= m_minLimit - kAngleSlack && m_angle <= m_maxLimit + kAngleSlack))
+      throw CQ47Error("Error reading:%s, Line: %i, Expected:an angle within half a turn of the joint's limits, "
+                      "Received:%g",
                       archive.GetFileName().c_str(), archive.GetLine(), m_angle);
     // A joint that holds in place all of its frame its rows read is made
     // from where its child stands: nothing of the frame is kept.

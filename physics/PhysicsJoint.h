@@ -62,13 +62,6 @@ class CPhysicsEngine::CJoint : public CSerializable {
   // A new joint of the stored kind and values on the entities of the stored
   // ids; null for an empty id or a child that no world map holds.
   CJoint* Recreate();
-  // Throws "Error reading" for a record read from `archive` whose child
-  // frame the saved places of its child and parent contradict: a frame off
-  // the joint's pivot or pin, or one that puts the child beyond its limits.
-  // The world calls it once its entities are read; nothing for a record
-  // without a frame, or whose child no world map holds.
-  void CheckRecordFrame(CArchive& archive);
-
   const std::string& GetId() const { return m_id; }
   int GetType() const { return m_type; }
   unsigned int GetMaxDof() const { return m_maxDof; }
@@ -117,8 +110,6 @@ class CPhysicsEngine::CJoint : public CSerializable {
   // hold in place is taken from that frame (see RecordFrame).
   bool m_childFrameKept = false;
   float m_angle = 0.0f;
-  // The line of the record's angle, for the error CheckRecordFrame throws.
-  int m_recordLine = 0;
   // World-space frames of the child (0) and the parent (1).
   CVector3f m_origin0, m_origin1, m_front0, m_front1, m_up0, m_up1, m_right0, m_right1;
 

@@ -11,6 +11,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/FileCopying.h"
+#include "platform/OwnedDescriptor.h"
 #include "platform/SafeRename.h"
 
 namespace Platform {
@@ -38,6 +39,16 @@ bool FileToReplace(const std::string& native, std::string& target) {
   return S_ISREG(info.st_mode) && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// Whether the folder holding `native` lets nothing in it be renamed over or
+// removed (append-only or immutable): the new file could then neither take
+// the file's place nor go. A folder the caller may not read is not asked.
+bool FolderKeepsItsEntries(const std::string& native) {
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  const OwnedDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return IsImmutableOrAppendOnly(opened.Get());
+}
+
 // Creates the new file under a name that nothing held, open for writing and
 // private to its writer. Where the added part makes the name longer than the
 // file system takes, the name's last part gives up as many bytes as were
@@ -52,6 +63,12 @@ int CreateBeside(const std::string& native, std::string& created) {
     const std::string added = attempt == 1 ? std::string(".saving") : ".saving" + std::to_string(attempt);
     if (shorten && added.size() >= last) return -1;
     std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
+    // A name cut short may come out as the file's own (one that ends in
+    // what is added), which is never the new file's.
+    if (candidate == native) {
+      ++attempt;
+      continue;
+    }
     const int made =
         open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (made >= 0) {
@@ -88,6 +105,31 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// Puts `from` (the new file: `device` and `inode`) in the place of `to`, a
+// plain file when last looked at, by exchanging the two names: what came out
+// is looked at then. A plain file (the old one, or one another save put
+// there meanwhile, as a rename would replace it) is removed; anything else
+// (a pipe or a link another program put there after it was looked at) is
+// given its name back, unless another save's file has taken the place since.
+// A file system that cannot exchange names renames. 0, or -1 with errno set.
+int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
+    if (errno == EINVAL) return rename(from, to);
+    // The file went meanwhile: the new one takes its name where nothing
+    // else has.
+    return errno == ENOENT ? RenameWithoutReplacing(from, to) : -1;
+  }
+  struct stat out, in;
+  if (lstat(from, &out) == 0 && S_ISREG(out.st_mode)) {
+    unlink(from);  // the old file's name here; other names keep it
+    return 0;
+  }
+  if (lstat(to, &in) == 0 && in.st_dev == device && in.st_ino == inode)
+    renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 CFileBeside::~CFileBeside() { Discard(); }
@@ -95,11 +137,36 @@ CFileBeside::~CFileBeside() { Discard(); }
 bool CFileBeside::Open(const std::string& name, uint32_t newFileMode) {
   Discard();
   m_newFileMode = newFileMode & 0777;
-  if (name.empty() || !FileToReplace(ToNativePath(name), m_target)) return false;
+  if (name.empty() || !FileToReplace(ToNativePath(name), m_target) || FolderKeepsItsEntries(m_target)) return false;
   m_descriptor = CreateBeside(m_target, m_written);
-  if (m_descriptor >= 0) return true;
+  struct stat made;
+  if (m_descriptor >= 0 && fstat(m_descriptor, &made) == 0) {
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
+    return true;
+  }
+  if (m_descriptor >= 0) {
+    close(m_descriptor);
+    unlink(m_written.c_str());
+  }
+  m_descriptor = -1;
   m_written.clear();
   return false;
+}
+
+std::FILE* CFileBeside::OpenStream() {
+  if (m_descriptor < 0 || ftruncate(m_descriptor, 0) != 0 || lseek(m_descriptor, 0, SEEK_SET) != 0) return nullptr;
+  const int copy = fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  std::FILE* stream = fdopen(copy, "wb");
+  if (stream == nullptr) close(copy);
+  return stream;
+}
+
+bool CFileBeside::HoldsItsName() const {
+  struct stat now;
+  return !m_written.empty() && lstat(m_written.c_str(), &now) == 0 && now.st_dev == m_device &&
+         now.st_ino == m_inode;
 }
 
 bool CFileBeside::Commit(bool keepExisting) {
@@ -121,8 +188,10 @@ bool CFileBeside::Commit(bool keepExisting) {
   m_descriptor = -1;
   // A write the file system reports only when the file is closed fails here.
   if (close(out) != 0) ok = false;
+  // Whatever another program put at the new file's name stays where it is.
+  ok = ok && HoldsItsName();
   if (ok) {
-    const int renamed = exists ? rename(m_written.c_str(), m_target.c_str())
+    const int renamed = exists ? ReplacePlainFile(m_written.c_str(), m_target.c_str(), m_device, m_inode)
                                : RenameWithoutReplacing(m_written.c_str(), m_target.c_str());
     ok = renamed == 0;
   }
@@ -137,7 +206,7 @@ bool CFileBeside::Commit(bool keepExisting) {
 void CFileBeside::Discard() {
   if (m_descriptor >= 0) close(m_descriptor);
   m_descriptor = -1;
-  if (!m_written.empty()) unlink(m_written.c_str());
+  if (HoldsItsName()) unlink(m_written.c_str());
   m_written.clear();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/FileCopying.h"
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -63,6 +65,12 @@ void CopyKeptAttributes(const std::string& from, int to) {
   CopyAttributes([path](char* names, size_t size) { return llistxattr(path, names, size); },
                  [path](const char* name, void* value, size_t size) { return lgetxattr(path, name, value, size); },
                  to);
+}
+
+bool IsImmutableOrAppendOnly(int descriptor) {
+  int flags = 0;
+  return descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 &&
+         (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
 bool GiveOwner(int descriptor, const struct stat& like) {

@@ -19,6 +19,11 @@ bool CopyFileBytes(int in, int out);
 void CopyKeptAttributes(int from, int to);
 void CopyKeptAttributes(const std::string& from, int to);
 
+// Whether the open file or folder is marked immutable or append-only: such a
+// file may not be renamed over or removed, nor may anything in such a folder.
+// False where the file system does not tell.
+bool IsImmutableOrAppendOnly(int descriptor);
+
 // Gives the open file the owner and group of `like`, or the group alone where
 // only that is the caller's to give. The owner first, as a change of owner
 // clears the set-user-id bits. True when the file has both afterwards.

@@ -85,6 +85,27 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && stat(ToNativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::FILE* OpenPlainFileToRead(const std::string& path, bool binary) {
+  const int in = open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return nullptr;
+  struct stat info;
+  int error = EINVAL;
+  std::FILE* file = nullptr;
+  if (fstat(in, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (S_ISREG(info.st_mode)) {
+    const int flags = fcntl(in, F_GETFL);
+    file = flags >= 0 && fcntl(in, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(in, binary ? "rb" : "r") : nullptr;
+    if (file == nullptr) error = errno;
+  }
+  if (file != nullptr) return file;
+  close(in);
+  errno = error;
+  return nullptr;
+}
+
 bool CreateDirectory(const std::string& path) {
   return !path.empty() && mkdir(ToNativePath(path).c_str(), 0777) == 0;
 }
@@ -103,17 +124,35 @@ bool MoveFile(const std::string& from, const std::string& to) {
   return rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0;
 }
 
+// A descriptor open for reading on the plain file `native` names, described
+// in `info`, or -1. What is no plain file is refused before it is opened (a
+// device may act on being opened), and the open never waits (on a pipe
+// nobody writes): the name may have become one since it was looked at.
+static int OpenPlainFile(const std::string& native, struct stat& info) {
+  if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  const int opened = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (opened >= 0 && (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(opened);
+    return -1;
+  }
+  return opened;
+}
+
+std::FILE* OpenPlainFileToRead(const std::string& path) {
+  struct stat info;
+  const int opened = path.empty() ? -1 : OpenPlainFile(ToNativePath(path), info);
+  if (opened < 0) return nullptr;
+  std::FILE* stream = fdopen(opened, "rb");
+  if (stream == nullptr) close(opened);
+  return stream;
+}
+
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   if (from.empty() || to.empty()) return false;
   const std::string source = ToNativePath(from), target = ToNativePath(to);
-  // A source that is no plain file is refused before it is opened, and the
-  // open never waits (on a pipe nobody writes): the name may have become
-  // one since it was looked at.
   struct stat info, existing;
-  if (stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const OwnedDescriptor in(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (in.Get() < 0 || fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      (failIfExists && lstat(target.c_str(), &existing) == 0) ||
+  const OwnedDescriptor in(OpenPlainFile(source, info));
+  if (in.Get() < 0 || (failIfExists && lstat(target.c_str(), &existing) == 0) ||
       // Truncating the destination must never destroy the source itself.
       (stat(target.c_str(), &existing) == 0 && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino))
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ bool IsDirectory(const std::string& path);
 // A plain file, not a directory, device or pipe (links are followed).
 bool IsRegularFile(const std::string& path);
 
+// Opens a plain file to read, as the C library's fopen with "r" does (with
+// "rb" when binary), following links. Anything else is refused at once,
+// with errno EISDIR for a folder and EINVAL for a pipe or a device, and the
+// open never waits (on a pipe nobody writes): the name may have become one
+// since it was looked at. Null when refused or not opened.
+std::FILE* OpenPlainFileToRead(const std::string& path, bool binary);
+
 // One directory level; fails when the path exists already or its parent does
 // not.
 bool CreateDirectory(const std::string& path);
@@ -52,6 +60,10 @@ bool MoveFile(const std::string& from, const std::string& to);
 // there leads to) is replaced, keeping its own owner, permissions and user
 // extended attributes.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+// Opens a plain file (through a link) for reading, as a stream the caller
+// closes. Anything else (a folder, a pipe, a device) is refused at once
+// (nullptr), never waited on (a pipe nobody writes) nor read.
+std::FILE* OpenPlainFileToRead(const std::string& path);
 
 struct DirectoryEntry {
   std::string name;

@@ -2,9 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,21 +59,30 @@ bool IsInside(const std::string& path, const std::string& folder) {
          (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/');
 }
 
+// The mount that the open file or folder lies on, as the system numbers
+// them; 0 where it does not tell.
+uint64_t MountOf(int open) {
+  struct statx info;
+  if (statx(open, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0 ||
+      (info.stx_mask & STATX_MNT_ID) == 0)
+    return 0;
+  return info.stx_mnt_id;
+}
+
 // Whether the removal could take the entry `info` (open as `entry`, or -1)
-// out of the folder `folder` (open, or -1; described by `folderInfo`): a sticky folder lets only the
-// owner of the entry or of the folder do it, and an immutable or append-only
-// entry or folder lets nobody.
+// out of the folder `folder` (open, or -1; described by `folderInfo`): a
+// sticky folder lets only the owner of the entry or of the folder do it, an
+// immutable or append-only entry or folder lets nobody, and nothing mounted
+// there can be.
 bool MayTakeOut(int folder, const struct stat& folderInfo, const struct stat& info, int entry) {
   const uid_t caller = geteuid();
   if ((folderInfo.st_mode & S_ISVTX) != 0 && caller != 0 && caller != folderInfo.st_uid && caller != info.st_uid)
     return false;
-  for (const int open : {folder, entry}) {
-    int flags = 0;
-    if (open >= 0 && ioctl(open, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0)
-      return false;
-  }
-  // A file system mounted inside the tree cannot be taken out with it.
-  return info.st_dev == folderInfo.st_dev;
+  if (IsImmutableOrAppendOnly(folder) || IsImmutableOrAppendOnly(entry)) return false;
+  // A file system mounted inside the tree cannot be taken out with it, nor
+  // a folder or file of the same one mounted there again (a bind mount): the
+  // removal would empty that folder where it lies, outside the tree.
+  return info.st_dev == folderInfo.st_dev && (folder < 0 || entry < 0 || MountOf(folder) == MountOf(entry));
 }
 
 // An owner or group the caller may not give stays the caller's.
@@ -229,7 +236,9 @@ bool MoveAcrossFileSystems(const std::string& from, const std::string& to) {
   const std::string parent = ParentFolder(source);
   CopiedEntry top{source, {}, {}};
   struct stat parentInfo;
-  if (lstat(source.c_str(), &top.info) != 0 || stat(parent.c_str(), &parentInfo) != 0 ||
+  // Open only to be described: the folder need not be readable.
+  const OwnedDescriptor parentFolder(open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (lstat(source.c_str(), &top.info) != 0 || parentFolder.Get() < 0 || fstat(parentFolder.Get(), &parentInfo) != 0 ||
       faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     return false;
   const bool isFolder = S_ISDIR(top.info.st_mode);
@@ -244,7 +253,9 @@ bool MoveAcrossFileSystems(const std::string& from, const std::string& to) {
         lstat(source.c_str(), &top.info) != 0 || !SameEntry(top.info, locked))
       return false;
   }
-  if (!MayTakeOut(-1, parentInfo, top.info, folder.Get())) return false;
+  // A file's own descriptor, for what is mounted at its name.
+  const OwnedDescriptor file(isFolder ? -1 : open(source.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!MayTakeOut(parentFolder.Get(), parentInfo, top.info, isFolder ? folder.Get() : file.Get())) return false;
   bool made = false;
   bool copied;
   try {

@@ -13,8 +13,9 @@ namespace Platform {
 // owner where the system lets it and the extended attributes of
 // CopyKeptAttributes; entries are copied in the byte order of their names.
 // Refused before the copy ends, as a failure: anything in the tree other than
-// files, folders and links (devices, pipes, sockets), a folder mounted inside
-// it, and anything the removal could not remove afterwards (a folder the
+// files, folders and links (devices, pipes, sockets), anything mounted inside
+// it (a file system, or a folder or file of the same one mounted there
+// again), and anything the removal could not remove afterwards (a folder the
 // caller may not take entries out of, an entry of a sticky folder that is
 // neither the caller's nor in a folder of the caller's, an immutable or
 // append-only entry). A copy that fails removes everything it made and

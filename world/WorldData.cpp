@@ -92,9 +92,6 @@ bool CWorldData::Read(CArchive& archive) {
   if (!engineRecords) GetPhysicsEngineInstance()->Read(archive);
   m_data.ReadWhole(archive);
   for (CSerializable* map : GetFileOrder()) map->Read(archive);
-  // A joint's child frame is read before the entities whose saved places
-  // tell whether it fits them.
-  GetPhysicsEngineInstance()->CheckJointRecords(archive);
   return true;
 }
 

@@ -17,9 +17,11 @@ bool LoadSerializableFile(CSerializable& object, std::string name, const char* d
 
 namespace {
 
+// Written through the file made beside the old one, never opened by its name
+// (Platform::CFileBeside says why); messages name the file saved.
 template <typename ArchiveType>
-bool WriteWholeFile(CSerializable& object, const std::string& name) {
-  ArchiveType archive(name, true, object.GetTypeName(), object.GetVersion(), nullptr);
+bool WriteWholeFile(CSerializable& object, Platform::CFileBeside& file, const std::string& name) {
+  ArchiveType archive(file.OpenStream(), name, object.GetTypeName(), object.GetVersion(), nullptr);
   bool written = archive.IsOpen() && object.Write(archive);
   return archive.Finish() && written;
 }
@@ -38,8 +40,8 @@ bool SaveSerializableFile(CSerializable& object, const std::string& name, bool t
   std::string reason = "Error writing:" + name;
   if (file.Open(name)) {
     try {
-      saved = text ? WriteWholeFile<CTextArchive>(object, file.Path())
-                   : WriteWholeFile<CBinaryArchive>(object, file.Path());
+      saved = text ? WriteWholeFile<CTextArchive>(object, file, name)
+                   : WriteWholeFile<CBinaryArchive>(object, file, name);
     } catch (const CQ47Error& error) {
       reason = error.what();
     }

@@ -622,13 +622,17 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "found.\"; an index outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
       {"setEntityAmbientColor", &q47graphics::setEntityAmbientColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
-       "g b a\" | | Sets a material's ambient colour, on the scene node at once. Material 0 of a light gives the "
-       "light its ambient light, at once too and whatever the material's type. | "
+       "g b a\" | | Sets a material's ambient colour, on the scene node at once. A lit surface on OPENGL adds it times "
+       "the ambient colour (setAmbientColor); SOFTWARE leaves it out "
+       "([How a lit surface gets its colour](../guide/world.md#how-a-lit-surface-gets-its-colour)). Material 0 of a "
+       "light gives the light its ambient light, at once too and whatever the material's type. | "
        Q47_GRAPHICS_MATERIAL_SETTER_ERRORS},
       {"setEntityDiffuseColor", &q47graphics::setEntityDiffuseColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
-       "g b a\" | | Sets a material's diffuse colour, on the scene node at once. Material 0 of a light gives the "
-       "light its colour, at once too and whatever the material's type. | "
+       "g b a\" | | Sets a material's diffuse colour, on the scene node at once. A lit surface shows it on SOFTWARE; "
+       "on OPENGL light falls on the model's own colours (its vertices', from its file) and this one does not show "
+       "([How a lit surface gets its colour](../guide/world.md#how-a-lit-surface-gets-its-colour)). Material 0 of a "
+       "light gives the light its colour, at once too and whatever the material's type. | "
        Q47_GRAPHICS_MATERIAL_SETTER_ERRORS},
       {"setEntitySpecularColor", &q47graphics::setEntitySpecularColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "

@@ -3,6 +3,7 @@
 #include <irrlicht.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/FileBeside.h"
 
@@ -63,9 +64,11 @@ bool WriteImageFile(video::IVideoDriver* driver, video::IImage* image, const std
   for (u32 i = driver->getImageWriterCount(); i-- > 0 && !written;) {
     video::IImageWriter* writer = driver->getImageWriter(i);
     if (writer == nullptr || !writer->isAWriteableFileExtension(name)) continue;
-    std::FILE* out = std::fopen(file.Path().c_str(), "wb");
+    // Closed here should the writer's file find no memory to be made.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(file.OpenStream(), std::fclose);
     if (out == nullptr) break;
-    CCheckedWriteFile checked(out, name);
+    CCheckedWriteFile checked(out.get(), name);
+    out.release();
     written = writer->writeImage(&checked, image);
     written = checked.Close() && written;
   }

@@ -156,8 +156,10 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
       return;
     element->grab();
     id = element->getID();
-    // Its focus goes before its controlDestroyed: nothing follows that for
-    // its id (the focus lost is published once the lock is let go).
+    // What its earlier input left waiting for its id goes: nothing for its
+    // id follows its controlDestroyed. Its focus goes before that (the focus
+    // lost is published once the lock is let go).
+    if (m_host != nullptr) m_host->DropQueuedGuiEvents(id);
     m_environment->removeFocus(element);
   }
   struct Release {

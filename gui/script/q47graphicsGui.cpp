@@ -204,7 +204,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "fraction of its height up to 1, pixels above 1 | the id of the control that a click at the point goes to: the "
        "topmost visible control as drawn, a control made later over one made earlier (open menus too) and children "
        "over their parents; outside a modal window that holds the focus, its modal screen's id (the window's id - 4), "
-       "beyond the window's parent too, as no click gets past it; a control's id over the parts the GUI draws for it "
+       "beyond the window's parent too, as no click gets past it, but over another modal window, or the screen "
+       "around one (such as a modal window made later), that one, which takes the click and the focus; a control's id over the parts the GUI draws for it "
        "(a combo box's open list, also during the press that chooses a row, and its button; a scroll bar's or tab "
        "control's arrows; a message box's buttons, text and the modal screen around it), and over a shown tooltip "
        "the id of the control it describes, while parts with ids of their own (a window's title bar buttons) answer "
@@ -264,7 +265,9 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "id: a control's id | true when removed; false when no control below the current parent has the id | Removes "
        "the control and its children, publishing controlDestroyed (Gui type 19) for each, the control first, and "
        "drops the shortcuts that name them; one that has the focus loses it first (focus lost, Gui type 0), so that "
-       "no event for its id follows its controlDestroyed, in a handler of its own events too."},
+       "no event for its id follows its controlDestroyed, in a handler of its own events too: what the same click or "
+       "key had caused for it and has not reached the handlers yet (a check box's change behind its focus lost) is "
+       "dropped."},
       {"removeChildren", &q47graphicsGui::removeChildren,
        "id: a control's id; 0 for the root while it is the current parent | true when a child was removed | Removes every child of the control "
        "as removeControl does; the control's own parts (a list box's scroll bar, a window's title bar buttons, a tab "

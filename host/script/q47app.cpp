@@ -494,9 +494,9 @@ bool q47app::isDebugging() { return false; }
 // Shared by the rows of the two thread starts.
 #define Q47_APP_THREAD_SCRIPT_ERRORS                                                                               \
   "a script file that is not found: \"[CScriptManager::LoadFile] Failed to find file:NAME\"; one that cannot be " \
-  "read (a folder, no permission): \"[LUA ERROR] Failed to load:PATH\"; a syntax error: \"[LUA ERROR] Syntax "    \
-  "error:MESSAGE\"; an error of its top level. The name stays registered, not running, until stopThread or "       \
-  "another thread of that name: threadExists answers true and threadRunning false"
+  "read (a folder, a pipe or a device, refused at once, no permission): \"[LUA ERROR] Failed to load:PATH\"; a "  \
+  "syntax error: \"[LUA ERROR] Syntax error:MESSAGE\"; an error of its top level. The name stays registered, "    \
+  "not running, until stopThread or another thread of that name: threadExists answers true and threadRunning false"
 
 void RegisterAppModule(CScriptManager* manager) {
   using Q47::q47app;
@@ -513,7 +513,9 @@ void RegisterAppModule(CScriptManager* manager) {
       {"loadScript", &q47app::loadScript,
        "name: the script file, found along the search paths (\".q47script\", then \".q47script.q47bin\", added to a "
        "name without extension) | true once the script has run; false when no file is found | Loads a script file "
-       "into the calling script state and runs its top level. | a compile error or an error while the script runs"},
+       "into the calling script state and runs its top level. | a file that cannot be read (a folder, a pipe or a "
+       "device, refused at once, no permission): \"[LUA ERROR] Failed to load:PATH\"; a compile error or an error "
+       "while the script runs"},
       {"runScriptBuffer", &q47app::runScriptBuffer,
        "buffer: script source text, read as text whatever it holds (a compiled chunk, such as string.dump "
        "makes, does not load from it; loadScript runs one from a file); name: the chunk's name in error messages "

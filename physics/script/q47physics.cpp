@@ -7,6 +7,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "core/Q47Error.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "core/threads/CriticalSection.h"
@@ -724,11 +725,12 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"isEntityInitialised", &q47physics::isEntityInitialised,
        "id: an entity's id | true while the entity has a body | Tells whether the entity has a body."},
       {"saveGeometryCache", &q47physics::saveGeometryCache,
-       "id: an entity's id; folder: the folder to write into | true when \"ID.q47physicscache\" was written; false "
-       "for an entity without a static body or a file that cannot be written | Saves the triangles of the entity's "
-       "static body: a later build of it reads them from that file, when the search paths find it, in place of the "
-       "mesh. The file is in the physics layer's own format: a cache from another build, or one that cannot be read, "
-       "is passed over and the triangles taken from the mesh."},
+       "id: an entity's id; folder: the folder to write into: " Q47_SAVE_BESIDE " | true when "
+       "\"ID.q47physicscache\" was written; false for an entity without a static body or a file that cannot be "
+       "written (an older file then left as it was) | Saves the triangles of the entity's static body: a later build "
+       "of it reads them from that file, when the search paths find it, in place of the mesh. The file is in the "
+       "physics layer's own format: a cache from another build, or one that cannot be read (what is no plain file, "
+       "such as a pipe, is not opened), is passed over and the triangles taken from the mesh."},
       {"geometryCacheExists", &q47physics::geometryCacheExists,
        "id: an entity's id | the path of \"ID.q47physicscache\" along the search paths; nil when none is found or "
        "the entity has no body | Finds the entity's geometry cache."},
@@ -950,7 +952,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "stays between the two, " Q47_PHYSICS_JOINT_STOPS ". | " Q47_PHYSICS_JOINT_LIMITS_ERROR(CustomCorkScrew)},
       {"setJointMotor", &q47physics::setJointMotor,
        "id: a joint's id; acceleration: the turning acceleration about the pin, in radians per second squared; "
-       "damping: how strongly, per second, the turning speed against the parent is braked | true for a hinge or "
+       "damping: how strongly, per second, the turning speed against the parent is braked: the speed settles at "
+       "acceleration / damping, which any damping brings it towards and never past within a step | true for a hinge or "
        "corkscrew; false for other kinds or a value that is not a number | Drives the joint's turning for good; a "
        "hinge's or corkscrew's limits then no longer apply. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"createJointSlider", &q47physics::createJointSlider,
@@ -1005,23 +1008,25 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: a joint's id | the pivot as given, \"x y z\"; 0 0 0 for up vector, pulley and gear joints | Returns the "
        "joint's pivot. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointChildPinDirection", &q47physics::getJointChildPinDirection,
-       "id: a joint's id | the pin or child's axis as given, \"x y z\"; for a ball and socket the child's position "
-       "when the joint was made | Returns the child's pin. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "id: a joint's id | the pin or child's axis as given, \"x y z\" (one whose every part lies below a "
+       "thousandth comes back from a saved world longer along the same way); for a ball and socket the child's "
+       "position when the joint was made | Returns the child's pin. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointParentPinDirection", &q47physics::getJointParentPinDirection,
-       "id: a joint's id | the parent's axis of a pulley or gear, \"x y z\"; 0 0 0 for other kinds | Returns the "
-       "parent's pin. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "id: a joint's id | the parent's axis of a pulley or gear, \"x y z\", as the child's pin comes back from a "
+       "saved world; 0 0 0 for other kinds | Returns the parent's pin. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointLimitMin", &q47physics::getJointLimitMin,
        "id: a joint's id | the lower limit: degrees for a hinge (its angle counts against the rotation about the pin, "
-       "as createJointHingeLimited says), units for a corkscrew or slider; 0 without limits and for other kinds | "
-       "Returns the joint's lower limit. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "as createJointHingeLimited says), units for a corkscrew or slider; 0 without limits and for other kinds. A "
+       "limit the text form writes as 0 (below half a millionth of a radian or unit) comes back from a saved world "
+       "as the smallest a float holds | Returns the joint's lower limit. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointLimitMax", &q47physics::getJointLimitMax,
        "id: a joint's id | the upper limit: degrees for a hinge (its angle counts against the rotation about the pin, "
        "as createJointHingeLimited says), units for a corkscrew or slider, the cone angle in degrees for a ball and "
-       "socket; 0 without limits | Returns the joint's upper limit. | "
-       Q47_PHYSICS_JOINT_NOT_FOUND},
+       "socket; 0 without limits. A limit the text form writes as 0 comes back from a saved world as the smallest "
+       "a float holds, as getJointLimitMin says | Returns the joint's upper limit. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointLimitDirection", &q47physics::getJointLimitDirection,
-       "id: a joint's id | the cone's axis of a limited ball and socket, \"x y z\"; 0 0 0 otherwise | Returns the "
-       "cone's direction. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "id: a joint's id | the cone's axis of a limited ball and socket, \"x y z\", as the child's pin comes back "
+       "from a saved world; 0 0 0 otherwise | Returns the cone's direction. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointGearRatio", &q47physics::getJointGearRatio,
        "id: a joint's id | the ratio of a pulley or gear; 0 for other kinds | Returns the joint's ratio. | "
        Q47_PHYSICS_JOINT_NOT_FOUND},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -153,27 +154,60 @@ TEST(Materials, OlderRecordsHaveNoParameter) {
   EXPECT_EQ(7.0f, loaded[1].m_shininess);
 }
 
-TEST(Materials, BadRecordsGiveClearErrors) {
+// A record that does not read, cut short or with a value that is no number,
+// fails with the archive's read error naming the file and the line, as a
+// missing key does: a load says the same of every malformed file.
+TEST(Materials, BadRecordsGiveTheArchivesReadError) {
+  const std::string head = "Materials{ Material{ -Type 1 -Texture0 a -Texture1 b ";
+  const std::string colours = "-Ambient 0 0 0 0 -Diffuse 1 1 1 1 -Emissive 0 0 0 0 -Specular 0 0 0 0 ";
   struct Case {
-    const char* record;
+    std::string record;
     const char* error;
   };
   const Case cases[] = {
-      {"Material{ -Type 1 }", ""},
-      {"Materials{ Material{ -Type x", "[CMaterial::Read] Failed to read the material type."},
-      {"Materials{ Material{ -Type 1 -Texture0 a -Texture1 b -Ambient 0 0 red 0",
-       "[CMaterial::Read] Invalid colour value after -Ambient"},
-      {"Materials{ Material{ -Type 1 -Texture0 a -Texture1 b -Ambient 0 0 0 0 -Diffuse 1 1 1 1 -Emissive 0 0 0 0 "
-       "-Specular 0 0 0 0 -Shininess 7 -Param 1",
-       ""},
+      {"Material{ -Type 1 }", "Expected:Materials{, Received:Material{"},
+      {"Materials{ Material{ -Type x", "Expected:a number after -Type, Received:x"},
+      {"Materials{ Material{ -Type", "Expected:a number after -Type, Received:"},
+      {"Materials{ Material{ -Type 1 -Texture0", "Expected:a name after -Texture0, Received:"},
+      {head + "-Ambient 0 0 red 0", "Expected:four numbers after -Ambient, Received:red"},
+      {head + "-Ambient 0 0 0 0 -Diffuse 1 1", "Expected:four numbers after -Diffuse, Received:"},
+      {head + colours + "-Shininess shiny", "Expected:a number after -Shininess, Received:shiny"},
+      {head + colours + "-Shininess 7 -Param", "Expected:a number after -Param, Received:"},
+      {head + colours + "-Shininess 7 -Param 1", "Expected:}, Received:"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
     CMaterials loaded;
     const std::string error = ErrorOf([&] { Load(loaded, c.record); });
-    EXPECT_FALSE(error.empty()) << c.record;
-    if (*c.error) {
-      EXPECT_EQ(c.error, error);
-    }
+    EXPECT_EQ(0u, error.find("Error reading:" + PathOf("materials_in.txt") + ", Line: 5, ")) << error;
+    const std::string tail = c.error;
+    EXPECT_EQ(tail, error.substr(error.size() - std::min(error.size(), tail.size())));
+  }
+}
+
+// The same in binary: a material cut anywhere is the archive's read error.
+// The list ends at whatever token follows its last material, so the record
+// is followed by another, as in an entity's.
+TEST(Materials, ABinaryRecordCutShortGivesTheArchivesReadError) {
+  CMaterials materials;
+  materials[0].m_type = 1;
+  materials[0].m_diffuse = CColor(1, 0, 0, 1);
+  const std::string path = PathOf("materials.bin");
+  {
+    CBinaryArchive archive(path, true, "Q47MATERIALS", 1010, nullptr);
+    ASSERT_TRUE(materials.Write(archive));
+    ASSERT_TRUE(archive.Write("-Model"));
+  }
+  const std::string whole = TestSupport::ReadFile(path);
+  for (size_t length = 0; length < whole.size(); ++length) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, length);
+    const std::string error = ErrorOf([&] {
+      CBinaryArchive archive(path, false, "Q47MATERIALS", 1, nullptr);
+      CMaterials loaded;
+      loaded.Read(archive);
+      archive.Expect("-Model");
+    });
+    EXPECT_EQ(0u, error.find("Error reading:" + path)) << length << " of " << whole.size() << ": " << error;
   }
 }
 

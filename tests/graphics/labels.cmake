@@ -6,3 +6,6 @@ q47_label_tests(thread q47host "^graphics/xvfb_thread_made_targets$")
 # A script thread colouring, copying, saving and loading lights while frame
 # listeners colour another.
 q47_label_tests(thread q47host "^graphics/xvfb_thread_light_colours$")
+# A script thread reading a light's material values while the main state
+# deletes that light.
+q47_label_tests(thread q47host "^graphics/material_getters_threads$")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -405,6 +406,43 @@ TEST_F(CrossFileSystemMoveTest, NamesEndingInADotAnswerAsARenameDoes) {
     EXPECT_FALSE(Platform::MovePath((root / "tree/a.txt").string(), (place / "moved/").string()));
     ASSERT_TRUE(Platform::MovePath((root / "tree/").string(), (place / "moved").string()));
     ASSERT_TRUE(Platform::MovePath((place / "moved").string(), (root / "tree").string()));
+  }
+}
+
+// What is mounted inside the folder is refused before the copy, a folder or
+// file of the same file system mounted there again (a bind mount) too: the
+// removal would empty that folder where it really lies, outside the folder
+// moved, and then fail. The folder mounted, and its source, stay as they
+// were.
+TEST_F(CrossFileSystemMoveTest, WhatIsMountedInsideIsRefusedBeforeTheCopy) {
+  const fs::path tree = root / "tree", elsewhere = root / "elsewhere";
+  const struct {
+    const char* what;
+    fs::path source, mountedAt;
+  } cases[] = {
+      {"a folder", elsewhere, tree / "sub" / "deeper"},
+      {"a file", elsewhere / "kept.txt", tree / "a.txt"},
+      {"the folder itself", elsewhere, tree},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeTree(tree);
+    Write(elsewhere / "kept.txt", "kept");
+    if (mount(c.source.c_str(), c.mountedAt.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      std::cout << "no bind mount here (" << c.what << "): skipped\n";
+    } else {
+      const std::vector<std::string> before = Describe(tree), outside = Describe(elsewhere);
+      const bool moved = Platform::MovePath(tree.string(), (other / "tree").string());
+      EXPECT_FALSE(moved);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(other / "tree")));
+      EXPECT_EQ(Describe(tree), before);
+      EXPECT_EQ(umount2(c.mountedAt.c_str(), MNT_DETACH), 0);
+      EXPECT_EQ(Describe(elsewhere), outside);
+    }
+    std::error_code ignored;
+    fs::remove_all(other / "tree", ignored);
+    fs::remove_all(tree, ignored);
+    fs::remove_all(elsewhere, ignored);
   }
 }
 

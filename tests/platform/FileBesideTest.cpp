@@ -5,18 +5,25 @@
 // owners run again as an unprivileged user.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <linux/fs.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileBeside.h"
@@ -271,6 +278,199 @@ TEST_F(FileBesideTest, TheFileReplacedKeepsWhatItWas) {
   else
     std::cout << "another user's file needs root to make: skipped\n";
   AsEach(make, report, asRoot, asUser + tail);
+}
+
+// What another program puts at the new file's name while it is written (a
+// pipe, a link to another file, a file of its own) is never renamed into the
+// file's place, nor removed: the save fails, and what was at the file's name
+// (or nothing) stays as it was.
+TEST_F(FileBesideTest, WhatTakesTheNewFilesNameMeanwhileIsNeverRenamedIntoPlace) {
+  WriteFile("victim", "victim's");
+  const std::string victim = Path("victim");
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> put;
+    const char* kind;
+  } cases[] = {
+      {"a pipe", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }, "pipe"},
+      {"a link", [&](const std::string& at) { ASSERT_EQ(symlink(victim.c_str(), at.c_str()), 0); }, "link"},
+      {"a file", [](const std::string& at) { TestSupport::WriteFile(at, "another program's"); }, "file"},
+  };
+  for (const bool fileThere : {true, false}) {
+    for (const auto& taken : cases) {
+      SCOPED_TRACE(std::string(taken.what) + (fileThere ? " beside a file" : " beside no file"));
+      std::error_code ignored;
+      fs::remove(Path("file"), ignored);
+      if (fileThere) WriteFile("file", "old");
+      Platform::CFileBeside save;
+      ASSERT_TRUE(save.Open(Path("file")));
+      ASSERT_EQ(write(save.Descriptor(), "new", 3), 3);
+      const std::string beside = save.Path();
+      ASSERT_EQ(unlink(beside.c_str()), 0);
+      taken.put(beside);
+      EXPECT_FALSE(save.Commit());
+      // Read only when a file: a pipe would wait for a writer.
+      const std::string now = KindOf(Path("file"));
+      EXPECT_EQ(now, fileThere ? "file" : "nothing");
+      if (fileThere && now == "file") {
+        EXPECT_EQ(ReadFile("file"), "old");
+      }
+      EXPECT_EQ(KindOf(beside), taken.kind);
+      EXPECT_EQ(ReadFile("victim"), "victim's");
+      unlink(beside.c_str());
+    }
+  }
+}
+
+// A pipe another program puts at the file's name just before the new file
+// would take its place (as it is given the old file's permissions, which the
+// kernel tells by an attribute event) is never replaced: it stays, and the
+// copy answers false, or it came after and replaced the copy.
+TEST_F(FileBesideTest, APipePutAtTheFilesNameJustBeforeTheRenameIsNeverReplaced) {
+  WriteFile("source", "copied");
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, m_root.c_str(), IN_ATTRIB), 0);
+  int stop[2];
+  ASSERT_EQ(pipe(stop), 0);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool armed = false;
+  // Once armed, the first attribute event of a file beside "file" puts a
+  // pipe at "file", by a rename as another program would.
+  std::thread swapper([&] {
+    std::vector<char> events(4096);
+    for (;;) {
+      pollfd ready[2] = {{watch, POLLIN, 0}, {stop[0], POLLIN, 0}};
+      if (poll(ready, 2, -1) < 0) continue;
+      if (ready[1].revents != 0) return;
+      const ssize_t got = read(watch, events.data(), events.size());
+      bool seen = false;
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(&events[at]);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->len > 0 && std::string(event->name).find("file.saving") == 0) seen = true;
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!seen || !armed) continue;
+      EXPECT_EQ(mkfifo(Path("made-pipe").c_str(), 0666), 0);
+      EXPECT_EQ(rename(Path("made-pipe").c_str(), Path("file").c_str()), 0);
+      armed = false;
+      changed.notify_all();
+    }
+  });
+  int replaced = 0, refused = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::error_code ignored;
+    fs::remove(Path("file"), ignored);
+    WriteFile("file", "old");
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      armed = true;
+    }
+    const bool copied = Platform::CopyFile(Path("source"), Path("file"), false);
+    {
+      // Every copy gives the file beside its permissions, and so one event.
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return !armed; });
+    }
+    if (KindOf(Path("file")) != "pipe") ++replaced;
+    if (!copied) ++refused;
+  }
+  ASSERT_EQ(write(stop[1], "", 1), 1);
+  swapper.join();
+  close(stop[0]);
+  close(stop[1]);
+  close(watch);
+  EXPECT_EQ(replaced, 0) << "pipes replaced by the copy; " << refused << " copies refused";
+  EXPECT_EQ(LeftBeside(m_root), "");
+}
+
+// Copies over one file from several threads at once: each answers true,
+// the file is always one of them whole, and no file is left beside it.
+TEST_F(FileBesideTest, CopiesOverOneFileFromSeveralThreadsEachTakeItsPlaceWhole) {
+  const int kThreads = 6, kRounds = 100;
+  std::vector<std::string> contents;
+  for (int t = 0; t < kThreads; ++t) {
+    contents.push_back(std::string(4096 * (t + 1), static_cast<char>('a' + t)));
+    WriteFile("source" + std::to_string(t), contents.back());
+  }
+  WriteFile("file", "old");
+  std::vector<int> refused(kThreads, 0), torn(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        if (!Platform::CopyFile(Path("source" + std::to_string(t)), Path("file"), false)) ++refused[t];
+        const std::string now = TestSupport::ReadFile(Path("file"));
+        if (std::find(contents.begin(), contents.end(), now) == contents.end()) ++torn[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(refused[t], 0) << "thread " << t;
+    EXPECT_EQ(torn[t], 0) << "thread " << t;
+  }
+  EXPECT_EQ(LeftBeside(m_root), "");
+}
+
+// A name as long as a folder's entry may be whose end is what the new file's
+// name would end in: the name cut short for the new file is the file's own,
+// which is never taken for the new file. A new file there kept nothing (or
+// took the new file's private mode), and a file there was kept as it was.
+TEST_F(FileBesideTest, ANameThatEndsAsTheNewFilesWouldIsNeverItsOwnNewFile) {
+  WriteFile("source", "copied");
+  ASSERT_TRUE(Platform::CopyFile(Path("source"), Path("short"), false));
+  const std::string mode = ModeAndOwner(Path("short"));
+  for (const std::string& end : {std::string(".saving"), std::string(".saving2")}) {
+    const std::string name = std::string(255 - end.size(), 'n') + end;
+    // The name the new file would take first, taken where the second is.
+    const std::string first = name.substr(0, 248) + ".saving";
+    for (const bool fileThere : {false, true}) {
+      SCOPED_TRACE(end + (fileThere ? ", a file there" : ", no file there"));
+      if (fileThere) WriteFile(name, "old");
+      if (first != name) WriteFile(first, "another program's");
+      EXPECT_TRUE(Platform::CopyFile(Path("source"), Path(name), false));
+      EXPECT_EQ(ReadFile(name), "copied");
+      EXPECT_EQ(ModeAndOwner(Path(name)), mode);
+      fs::remove(Path(name));
+      fs::remove(Path(first));
+      EXPECT_EQ(LeftBeside(m_root), "");
+    }
+  }
+}
+
+// A folder that takes new entries only (append-only: nothing in it may be
+// renamed over or removed) is refused before anything is made there: the
+// new file could neither take the file's place nor go, and every save left
+// one more behind.
+TEST_F(FileBesideTest, AFolderThatOnlyTakesNewEntriesIsRefusedWithNothingMade) {
+  MakeDirectory("kept");
+  WriteFile("kept/file", "old");
+  WriteFile("source", "copied");
+  const auto setFlags = [&](int flags) {
+    const int folder = open(Path("kept").c_str(), O_RDONLY | O_DIRECTORY);
+    const bool set = folder >= 0 && ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0;
+    if (folder >= 0) close(folder);
+    return set;
+  };
+  if (!setFlags(FS_APPEND_FL)) {
+    std::cout << "no append-only folders here (root on a file system that has them): skipped\n";
+    return;
+  }
+  const bool over = Platform::CopyFile(Path("source"), Path("kept/file"), false);
+  const bool made = Platform::CopyFile(Path("source"), Path("kept/new"), false);
+  Platform::CFileBeside save;
+  const bool opened = save.Open(Path("kept/file"));
+  save.Discard();
+  const std::string left = LeftBeside(Path("kept"));
+  ASSERT_TRUE(setFlags(0));
+  EXPECT_FALSE(over);
+  EXPECT_FALSE(made);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(ReadFile("kept/file"), "old");
+  EXPECT_EQ(left, "");
 }
 
 }  // namespace
