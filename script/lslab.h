@@ -10,7 +10,8 @@
 ** blocks a little further from its record than the page before it. A
 ** block's page is its address rounded down, so a block is freed without
 ** its size and without a search, and whether a block is the pool's at all
-** is a comparison and a look at its chunk's record.
+** is one comparison below the first chunk that is not the pool's, and a
+** look at its chunk's record above it.
 **
 ** Blocks sit side by side, with no header each and in order of allocation,
 ** which spares memory and cache lines next to the C allocator; past the
@@ -27,13 +28,16 @@
 ** C allocator serves any size from what another left.
 **
 ** The end of a collection gives back to the system, addresses and memory,
-** the chunks whose pages are all empty, as long as as many empty pages as
-** pages in use stay (and SLAB_KEEPPAGES at least): about what the program
-** takes again before the next collection, so that a program whose heap
-** holds its size maps nothing again, while one whose script once held much
-** more than it does now no longer holds the difference. A chunk given back
-** is the first the pool maps again; the system may have handed its
-** addresses to someone else meanwhile, and the pool then passes over it.
+** the chunks whose pages are all empty, while more empty pages stay than
+** pages in use (and than SLAB_KEEPPAGES): about what the program takes
+** again before the next collection, so that a program whose heap holds its
+** size maps nothing again, while one whose script once held much more
+** than it does now no longer holds the difference. Whole chunks go, not
+** pages: each cut in a mapping costs the process one of the mappings the
+** system allows it, and a large page is not broken up. A chunk given back
+** is mapped again before any new one; the system may have handed its
+** addresses to someone else meanwhile, and the pool then passes over it,
+** as over any chunk of the window someone else holds.
 */
 #ifndef lslab_h
 #define lslab_h
