@@ -7,7 +7,9 @@
 #include "platform/Clock.h"
 
 CWorkerFallback::CWorkerFallback(const char* notice, std::function<void()> retry, std::function<void()> work)
-    : CEventListener<CTickEvent>(true, 0), m_notice(notice), m_retry(std::move(retry)), m_work(std::move(work)) {}
+    : m_notice(notice), m_retry(std::move(retry)), m_work(std::move(work)) {
+  CEventPublisher<CTickEvent>::Add(this, 0);
+}
 
 CWorkerFallback::~CWorkerFallback() { Detach(); }
 

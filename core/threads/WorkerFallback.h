@@ -15,12 +15,13 @@
 // are late for periods catch up on them only while that takes less than one
 // period, as a worker drops the periods a long pass covers; one frame at a
 // time does the work, never one that the work itself runs.
-class CWorkerFallback : public CEventListener<CTickEvent> {
+class CWorkerFallback final : public CEventListener<CTickEvent> {
  public:
   // `notice`: one line that names the worker and tells where its work goes,
   // kept, not copied. `retry` tries the start again (and tells this object
-  // how it went); `work` is one period's work. Registered at once, for a
-  // refusal where no memory is left to register.
+  // how it went); `work` is one period's work. Registered as it is made,
+  // for a refusal where no memory is left to register; only once it is
+  // whole, as frames on other threads may call it at once.
   CWorkerFallback(const char* notice, std::function<void()> retry, std::function<void()> work);
   ~CWorkerFallback() override;
   CWorkerFallback(const CWorkerFallback&) = delete;

@@ -94,3 +94,21 @@ TEST(WorkerFallback, FramesOfTwoThreadsWorkOneAtATime) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(most, 1);
 }
+
+// Frames on another thread publish Tick while fallbacks are made and go: a
+// frame calls only a whole one (the thread sanitizer run watches this; a
+// fallback that registered before it was whole was called through a part
+// still being made).
+TEST(WorkerFallback, FramesOfAnotherThreadCallOnlyWholeFallbacks) {
+  std::atomic<bool> done{false};
+  std::thread frames([&] {
+    while (!done) Frame();
+  });
+  std::atomic<int> works{0};
+  for (int i = 0; i < 200; ++i) {
+    CWorkerFallback fallback("[WARNING] the test's worker was refused", [] {}, [&] { ++works; });
+  }
+  done = true;
+  frames.join();
+  EXPECT_EQ(works.load(), 0);
+}
