@@ -39,6 +39,7 @@ CCriticalSection& GetPhysicsLock() {
 std::map<std::string, CPhysicsType> CPhysicsEngine::s_types;
 CVector3f CPhysicsEngine::s_gravity(0.0f, -9.8f, 0.0f);
 uint64_t CPhysicsEngine::s_updates = 0;
+std::atomic<CCriticalSection*> CPhysicsEngine::s_stepGate{nullptr};
 
 // Joins the Run events last, once all of the engine stands: a run loop on
 // another thread may start at once.
@@ -195,6 +196,7 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
     // monitored entities; each publication's events follow it.
     CEventPublisher<CPrePhysicsUpdateEvent>::Publish(CPrePhysicsUpdateEvent(), false);
     PublishQueuedEvents();
+    if (CCriticalSection* gate = s_stepGate.load()) gate->WaitBehindWaiters();
     {
       // Steps follow one another at once while physics is behind: a thread
       // that waits for the lock has it before the next.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -82,6 +83,13 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   // substeps); a step of 0 ms does nothing, publishes nothing. An error ends
   // the process with exit code 3, a lack of memory too.
   void Step(unsigned int milliseconds);
+  // A lock whose waiters each step lets through before it takes the physics
+  // lock: the world lock (the world's manager sets it), for which a frame
+  // waits to follow moved bodies while the holder, a q47world call, may be
+  // waiting for the step under way. Were the next step to begin first, that
+  // holder or the next one to take the world lock would wait for it too, and
+  // the frame with them, step after step. Null: none.
+  static void SetStepGate(CCriticalSection* gate) { s_stepGate.store(gate); }
 
   void SetDebug(bool on);
   bool GetDebug();
@@ -290,6 +298,7 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   static CVector3f s_gravity;
   // The number of the step under way, or of the last one.
   static uint64_t s_updates;
+  static std::atomic<CCriticalSection*> s_stepGate;
 };
 
 // The singleton, created without a world on first use.

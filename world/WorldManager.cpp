@@ -57,9 +57,13 @@ CWorldManager::CWorldManager()
   for (const auto& action : kDefaultCameraActions)
     m_cameraKeyMap->AddActionKeyCode(action.name, action.description, action.code, false, false);
   SetPhysicalEntityFinder(&FindWorldPhysicalEntity);
+  CPhysicsEngine::SetStepGate(&GetLock());
 }
 
-CWorldManager::~CWorldManager() { SetPhysicalEntityFinder(nullptr); }
+CWorldManager::~CWorldManager() {
+  CPhysicsEngine::SetStepGate(nullptr);
+  SetPhysicalEntityFinder(nullptr);
+}
 
 CCriticalSection& CWorldManager::GetLock() { return GetWorldLock(); }
 

@@ -42,7 +42,12 @@ void CCriticalSection::Enter() {
 // thread waits for ever here: the threads counted wait only for the section,
 // which its holders let go.
 void CCriticalSection::EnterBehindWaiters() {
-  if (StateLocks::IsStateRank(m_rank) || IsHeldByCurrentThread()) return Enter();
+  WaitBehindWaiters();
+  Enter();
+}
+
+void CCriticalSection::WaitBehindWaiters() {
+  if (StateLocks::IsStateRank(m_rank) || IsHeldByCurrentThread()) return;
   CheckOrder();
   const int served = m_waitersServed.load();
   const int waiting = m_waiting.load();
@@ -58,7 +63,6 @@ void CCriticalSection::EnterBehindWaiters() {
     if (m_waitersServed.load() == now && m_waiting.load() != 0) Platform::WaitWhileEqual(&m_waitersServed, now);
     m_behind.fetch_sub(1);
   }
-  Enter();
 }
 
 void CCriticalSection::Leave() {

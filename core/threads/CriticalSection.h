@@ -58,8 +58,15 @@ class CCriticalSection {
   // again. Entered again at once by the thread that holds it; a script
   // state's lock is entered as Enter enters it (StateLocks hands it on).
   void EnterBehindWaiters();
+  // Waits as EnterBehindWaiters does, without entering: for a thread that is
+  // about to take a lock that those waiters' holders may need (the physics
+  // steps and the world lock). At once for a thread that holds the section,
+  // and for a script state's lock.
+  void WaitBehindWaiters();
   // How many threads wait in Enter for the section, held by another.
   int CountWaiters() const { return m_waiting.load(); }
+  // How many threads wait in EnterBehindWaiters or WaitBehindWaiters.
+  int CountBehind() const { return m_behind.load(); }
   // Leaves as often as the calling thread has entered, and tells how often
   // that was (0 when it does not hold the section).
   int LeaveAll();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <type_traits>
 
@@ -457,4 +458,41 @@ TEST_F(EntityEnginesTest, FramesFollowTheThreadsStepsWhileUnitsComeAndGo) {
     RemoveFromEngines(*unit);
     world->GetUnits().Remove(id);
   }
+}
+
+// A frame waits for the world lock to follow moved bodies while a thread
+// holds it (a q47world call, which may itself be waiting for the step under
+// way). The next step waits until that frame has had the lock: otherwise the
+// holder, or whoever takes the lock next, waited for that step as well, and
+// the frame with them, one step after another.
+TEST_F(EntityEnginesTest, AFrameWaitingForTheWorldHasItBeforeTheNextStepBegins) {
+  CWorldManager* world = GetWorldManagerInstance();
+  CEntity* unit = nullptr;
+  {
+    CScopedLock lock(world->GetLock());
+    world->GetUnits().Create(unit);
+    unit->SetPosition(CVector3f(0, 10, 0));
+    AddToEngines(*unit, 1.0f);
+  }
+  std::atomic<int> order{0}, framed{0}, stepped{0};
+  std::unique_ptr<CScopedLock> call = std::make_unique<CScopedLock>(world->GetLock());
+  std::thread frame([&] {
+    world->ApplyBodyTransforms();
+    framed = ++order;
+  });
+  ASSERT_TRUE(TestSupport::WaitUntil([&] { return world->GetLock().CountWaiters() == 1; }));
+  std::thread step([&] {
+    physics->Step(10);
+    stepped = ++order;
+  });
+  const bool stepWaited = TestSupport::WaitUntil([&] { return world->GetLock().CountBehind() == 1; });
+  call.reset();
+  frame.join();
+  step.join();
+  EXPECT_TRUE(stepWaited) << "the step did not wait for the frame";
+  EXPECT_EQ(1, framed.load());
+  EXPECT_EQ(2, stepped.load());
+  CScopedLock lock(world->GetLock());
+  RemoveFromEngines(*unit);
+  world->GetUnits().Remove(unit->GetId());
 }

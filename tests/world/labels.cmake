@@ -1,8 +1,10 @@
 # The scenario read by script threads while another thread loads it, and
 # entities moved by physics steps on one thread while another reads them, or
-# made, turned or dropped on one thread while frames start on another.
+# made, turned or dropped on one thread while frames start on another; a
+# frame waiting for the world lock while a step waits behind it.
 q47_label_cases(thread test_world
                 "^ScenarioTest\\.ScenarioThreads"
-                "^EntityEnginesTest\\.ThreadedSteps" "^EntityEnginesTest\\.StepsGoOn" "^EntityEnginesTest\\.FramesFollow"
+                "^EntityEnginesTest\\.ThreadedSteps" "^EntityEnginesTest\\.AFrameWaitingForTheWorld"
+                "^EntityEnginesTest\\.StepsGoOn" "^EntityEnginesTest\\.FramesFollow"
                 "^EntityEnginesTest\\.RunEventsReachOnlyEntitiesMadeWhole"
                 "^EntityEnginesTest\\.RunEventsRefreshTheFacing" "^EntityEnginesTest\\.RunEventsReachNoEntityBeingDestroyed")
