@@ -303,8 +303,8 @@ void NewtonTreeCollisionEndBuild(NewtonCollision* tree, int) {
     mesh->addTriangle(a, b, c);
     faces.push_back({a, b, c});
   }
-  std::unique_ptr<btCollisionShape> shape(new btBvhTriangleMeshShape(mesh.get(), true, true));
-  NewtonFindSeams(tree);
+  std::unique_ptr<btBvhTriangleMeshShape> shape(new btBvhTriangleMeshShape(mesh.get(), true, true));
+  NewtonFindSeams(tree, *shape);
   tree->faces.swap(faces);
   tree->mesh = std::move(mesh);
   tree->shape = std::move(shape);
