@@ -27,12 +27,17 @@
 //   the update's substeps.
 // - Contacts: boxes and hulls meet other polyhedra and triangles by
 //   separating axes and clipped faces; round shapes get several points at
-//   once (kMultipointIterations). A new point on an edge inside one flat
-//   surface of a tree takes that surface's normal: an edge two of its
-//   triangles share, or the stretches of one across which a triangle of the
-//   same plane lies (where a vertex lies on another triangle's edge).
-//   Overlaps are undone by moving the bodies apart, never by giving them
-//   speed. A body that would move further in a
+//   once (kMultipointIterations). A pair keeps at most four points: a new
+//   one that matches none of them takes the place of the one whose loss
+//   narrows the area they span least (never the deepest), and is left out
+//   when it widens nothing. A new point on an edge inside one flat surface
+//   of a tree takes that surface's normal: an edge two of its triangles
+//   share, or the stretches of one across which a triangle of the same plane
+//   lies (where a vertex lies on another triangle's edge). Overlaps are
+//   undone by moving the bodies apart, never by giving them speed; the move
+//   turns a body as much as the overlap needs. Each contact starts a
+//   substep from its whole impulse of the substep before, and has friction
+//   along two directions across its normal. A body that would move further in a
 //   substep than kContinuousMotionShare of the sphere inside its shape (about
 //   its centre of mass), whatever the shape and wherever it sits on the
 //   body, sweeps kContinuousSphereShare of that sphere and

@@ -320,6 +320,10 @@ void NewtonFindSeams(NewtonCollision* tree, const btBvhTriangleMeshShape& shape)
 bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int part0, int index0,
                               const btCollisionObjectWrapper* object1, int part1, int index1);
 
+// Bullet's near callback with a manifold result that keeps the points that
+// hold a body up (NewtonManifold.cpp).
+void NewtonNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
 // Room for `count` elements in all, growing as push_back would.
 template <class T>
 void NewtonReserveRoomFor(std::vector<T>& list, size_t count) {

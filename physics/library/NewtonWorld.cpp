@@ -12,24 +12,52 @@
 
 #include "physics/library/NewtonInternal.h"
 #include "physics/library/NewtonMemory.h"
+#include "physics/library/NewtonSettings.h"
 
-NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
-  // Called only for bodies that ask for it: trees with seams.
-  gContactAddedCallback = &NewtonFlattenSeamContact;
+void NewtonConfigureCollision(btDefaultCollisionConfiguration& configuration) {
   // Round shapes that meet a face get several points at once, not one a step.
   configuration.setConvexConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
   configuration.setPlaneConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
-  dynamics.reset(new NewtonDynamicsWorld(this));
-  // Forces come only from the body callbacks.
-  dynamics->setGravity(btVector3(0, 0, 0));
+}
+
+void NewtonConfigureWorld(btDiscreteDynamicsWorld& world, btCollisionDispatcher& dispatcher) {
+  // A pair keeps the points that hold a body up (NewtonManifold.cpp).
+  dispatcher.setNearCallback(&NewtonNearCallback);
   // Boxes and hulls meet triangles face to face: by separating axes and the
   // clipped face, not by one deepest point.
-  dynamics->getDispatchInfo().m_enableSatConvex = true;
-  btContactSolverInfo& info = dynamics->getSolverInfo();
+  world.getDispatchInfo().m_enableSatConvex = true;
+  btContactSolverInfo& info = world.getSolverInfo();
   info.m_numIterations = 10;
   // Overlaps are undone by moving bodies apart, never by giving them speed:
   // a body that lands does not bounce off its own penetration.
   info.m_splitImpulsePenetrationThreshold = 0;
+  // Then nothing makes up for what Bullet's warm start leaves out: it starts
+  // each contact from 85% of its impulse of the step before and lets the
+  // speed it gives overlaps win the rest back. A stack lost what held it up
+  // every step, sank into itself and was pushed apart again by a pass that
+  // knows no friction, which shifted and tilted its boxes until a column of
+  // ten fell. Each contact starts from its whole impulse.
+  info.m_warmstartingFactor = 1;
+  // The push that undoes an overlap turns the body as far as it was worked
+  // out for; Bullet works it out for a body that turns, then turns it a
+  // tenth of that, lifting a box whole where one corner sank, so that a
+  // column that leaned went on leaning.
+  info.m_splitImpulseTurnErp = 1;
+  // Friction along two directions across each point's normal. Bullet's one
+  // runs along the sliding, or along one fixed axis once that is slower than
+  // about a third of a millimetre a second: a box creeping across that axis
+  // met no friction at all and crept on.
+  info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+}
+
+NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
+  // Called only for bodies that ask for it: trees with seams.
+  gContactAddedCallback = &NewtonFlattenSeamContact;
+  NewtonConfigureCollision(configuration);
+  dynamics.reset(new NewtonDynamicsWorld(this));
+  // Forces come only from the body callbacks.
+  dynamics->setGravity(btVector3(0, 0, 0));
+  NewtonConfigureWorld(*dynamics, dispatcher);
 }
 
 NewtonWorld::~NewtonWorld() = default;
