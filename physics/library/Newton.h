@@ -30,7 +30,8 @@
 //   once (kMultipointIterations). A pair keeps at most four points: a new
 //   one that matches none of them takes the place of the one whose loss
 //   narrows the area they span least (never the deepest), and is left out
-//   when it widens nothing. A new point on an edge inside one flat surface
+//   when it widens nothing. A tree leaves out triangles whose corners lie
+//   on one line. A new point on an edge inside one flat surface
 //   of a tree takes that surface's normal: an edge two of its triangles
 //   share, or the stretches of one across which a triangle of the same plane
 //   lies (where a vertex lies on another triangle's edge). Overlaps are
