@@ -7,6 +7,8 @@ foreach(s ${physics_scripts})
     set_tests_properties(physics/${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   endif()
 endforeach()
+# Collision caches written beside their file, again as an unprivileged user.
+q47_gtest_as_user(physics/collision_caches_as_user test_physics "PhysicsEngineTest.*Cache*")
 # The library layer's own tests reach Bullet beside it.
 target_link_libraries(test_physics PRIVATE PkgConfig::Q47_BULLET)
 # q47physics:init after memory has run out, in the main state and in a script
