@@ -29,3 +29,12 @@ if(TARGET q47host AND NOT Q47_SANITIZE AND NOT Q47_TSAN)
   set_tests_properties(physics/changes_out_of_memory PROPERTIES TIMEOUT 1000
                        ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
 endif()
+# Stacks kept awake for a minute of simulated time, stepped by hand: the
+# column's 60,000 updates at 1,000 steps a second and the towers' 204 bodies
+# cost some 15 and 25 s of processor time in the release build, 2 and 2.5
+# minutes in the sanitizers' trees.
+foreach(name stack_column stack_towers)
+  if(TEST physics/${name})
+    set_tests_properties(physics/${name} PROPERTIES TIMEOUT 1200)
+  endif()
+endforeach()
