@@ -168,6 +168,12 @@ void q47events::publishMouseEvent(int eventType, float x, float y, float wheel, 
 
 }  // namespace Q47
 
+// Which thread the physics step's events come on, said by each of their
+// subscribe functions.
+#define Q47_PUBLISHED_BY_PHYSICS                                                                          \
+  "Published by the physics step: on the physics thread while q47graphics:run runs, else on the thread that " \
+  "calls q47physics:update ([Who publishes on which thread](../guide/running.md#who-publishes-on-which-thread))."
+
 void RegisterEventsModule(CScriptManager* manager) {
   using Q47::q47events;
   static const ScriptFunction<q47events> functions[] = {
@@ -196,8 +202,10 @@ void RegisterEventsModule(CScriptManager* manager) {
        "id), 17 combo box changed, 18 control created, 19 control destroyed, 20 control focussed."},
       {"subscribeKey", &q47events::Subscribe<CKeyEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
-       "Subscribes the function to Key events: it is called with (key code, pressed, control, shift, user data) for "
-       "every key pressed and released."},
+       "Subscribes the function to Key events: it is called with (key code, pressed, control, shift, user data) when "
+       "a key goes down and when it comes up, and again as pressed, with no release between, each time the window "
+       "system repeats a key held down; the keys reach scripts at frames, at the frame's engine time (see [Keys and "
+       "action key maps](../guide/gui.md#keys-and-action-key-maps))."},
       {"subscribeMouse", &q47events::Subscribe<CMouseEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Mouse events: it is called with (type, x, y, wheel, user data), x and y being "
@@ -246,20 +254,21 @@ void RegisterEventsModule(CScriptManager* manager) {
       {"subscribeActivated", &q47events::Subscribe<CActivatedEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Activated events: it is called with (entity id, active, user data) when an "
-       "entity's physical body wakes (true) or comes to rest (false)."},
+       "entity's physical body wakes (true) or comes to rest (false). " Q47_PUBLISHED_BY_PHYSICS},
       {"subscribeLeaveWorld", &q47events::Subscribe<CLeaveWorldEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to LeaveWorld events: it is called with (entity id, user data) when an entity's "
-       "body leaves the physics world's bounds."},
+       "body leaves the physics world's bounds. " Q47_PUBLISHED_BY_PHYSICS},
       {"subscribeCollisionEnter", &q47events::Subscribe<CCollisionEnterEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to CollisionEnter events: it is called with (entity id, other entity's id, user "
        "data) when a contact begins between an entity that monitors its collisions and another entity, whether or "
-       "not that one does: one event for each of the two that monitors, its own id first."},
+       "not that one does: one event for each of the two that monitors, its own id first. "
+       Q47_PUBLISHED_BY_PHYSICS},
       {"subscribeCollisionExit", &q47events::Subscribe<CCollisionExitEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to CollisionExit events: it is called with (entity id, other entity's id, user "
-       "data) when such a contact ends."},
+       "data) when such a contact ends. " Q47_PUBLISHED_BY_PHYSICS},
       {"subscribeWorldSave", &q47events::Subscribe<CWorldSaveEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to WorldSave events: it is called with (world name, user data) before a world is "
@@ -304,7 +313,9 @@ void RegisterEventsModule(CScriptManager* manager) {
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to Network events: it is called with (connection id, code, user data); the codes "
        "are 0 open, 1 close, 2 listen, 3 connect request, 4 connected, 5 connect denied, 6 accept passed, 7 accept "
-       "denied, 8 data available."},
+       "denied, 8 data available. Published on the network's worker once q47net:init has started it, else on the "
+       "thread that polls (checkConnection, checkAllConnections) ([Who publishes on which "
+       "thread](../guide/running.md#who-publishes-on-which-thread))."},
       {"setUserData", &q47events::setUserData,
        "id: a subscription's id; value: any value | | Makes the value the last argument of every call of the "
        "subscription; an id that is not a subscription gets an entry that receives nothing but counts and is "
@@ -376,6 +387,11 @@ void RegisterEventsModule(CScriptManager* manager) {
                                     "returning true marks the event handled. Listeners run on the publishing thread "
                                     "in the order of their priorities, subscriptions at priority 0 in the order "
                                     "made; a listener that another thread runs may run while its state's own script "
-                                    "is inside any library or module call. Subscriptions belong to the script state that made them; the switches "
+                                    "is inside any library or module call ([Who publishes on which "
+                                    "thread](../guide/running.md#who-publishes-on-which-thread); [Sharing data "
+                                    "between threads](../guide/running.md#sharing-data-between-threads)), and a "
+                                    "state's q47events functions wait while another thread runs one of its "
+                                    "subscribed functions ([Waiting to enter a "
+                                    "state](../guide/running.md#waiting-to-enter-a-state)). Subscriptions belong to the script state that made them; the switches "
                                     "for GUI, key and mouse input are the process's."));
 }

@@ -146,6 +146,9 @@ bool CGraphicsEngine::Init(const std::string& driverName, int width, int height,
     device = CreateDevice(driver->type, width, height, m_bits, fullscreen, stencil, vsync, antialias);
   if (device != nullptr) {
     m_device = device;
+    // What the device made for itself (the built-in font's texture, which
+    // the font holds) leaves the table of texture names, the scripts' space.
+    device->getVideoDriver()->removeAllTextures();
     RegisterLevelLoader(device);
     SetWindowCaption(m_caption);
     device->getLogger()->setLogLevel(ELL_ERROR);
@@ -382,7 +385,8 @@ void CGraphicsEngine::DeliverInput(const CFrameDevice& frame) {
   // still waits goes to the device the run loop finds next.
   while (m_deviceGeneration.load() == frame.generation && m_deviceReceiver->TakeNext(next)) {
     const size_t waiting = m_deviceReceiver->GetQueuedCount();
-    if (next.kind == CDeviceReceiver::CQueued::EKind::kAction) {
+    if (next.kind == CDeviceReceiver::CQueued::EKind::kDropped) {
+    } else if (next.kind == CDeviceReceiver::CQueued::EKind::kAction) {
       next.action();
     } else if (next.kind == CDeviceReceiver::CQueued::EKind::kGui) {
       m_eventReceiver->PublishGui(next.gui);
@@ -419,6 +423,8 @@ bool CGraphicsEngine::QueueGuiEvent(const CGuiEvent& event) {
   queued.gui = event;
   return m_deviceReceiver->Queue(std::move(queued));
 }
+
+void CGraphicsEngine::DropQueuedGuiEvents(int32_t id) { m_deviceReceiver->DropGui(id); }
 
 bool CGraphicsEngine::QueueAfterInput(std::function<void()> action) {
   CDeviceReceiver::CQueued queued;

@@ -112,6 +112,7 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   // the events queued so far, waits in the run loop's queue. False when no
   // run loop runs: the caller publishes or works at once.
   bool QueueGuiEvent(const CGuiEvent& event) override;
+  void DropQueuedGuiEvents(int32_t id) override;
   bool QueueAfterInput(std::function<void()> action) override;
   // A publication that arises while the scene is drawn, under the lock, is
   // made once the scene's drawing has returned and let the lock go; one made
@@ -180,6 +181,9 @@ class CGraphicsEngine : public CSerializable, public IGuiHost {
   void SetNodeMaterialTypeParam(irr::scene::ISceneNode* node, int material, float param);
   // The colours, shininess, type and type parameter of one material at once.
   void SetNodeMaterial(irr::scene::ISceneNode* node, int material, const CMaterial& values);
+  // A light node's ambient, diffuse and specular light from those of the
+  // material; a node of another kind changes nothing.
+  void SetNodeLightColors(irr::scene::ISceneNode* node, const CMaterial& values);
   // The child moves under the parent's joint of that name (the parent itself
   // for ""); a child that is the parent or one of its ancestors stays.
   void AttachNodeToJoint(irr::scene::ISceneNode* parent, irr::scene::ISceneNode* child,

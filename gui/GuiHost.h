@@ -47,6 +47,9 @@ class IGuiHost {
   // that must follow the events queued so far, waits in its queue; false
   // when none runs, and the caller publishes or works at once.
   virtual bool QueueGuiEvent(const CGuiEvent& event) = 0;
+  // The Gui events of the id that wait in that queue go unpublished: its
+  // control has gone, and nothing for its id may follow its controlDestroyed.
+  virtual void DropQueuedGuiEvents(int32_t id) = 0;
   virtual bool QueueAfterInput(std::function<void()> action) = 0;
   // The GUI manager of the host's device.
   virtual CGuiManager& GetGuiManager() = 0;

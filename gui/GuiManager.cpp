@@ -203,12 +203,14 @@ namespace {
 // The control with the id below `under`, in the engine's search order (each
 // child before what it holds). A part of a control that carries the
 // control's id (a list's scroll bar) is that control to scripts: the search
-// passes over it and what it holds.
-IGUIElement* FindControl(IGUIElement* under, int32_t id) {
+// passes over it and what it holds. So it does over the tooltip window, the
+// host's own, which carries the id of the control it describes and holds a
+// text of id 0.
+IGUIElement* FindControl(IGUIElement* under, int32_t id, const IGUIElement* tooltip) {
   for (IGUIElement* child : under->getChildren()) {
-    if (child->isSubElement() && child->getID() == under->getID()) continue;
+    if (child == tooltip || (child->isSubElement() && child->getID() == under->getID())) continue;
     if (child->getID() == id) return child;
-    if (IGUIElement* found = FindControl(child, id)) return found;
+    if (IGUIElement* found = FindControl(child, id, tooltip)) return found;
   }
   return nullptr;
 }
@@ -220,8 +222,8 @@ IGUIElement* CGuiManager::GetElement(int32_t id) {
   RequireEnvironment("GetElement");
   IGUIElement* parent = GetGuiParent();
   if (parent->getID() == id) return parent;
-  if (IGUIElement* found = FindControl(parent, id)) return found;
-  if (IGUIElement* found = FindControl(m_environment->getRootGUIElement(), id)) return found;
+  if (IGUIElement* found = FindControl(parent, id, m_tooltipWindow)) return found;
+  if (IGUIElement* found = FindControl(m_environment->getRootGUIElement(), id, m_tooltipWindow)) return found;
   throw CQ47Error("[CGuiManager::GetElement] Cannot find selected element:%i", id);
 }
 
@@ -240,7 +242,7 @@ IGUIElement* CGuiManager::GetElementOfType(int32_t id, int type, const char* err
 bool CGuiManager::ElementExists(int32_t id) {
   CScopedLock lock(GuiLock());
   IGUIElement* parent = GetGuiParent();
-  return parent != nullptr && FindControl(parent, id) != nullptr;
+  return parent != nullptr && FindControl(parent, id, m_tooltipWindow) != nullptr;
 }
 
 IGUIElement* CGuiManager::GetElementParent(IGUIElement* element) {
@@ -253,41 +255,48 @@ int32_t CGuiManager::GetElementId(IGUIElement* element) {
   return element->getID();
 }
 
-namespace {
-
-IGUIElement* PlainHit(IGUIElement* element, const core::position2d<s32>& at) {
-  if (!element->isVisible()) return nullptr;
-  const auto& children = element->getChildren();
-  for (auto it = children.getLast(); it != children.end(); --it)
-    if (IGUIElement* hit = PlainHit(*it, at)) return hit;
-  return element->getAbsoluteClippingRect().isPointInside(at) ? element : nullptr;
-}
-
-IGUIElement* HitTest(IGUIElement* element, const core::position2d<s32>& at, int depth) {
-  if (depth > 256) return nullptr;
-  // Open menus reach beyond their parents: they go first.
-  for (IGUIElement* child : element->getChildren()) {
-    if (!IsMenu(child) || !child->isVisible()) continue;
-    if (child->getAbsolutePosition().isPointInside(at)) return child;
-    if (IGUIElement* hit = HitTest(child, at, depth + 1)) return hit;
+IGUIElement* CGuiManager::ClickTarget(int32_t x, int32_t y) {
+  if (m_environment == nullptr) return nullptr;
+  // The engine's own search for the hovered element, which its press then
+  // focusses: the topmost visible element as drawn, later children over
+  // earlier ones, menus too.
+  IGUIElement* hit = m_environment->getRootGUIElement()->getElementFromPoint(core::position2d<s32>(x, y));
+  // The focus's loss travels up from the focussed element, and each shown,
+  // enabled modal screen on the way keeps the focus from an element outside
+  // itself, so that the press goes no further than that modal screen; but
+  // it lets the focus go to another modal screen and to what lies directly
+  // on one (a window made modal later, over it).
+  const bool onModal =
+      hit != nullptr && (IsType(hit, EGUIET_MODAL_SCREEN) || IsType(hit->getParent(), EGUIET_MODAL_SCREEN));
+  for (IGUIElement* e = m_environment->getFocus(); e != nullptr && !onModal; e = e->getParent()) {
+    if (!IsType(e, EGUIET_MODAL_SCREEN) || !e->isVisible() || !e->isEnabled()) continue;
+    if (hit != e && !e->isMyChild(hit)) return e;
   }
-  if (element->isVisible()) {
-    const auto& children = element->getChildren();
-    for (auto it = children.getLast(); it != children.end(); --it)
-      if (IGUIElement* hit = PlainHit(*it, at)) return hit;
-  }
-  if (element->isVisible() && element->getAbsoluteClippingRect().isPointInside(at)) return element;
-  return nullptr;
+  return hit;
 }
-
-}  // namespace
 
 IGUIElement* CGuiManager::GetElementAtPoint(IGUIElement* element, float x, float y) {
   CScopedLock lock(GuiLock());
   if (element == nullptr) return nullptr;
   const s32 px = x > 1.0f ? ClampToInt(x) : ToPixelsX(x);
   const s32 py = y > 1.0f ? ClampToInt(y) : ToPixelsY(y);
-  return HitTest(element, core::position2d<s32>(px, py), 0);
+  IGUIElement* hit = ClickTarget(px, py);
+  return hit != nullptr && (hit == element || element->isMyChild(hit)) ? hit : nullptr;
+}
+
+IGUIElement* CGuiManager::ControlOf(IGUIElement* hit) const {
+  // The tooltip window carries the id of the control it describes; its text
+  // is a part of it.
+  if (m_tooltipWindow != nullptr && (hit == m_tooltipWindow || m_tooltipWindow->isMyChild(hit)))
+    return m_tooltipWindow;
+  while (hit->getID() == -1 && hit->isSubElement() && hit->getParent() != nullptr &&
+         hit->getParent()->getParent() != nullptr)
+    hit = hit->getParent();
+  // A modal screen that the engine made for a message box or a dialog keeps
+  // the clicks from the rest of the GUI on its behalf.
+  if (hit->getID() == -1 && hit->getType() == EGUIET_MODAL_SCREEN && !hit->getChildren().empty())
+    hit = *hit->getChildren().begin();
+  return hit;
 }
 
 int32_t CGuiManager::GetControlIdAtPoint(IGUIElement* element, float x, float y) {
@@ -295,17 +304,7 @@ int32_t CGuiManager::GetControlIdAtPoint(IGUIElement* element, float x, float y)
   IGUIElement* hit = GetElementAtPoint(element, x, y);
   // The root is the screen itself, not a control.
   if (hit == nullptr || hit->getParent() == nullptr) return -1;
-  // The tooltip window carries the id of the control it describes; its text
-  // is a part of it.
-  if (m_tooltipWindow != nullptr && (hit == m_tooltipWindow || m_tooltipWindow->isMyChild(hit)))
-    return m_tooltipWindow->getID();
-  while (hit->getID() == -1 && hit->isSubElement() && hit->getParent()->getParent() != nullptr)
-    hit = hit->getParent();
-  // A modal screen that the engine made for a message box or a dialog keeps
-  // the clicks from the rest of the GUI on its behalf.
-  if (hit->getID() == -1 && hit->getType() == EGUIET_MODAL_SCREEN && !hit->getChildren().empty())
-    hit = *hit->getChildren().begin();
-  return hit->getID();
+  return ControlOf(hit)->getID();
 }
 
 void CGuiManager::BringToFront(int32_t id) {
@@ -353,7 +352,9 @@ void CGuiManager::SetFocus(IGUIElement* element, bool showTooltip, IGUIElement* 
   // and a focus loss hides its element's tooltip: the tooltip comes after.
   if (m_host == nullptr || !m_host->QueueAfterInput(placeTooltip)) placeTooltip();
   if (!publish) return;
-  const int32_t id = element != nullptr ? element->getID() : m_parent->getID();
+  // A part of a control (a tab control's scroll arrow) is that control to
+  // scripts.
+  const int32_t id = element != nullptr ? ControlOf(element)->getID() : m_parent->getID();
   lock.Unlock();
   PublishGui(id, kControlFocussed);
 }
@@ -536,8 +537,9 @@ bool CGuiManager::HandleEvent(const CKeyEvent& event, bool handled) {
 bool CGuiManager::OnEvent(const CMouseButtonEvent& event) {
   CScopedLock lock(GuiLock());
   if (m_environment == nullptr || m_parent == nullptr) return false;
-  IGUIElement* hit = HitTest(m_parent, core::position2d<s32>(event.x, event.y), 0);
-  if (hit == nullptr) return false;
+  // The one search getControlAtPoint makes, in pixels.
+  IGUIElement* hit = ClickTarget(event.x, event.y);
+  if (hit == nullptr || (hit != m_parent && !m_parent->isMyChild(hit))) return false;
   if (event.eventType == kMouseLeftDown || event.eventType == kMouseRightDown) {
     if (IsMenu(hit) && IsMenu(hit->getParent())) return false;
     IGUIElement* parent = hit->getParent();

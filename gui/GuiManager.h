@@ -107,7 +107,9 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   bool ElementExists(int32_t id);
   irr::gui::IGUIElement* GetElementParent(irr::gui::IGUIElement* element);
   int32_t GetElementId(irr::gui::IGUIElement* element);
-  // Values not above 1 are screen fractions, larger ones pixels.
+  // The element a click at the point goes to, when it is `element` or lies
+  // inside it; null otherwise. Values not above 1 are screen fractions,
+  // larger ones pixels.
   irr::gui::IGUIElement* GetElementAtPoint(irr::gui::IGUIElement* element, float x, float y);
   // The id of the control a script finds at the point, -1 for the bare
   // screen: a part that has no id of its own (a combo box's open list and
@@ -328,6 +330,12 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   bool OnEvent(const CGuiEvent& event) override;
 
  private:
+  // The element a press at the pixel goes to: the one routine that both the
+  // press's focus and getControlAtPoint ask. Null without environment.
+  irr::gui::IGUIElement* ClickTarget(int32_t x, int32_t y);
+  // The control a script knows an element by: a part without an id of its
+  // own stands for the control it belongs to.
+  irr::gui::IGUIElement* ControlOf(irr::gui::IGUIElement* element) const;
   // The environment, or the error that names the operation (null: GetFont,
   // whose text says what it was after) that found no device.
   irr::gui::IGUIEnvironment* RequireEnvironment(const char* operation);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <cryptopp/adler32.h>
 #include <cryptopp/arc4.h>
@@ -26,12 +28,14 @@
 #include <cryptopp/zlib.h>
 
 #include "core/Q47Error.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "modules/BoundedStringSink.h"
 #include "modules/CryptoFailure.h"
 #include "modules/CryptoSource.h"
 #include "modules/MD5MAC.h"
+#include "platform/FileBeside.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileSystem.h"
 
@@ -49,6 +53,8 @@ const size_t kArc4KeyLength = 16;
 // decompressZLIB feeds its input in pieces this large, so that it notices a
 // full output after at most one piece's worth of inflating.
 const size_t kInflatePiece = 4096;
+// The files are read in pieces this large.
+const size_t kFilePiece = 65536;
 
 std::string ToString(CryptoPP::BufferedTransformation& output) {
   std::string bytes(static_cast<size_t>(output.MaxRetrievable()), '\0');
@@ -313,31 +319,56 @@ void RefuseSameFile(const char* inputPath, const char* outputPath) {
     CryptoFailure::Report(std::string("FileSink: output file is the input file: ") + outputPath);
 }
 
+// The end of a filter that writes to an open stream, failing as the
+// library's file sink does.
+class StreamSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
+ public:
+  explicit StreamSink(std::FILE* stream) : m_stream(stream) {}
+  size_t Put2(const byte* data, size_t length, int messageEnd, bool) override {
+    if ((length > 0 && std::fwrite(data, 1, length, m_stream) != length) ||
+        (messageEnd != 0 && std::fflush(m_stream) != 0))
+      throw CryptoPP::FileSink::WriteErr();
+    return 0;
+  }
+
+ private:
+  std::FILE* m_stream;
+};
+
+using Stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
 // Runs the input file through the filter that `makeFilter` builds around a
-// sink. The output is written whole into a new file beside its place
-// ("<output>.saving", or a name beside it that nothing held) and only then
-// renamed over it: a missing or damaged input, or a write that fails, leaves
-// an older output file as it was, and whatever else stands beside it, and no
-// file of its own.
+// sink. The output is written whole beside its place, through the file made
+// there (never opened again by its name: see Platform::CFileBeside), and
+// only then renamed over it: a missing or damaged input, or a write that
+// fails, leaves an older output file as it was, and whatever else stands
+// beside it, and no file of its own. An input that is no plain file is
+// refused as one that cannot be opened: a pipe nobody writes would be
+// waited on for ever, a device read without end.
 template <class MakeFilter>
 void FilterFile(const char* inputPath, const char* outputPath, MakeFilter makeFilter) {
   RefuseSameFile(inputPath, outputPath);
   const std::string cannotWrite = std::string("FileSink: error opening file for writing: ") + outputPath;
-  std::string temporary;
-  if (!Platform::CreateFileBeside(outputPath, temporary)) CryptoFailure::Report(cannotWrite);
+  Platform::CFileBeside output;
+  if (!output.Open(outputPath)) CryptoFailure::Report(cannotWrite);
+  Stream written(output.OpenStream(), std::fclose);
+  if (written == nullptr) CryptoFailure::Report(cannotWrite);
   try {
-    CryptoPP::FileSource source(inputPath, true, makeFilter(new CryptoPP::FileSink(temporary.c_str(), true)), true);
-  } catch (const CryptoPP::FileSink::OpenErr&) {
-    Platform::DeleteFile(temporary);
-    CryptoFailure::Report(cannotWrite);
+    const Stream input(Platform::OpenPlainFileToRead(inputPath), std::fclose);
+    if (input == nullptr) throw CryptoPP::FileStore::OpenErr(inputPath);
+    const std::unique_ptr<CryptoPP::BufferedTransformation> filter(makeFilter(new StreamSink(written.get())));
+    std::vector<byte> piece(kFilePiece);
+    size_t got;
+    do {
+      got = std::fread(piece.data(), 1, piece.size(), input.get());
+      filter->Put(piece.data(), got);
+    } while (got == piece.size());
+    if (std::ferror(input.get())) throw CryptoPP::FileStore::ReadErr();
+    filter->MessageEnd();
   } catch (const CryptoPP::Exception& error) {
-    Platform::DeleteFile(temporary);
     CryptoFailure::Report(CryptoFailure::TextOf(error));
   }
-  if (std::rename(temporary.c_str(), outputPath) != 0) {
-    Platform::DeleteFile(temporary);
-    CryptoFailure::Report(cannotWrite);
-  }
+  if (std::fclose(written.release()) != 0 || !output.Commit()) CryptoFailure::Report(cannotWrite);
 }
 
 }  // namespace
@@ -632,13 +663,17 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; damaged data "
        "or more than 64 MiB of output: \"[Cryptographic ERROR] ...\""},
       {"compressFileZLIB", &q47crypto::compressFileZLIB,
-       "inputPath: the file to compress; outputPath: the zlib file to write, replaced only once written whole | "
-       "true | Compresses a file into a zlib file. | a missing input, the output being the input, or a failed "
-       "write: \"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
+       "inputPath: the file to compress, a plain file; outputPath: the zlib file to write: " Q47_SAVE_BESIDE " | true | "
+       "Compresses a file into a zlib file. | a missing input or one that is no plain file (a pipe, a device or a "
+       "folder, refused at once: \"FileStore: error opening file for reading: NAME\"), the output being the input, "
+       "a failed write or an output a save may not replace: \"[Cryptographic ERROR] ...\" (an older output file is "
+       "left as it was)"},
       {"decompressFileZLIB", &q47crypto::decompressFileZLIB,
-       "inputPath: the zlib file; outputPath: the file to write, replaced only once written whole | true | "
-       "Decompresses a zlib file. | a missing or damaged input, the output being the input, or a failed write: "
-       "\"[Cryptographic ERROR] ...\" (an older output file is left as it was)"},
+       "inputPath: the zlib file, a plain file; outputPath: the file to write: " Q47_SAVE_BESIDE " | true | "
+       "Decompresses a zlib file. | a missing or damaged input, or one that is no plain file (a pipe, a device or a "
+       "folder, refused at once: \"FileStore: error opening file for reading: NAME\"), the output being the input, "
+       "a failed write or an output a save may not replace: \"[Cryptographic ERROR] ...\" (an older output file is "
+       "left as it was)"},
       {"encryptDES", &q47crypto::encryptDES,
        "input: the bytes: a string (hex text while hex input is on) or a table of byte values from 1; passphrase: "
        "the passphrase, up to its first zero byte | the result's bytes: upper-case hex text while hex output is on, "
@@ -718,5 +753,9 @@ void RegisterCryptoModule(CScriptManager* manager) {
                                     "expected codes, RSA keys, ciphertexts and signatures given as strings are "
                                     "always hex text. Results are upper-case hex text while hex output is on, else "
                                     "tables of byte values. Both switches are off at start and belong to the "
-                                    "script state."));
+                                    "script state. An RSA key given to a function is refused as one that does not "
+                                    "decode when its modulus is longer than 16384 bits (\"RSA key: modulus longer "
+                                    "than 16384 bits\") or it fails validation (\"RSA key: invalid key\"). The "
+                                    "zlib file functions write their output beside it, as saves are written "
+                                    "([Writing beside a file](../guide/files.md#writing-beside-a-file))."));
 }

@@ -541,7 +541,8 @@ void RegisterMiscModule(CScriptManager* manager) {
       {"rectMultiply", &q47misc::rectMultiply,
        "r: a rectangle \"x1 y1 x2 y2\"; s: the factor | r times s | Scales a rectangle."},
       {"rectDivide", &q47misc::rectDivide,
-       "r: a rectangle \"x1 y1 x2 y2\"; s: the divisor (0 gives infinities) | r divided by s | Divides a rectangle."},
+       "r: a rectangle \"x1 y1 x2 y2\"; s: the divisor (0 gives infinities, and -nan for a component that is 0) | r "
+       "divided by s | Divides a rectangle."},
       {"rectNegative", &q47misc::rectNegative, "r: a rectangle \"x1 y1 x2 y2\" | -r | Flips every sign."},
       {"rectAbs", &q47misc::rectAbs,
        "r: a rectangle \"x1 y1 x2 y2\" | r with each negative component made positive | Takes the absolute value of "

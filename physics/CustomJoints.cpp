@@ -82,6 +82,19 @@ void LimitRows(NewtonJoint* joint, float value, float rate, float minimum, float
   }
 }
 
+// The acceleration of a motor's row: the mean over the step of its drive
+// less its damping of the turning speed, as that speed approaches the drive
+// over the damping within the step. Taken at the step's start alone,
+// damping above 2 / step (200 at 100 steps a second) turned the speed round
+// faster each step: a hinge's child was thrown hundreds of units off its
+// pivot. Weak damping acts as before within a hair. Damping below 0 speeds
+// the joint up, as asked.
+float MotorAcceleration(float acceleration, float damping, float rate) {
+  const double pull = double(acceleration) - double(damping) * rate;
+  const double spent = double(damping) * StepTime();
+  return static_cast<float>(spent > 0 ? pull * -std::expm1(-spent) / spent : pull);
+}
+
 // A point's velocity at the end of the step if only its body's own forces
 // acted on it; the world's points stand still.
 CVector3f FreeVelocity(NewtonBody* body, const CVector3f& point) {
@@ -89,8 +102,6 @@ CVector3f FreeVelocity(NewtonBody* body, const CVector3f& point) {
   if (body) NewtonBodyGetPointFreeVelocity(body, p, v);
   return CVector3f(v[0], v[1], v[2]);
 }
-
-const float kTurn = 6.2831853f;
 
 }  // namespace
 
@@ -106,11 +117,15 @@ CustomHinge::CustomHinge(const std::string& id, const CVector3f& pivot, const CV
   if (limited) SetLimits(minimum, maximum);
 }
 
+bool CustomHinge::LimitsValid(float minimum, float maximum) {
+  return minimum * kToRadians < 0 && maximum * kToRadians > 0;
+}
+
 void CustomHinge::SetLimits(float minimum, float maximum) {
   m_limitsEnabled = true;
   m_minLimit = minimum * kToRadians;
   m_maxLimit = maximum * kToRadians;
-  if (!(m_minLimit < 0 && m_maxLimit > 0)) throw CQ47Error("[CustomHinge::SetLimits] Invalid limits", true);
+  if (!LimitsValid(minimum, maximum)) throw CQ47Error("[CustomHinge::SetLimits] Invalid limits", true);
 }
 
 float CustomHinge::GetLimitMin() { return m_minLimit * kToDegrees; }
@@ -129,13 +144,14 @@ void CustomHinge::SubmitConstraints() {
   if (m_motorEnabled) {
     const CVector3f omega = Omega(ChildBody()) - Omega(ParentBody());
     Angular(m_joint, 0, m_front0);
-    NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
+    NewtonUserJointSetRowAcceleration(m_joint,
+                                      MotorAcceleration(m_angularAcceleration, m_angularDamping, Dot(omega, m_front0)));
   } else if (m_limitsEnabled) {
     // The angle grows as the child turns backwards about the pin. It counts
     // on through whole turns, so that limits beyond half a turn either way
     // stop the child where they say, not where the angle would wrap round.
-    const float within = std::atan2(Dot(Cross(m_up0, m_up1), m_front0), Dot(m_up0, m_up1));
-    m_angle += std::remainder(within - m_angle, kTurn);
+    const float within = JointMath::TurnAngle(m_front0, m_up0, m_up1);
+    m_angle += std::remainder(within - m_angle, JointMath::kTurn);
     const float rate = -Dot(Omega(ChildBody()) - Omega(ParentBody()), m_front0);
     LimitRows(m_joint, m_angle, rate, m_minLimit, m_maxLimit, 1,
               [&](float limit) { Angular(m_joint, m_angle - limit, m_front0); });
@@ -183,11 +199,13 @@ CustomCorkScrew::CustomCorkScrew(const std::string& id, const CVector3f& pivot, 
   if (limited) SetLimits(minimum, maximum);
 }
 
+bool CustomCorkScrew::LimitsValid(float minimum, float maximum) { return minimum < 0 && maximum > 0; }
+
 void CustomCorkScrew::SetLimits(float minimum, float maximum) {
   m_limitsEnabled = true;
   m_minLimit = minimum;
   m_maxLimit = maximum;
-  if (!(minimum < 0 && maximum > 0)) throw CQ47Error("[CustomCorkScrew::SetLimits] Invalid limits", true);
+  if (!LimitsValid(minimum, maximum)) throw CQ47Error("[CustomCorkScrew::SetLimits] Invalid limits", true);
 }
 
 void CustomCorkScrew::SubmitConstraints() {
@@ -196,7 +214,8 @@ void CustomCorkScrew::SubmitConstraints() {
   if (m_motorEnabled) {
     const CVector3f omega = Omega(ChildBody()) - Omega(ParentBody());
     Angular(m_joint, 0, m_front0);
-    NewtonUserJointSetRowAcceleration(m_joint, m_angularAcceleration - m_angularDamping * Dot(omega, m_front0));
+    NewtonUserJointSetRowAcceleration(m_joint,
+                                      MotorAcceleration(m_angularAcceleration, m_angularDamping, Dot(omega, m_front0)));
   } else if (m_limitsEnabled) {
     DistanceLimitRows(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
   }
@@ -213,7 +232,7 @@ CustomSlider::CustomSlider(const std::string& id, const CVector3f& pivot, const 
 }
 
 void CustomSlider::SetLimits(float minimum, float maximum) {
-  if (!(minimum < 0 && maximum > 0)) throw CQ47Error("[CustomSlider::SetLimits] Invalid limits", true);
+  if (!LimitsValid(minimum, maximum)) throw CQ47Error("[CustomSlider::SetLimits] Invalid limits", true);
   m_limitsEnabled = true;
   m_minLimit = minimum;
   m_maxLimit = maximum;
@@ -248,11 +267,20 @@ CBallAndSocketJoint::CBallAndSocketJoint(const std::string& id, const CVector3f&
   if (limited) SetLimits(coneAngle, direction);
 }
 
+// A cone of no width has no edge to stop at: the swing's way is not defined
+// on its axis. A direction of no length (or none a float can measure) has no
+// axis at all.
+bool CBallAndSocketJoint::LimitsValid(float coneAngle, const CVector3f& direction) {
+  CMatrix4f unused;
+  return coneAngle * kToRadians > 0 && JointMath::FrameFromPin(direction, unused);
+}
+
 void CBallAndSocketJoint::SetLimits(float coneAngle, const CVector3f& direction) {
   m_limitsEnabled = true;
   m_maxLimit = coneAngle * kToRadians;
   Set(m_direction, direction);
   CalculateLocalMatrix(Vec(m_pivot), direction, m_local0, m_local1);
+  if (!LimitsValid(coneAngle, direction)) throw CQ47Error("[CBallAndSocketJoint::SetLimits] Invalid limits", true);
 }
 
 float CBallAndSocketJoint::GetLimitMax() { return m_maxLimit * kToDegrees; }
@@ -270,13 +298,17 @@ void CBallAndSocketJoint::SubmitConstraints() {
   // where the swing has no direction yet, a drive may carry it to the edge
   // in one step.
   const CVector3f swung = Cross(m_front0, m_front1);
-  const float swing = std::atan2(std::sqrt(Dot(swung, swung)), Dot(m_front0, m_front1));
+  const float swing = JointMath::AngleBetween(m_front0, m_front1);
   const CVector3f tip = p0 + m_front0 * kPinLength;
   const CVector3f heading =
       m_front0 + (FreeVelocity(ChildBody(), tip) - FreeVelocity(ParentBody(), tip)) * (StepTime() / kPinLength);
   CVector3f back = Cross(heading, m_front1);
   if (!Normalise(back)) return;
-  Angular(m_joint, swing - m_maxLimit, back);
+  // Near the cone's axis the child's axis may lie on the other side of it
+  // from where it heads: seen along the way it heads, it still has the axis
+  // to cross before the swing grows.
+  const float side = Dot(swung, back) < 0 ? -swing : swing;
+  Angular(m_joint, side - m_maxLimit, back);
   LimitRowBounds(m_joint, 1);
 }
 

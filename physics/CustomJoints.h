@@ -10,6 +10,9 @@ class CustomHinge : public CPhysicsEngine::CJoint {
   // Angles in degrees, kept in radians.
   CustomHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
               CPhysicalEntity* parent, bool limited, float minimum, float maximum);
+  // Whether SetLimits takes the angles (in degrees): below and above 0 once
+  // in radians.
+  static bool LimitsValid(float minimum, float maximum);
   void SetLimits(float minimum, float maximum);
   float GetLimitMin() override;
   float GetLimitMax() override;
@@ -20,6 +23,9 @@ class CustomCorkScrew : public CPhysicsEngine::CJoint {
  public:
   CustomCorkScrew(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
                   CPhysicalEntity* parent, bool limited, float minimum, float maximum);
+  // Whether the corkscrew's and the slider's SetLimits take the distances:
+  // below and above 0.
+  static bool LimitsValid(float minimum, float maximum);
   void SetLimits(float minimum, float maximum);
   void SubmitConstraints() override;
 };
@@ -28,6 +34,7 @@ class CustomSlider : public CPhysicsEngine::CJoint {
  public:
   CustomSlider(const std::string& id, const CVector3f& pivot, const CVector3f& pin, CPhysicalEntity* child,
                CPhysicalEntity* parent, bool limited, float minimum, float maximum);
+  static bool LimitsValid(float minimum, float maximum) { return CustomCorkScrew::LimitsValid(minimum, maximum); }
   void SetLimits(float minimum, float maximum);
   void SubmitConstraints() override;
 };
@@ -36,6 +43,11 @@ class CBallAndSocketJoint : public CPhysicsEngine::CJoint {
  public:
   CBallAndSocketJoint(const std::string& id, const CVector3f& pivot, CPhysicalEntity* child, CPhysicalEntity* parent,
                       bool limited, float coneAngle, const CVector3f& direction);
+  // Whether SetLimits takes the cone (in degrees): wider than 0 once in
+  // radians, about a direction a frame can be made along.
+  static bool LimitsValid(float coneAngle, const CVector3f& direction);
+  // Throws for limits LimitsValid refuses, having stored them, as the
+  // hinge's does.
   void SetLimits(float coneAngle, const CVector3f& direction);
   float GetLimitMax() override;
   void SubmitConstraints() override;

@@ -9,6 +9,9 @@
 // right and origin.
 namespace JointMath {
 
+// A whole turn, in radians.
+const float kTurn = 6.2831853f;
+
 // False for a vector of zero length or not finite.
 inline bool Normalise(CVector3f& v) {
   const float length = std::sqrt(Dot(v, v));
@@ -31,6 +34,32 @@ inline bool FrameFromPin(const CVector3f& pin, CMatrix4f& frame) {
   frame.SetRow(1, up, 0);
   frame.SetRow(2, right, 0);
   return true;
+}
+
+// The frame of a pivot and pin in world space: given in the frame of the
+// parent's matrix where there is one, else in the world's. False as
+// FrameFromPin.
+inline bool PivotFrame(const CVector3f& pivot, const CVector3f& pin, const CMatrix4f* parent, CMatrix4f& frame) {
+  if (!FrameFromPin(pin, frame)) return false;
+  if (parent) {
+    frame = Multiply(frame, *parent);
+    frame.SetOrigin(TransformPoint(pivot, *parent));
+  } else {
+    frame.SetOrigin(pivot);
+  }
+  return true;
+}
+
+// How far a frame of `front0` and `up0` is turned about that front from
+// one whose up is `up1`: the angle grows as it turns backwards about it.
+inline float TurnAngle(const CVector3f& front0, const CVector3f& up0, const CVector3f& up1) {
+  return std::atan2(Dot(Cross(up0, up1), front0), Dot(up0, up1));
+}
+
+// The angle between two directions of unit length, from 0 to pi.
+inline float AngleBetween(const CVector3f& a, const CVector3f& b) {
+  const CVector3f across = Cross(a, b);
+  return std::atan2(std::sqrt(Dot(across, across)), Dot(a, b));
 }
 
 }  // namespace JointMath

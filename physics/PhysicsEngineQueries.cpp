@@ -1,12 +1,15 @@
 // Collision cache files of static bodies, ray casts and collide queries.
 
 #include <cstdio>
+#include <memory>
 
 #include "host/app/Application.h"
 #include "core/Utilities.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/library/Newton.h"
+#include "platform/FileBeside.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -59,7 +62,9 @@ std::string CPhysicsEngine::FindCollisionCacheFile(CPhysicalEntity* entity) {
 NewtonCollision* CPhysicsEngine::LoadCollisionCacheFile(const std::string& path) {
   CScopedLock lock(GetPhysicsLock());
   if (!m_world || path.empty()) return nullptr;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // A pipe there would be waited on for ever: what is no plain file is passed
+  // over as a damaged cache is.
+  std::FILE* file = Platform::OpenPlainFileToRead(path);
   if (!file) return nullptr;
   NewtonCollision* collision = nullptr;
   try {
@@ -80,13 +85,15 @@ bool CPhysicsEngine::SaveCollisionCache(CPhysicalEntity* entity, const std::stri
   std::string path = folder + "/" + entity->GetId() + kCacheExtension;
   NormalisePathSeparators(path, "/");
   if (path.empty()) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // Written as every save is (Platform::CFileBeside): a cache that cannot be
+  // written whole leaves the older one as it was and none of its own, and a
+  // pipe or a device at its name is refused, never opened.
+  Platform::CFileBeside cache;
+  if (!cache.Open(path)) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(cache.OpenStream(), std::fclose);
   if (!file) return false;
-  bool ok = NewtonTreeCollisionSerialize(collision, &WriteBlock, file);
-  ok = std::fclose(file) == 0 && ok;
-  // A cache that is not whole must not be found next time.
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  const bool written = NewtonTreeCollisionSerialize(collision, &WriteBlock, file.get());
+  return std::fclose(file.release()) == 0 && written && cache.Commit();
 }
 
 std::string CPhysicsEngine::FindCollisionCache(CPhysicalEntity* entity) {

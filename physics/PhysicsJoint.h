@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/archive/Serializable.h"
+#include "core/Matrix4.h"
 #include "core/ValueTypes.h"
 #include "physics/PhysicsEngine.h"
 
@@ -61,7 +62,6 @@ class CPhysicsEngine::CJoint : public CSerializable {
   // A new joint of the stored kind and values on the entities of the stored
   // ids; null for an empty id or a child that no world map holds.
   CJoint* Recreate();
-
   const std::string& GetId() const { return m_id; }
   int GetType() const { return m_type; }
   unsigned int GetMaxDof() const { return m_maxDof; }
@@ -102,17 +102,38 @@ class CPhysicsEngine::CJoint : public CSerializable {
   float m_local0[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float m_local1[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   bool m_framesValid = false;
-  // A record read from a file, or taken back from a joint, holds the child's
-  // frame the joint was made with, and the limited hinge's angle in radians
-  // counted through whole turns from there: the joint made again from it
-  // counts its angle, distance or cone from where the child stood when it
-  // was first made, not from where it stands now.
+  // A record read from a file, or taken back from a joint, may hold the
+  // child's frame and the limited hinge's angle in radians counted through
+  // whole turns: the joint made again from it counts its angle, distance or
+  // cone from where the child stood when it was first made, not from where
+  // it stands now. Only what the joint's rows read and the joint does not
+  // hold in place is taken from that frame (see RecordFrame).
   bool m_childFrameKept = false;
   float m_angle = 0.0f;
   // World-space frames of the child (0) and the parent (1).
   CVector3f m_origin0, m_origin1, m_front0, m_front1, m_up0, m_up1, m_right0, m_right1;
 
  private:
+  // What of the child's frame the rows read that the joint does not hold
+  // in place: a limited hinge's turn about its pin, a limited slider's or
+  // corkscrew's slide along it, a limited ball and socket's swing, and a
+  // pulley's or gear's axis. Nothing for the other joints, and for a
+  // motorised hinge or corkscrew, whose limits no longer act: made again
+  // from where the child stands, such a joint is the same joint.
+  int FreePart() const;
+  bool MotorActs() const;
+  // The child's frame of the joint made from the record's values with the
+  // child's matrix `child` and the parent's, as the kinds' constructors make
+  // it; false for a pin that gives no frame.
+  bool PlainFrame(const CMatrix4f& child, const CMatrix4f* parent, CMatrix4f& local) const;
+  void FreeRange(int part, float& low, float& high) const;
+  // The child frame and angle the record keeps: false where the joint made
+  // again from where its child stands is the same joint (nothing is free,
+  // or the free part stands where the joint was made). The frame kept is
+  // the one a joint made where the child stands would have, with the free
+  // part the joint has: the strain of its other rows is not kept, and a
+  // child put beyond its limits is kept on the limit it passed.
+  bool RecordFrame(float* frame, float& angle) const;
   bool WriteChildFrame(CArchive& archive);
   static void OnSubmit(const NewtonJoint* joint);
   static void OnDestroy(const NewtonJoint* joint);

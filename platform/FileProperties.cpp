@@ -13,6 +13,7 @@
 
 #include "platform/DirectoryTree.h"
 #include "platform/FileSystem.h"
+#include "platform/SafeRename.h"
 #include "platform/TreeCopy.h"
 
 namespace Platform {
@@ -29,15 +30,27 @@ std::mutex& MoveLock() {
   return *lock;
 }
 
-// A rename that never replaces what stands at the target: another thread or
-// program may have put it there since it was looked for, and a plain rename
-// would put the moved file over it. A file system that cannot rename so
-// (EINVAL) gets the plain rename.
-int RenameWithoutReplacing(const char* from, const char* to) {
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL) return -1;
-  return rename(from, to);
+// The names a rename takes, so that a move to another file system answers
+// as one within a file system would: neither name may end in "." or "..",
+// and a name ending in "/" must be a folder (not a link to one) for the
+// source, and may be one only for a folder.
+bool IsNameToMove(const std::string& source, const std::string& target) {
+  const auto trimmed = [](const std::string& path) {
+    size_t end = path.find_last_not_of('/');
+    return end == std::string::npos ? std::string("/") : path.substr(0, end + 1);
+  };
+  const auto isDotName = [](const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    return last == "." || last == "..";
+  };
+  const std::string from = trimmed(source), to = trimmed(target);
+  if (isDotName(from) || isDotName(to)) return false;
+  if (from.size() == source.size() && to.size() == target.size()) return true;
+  struct stat info;
+  return lstat(from.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+
 const uint32_t kSystem = 0x04;
 const uint32_t kStoredBits = kFileAttributeHidden | kSystem | kFileAttributeArchive;
 const mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
@@ -114,26 +127,18 @@ bool DeleteFileOrLink(const std::string& path) {
 }
 
 bool MovePath(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return false;
   const std::string source = ToNativePath(from), target = ToNativePath(to);
   std::lock_guard<std::mutex> moving(MoveLock());
   struct stat info, existing;
-  if (from.empty() || to.empty() || lstat(source.c_str(), &info) != 0 || lstat(target.c_str(), &existing) == 0)
+  if (!IsNameToMove(source, target) || lstat(source.c_str(), &info) != 0 || lstat(target.c_str(), &existing) == 0)
     return false;
   if (RenameWithoutReplacing(source.c_str(), target.c_str()) == 0) return true;
-  if (errno != EXDEV) return false;
-  // To another file system: copied whole, then the source removed. A folder
-  // the removal would refuse (the working folder, or one holding it) is
-  // refused before anything is copied.
-  const bool folder = S_ISDIR(info.st_mode);
-  if ((folder && !MayRemoveDirectoryTree(from)) || !CopyTreeForMove(from, to)) return false;
-  // A removal that fails part-way (another program took something out of the
-  // folder, or holds a file there that cannot be removed) answers false and
-  // leaves the copy whole: whatever it removed is there.
-  if (folder) return RemoveDirectoryTree(from);
-  if (unlink(source.c_str()) == 0) return true;
-  // The file must be in one place only, never in both and never in none.
-  unlink(target.c_str());
-  return false;
+  // To another file system: copied whole, then removed. A folder the
+  // removal would refuse (the working folder, or one holding it) is refused
+  // before anything is copied.
+  if (errno != EXDEV || (S_ISDIR(info.st_mode) && !MayRemoveDirectoryTree(source))) return false;
+  return MoveAcrossFileSystems(source, target);
 }
 
 std::vector<std::string> GetDriveRoots() { return {"/"}; }

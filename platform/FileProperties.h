@@ -28,8 +28,9 @@ bool SetStoredAttributes(const std::string& path, uint32_t attributes);
 // refused.
 bool DeleteFileOrLink(const std::string& path);
 // Renames a file, link or folder; to another file system it is copied there
-// whole (CopyTreeForMove) and then removed. Fails when the destination
-// exists, and changes nothing then or when the copy fails.
+// and removed (MoveAcrossFileSystems). Fails when the destination exists,
+// for a name ending in "." or "..", and for a name ending in "/" that is not
+// a folder's (a link to a folder included), and changes nothing then.
 bool MovePath(const std::string& from, const std::string& to);
 
 // The roots of the drives: one, "/".

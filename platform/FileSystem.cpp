@@ -3,17 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/FileBeside.h"
+#include "platform/FileCopying.h"
+#include "platform/OwnedDescriptor.h"
 
 namespace Platform {
 
@@ -85,6 +85,27 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && stat(ToNativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::FILE* OpenPlainFileToRead(const std::string& path, bool binary) {
+  const int in = open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return nullptr;
+  struct stat info;
+  int error = EINVAL;
+  std::FILE* file = nullptr;
+  if (fstat(in, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (S_ISREG(info.st_mode)) {
+    const int flags = fcntl(in, F_GETFL);
+    file = flags >= 0 && fcntl(in, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(in, binary ? "rb" : "r") : nullptr;
+    if (file == nullptr) error = errno;
+  }
+  if (file != nullptr) return file;
+  close(in);
+  errno = error;
+  return nullptr;
+}
+
 bool CreateDirectory(const std::string& path) {
   return !path.empty() && mkdir(ToNativePath(path).c_str(), 0777) == 0;
 }
@@ -103,153 +124,41 @@ bool MoveFile(const std::string& from, const std::string& to) {
   return rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0;
 }
 
-static bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
+// A descriptor open for reading on the plain file `native` names, described
+// in `info`, or -1. What is no plain file is refused before it is opened (a
+// device may act on being opened), and the open never waits (on a pipe
+// nobody writes): the name may have become one since it was looked at.
+static int OpenPlainFile(const std::string& native, struct stat& info) {
+  if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  const int opened = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (opened >= 0 && (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(opened);
+    return -1;
   }
-  return true;
+  return opened;
 }
 
-void CopyUserAttributes(int from, int to) {
-  ssize_t size = flistxattr(from, nullptr, 0);
-  if (size <= 0) return;
-  std::vector<char> names(static_cast<size_t>(size));
-  size = flistxattr(from, names.data(), names.size());
-  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(strlen(&names[at])) + 1) {
-    const char* name = &names[at];
-    if (strncmp(name, "user.", 5) != 0) continue;
-    const ssize_t length = fgetxattr(from, name, nullptr, 0);
-    if (length < 0) continue;
-    std::vector<char> value(static_cast<size_t>(length) + 1);
-    const ssize_t got = fgetxattr(from, name, value.data(), value.size());
-    if (got >= 0) fsetxattr(to, name, value.data(), static_cast<size_t>(got), 0);
-  }
+std::FILE* OpenPlainFileToRead(const std::string& path) {
+  struct stat info;
+  const int opened = path.empty() ? -1 : OpenPlainFile(ToNativePath(path), info);
+  if (opened < 0) return nullptr;
+  std::FILE* stream = fdopen(opened, "rb");
+  if (stream == nullptr) close(opened);
+  return stream;
 }
-
-namespace {
-
-// The file a copy replaces keeps what it had besides its bytes, as when it
-// was written over in place: its permissions, its owner where the system
-// lets it, and its user extended attributes (hidden, system).
-bool KeepReplacedFile(const std::string& replaced, const struct stat& info, int out) {
-  const int old = open(replaced.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (old >= 0) {
-    CopyUserAttributes(old, out);
-    close(old);
-  }
-  const bool owned = fchown(out, info.st_uid, info.st_gid) == 0;
-  static_cast<void>(owned);
-  return fchmod(out, info.st_mode & 07777) == 0;
-}
-
-}  // namespace
 
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {
   if (from.empty() || to.empty()) return false;
-  std::string source = ToNativePath(from), target = ToNativePath(to);
-  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  struct stat info;
-  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(in);
+  const std::string source = ToNativePath(from), target = ToNativePath(to);
+  struct stat info, existing;
+  const OwnedDescriptor in(OpenPlainFile(source, info));
+  if (in.Get() < 0 || (failIfExists && lstat(target.c_str(), &existing) == 0) ||
+      // Truncating the destination must never destroy the source itself.
+      (stat(target.c_str(), &existing) == 0 && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino))
     return false;
-  }
-  // Truncating the destination must never destroy the source itself.
-  struct stat existing;
-  const bool exists = stat(target.c_str(), &existing) == 0;
-  if (exists && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino) {
-    close(in);
-    return false;
-  }
-  // A file that exists is replaced only once the copy is whole: the copy is
-  // written beside it and renamed over it, so that a copy that fails (a full
-  // disk, a source that cannot be read) leaves it as it was. A link is
-  // written through, to the file it leads to.
-  std::string written = target, replaced;
-  if (exists && !failIfExists && (!FileToReplace(target, replaced) || !CreateFileBeside(replaced, written))) {
-    close(in);
-    return false;
-  }
-  const int flags = O_WRONLY | O_CLOEXEC | (replaced.empty() ? O_CREAT | O_EXCL : O_TRUNC);
-  int out = open(written.c_str(), flags, info.st_mode & 0777);
-  if (out < 0) {
-    close(in);
-    if (!replaced.empty()) unlink(written.c_str());
-    return false;
-  }
-  bool ok = true;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    if (!WriteAll(out, buffer, static_cast<size_t>(got))) {
-      ok = false;
-      break;
-    }
-  }
-  close(in);
-  if (ok && !replaced.empty()) ok = KeepReplacedFile(replaced, existing, out);
-  if (close(out) != 0) ok = false;
-  if (ok && !replaced.empty()) ok = rename(written.c_str(), replaced.c_str()) == 0;
-  if (!ok) unlink(written.c_str());
-  return ok;
-}
-
-bool FileToReplace(const std::string& name, std::string& replaced) {
-  if (name.empty()) return false;
-  const std::string native = ToNativePath(name);
-  struct stat info;
-  if (lstat(native.c_str(), &info) != 0) {
-    replaced = native;
-    return errno == ENOENT;
-  }
-  const std::unique_ptr<char, void (*)(void*)> resolved(realpath(native.c_str(), nullptr), free);
-  if (resolved == nullptr || faccessat(AT_FDCWD, resolved.get(), W_OK, AT_EACCESS) != 0) return false;
-  replaced = resolved.get();
-  return true;
-}
-
-bool CreateFileBeside(const std::string& name, std::string& created) {
-  if (name.empty()) return false;
-  const std::string native = ToNativePath(name);
-  // Where the added part makes the name longer than the file system takes,
-  // the name's last part gives up as many bytes as were added, so that the
-  // new name is no longer than the one the save writes: if that one can be
-  // made, so can this.
-  const size_t slash = native.rfind('/');
-  const size_t last = slash == std::string::npos ? native.size() : native.size() - slash - 1;
-  bool shorten = false;
-  int attempt = 1;
-  while (attempt <= 100) {
-    const std::string added = attempt == 1 ? std::string(".saving") : ".saving" + std::to_string(attempt);
-    if (shorten && added.size() >= last) return false;
-    const std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
-    // The mode is a new file's, as the C library's fopen gives it.
-    const int made = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (made >= 0) {
-      close(made);
-      created = candidate;
-      return true;
-    }
-    if (errno == ENAMETOOLONG && !shorten) {
-      shorten = true;
-    } else if (errno == EEXIST) {
-      ++attempt;
-    } else {
-      return false;
-    }
-  }
-  return false;
+  CFileBeside copy;
+  return copy.Open(target, info.st_mode & 0777) && CopyFileBytes(in.Get(), copy.Descriptor()) &&
+         copy.Commit(failIfExists);
 }
 
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {

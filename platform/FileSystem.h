@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ bool IsDirectory(const std::string& path);
 // A plain file, not a directory, device or pipe (links are followed).
 bool IsRegularFile(const std::string& path);
 
+// Opens a plain file to read, as the C library's fopen with "r" does (with
+// "rb" when binary), following links. Anything else is refused at once,
+// with errno EISDIR for a folder and EINVAL for a pipe or a device, and the
+// open never waits (on a pipe nobody writes): the name may have become one
+// since it was looked at. Null when refused or not opened.
+std::FILE* OpenPlainFileToRead(const std::string& path, bool binary);
+
 // One directory level; fails when the path exists already or its parent does
 // not.
 bool CreateDirectory(const std::string& path);
@@ -43,30 +51,19 @@ bool RemoveDirectory(const std::string& path);  // empty directories only
 bool DeleteFile(const std::string& path);       // not directories
 // Renames a file or directory; fails when the destination exists.
 bool MoveFile(const std::string& from, const std::string& to);
-// Copies a file's contents and permissions; with failIfExists an existing
-// destination is left alone and the copy fails. A partly written copy is
-// removed. Without failIfExists an existing destination (the file a link
-// leads to) is replaced only once the copy is whole, keeping its own
-// permissions, owner and user extended attributes, as written over in place;
-// one the caller could not write over in place (read-only) is refused.
+// Copies a plain file's contents and permissions. Anything else (a folder,
+// a pipe, a device) is refused at once, as a source and as what stands at
+// the target. The copy is written beside the target and renamed into place
+// once whole (CFileBeside, in FileBeside.h): a copy that fails leaves what
+// was there as it was. With failIfExists a target that exists (by then) is
+// left alone and the copy fails; without, a file there (the file a link
+// there leads to) is replaced, keeping its own owner, permissions and user
+// extended attributes.
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
-
-// Copies the user extended attributes ("user.") of one open file to another,
-// as far as the target's file system holds them.
-void CopyUserAttributes(int from, int to);
-
-// The file that a write to `name` written beside it and renamed into place
-// replaces: `name` itself, the file a link there leads to, or `name` when
-// nothing is there. False, for the writer to refuse, when what is there
-// could not be written over in place (read-only) or its link leads nowhere.
-bool FileToReplace(const std::string& name, std::string& replaced);
-
-// Creates a new empty file beside `name` under a name that nothing held
-// ("NAME.saving", else "NAME.saving2", "NAME.saving3" ... up to
-// "NAME.saving100"), for a save to write whole and rename into place, so
-// that the save removes, and takes the place of, only what it made itself.
-// The name made in `created`; false when none could be made.
-bool CreateFileBeside(const std::string& name, std::string& created);
+// Opens a plain file (through a link) for reading, as a stream the caller
+// closes. Anything else (a folder, a pipe, a device) is refused at once
+// (nullptr), never waited on (a pipe nobody writes) nor read.
+std::FILE* OpenPlainFileToRead(const std::string& path);
 
 struct DirectoryEntry {
   std::string name;

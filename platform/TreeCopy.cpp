@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,37 +13,30 @@
 #include <vector>
 
 #include "platform/DirectoryTree.h"
+#include "platform/FileCopying.h"
 #include "platform/FileSystem.h"
+#include "platform/OwnedDescriptor.h"
 
 namespace Platform {
 
 namespace {
 
-// A descriptor closed however the copy ends: a name that finds no memory
-// throws.
-class OwnedDescriptor {
- public:
-  explicit OwnedDescriptor(int descriptor) : m_descriptor(descriptor) {}
-  ~OwnedDescriptor() {
-    if (m_descriptor >= 0) close(m_descriptor);
-  }
-  OwnedDescriptor(const OwnedDescriptor&) = delete;
-  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-  int Get() const { return m_descriptor; }
-  // Closes it, answering whether everything written reached the file.
-  bool Close() {
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    return close(descriptor) == 0;
-  }
-
- private:
-  int m_descriptor;
+// One entry the copy took, as it was when it was taken: the removal takes
+// out only what is still that entry.
+struct CopiedEntry {
+  std::string name;
+  struct stat info;
+  std::vector<CopiedEntry> children;  // a folder's, in the order copied
 };
 
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+bool SameEntry(const struct stat& now, const struct stat& copied) {
+  if (now.st_dev != copied.st_dev || now.st_ino != copied.st_ino || (now.st_mode & S_IFMT) != (copied.st_mode & S_IFMT))
+    return false;
+  // A folder's own times change as the removal empties it; a file's change
+  // time changes as the removal takes out another of its names.
+  if (S_ISDIR(now.st_mode)) return true;
+  return now.st_size == copied.st_size && now.st_mtim.tv_sec == copied.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == copied.st_mtim.tv_nsec;
 }
 
 std::string ParentFolder(const std::string& path) {
@@ -65,27 +59,35 @@ bool IsInside(const std::string& path, const std::string& folder) {
          (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/');
 }
 
-bool CopyFileBytes(int in, int out) {
-  std::vector<char> buffer(65536);
-  for (;;) {
-    ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return got == 0;
-    const char* data = buffer.data();
-    while (got > 0) {
-      const ssize_t written = write(out, data, static_cast<size_t>(got));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      data += written;
-      got -= written;
-    }
-  }
+// The mount that the open file or folder lies on, as the system numbers
+// them; 0 where it does not tell.
+uint64_t MountOf(int open) {
+  struct statx info;
+  if (statx(open, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0 ||
+      (info.stx_mask & STATX_MNT_ID) == 0)
+    return 0;
+  return info.stx_mnt_id;
 }
 
-// The owner first, as a change of owner clears the set-user-id bits; an
-// owner or group the caller may not give stays the caller's.
-bool KeepOwnerModeTimes(int to, const struct stat& info) {
-  const bool owned = fchown(to, info.st_uid, info.st_gid) == 0 || fchown(to, static_cast<uid_t>(-1), info.st_gid) == 0;
+// Whether the removal could take the entry `info` (open as `entry`, or -1)
+// out of the folder `folder` (open, or -1; described by `folderInfo`): a
+// sticky folder lets only the owner of the entry or of the folder do it, an
+// immutable or append-only entry or folder lets nobody, and nothing mounted
+// there can be.
+bool MayTakeOut(int folder, const struct stat& folderInfo, const struct stat& info, int entry) {
+  const uid_t caller = geteuid();
+  if ((folderInfo.st_mode & S_ISVTX) != 0 && caller != 0 && caller != folderInfo.st_uid && caller != info.st_uid)
+    return false;
+  if (IsImmutableOrAppendOnly(folder) || IsImmutableOrAppendOnly(entry)) return false;
+  // A file system mounted inside the tree cannot be taken out with it, nor
+  // a folder or file of the same one mounted there again (a bind mount): the
+  // removal would empty that folder where it lies, outside the tree.
+  return info.st_dev == folderInfo.st_dev && (folder < 0 || entry < 0 || MountOf(folder) == MountOf(entry));
+}
+
+// An owner or group the caller may not give stays the caller's.
+bool KeepModeAndTimes(int to, const struct stat& info) {
+  const bool owned = GiveOwner(to, info);
   static_cast<void>(owned);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   return fchmod(to, info.st_mode & 07777) == 0 && futimens(to, times) == 0;
@@ -109,28 +111,31 @@ bool SortedFolderNames(int folder, std::vector<std::string>& names) {
   return true;
 }
 
-bool CopyEntryInto(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName, bool& made);
+bool CopyEntry(int fromFolder, const struct stat* fromFolderInfo, int opened, CopiedEntry& entry, int toFolder,
+               const std::string& toName, bool& made);
 
-bool CopyRegularFile(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName,
-                     bool& made) {
+bool CopyRegularFile(int fromFolder, const struct stat* fromFolderInfo, CopiedEntry& entry, int toFolder,
+                                const std::string& toName, bool& made) {
   // Never waits on what the name became meanwhile (a pipe), never follows a link.
-  OwnedDescriptor in(openat(fromFolder, fromName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat info;
-  if (in.Get() < 0 || fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  OwnedDescriptor in(openat(fromFolder, entry.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  // Described before a byte is read: a write meanwhile changes what the
+  // removal compares.
+  if (in.Get() < 0 || fstat(in.Get(), &entry.info) != 0 || !S_ISREG(entry.info.st_mode)) return false;
+  if (fromFolderInfo != nullptr && !MayTakeOut(fromFolder, *fromFolderInfo, entry.info, in.Get())) return false;
   OwnedDescriptor out(
       openat(toFolder, toName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
   if (out.Get() < 0) return false;
   made = true;
   if (!CopyFileBytes(in.Get(), out.Get())) return false;
-  CopyUserAttributes(in.Get(), out.Get());
-  return KeepOwnerModeTimes(out.Get(), info) && out.Close();
+  CopyKeptAttributes(in.Get(), out.Get());
+  return KeepModeAndTimes(out.Get(), entry.info) && out.Close();
 }
 
-bool CopyLink(int fromFolder, const std::string& fromName, const struct stat& info, int toFolder,
-              const std::string& toName, bool& made) {
+bool CopyLink(CopiedEntry& entry, int fromFolder, int toFolder, const std::string& toName, bool& made) {
+  const struct stat& info = entry.info;
   std::vector<char> target(static_cast<size_t>(info.st_size) + 1);
   for (;;) {
-    const ssize_t length = readlinkat(fromFolder, fromName.c_str(), target.data(), target.size());
+    const ssize_t length = readlinkat(fromFolder, entry.name.c_str(), target.data(), target.size());
     if (length < 0) return false;
     if (static_cast<size_t>(length) < target.size()) {
       target[static_cast<size_t>(length)] = '\0';
@@ -147,63 +152,125 @@ bool CopyLink(int fromFolder, const std::string& fromName, const struct stat& in
   return true;
 }
 
-bool CopyFolder(int fromFolder, const std::string& fromName, const struct stat& info, int toFolder,
-                const std::string& toName, bool& made) {
+bool CopyFolder(int fromFolder, const struct stat* fromFolderInfo, int opened, CopiedEntry& entry,
+                           int toFolder, const std::string& toName, bool& made) {
   // The move removes the source afterwards: a folder it could not empty
   // would leave the tree in two places.
-  if (faccessat(fromFolder, fromName.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
-  OwnedDescriptor from(openat(fromFolder, fromName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (faccessat(fromFolder, entry.name.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  OwnedDescriptor own(opened >= 0 ? -1
+                                  : openat(fromFolder, entry.name.c_str(),
+                                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const int from = opened >= 0 ? opened : own.Get();
   std::vector<std::string> names;
-  if (from.Get() < 0 || !SortedFolderNames(from.Get(), names)) return false;
+  if (from < 0 || fstat(from, &entry.info) != 0 || !SortedFolderNames(from, names)) return false;
+  if (fromFolderInfo != nullptr && !MayTakeOut(fromFolder, *fromFolderInfo, entry.info, from)) return false;
   // Owner-only until it is whole; its own mode, which may forbid adding
   // entries, comes last.
   if (mkdirat(toFolder, toName.c_str(), S_IRWXU) != 0) return false;
   made = true;
   OwnedDescriptor to(openat(toFolder, toName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (to.Get() < 0) return false;
+  entry.children.reserve(names.size());
   for (const std::string& name : names) {
+    entry.children.push_back(CopiedEntry{name, {}, {}});
     bool inner = false;
-    if (!CopyEntryInto(from.Get(), name, to.Get(), name, inner)) return false;
+    if (!CopyEntry(from, &entry.info, -1, entry.children.back(), to.Get(), name, inner)) return false;
   }
-  CopyUserAttributes(from.Get(), to.Get());
-  return KeepOwnerModeTimes(to.Get(), info);
+  CopyKeptAttributes(from, to.Get());
+  return KeepModeAndTimes(to.Get(), entry.info);
 }
 
-bool CopyEntryInto(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName, bool& made) {
-  struct stat info;
-  if (fstatat(fromFolder, fromName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (S_ISREG(info.st_mode)) return CopyRegularFile(fromFolder, fromName, toFolder, toName, made);
-  if (S_ISLNK(info.st_mode)) return CopyLink(fromFolder, fromName, info, toFolder, toName, made);
-  if (S_ISDIR(info.st_mode)) return CopyFolder(fromFolder, fromName, info, toFolder, toName, made);
+// `opened`: the entry already open as a folder, or -1.
+bool CopyEntry(int fromFolder, const struct stat* fromFolderInfo, int opened, CopiedEntry& entry,
+                          int toFolder, const std::string& toName, bool& made) {
+  if (opened >= 0) return CopyFolder(fromFolder, fromFolderInfo, opened, entry, toFolder, toName, made);
+  if (fstatat(fromFolder, entry.name.c_str(), &entry.info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISREG(entry.info.st_mode)) return CopyRegularFile(fromFolder, fromFolderInfo, entry, toFolder, toName, made);
+  if (S_ISLNK(entry.info.st_mode)) {
+    if (fromFolderInfo != nullptr && !MayTakeOut(fromFolder, *fromFolderInfo, entry.info, -1)) return false;
+    return CopyLink(entry, fromFolder, toFolder, toName, made);
+  }
+  if (S_ISDIR(entry.info.st_mode)) return CopyFolder(fromFolder, fromFolderInfo, -1, entry, toFolder, toName, made);
   return false;
+}
+
+// Takes out of `folder` what the copy took, as far as each entry is still
+// what was copied; `removed` tells whether anything went, the answer whether
+// everything did.
+bool RemoveCopied(int folder, const CopiedEntry& entry, bool& removed) {
+  struct stat now;
+  if (fstatat(folder, entry.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameEntry(now, entry.info)) return false;
+  if (!S_ISDIR(now.st_mode)) {
+    if (unlinkat(folder, entry.name.c_str(), 0) != 0) return false;
+    removed = true;
+    return true;
+  }
+  bool whole = true;
+  {
+    OwnedDescriptor inner(openat(folder, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (inner.Get() < 0 || fstat(inner.Get(), &now) != 0 || !SameEntry(now, entry.info)) return false;
+    for (const CopiedEntry& child : entry.children) whole = RemoveCopied(inner.Get(), child, removed) && whole;
+  }
+  // A folder that gained an entry meanwhile is not empty, and stays.
+  if (!whole || unlinkat(folder, entry.name.c_str(), AT_REMOVEDIR) != 0) return false;
+  removed = true;
+  return true;
+}
+
+// Takes back what a move made at `target`, a file, link or folder of its own.
+void TakeBack(const std::string& target) {
+  struct stat info;
+  if (lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    RemoveDirectoryTree(target);
+  else
+    unlink(target.c_str());
 }
 
 }  // namespace
 
-bool CopyTreeForMove(const std::string& from, const std::string& to) {
+bool MoveAcrossFileSystems(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return false;
-  const std::string source = WithoutTrailingSlashes(ToNativePath(from));
-  const std::string target = WithoutTrailingSlashes(ToNativePath(to));
-  struct stat info;
-  if (lstat(source.c_str(), &info) != 0 ||
-      faccessat(AT_FDCWD, ParentFolder(source).c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
-      (S_ISDIR(info.st_mode) && IsInside(ParentFolder(target), source)))
+  std::string source = ToNativePath(from), target = ToNativePath(to);
+  while (source.size() > 1 && source.back() == '/') source.pop_back();
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  const std::string parent = ParentFolder(source);
+  CopiedEntry top{source, {}, {}};
+  struct stat parentInfo;
+  // Open only to be described: the folder need not be readable.
+  const OwnedDescriptor parentFolder(open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (lstat(source.c_str(), &top.info) != 0 || parentFolder.Get() < 0 || fstat(parentFolder.Get(), &parentInfo) != 0 ||
+      faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     return false;
+  const bool isFolder = S_ISDIR(top.info.st_mode);
+  if (isFolder && IsInside(ParentFolder(target), source)) return false;
+  OwnedDescriptor folder(isFolder ? open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1);
+  if (isFolder) {
+    // Another process moving the folder waits here until this move is
+    // done, and then finds it gone, rather than copying it too and each
+    // removing part of it.
+    struct stat locked;
+    if (folder.Get() < 0 || flock(folder.Get(), LOCK_EX) != 0 || fstat(folder.Get(), &locked) != 0 ||
+        lstat(source.c_str(), &top.info) != 0 || !SameEntry(top.info, locked))
+      return false;
+  }
+  // A file's own descriptor, for what is mounted at its name.
+  const OwnedDescriptor file(isFolder ? -1 : open(source.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!MayTakeOut(parentFolder.Get(), parentInfo, top.info, isFolder ? folder.Get() : file.Get())) return false;
   bool made = false;
-  const auto takeBack = [&] {
-    if (!made) return;
-    if (lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-      RemoveDirectoryTree(target);
-    else
-      unlink(target.c_str());
-  };
+  bool copied;
   try {
-    if (CopyEntryInto(AT_FDCWD, source, AT_FDCWD, target, made)) return true;
+    copied = CopyEntry(AT_FDCWD, nullptr, folder.Get(), top, AT_FDCWD, target, made);
   } catch (...) {
-    takeBack();  // a name or a buffer that found no memory
+    if (made) TakeBack(target);  // a name or a buffer that found no memory
     throw;
   }
-  takeBack();
+  if (!copied) {
+    if (made) TakeBack(target);
+    return false;
+  }
+  bool removed = false;
+  if (RemoveCopied(AT_FDCWD, top, removed)) return true;
+  if (!removed) TakeBack(target);
   return false;
 }
 

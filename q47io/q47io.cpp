@@ -227,18 +227,31 @@ void RegisterIoModule(LuaState* state, q47io* object) {
        "path: the file or link to delete (never what a link points to) | true when deleted; false for a folder or a "
        "missing path | Deletes a file."},
       {"copyFile", &q47io::copyFile,
-       "from: the file to copy; to: the copy; a file there (or the file a link there leads to) is replaced only "
-       "once the copy is whole, keeping its own permissions and attributes | true when copied; false when not, a "
-       "file it would have replaced left as it was and a partly written copy removed | Copies a file with its "
+       "from: the file to copy, a plain file (a pipe, a device or a folder is refused at once, never waited on); "
+       "to: the copy, written beside and renamed into place as saves are (see [Writing beside a "
+       "file](../guide/files.md#writing-beside-a-file)): a file there (or the file a link there leads to) keeps its "
+       "owner, permissions and attributes, and a pipe, a device or a folder there, a file the user may not write "
+       "(read-only) or whose owner it could not keep (another user's) is refused | true when copied; false when "
+       "not, what was at `to` left as it was and no partly written copy left | Copies a file with its "
        "permissions."},
       {"moveFile", &q47io::moveFile,
-       "from: the file, link or folder; to: its new path, which must not exist | true when moved; false, with "
-       "nothing changed, when it could not be. To another file system the move copies it whole (permissions, times "
-       "and attributes kept, links as links) and then removes it; it refuses a folder holding anything but files, "
-       "folders and links, or one it could not empty afterwards (such as the current folder), and a copy that "
-       "fails part-way removes all it made. What another thread or program puts at `to` meanwhile is never "
-       "replaced, and the moves of one process go one at a time | Moves or renames a file, link or folder, copying it whole to another "
-       "file system."},
+       "from: the file, link or folder; a name ending in \"/.\" or \"/..\", or a link to a folder named with a "
+       "\"/\" at its end, is refused; to: its new path, which must not exist | true when moved; false when not, "
+       "with nothing changed but for a source another program changed during a move to another file system "
+       "(below). To another file system the move copies it whole (permissions, times and attributes kept, the owner where the system lets it, "
+       "links as links, a file with several names in the folder copied once for each name) and then removes what it copied. Before its copy ends it refuses a folder holding anything but "
+       "files, folders and links or anything mounted inside it (another file system, or a folder or file mounted there "
+       "again), and anything it could not remove afterwards: "
+       "the current folder or one holding it, a folder the user may not take entries out of, another user's entry "
+       "in a sticky folder (such as /tmp), an immutable file; a copy that fails part-way removes all it made. What "
+       "another program adds to the folder, or puts in place of an entry, while the move runs is never removed "
+       "(nor, as far as its size and modification time tell, a file written meanwhile): the move then answers false, the copy whole at `to` and what was added or changed still at `from` with the "
+       "folders holding it, so nothing is lost but part of it is in both places (where the removal could take "
+       "nothing out, the copy is removed too and nothing is changed). A move ended by a kill leaves the source "
+       "whole and a part of the copy, or the copy whole and a part of the source. What another thread or program "
+       "puts at `to` meanwhile is never replaced; the moves of one process go one at a time, and a folder another "
+       "process is moving waits for that move, then answers false | Moves or renames a file, link or folder, "
+       "copying it whole to another file system."},
       {"setNormal", &q47io::setNormal,
        "path: a file or folder; \"/\" and \"\\\" both separate | true when set; false when the path does not exist "
        "or the attribute cannot be kept (a file system without user extended attributes keeps only read-only) | "
@@ -284,7 +297,12 @@ void RegisterIoModule(LuaState* state, q47io* object) {
                                     "drives and disk space. A script loads it with q47app:loadExtension(\"q47io\"), "
                                     "which makes the global q47io. Every call works on the file system as it is at "
                                     "that moment; paths are relative to the working directory, not found along "
-                                    "the search paths."));
+                                    "the search paths. The only drive is \"/\"; the hidden, system and archive "
+                                    "attributes live in the user extended attribute user.q47.attributes (a name "
+                                    "starting with \".\" counts as hidden too), and read-only means no write "
+                                    "permission bit. copyFile writes a copy over a file beside it, as saves are "
+                                    "written ([Writing beside a file](../guide/files.md#writing-beside-a-file)): "
+                                    "what cannot be written so is refused."));
 }
 
 }  // namespace Q47

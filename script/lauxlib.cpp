@@ -13,6 +13,7 @@
 #include "lapi.h"
 #include "lauxlib.h"
 #include "lwideconv.h"
+#include "platform/FileSystem.h"
 
 /* registry slots reserved by this library */
 #define FREELIST_REF 1  /* head of the free list of `luaL_ref' */
@@ -606,13 +607,15 @@ LUALIB_API int luaL_loadfile(lua_State *L, const char *filename) {
     lf.f = stdin;
   } else {
     lua_pushfstring(L, "@%s", filename);
-    lf.f = fopen(filename, "r");
+    /* only a plain file: a pipe or a device would keep the load waiting */
+    lf.f = Platform::OpenPlainFileToRead(filename, false);
     if (lf.f == NULL) return errfile(L, fnameindex);
     int c = getc(lf.f);
     ungetc(c, lf.f);
     if (!(c != EOF && (isspace(c) || isprint(c)))) {
       /* not text: reopen in binary mode and look at the first bytes */
-      lf.f = freopen(filename, "rb", lf.f);
+      fclose(lf.f);
+      lf.f = Platform::OpenPlainFileToRead(filename, true);
       if (lf.f == NULL) return errfile(L, fnameindex);
       lf.textmode = 0;
       reader = binaryreader(lf.f);

@@ -135,9 +135,10 @@ void RegisterScenarioModule(CScriptManager* manager) {
       {"save", &q47scenario::save,
        "directory: the folder that holds scenarios; name: the scenario's folder in it; fileName: the data file; "
        "mode: \"TEXT\" for text records, anything else (or nothing) for the binary form | true when the data file "
-       "was written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT " | Publishes ScenarioSave, makes "
+       "was written (a failed save keeps the old file); " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT
+       " | Publishes ScenarioSave, makes "
        "the folder and file the scenario's (copying the previous folder's files into a new folder) and writes the "
-       "data file."},
+       "data file; a scenario that had no folder of its own copies nothing."},
       {"unload", &q47scenario::unload,
        " | | Publishes ScenarioUnload, then clears the scenario and drops its search paths. | from the script of a "
        "scenario load: \"[CScenarioManager::Unload] A scenario script cannot unload the scenario while it loads\""},
@@ -155,7 +156,8 @@ void RegisterScenarioModule(CScriptManager* manager) {
        " | the scenario script's name (\"scenario\" after a clear) | Returns the scenario script's name."},
       {"setScriptName", &q47scenario::setScriptName,
        "name: a script in the scenario's folder; \"\" for none | | Names the scenario's script and, when not empty, "
-       "loads and runs it at once. | an error of the script"},
+       "loads and runs it at once, with no scenario lock held; a name that finds no script runs nothing and raises "
+       "nothing. | an error of the script"},
       {"dataExists", &q47scenario::dataExists,
        "key: the entry's key | true when the scenario's data bag has the key | Tells whether a data entry exists."},
       {"getData", &q47scenario::getData,

@@ -40,14 +40,20 @@ void RegisterWorldModule(CScriptManager* manager) {
        "directory: the folder that holds the world's folder; name: the world's folder name; fileName: the world file "
        "in that folder | true when the file was found and read; false when it does not exist (the world is then left "
        "empty, under these names) | Clears the world there is (its entities leave the engines, but no WorldUnload is "
-       "published, and its folders stay on the search paths until an unload), puts the new world's folder and "
+       "published, and its folders stay on the search paths, and its active camera's id the active one, until an "
+       "unload), puts the new world's folder and "
        "sub-folders on the search paths, runs the script \"world\" from that folder, reads the world file (text or "
        "binary) and gives its entities to the running graphics, physics and sound engines, publishing WorldDataLoad, "
-       "WorldGraphicsLoad, WorldPhysicsLoad, WorldSoundLoad and WorldLoad. The world script may call what any script "
-       "may, but not load or unload a world. A load that raises leaves no world: it is left empty under these names, "
+       "WorldGraphicsLoad, WorldPhysicsLoad, WorldSoundLoad and WorldLoad; with physics on, it wakes every body and "
+       "steps the physics 1 ms. The world script runs with no world lock held and may call what any script may, but "
+       "not load or unload a world. What a body is doing (velocity, forces, monitoring, sleep) is not in the file, and "
+       "every sound the file lists is loaded anew ([Saving and loading](../guide/world.md#saving-and-loading)). A load "
+       "that raises leaves no world: it is left empty under these names, "
        "or, once told with WorldDataLoad, unloaded with WorldUnload whatever its listeners raise, and the caller gets "
        "the load's own error. | a file of another type or a malformed one (cut short included), a joint record of an "
-       "unknown kind or with limits its kind refuses: the archive's \"Error reading:...\"; an error of the world "
+       "unknown kind, with limits its kind refuses, a child frame that is not rigid or an angle no save writes (see "
+       "[Saving and loading](../guide/world.md#saving-and-loading)): the archive's \"Error reading:...\"; an error of "
+       "the world "
        "script (its load or unload of a world: \"[CWorldManager::Load] A world script cannot load a world while its "
        "own world loads\", \"[CWorldManager::Unload] A world script cannot unload the world while it loads\", "
        "reaching the caller as the script's \"[LUA ERROR] Loading:...\"); another thread's load or unload while the "
@@ -56,14 +62,18 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"save", &q47world::save, ScriptOwnLocking(),
        "directory: the folder to hold the world's folder; name: the world's folder name; fileName: the world file in "
        "that folder; " Q47_WORLD_SAVE_MODE " | true when the file was written whole; false when it was not (an old "
-       "file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
+       "file stays as it was); " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Publishes WorldSave, makes these the world's names and "
        "writes the world file, with its entities, data bag, sky, fog, physics types and joints (not the selection); a "
        "world saved into "
-       "another folder has its old folder's files copied there first. | " Q47_WORLD_SUBSCRIBER_ERROR},
+       "another folder has its old folder's files copied there first, while one that had no folder of its own "
+       "copies nothing, its models, textures and sounds then found only along the search paths; every loaded sound "
+       "goes into the file, and nothing of what bodies are doing ([Saving and "
+       "loading](../guide/world.md#saving-and-loading)). | " Q47_WORLD_SUBSCRIBER_ERROR},
       {"unload", &q47world::unload, ScriptOwnLocking(),
        " | | Publishes WorldUnload, takes every entity out of the engines, empties the world (names, data bag, "
        "entities, sky, joints), drops its search paths, stops the active camera's processing and leaves \"default\" "
-       "the only physics type. | from the script of a world load: \"[CWorldManager::Unload] A world script cannot "
+       "the only physics type; the world's joint records go with it also while physics is off. | from the script of a "
+       "world load: \"[CWorldManager::Unload] A world script cannot "
        "unload the world while it loads\"; " Q47_WORLD_SUBSCRIBER_ERROR " (the world then stays)"},
       {"exists", &q47world::exists,
        "directory: a path's first part; name: its second part, joined to the first as it is (no separator is added) "
@@ -169,7 +179,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "camera; with none active, next takes the second camera and previous the last; without cameras nothing "
        "happens."},
       {"getActiveCameraId", &q47world::getActiveCameraId,
-       " | the active camera's id; \"\" when none | Returns the active camera's id."},
+       " | the active camera's id; \"\" when none; a deleted active camera's id until an unload or another camera "
+       "is made active | Returns the active camera's id."},
       {"getActiveCameraName", &q47world::getActiveCameraName,
        " | the active camera entity's name | Returns the active camera's name. | no active camera, or one that is "
        "gone: \"[CWorldMap::GetUnit] Unit not found.\""},
@@ -299,7 +310,7 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: an entity's id | \"x y z\" factors (1 1 1 at start) | Returns the entity's scale. | " Q47_WORLD_NOT_FOUND},
       {"setEntityScale", &q47world::setEntityScale,
        "id: an entity's id; scale: \"x y z\" factors (a light's scale is its range) | | Scales the entity and its "
-       "scene node; a body is built anew at the new size, keeping its joints, its velocity and turning speed, and "
+       "scene node (a billboard keeps the picture size it was added with); a body is built anew at the new size, keeping its joints, its velocity and turning speed, and "
        "the thresholds setEntityThresholds gave it. | " Q47_WORLD_NOT_FOUND},
       {"getEntityRotation", &q47world::getEntityRotation,
        "id: an entity's id | \"x y z\", degrees about the x, y and z axes | Returns the entity's rotation. | "
@@ -314,7 +325,8 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"setEntityEditMode", &q47world::setEntityEditMode,
        "id: an entity's id; editMode: true to edit, false to stop | | Sets the entity's edit mode and refreshes it: "
        "a waypoint draws or stops drawing its connections at once, while markers are made or taken away only when "
-       "the entity is next added (set the mode, then add). | " Q47_WORLD_NOT_FOUND},
+       "the entity is next added (set the mode, then add); a frame in which another thread holds the world lock goes "
+       "without a waypoint's and a camera's lines ([Edit mode](../guide/world.md#edit-mode)). | " Q47_WORLD_NOT_FOUND},
       {"refreshEntity", &q47world::refreshEntity,
        "id: an entity's id | | Applies the entity's stored state again to its scene node, body and sounds, where it "
        "has them. | " Q47_WORLD_NOT_FOUND},
@@ -327,11 +339,12 @@ void RegisterWorldModule(CScriptManager* manager) {
        "again. | " Q47_WORLD_NOT_FOUND},
       {"copyEntity", &q47world::copyEntity,
        "id: an entity's id | the copy's id, a new UUID text; nil for an id no map holds | Copies the entity with its "
-       "name, place, script, data and settings, and adds the copy to the graphics, physics and sound engines."},
+       "name, place, script, data and settings, and adds the copy to the graphics, physics and sound engines (its "
+       "sounds only while sound is initialised)."},
       {"deleteEntity", &q47world::deleteEntity,
        "id: an entity's id | true when deleted; false for an id no map holds | Takes the entity out of the selection "
        "and the engines (its joints go with its body) and deletes it; connections of other waypoints to a deleted "
-       "waypoint stay."},
+       "waypoint stay (deleteWaypoint and deleteSelectedEntities erase them)."},
       {"copySelectedEntities", &q47world::copySelectedEntities,
        " | the number of entities copied | Copies every selected entity into the engines, as copyEntity does, and "
        "leaves exactly the copies selected."},
@@ -351,29 +364,29 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"saveEntity", &q47world::saveEntity,
        "id: an entity's id; fileName: the file to write, exactly as given (no search path, no extension added); "
        Q47_WORLD_SAVE_MODE " | true when the file was written whole; false otherwise, also for an id no map holds "
-       "(an old file stays as it was); " Q47_TEXT_SAVE_LIMIT " | Saves the entity alone, as its kind's load "
+       "(an old file stays as it was); " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Saves the entity alone, as its kind's load "
        "function reads it."},
       {"attachToEntity", &q47world::attachToEntity,
        "id: the entity to attach; parentId: the entity to hang it from; joint: a joint of the parent's animated "
-       "model, or \"\" for the parent's node itself | | Makes the entity's scene node a child of the parent's node "
+       "model (only a skinned mesh has joints), or \"\" for the parent's node itself | | Makes the entity's scene node a child of the parent's node "
        "or joint, so that it follows it. | " Q47_WORLD_NOT_FOUND "; either without a scene node, or no such joint: "
        "\"[CGraphicalEntity::AttachToEntity] Cannot attach to joint:JOINT\"; a parent that hangs from the entity: "
        "\"[CGraphicalEntity::AttachToEntity] An entity cannot be attached below itself\""},
       {"getEntityJointTransformation", &q47world::getEntityJointTransformation,
-       "id: an entity's id; joint: a joint of its animated model | a table with the numbers px, py, pz (position), "
+       "id: an entity's id; joint: a joint of its animated model, which only a skinned mesh has | a table with the numbers px, py, pz (position), "
        "rx, ry, rz (rotation in degrees) and sx, sy, sz (scale), the joint's transformation combined with the "
        "entity's node; zeros without a scene node or such a joint | Returns a joint's transformation. | "
        Q47_WORLD_NOT_FOUND},
       {"getEntityJointPosition", &q47world::getEntityJointPosition,
-       "id: an entity's id; joint: a joint of its animated model | the joint's position, \"x y z\", combined with "
+       "id: an entity's id; joint: a joint of its animated model, which only a skinned mesh has | the joint's position, \"x y z\", combined with "
        "the entity's node; 0 0 0 without a scene node or such a joint | Returns a joint's position. | "
        Q47_WORLD_NOT_FOUND},
       {"getEntityJointRotation", &q47world::getEntityJointRotation,
-       "id: an entity's id; joint: a joint of its animated model | the joint's rotation, in degrees, \"x y z\", "
+       "id: an entity's id; joint: a joint of its animated model, which only a skinned mesh has | the joint's rotation, in degrees, \"x y z\", "
        "combined with the entity's node; 0 0 0 without a scene node or such a joint | Returns a joint's rotation. | "
        Q47_WORLD_NOT_FOUND},
       {"getEntityJointScale", &q47world::getEntityJointScale,
-       "id: an entity's id; joint: a joint of its animated model | the joint's scale, \"x y z\", combined with the "
+       "id: an entity's id; joint: a joint of its animated model, which only a skinned mesh has | the joint's scale, \"x y z\", combined with the "
        "entity's node; 0 0 0 without a scene node or such a joint | Returns a joint's scale. | " Q47_WORLD_NOT_FOUND},
       // entity scripts and entity data bags
       {"getEntityScript", &q47world::getEntityScript,
@@ -464,7 +477,7 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a water's id | the waves' height (0 at start) | Returns the water's wave height. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"setWaterWaveHeight", &q47world::setWaterWaveHeight,
-       "id: a water's id; height: world units | | Sets the waves' height, which the water takes when it is added. A "
+       "id: a water's id; height: world units (one that is not finite lays the water flat) | | Sets the waves' height, which the water takes when it is added. A "
        "water draws its model (setEntityModelName): a flat grid of many vertices, placed, turned and scaled as the "
        "entity is, whose vertices rise and fall by up to twice the height (times the y scale) as the waves pass (a "
        "grid with vertices only at its corners hardly moves); a water without a model draws nothing. | "
@@ -473,15 +486,15 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a water's id | the waves' length (0 at start) | Returns the water's wave length. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"setWaterWaveLength", &q47world::setWaterWaveLength,
-       "id: a water's id; length: in the model's own units (before the entity's scale); 0 (as at start) for no "
-       "waves | | Sets the waves' length, which the water takes when it is added. | "
+       "id: a water's id; length: in the model's own units (before the entity's scale); 0 (as at start), or a "
+       "length that is not finite, for no waves | | Sets the waves' length, which the water takes when it is added. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"getWaterWaveSpeed", &q47world::getWaterWaveSpeed,
        "id: a water's id | the waves' speed setting (0 at start) | Returns the water's wave speed. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       {"setWaterWaveSpeed", &q47world::setWaterWaveSpeed,
-       "id: a water's id; speed: milliseconds per unit of the waves' phase (larger is slower); 0 (as at start) for "
-       "waves that stand still | | Sets the waves' speed, which the water takes when it is added. | "
+       "id: a water's id; speed: milliseconds per unit of the waves' phase (larger is slower); 0 (as at start), or a "
+       "speed that is not finite, for waves that stand still | | Sets the waves' speed, which the water takes when it is added. | "
        Q47_WORLD_KIND_NOT_FOUND(water)},
       Q47_WORLD_KIND_FUNCTIONS(Terrain, terrain, CTerrain, ""),
       {"getTerrainHeightMapName", &q47world::getTerrainHeightMapName,
@@ -496,7 +509,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "times the y scale above the position's y. Only whole patches are made: where N - 1 is not a multiple of the "
        "patch size less 1 (129 pixels fit every patch size), the last pixels are left out (100 pixels with patch size "
        "17 make ground 96 times the scale long). A terrain is meant to lie unturned: a rotation turns its picture and "
-       "its box about its centre, but not getTerrainHeight or its body. | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
+       "its box about its centre, but its body about its position, and getTerrainHeight then answers for neither "
+       "([Terrains and waters](../guide/world.md#terrains-and-waters)). | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"getTerrainPatchSize", &q47world::getTerrainPatchSize,
        "id: a terrain's id | the vertices along a patch's side: 9, 17 (at start), 33, 65 or 129 | Returns the "
        "terrain's patch size. | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
@@ -516,7 +530,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        "level of detail. | " Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"setTerrainPhysicsLOD", &q47world::setTerrainPhysicsLOD,
        "id: a terrain's id; level: the level of detail, 0 the finest, whose triangles the terrain's static body is "
-       "made of | | Sets the physics level of detail, which the body takes when it is next built. | "
+       "made of; the coarser the level, the further the body stands from the drawn ground where it bends ([Terrains "
+       "and waters](../guide/world.md#terrains-and-waters)) | | Sets the physics level of detail, which the body takes "
+       "when it is next built. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain)},
       {"setTerrainTextureScales", &q47world::setTerrainTextureScales,
        "id: a terrain's id; scale1: how often the first texture repeats across the terrain; scale2: how often the "
@@ -539,17 +555,20 @@ void RegisterWorldModule(CScriptManager* manager) {
        Q47_WORLD_KIND_NOT_FOUND(terrain) "; a terrain not in the scene: " Q47_WORLD_TERRAIN_NODE_MISSING(GetCenter)},
       {"setTerrainLODDistance", &q47world::setTerrainLODDistance,
        "id: a terrain's id; level: a level of detail, from 0; distance: the distance from the camera up to which "
-       "that level is drawn | | Overrides the distance of one level of detail of the terrain in the scene. | "
+       "that level is drawn | | Overrides the distance of one level of detail of the terrain in the scene; it lives on "
+       "the scene node only: not saved, and lost when the node is made anew. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain) "; a terrain not in the scene: "
        Q47_WORLD_TERRAIN_NODE_MISSING(SetLODDistance)},
       {"setTerrainMovementDelta", &q47world::setTerrainMovementDelta,
        "id: a terrain's id; delta: how far, in world units, the camera moves before the terrain chooses its detail "
-       "anew (10 in the 3D engine) | | Sets the terrain's camera movement threshold. | "
+       "anew (10 in the 3D engine) | | Sets the terrain's camera movement threshold, on the scene node only: not "
+       "saved, and lost when the node is made anew. | "
        Q47_WORLD_KIND_NOT_FOUND(terrain) "; a terrain not in the scene: "
        Q47_WORLD_TERRAIN_NODE_MISSING(SetCameraMoveDelta)},
       {"setTerrainRotationDelta", &q47world::setTerrainRotationDelta,
        "id: a terrain's id; delta: how far, in degrees, the camera turns before the terrain chooses its detail anew "
-       "(1 in the 3D engine) | | Sets the terrain's camera rotation threshold. | " Q47_WORLD_KIND_NOT_FOUND(terrain)
+       "(1 in the 3D engine) | | Sets the terrain's camera rotation threshold, on the scene node only: not saved, and "
+       "lost when the node is made anew. | " Q47_WORLD_KIND_NOT_FOUND(terrain)
        "; a terrain not in the scene: " Q47_WORLD_TERRAIN_NODE_MISSING(SetCameraRotationDelta)},
       Q47_WORLD_KIND_FUNCTIONS(Agent, agent, CAgent, ""),
       Q47_WORLD_KIND_FUNCTIONS(ParticleSystem, particleSystem, CParticleSystem, ""),
@@ -597,7 +616,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "id: a particle system's id | particles per second (100 at start) | Returns the emitter's highest rate. | "
        Q47_WORLD_KIND_NOT_FOUND(particle system)},
       {"setParticleSystemEmitterParticlesPerSecondMax", &q47world::setParticleSystemEmitterParticlesPerSecondMax,
-       "id: a particle system's id; rate: the most particles per second | | Sets the emitter's highest rate; "
+       "id: a particle system's id; rate: the most particles per second (one emission makes at most 10,000 "
+       "particles) | | Sets the emitter's highest rate; "
        Q47_WORLD_EMITTER_SHOWN ". | " Q47_WORLD_KIND_NOT_FOUND(particle system)},
       {"getParticleSystemEmitterDirection", &q47world::getParticleSystemEmitterDirection,
        "id: a particle system's id | \"x y z\" (0 0 0 at start) | Returns the emitter's direction. | "
@@ -690,7 +710,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        Q47_WORLD_NAVIGATOR_HANDLE " | true; false for 0 | Destroys the navigator. | " Q47_WORLD_NAVIGATOR_NOT_FOUND},
       {"addWaypointNavigatorStart", &q47world::addWaypointNavigatorStart,
        Q47_WORLD_NAVIGATOR_HANDLE " (nothing happens); waypointId: a waypoint to start from | | Adds a start; a "
-       "search may have several. | " Q47_WORLD_NAVIGATOR_NOT_FOUND "; " Q47_WORLD_KIND_NOT_FOUND(waypoint)},
+       "search may have several. A start added once a search has ended (found a path or failed, also for want of "
+       "a start) is not searched: the search answers as it ended until resetWaypointNavigator, which forgets that "
+       "start too, so reset first and then add the starts. | " Q47_WORLD_NAVIGATOR_NOT_FOUND "; " Q47_WORLD_KIND_NOT_FOUND(waypoint)},
       {"setWaypointNavigatorGoal", &q47world::setWaypointNavigatorGoal,
        Q47_WORLD_NAVIGATOR_HANDLE " (nothing happens); waypointId: the waypoint to reach | | Sets the goal. | "
        Q47_WORLD_NAVIGATOR_NOT_FOUND "; " Q47_WORLD_KIND_NOT_FOUND(waypoint)},
@@ -699,7 +721,8 @@ void RegisterWorldModule(CScriptManager* manager) {
        "goal; a new start is needed before the next search. | " Q47_WORLD_NAVIGATOR_NOT_FOUND},
       {"doWaypointNavigatorSearch", &q47world::doWaypointNavigatorSearch,
        Q47_WORLD_NAVIGATOR_HANDLE " | true when a path was found; false when none exists, and for 0 | Searches until "
-       "it finds a path of least total cost from a start to the goal, or runs out of waypoints. | "
+       "it finds a path of least total cost from a start to the goal, or runs out of waypoints (at once without a "
+       "start). Once it has ended it answers the same at once, searching nothing, until resetWaypointNavigator. | "
        Q47_WORLD_NAVIGATOR_SEARCH_ERRORS},
       {"doWaypointNavigatorSearchStep", &q47world::doWaypointNavigatorSearchStep,
        Q47_WORLD_NAVIGATOR_HANDLE " | false once the search has failed, and for 0; true otherwise | Makes at most "
@@ -749,7 +772,9 @@ void RegisterWorldModule(CScriptManager* manager) {
                                     "and scales travel as \"x y z\" texts with three decimals, colours as \"r g b "
                                     "a\" (0 to 1) with two; ids are compared exactly. A function given an id that "
                                     "no entity (of its kind) has raises \"[CWorldMap::GetUnit] Unit not found.\" "
-                                    "unless it says otherwise; callbacks are global functions named by the script."));
+                                    "unless it says otherwise; callbacks are global functions named by the script. "
+                                    "Waypoint navigators are numbers of live objects ([Numbers of live "
+                                    "objects](README.md#numbers-of-live-objects))."));
 }
 
 #undef Q47_WORLD_NOT_FOUND

@@ -15,7 +15,8 @@
    " | the new entity's id, a UUID text | Creates an entity of the kind " #Stem                                    \
    " in the world; nothing draws, simulates or plays it until it is added." Note},                                 \
       {"add" #Stem, &q47world::addKind<Class>,                                                                     \
-       "id: the entity's id | | Adds the " #Stem " entity to the graphics, physics and sound engines. | "          \
+       "id: the entity's id | | Adds the " #Stem " entity to the graphics, physics and sound engines (its sounds "  \
+       "only while sound is initialised). | "                                                                     \
        Q47_WORLD_KIND_NOT_FOUND(Stem)},                                                                            \
       {"delete" #Stem, &q47world::deleteKind<Class>,                                                               \
        "id: the entity's id | | Takes the " #Stem " entity out of the engines and deletes it (connections of "     \

@@ -53,6 +53,14 @@ CBinaryArchive::CBinaryArchive(const std::string& fileName, bool write, const st
   }
 }
 
+CBinaryArchive::CBinaryArchive(std::FILE* file, const std::string& fileName, const std::string& typeTag,
+                               unsigned int version, CTranslationHook* hook)
+    : CFileArchive(fileName, hook) {
+  m_pFile = file;
+  if (m_pFile) fwrite(Magic, 1, sizeof(Magic), m_pFile);
+  WriteHeader(typeTag, version);
+}
+
 CBinaryArchive::~CBinaryArchive() = default;
 
 bool CBinaryArchive::WriteValue(EType type, uint64_t bits, size_t size) {

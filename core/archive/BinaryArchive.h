@@ -29,6 +29,10 @@ class CBinaryArchive : public CFileArchive {
 
   CBinaryArchive(const std::string& fileName, bool write, const std::string& typeTag, unsigned int version,
                  CTranslationHook* hook);
+  // Writes to `file`, an open stream it takes over (nullptr: none), naming
+  // `fileName` in its messages.
+  CBinaryArchive(std::FILE* file, const std::string& fileName, const std::string& typeTag, unsigned int version,
+                 CTranslationHook* hook);
   ~CBinaryArchive() override;
 
   using CFileArchive::Write;

@@ -7,9 +7,7 @@
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
 #include "core/Utilities.h"
-#include "platform/FileSystem.h"
-
-#include <cstdio>
+#include "platform/FileBeside.h"
 
 bool LoadSerializableFile(CSerializable& object, std::string name, const char* defaultExtension) {
   if (!HasExtension(name)) name += defaultExtension;
@@ -19,9 +17,11 @@ bool LoadSerializableFile(CSerializable& object, std::string name, const char* d
 
 namespace {
 
+// Written through the file made beside the old one, never opened by its name
+// (Platform::CFileBeside says why); messages name the file saved.
 template <typename ArchiveType>
-bool WriteWholeFile(CSerializable& object, const std::string& name) {
-  ArchiveType archive(name, true, object.GetTypeName(), object.GetVersion(), nullptr);
+bool WriteWholeFile(CSerializable& object, Platform::CFileBeside& file, const std::string& name) {
+  ArchiveType archive(file.OpenStream(), name, object.GetTypeName(), object.GetVersion(), nullptr);
   bool written = archive.IsOpen() && object.Write(archive);
   return archive.Finish() && written;
 }
@@ -29,30 +29,27 @@ bool WriteWholeFile(CSerializable& object, const std::string& name) {
 }  // namespace
 
 // A save must never cost the file it replaces: the record is written whole
-// to a new file beside it (a rename does not cross folders), which takes the
-// old one's place only once every write succeeded. The new file's name is
-// one that nothing held, so that whatever else stands beside the file (a
-// folder, another save's file) is left alone. The record writers answer true
-// whatever their writes did, so a file that could not be created or written
-// is told apart here.
+// to a new file beside it (Platform::CFileBeside), which takes the old one's
+// place, and what it was besides its bytes, only once every write succeeded.
+// The record writers answer true whatever their writes did, so a file that
+// could not be created or written is told apart here.
 bool SaveSerializableFile(CSerializable& object, const std::string& name, bool text, std::string* problem) {
   if (name.empty()) return false;
-  std::string temporary;
+  Platform::CFileBeside file;
   bool saved = false;
   std::string reason = "Error writing:" + name;
-  if (Platform::CreateFileBeside(name, temporary)) {
+  if (file.Open(name)) {
     try {
-      saved = text ? WriteWholeFile<CTextArchive>(object, temporary)
-                   : WriteWholeFile<CBinaryArchive>(object, temporary);
+      saved = text ? WriteWholeFile<CTextArchive>(object, file, name)
+                   : WriteWholeFile<CBinaryArchive>(object, file, name);
     } catch (const CQ47Error& error) {
       reason = error.what();
     }
-    if (saved && std::rename(temporary.c_str(), name.c_str()) != 0) {
+    if (saved && !file.Commit()) {
       reason = "Error writing:" + name + ", cannot replace the old file";
       saved = false;
     }
     if (saved) return true;
-    Platform::DeleteFile(temporary);
   }
   if (problem != nullptr)
     *problem = reason;

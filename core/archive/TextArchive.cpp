@@ -17,6 +17,13 @@ CTextArchive::CTextArchive(const std::string& fileName, bool write, const std::s
   }
 }
 
+CTextArchive::CTextArchive(std::FILE* file, const std::string& fileName, const std::string& typeTag,
+                           unsigned int version, CTranslationHook* hook)
+    : CFileArchive(fileName, hook), m_iLine(1), m_iIndentation(0) {
+  m_pFile = file;
+  WriteHeader(typeTag, version);
+}
+
 CTextArchive::~CTextArchive() = default;
 
 bool CTextArchive::Print(const char* format, ...) {

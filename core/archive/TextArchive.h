@@ -13,6 +13,10 @@ class CTextArchive : public CFileArchive {
 
   CTextArchive(const std::string& fileName, bool write, const std::string& typeTag, unsigned int version,
                CTranslationHook* hook);
+  // Writes to `file`, an open stream it takes over (nullptr: none), naming
+  // `fileName` in its messages.
+  CTextArchive(std::FILE* file, const std::string& fileName, const std::string& typeTag, unsigned int version,
+               CTranslationHook* hook);
   ~CTextArchive() override;
 
   using CFileArchive::Write;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gui/input/EventReceiver.h"
+#include "gui/manager/GuiEventTypes.h"
 #include "gui/manager/GuiSupport.h"
 
 namespace {
@@ -68,6 +69,14 @@ void CDeviceReceiver::EndRun() {
   if (--m_runs > 0) return;
   CScopedLock lock(m_lock);
   m_queue.clear();
+}
+
+void CDeviceReceiver::DropGui(int32_t elementId) {
+  CScopedLock lock(m_lock);
+  for (CQueued& queued : m_queue)
+    if (queued.kind == CQueued::EKind::kGui && queued.gui.elementId == elementId &&
+        queued.gui.eventType != ToScriptGuiEventType(irr::gui::EGET_MENU_ITEM_SELECTED))
+      queued.kind = CQueued::EKind::kDropped;
 }
 
 bool CDeviceReceiver::TakeNext(CQueued& next) {

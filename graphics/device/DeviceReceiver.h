@@ -37,9 +37,10 @@ class CDeviceReceiver : public irr::IEventReceiver {
 
   // One queued event: input as the device made it, a GUI event already
   // turned into the record scripts get (its element may not outlive the
-  // call), or work that must follow the events queued before it.
+  // call), work that must follow the events queued before it, or a GUI
+  // event dropped since, which keeps its place.
   struct CQueued {
-    enum class EKind { kInput, kGui, kAction } kind = EKind::kInput;
+    enum class EKind { kInput, kGui, kAction, kDropped } kind = EKind::kInput;
     irr::SEvent input{};
     CGuiEvent gui;
     std::function<void()> action;
@@ -61,6 +62,10 @@ class CDeviceReceiver : public irr::IEventReceiver {
   // false (nothing queued) otherwise, and the caller publishes or works at
   // once.
   bool Queue(CQueued queued);
+  // The queued GUI records of the element id are dropped where they wait
+  // (those of chosen menu items carry a command id, and stay), so that the
+  // counts of GetQueuedCount still hold.
+  void DropGui(int32_t elementId);
   // The oldest queued event; false when there is none.
   bool TakeNext(CQueued& next);
   // How many events wait; events queued since (caused by the one just

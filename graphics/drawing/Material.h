@@ -7,8 +7,9 @@
 #include "core/Color.h"
 
 // What a script or a world file may set for one material of an entity's scene
-// node. A type of -1 marks a material that is not in use: it is neither saved
-// nor applied.
+// node. A type of -1 marks a material that is not in use: it is not applied,
+// and of a list's materials not in use only the first is saved, unless it
+// holds a new material's values.
 class CMaterial : public CSerializable {
  public:
   CMaterial();
@@ -18,6 +19,8 @@ class CMaterial : public CSerializable {
   // False, with the token consumed, when the next token is not "Material{".
   bool Read(CArchive& archive) override;
   const char* GetTypeName() override { return "Q47MATERIAL"; }
+  // Whether every field holds a new material's value.
+  bool IsNew() const;
 
   CText m_textureNames[2];
   CColorValue m_ambient;
@@ -36,8 +39,8 @@ class CMaterials : public CSerializable {
   CMaterials();
   virtual ~CMaterials();
 
-  // The "Materials{" record holding the materials in use. False when a write
-  // of the archive failed.
+  // The "Materials{" record holding the materials in use and the first one
+  // unless it is as new. False when a write of the archive failed.
   bool Write(CArchive& archive) override;
   bool Read(CArchive& archive) override;
   const char* GetTypeName() override { return "Q47MATERIALS"; }

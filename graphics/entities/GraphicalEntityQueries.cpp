@@ -2,6 +2,9 @@
 // graphical part.
 #include <irrlicht.h>
 
+#include <atomic>
+#include <cstdio>
+
 #include "graphics/scene/AnimationEndCallback.h"
 #include "graphics/entities/GraphicalEntity.h"
 #include "graphics/GraphicsEngine.h"
@@ -34,6 +37,16 @@ scene::IMesh* QueryMesh(const CGraphicalEntity& part) {
 // Sums what `readBuffer` reads of every buffer of the part's mesh into a box
 // that starts at the origin of the entity's space (or, when nothing is read,
 // is the box of the entity's scale); gives the box's size and centre.
+// Only a device loads models: without one a body made from a model gets no
+// shape of it, which nothing else would tell. Said once a run.
+void SayModelWithoutDevice(const CGraphicalEntity& part) {
+  static std::atomic<bool> said{false};
+  if (part.GetModelName().empty() || GetGraphicsEngineInstance()->HasDevice() || said.exchange(true)) return;
+  std::fprintf(stderr,
+               "[CGraphicalEntity::ReadMesh] No graphics device: a model's geometry (a body's shape) is read only "
+               "once q47graphics:init has opened one.\n");
+}
+
 template <class ReadBuffer>
 int ReadMesh(CGraphicalEntity& part, CVector3f& boxSize, CVector3f& boxCentre, ReadBuffer readBuffer) {
   CScopedLock lock(QueryGraphicsLock());
@@ -41,6 +54,8 @@ int ReadMesh(CGraphicalEntity& part, CVector3f& boxSize, CVector3f& boxCentre, R
   int count = 0;
   if (scene::IMesh* mesh = QueryMesh(part))
     for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i) count += readBuffer(mesh->getMeshBuffer(i), boxMin, boxMax);
+  else
+    SayModelWithoutDevice(part);
   if (count == 0) {
     const CVector3f scale = part.GetScale();
     boxMin = CVector3f(scale.x * -0.5f, scale.y * -0.5f, scale.z * -0.5f);

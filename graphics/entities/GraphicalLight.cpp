@@ -30,6 +30,36 @@ void CGraphicalLight::SetScale(const CVector3f& scale) {
 
 void CGraphicalLight::SetFogEnabled(bool) {}
 
+// The material and the light change under one hold of the graphics lock, so
+// no frame draws the one without the other.
+template <class Store>
+void CGraphicalLight::SetLightColor(int material, Store store) {
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  CScopedLock lock(engine->GetLock());
+  store();
+  if (material == 0 && m_sceneNode != nullptr) engine->SetNodeLightColors(m_sceneNode, m_materials[0]);
+}
+
+void CGraphicalLight::SetAmbientColor(const CColor& color, int material) {
+  SetLightColor(material, [&] { CGraphicalEntity::SetAmbientColor(color, material); });
+}
+
+void CGraphicalLight::SetDiffuseColor(const CColor& color, int material) {
+  SetLightColor(material, [&] { CGraphicalEntity::SetDiffuseColor(color, material); });
+}
+
+void CGraphicalLight::SetSpecularColor(const CColor& color, int material) {
+  SetLightColor(material, [&] { CGraphicalEntity::SetSpecularColor(color, material); });
+}
+
+bool CGraphicalLight::UpdateNode() {
+  CGraphicsEngine* engine = GetGraphicsEngineInstance();
+  CScopedLock lock(engine->GetLock());
+  if (!CGraphicalEntity::UpdateNode()) return false;
+  engine->SetNodeLightColors(m_sceneNode, m_materials[0]);
+  return true;
+}
+
 bool CGraphicalLight::Write(CArchive& archive) {
   CGraphicalEntity::Write(archive);
   m_lightType.Write(archive);

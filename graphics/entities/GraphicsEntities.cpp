@@ -337,25 +337,21 @@ void CGraphicsEngine::AddLight(CGraphicalEntity* part) {
   if (light == nullptr) throw CQ47Error("[CGraphicsEngine::Add] Invalid light pointer");
   const CVector3f scale = part->GetScale();
   const float radius = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-  CMaterial& material = part->GetMaterials()[0];
   scene::ILightSceneNode* node = static_cast<scene::ILightSceneNode*>(part->GetNode());
   if (node == nullptr) {
-    const CColor& diffuse = material.m_diffuse;
+    const CColor diffuse = part->GetMaterials()[0].m_diffuse;
     node = m_device.load()->getSceneManager()->addLightSceneNode(
         nullptr, ToVector(part->GetPosition()),
         video::SColorf(diffuse.GetR(), diffuse.GetG(), diffuse.GetB(), diffuse.GetA()), radius,
         CEntityType::Light);
     if (node == nullptr) return;
   }
+  // The refresh AttachNode runs gives the light its colours.
   AttachNode(part, node);
   video::SLight& data = node->getLightData();
   data.Type = light->GetLightType().GetType() == CLightType::Directional ? video::ELT_DIRECTIONAL : video::ELT_POINT;
   data.CastShadows = true;
   node->setRadius(radius);
-  // Through the 8-bit colour, as the node's colours always were.
-  data.AmbientColor = video::SColorf(video::SColor(ToSColor(material.m_ambient)));
-  data.DiffuseColor = video::SColorf(video::SColor(ToSColor(material.m_diffuse)));
-  data.SpecularColor = video::SColorf(video::SColor(ToSColor(material.m_specular)));
   if (part->GetEditMode()) {
     scene::ISceneNode* marker = AddMarker(part, node, CVector3f(0, 0, 0), CVector3f(0, 0, 0), CVector3f(1, 1, 1));
     if (marker != nullptr) marker->setName(part->GetId().c_str());

@@ -1,4 +1,5 @@
 #include "graphics/levels/BspLevelMesh.h"
+#include "graphics/textures/HostTextures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,7 @@ CBspLevelMesh::~CBspLevelMesh() {
     for (scene::SMeshBufferLightMap* buffer : entry.second.buffers) buffer->drop();
   }
   m_mesh->drop();
+  for (video::ITexture* lightmap : m_lightmapTextures) lightmap->drop();
   if (m_driver) m_driver->drop();
   if (m_fileSystem) m_fileSystem->drop();
 }
@@ -354,10 +356,13 @@ void CBspLevelMesh::loadTextures() {
   std::vector<video::ITexture*> lightmaps(m_lightmapCount + 1, nullptr);
   bool mipMaps = m_driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
   m_driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+  m_lightmapTextures.reserve(m_lightmapTextures.size() + m_lightmapCount);
   for (size_t l = 1; l < lightmaps.size(); ++l) {
     std::string name = m_levelName + ".lightmap." + std::to_string(l);
-    video::ITexture* texture = m_driver->addTexture(core::dimension2d<u32>(kLightmapSide, kLightmapSide),
-                                                    name.c_str(), video::ECF_A8R8G8B8);
+    video::ITexture* texture = KeepOutOfTextureNames(
+        m_driver, m_driver->addTexture(core::dimension2d<u32>(kLightmapSide, kLightmapSide), name.c_str(),
+                                       video::ECF_A8R8G8B8));
+    if (texture != nullptr) m_lightmapTextures.push_back(texture);
     if (!texture) {
       Report("Could not create lightmap, driver created no texture.\n");
     } else {

@@ -108,6 +108,8 @@ class CBspLevelMesh : public irr::scene::IAnimatedMesh {
   std::vector<std::string> m_textureNames;
   std::vector<irr::u8> m_lightmaps;  // 128 × 128 × 3 bytes each
   size_t m_lightmapCount = 0;
+  // The lightmap textures, which the mesh alone holds (they have no file).
+  std::vector<irr::video::ITexture*> m_lightmapTextures;
   std::vector<Vertex> m_vertices;
   std::vector<Face> m_faces;
   std::vector<irr::s32> m_meshVertices;

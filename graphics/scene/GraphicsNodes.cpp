@@ -144,6 +144,16 @@ void CGraphicsEngine::SetNodeMaterial(scene::ISceneNode* node, int material, con
   target->MaterialTypeParam = values.m_typeParam;
 }
 
+void CGraphicsEngine::SetNodeLightColors(scene::ISceneNode* node, const CMaterial& values) {
+  CScopedLock lock(m_lock);
+  if (node == nullptr || node->getType() != scene::ESNT_LIGHT) return;
+  video::SLight& data = static_cast<scene::ILightSceneNode*>(node)->getLightData();
+  // Through the 8-bit colour, as a material's colours reach its node.
+  data.AmbientColor = video::SColorf(video::SColor(ToSColor(values.m_ambient)));
+  data.DiffuseColor = video::SColorf(video::SColor(ToSColor(values.m_diffuse)));
+  data.SpecularColor = video::SColorf(video::SColor(ToSColor(values.m_specular)));
+}
+
 void CGraphicsEngine::AttachNodeToJoint(scene::ISceneNode* parent, scene::ISceneNode* child,
                                         const std::string& joint) {
   CScopedLock lock(m_lock);

@@ -158,6 +158,11 @@ std::string q47graphics::getRenderTargetCameraId(std::string id) {
   "\"r g b a\" with two decimals: the entity's own material record of it, which " setter " or a world file "         \
   "sets (" unset " until then), not the model file's colour, which the node keeps while the record's type is -1"
 
+// Shared by the rows of the colour setters.
+#define Q47_GRAPHICS_MATERIAL_SETTER_ERRORS                                                                           \
+  "an id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\"; an index of 0 or more outside the entity's "  \
+  "materials: \"[CMaterials::operator[]]Invalid material index:N\""
+
 // Shared by the rows of the picking functions.
 #define Q47_GRAPHICS_SCREEN_POINT                                                                                    \
   "x: fraction of the screen's width from its left edge; y: fraction of the screen's height from its top edge"
@@ -174,6 +179,13 @@ std::string q47graphics::getRenderTargetCameraId(std::string id) {
   "offset and ends where q47misc:createRay says for the same screen point (the pointer's: q47mouse:getX and "        \
   "getY)"
 
+// The argument of the functions that find a texture by its name.
+#define Q47_TEXTURE_NAME                                                                                          \
+  "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded " \
+  "on first use (a file not found is named once on standard error); names compare without regard to case, and "  \
+  "the textures the host makes for itself (render targets', the built-in font's, a level's lightmaps) have none "  \
+  "a script can give"
+
 void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(ScriptClassBinder& binder)) {
   using Q47::q47graphics;
   static const ScriptFunction<q47graphics> functions[] = {
@@ -181,7 +193,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "driverName: \"OPENGL\", \"SOFTWARE\" (the 3D engine's software renderer) or \"NULL\" (no window, nothing "
        "drawn); \"DX8\" and \"DX9\" are known but no device of theirs can be made; width: the window's width in "
        "pixels; height: the window's height in pixels; fullscreen: true for the whole screen; bits: the colour depth "
-       "(its low 8 bits count); stencil: true for a stencil buffer; antialias: true for multisampling; vsync: true to "
+       "(its low 8 bits count); stencil: true for a stencil buffer, without which (and on the NULL and SOFTWARE "
+       "drivers) agents show no shadow; antialias: true for multisampling; vsync: true to "
        "wait for the screen's refresh; framesPerSecond: the pace of draw and run, 1 to 1000 (a frame waits "
        "1000/framesPerSecond milliseconds, truncated); noThrow: true to answer false when no device can be made, false "
        "to raise an error then | true when a device exists | Opens the window and its 3D device with an empty scene, "
@@ -237,8 +250,11 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "loaded; false when no such file is found or it holds no GUI | Creates the controls and settings of a GUI file "
        "under the current GUI parent. | a name that finds a folder: \"[CGuiManager::Load] Gui definition is not a "
        "file: PATH\"; a file that includes itself: \"[CGuiManager::Load] Gui definition file includes itself: PATH\"; "
-       "includes nested 16 deep: \"[CGuiManager::Load] Gui definition files nested too deeply: PATH\"; a broken file: "
-       "the archive's \"Error reading:...\""},
+       "includes nested 16 deep: \"[CGuiManager::Load] Gui definition files nested too deeply: PATH\"; sub-menus "
+       "nested deeper than 32: \"[CGuiManager::Read] Sub-menus nested too deeply:N\"; \"Gui{\" blocks of pages and "
+       "tabs nested deeper than 32: \"[CGuiManager::Read] Gui definition nested too deeply\"; a broken file, or one cut "
+       "short (in a list of Menu, Toolbar, Resolutions or TabControl records too): the archive's \"Error "
+       "reading:...\" ([GUI files](../guide/gui.md#gui-files))"},
       {"remove", &q47graphics::removeGui, " | | Removes the GUI as removeGui does."},
       {"removeGui", &q47graphics::removeGui,
        " | | Removes the controls under the current GUI parent (every control unless setGuiParent chose another) with "
@@ -248,7 +264,7 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "fileName: the file, written under exactly that name (\".q47gui\" added to a name without extension); format: "
        "\"TEXT\" for a text file, anything else (or nothing) for a binary file | true when written; false when the "
        "file cannot be written (the old file stays as it was), and before init, when there is no GUI to save and "
-       "the file is left as it was; " Q47_TEXT_SAVE_LIMIT " | Saves "
+       "the file is left as it was; " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Saves "
        "the controls under the current GUI parent (windows and what they hold are left out) with the back colour, "
        "tooltip settings, font aliases, screen fader and skin."},
       {"loadFont", &q47graphics::loadFont,
@@ -278,24 +294,29 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"draw", &q47graphics::draw,
        " | | Draws one frame without reading window input: waits for the frame pace set by init, publishes "
        "DrawPreScene, DrawPostScene, DrawPreGui and DrawPostGui around the scene and the GUI, then Tick; nothing "
-       "before init. | an error of an event handler that its NAME_OnError handler does not take"},
+       "before init. Physics does not step on its own between such frames: the script steps it with "
+       "q47physics:update, and so replays exactly ([Steps and frames](../guide/physics.md#steps-and-frames)). | an error of an event handler that its NAME_OnError handler does not take"},
       {"screenShot", &q47graphics::screenShot,
        "fileName: the image file, written under exactly that name in the format of its extension (such as \".png\", "
-       "\".bmp\", \".jpg\" or \".tga\"); a file of that name is replaced only once the new one is written whole, "
-       "as saves are | true when written; false without a device, on the null driver or when the file cannot be "
-       "written whole (a full disk), an older file then left as it was | Saves what the window shows, opaque (red, green and blue; no alpha, whatever alpha the "
+       "\".bmp\", \".jpg\" or \".tga\") | true when written; false without a device, on the null driver or when "
+       "the file cannot be written whole (a full disk), an older file then left as it was; " Q47_SAVE_BESIDE " | Saves what the window shows, opaque (red, green and blue; no alpha, whatever alpha the "
        "drawing left): the frame last drawn, or inside a draw phase the frame as drawn so far; on OPENGL it is read "
        "from the buffer the frame is drawn into."},
       {"clearCache", &q47graphics::clearCache,
        " | | Frees every loaded texture and mesh and removes every render target; texture lock handles end, and "
        "entities show no texture until they are refreshed."},
       {"getNumberOfLoadedTextures", &q47graphics::getNumberOfLoadedTextures,
-       " | the number of textures the video driver holds; 0 without a device | Counts the loaded textures."},
+       " | the number of textures the video driver holds by name, made or loaded for scripts, models, fonts and "
+       "GUI files, none of those the host makes for itself (render targets', the built-in font's, a level's "
+       "lightmaps); 0 without a device | Counts the loaded textures."},
       {"getNumberOfLoadedMeshes", &q47graphics::getNumberOfLoadedMeshes,
        " | the number of meshes in the mesh cache; 0 without a device | Counts the loaded models."},
       {"setAmbientColor", &q47graphics::setAmbientColor,
-       "color: \"r g b a\" | | Sets the ambient light of the scene, which every lit surface gets from the next frame "
-       "on (a world load sets it to the world's fog colour); without a device the colour is lost."},
+       "color: \"r g b a\" | | Sets the ambient light of the scene and of the video driver (the 3D engine hands the "
+       "driver the scene's own as it draws), which a lit surface shows where no light reaches it, whatever its "
+       "material, and which adds to the light elsewhere, from the next frame on ([How a lit surface gets its "
+       "colour](../guide/world.md#how-a-lit-surface-gets-its-colour)); a world load sets it to the world's fog "
+       "colour; without a device the colour is lost."},
       {"getBackColor", &q47graphics::getBackColor,
        " | \"r g b a\" with two decimals; \"0.00 0.00 0.00 0.00\" at start | Returns the colour that the window and "
        "render targets are cleared to before each frame."},
@@ -311,8 +332,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "id: the target's name, which an entity's material takes as a texture name (setEntityTextureName); size: \"width height\" in pixels, a "
        "value below 1 being a fraction of the screen and 0, a negative value or one above the screen's standing for "
        "the screen's, each then rounded down to a power of two; cameraId: the id of a Camera entity | true when the "
-       "texture was made; false when it could not be (without a device, or on the null driver), the target then "
-       "staying, never drawn | Creates a texture into which the camera's view is drawn before every frame, replacing a "
+       "texture was made; false when it could not be (without a device, on the null driver, or from a script thread on "
+       "OPENGL, whose frame buffers need the window's drawing context: the driver says \"FBO error\" on standard "
+       "error), the target then staying, never drawn | Creates a texture into which the camera's view is drawn before every frame, replacing a "
        "target of the same id; until the camera first draws into it, every pixel is 0. Only entity materials show it: give a model with texture coordinates the id as its "
        "texture name and its materials a type (setEntityMaterialType), as [Render "
        "targets](../guide/world.md#render-targets) shows; GUI images (createImage, setImageTexture), draw2DImage and "
@@ -455,69 +477,68 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "on: true to give textures loaded from now on mip maps | | Sets the video driver's texture flag for mip maps; "
        "nothing without a device."},
       {"addLowLevelShader", &q47graphics::addLowLevelShader,
-       "vertexFile: the vertex program's file (assembly), found along the search paths; a name not found means no "
+       "vertexFile: the vertex program's file (ARB assembly), found along the search paths; a name not found means no "
        "vertex program; pixelFile: the pixel program's file, found likewise; a name not found means no pixel program; "
        "baseMaterial: the material type whose render states the new one takes (0 solid) | the new material type, for "
-       "setEntityMaterialType; -1 without a device or shader support, or when a program fails | Adds a material type "
-       "made of shader programs, whose constants are set on every draw: the inverse world matrix in registers 0 to 3, "
+       "setEntityMaterialType; -1 without a device or shader support (only the OPENGL driver has it: NULL and "
+       "SOFTWARE answer -1), or when a program fails | Adds a material type made of shader programs, whose constants are set on every draw: the inverse world matrix in registers 0 to 3, "
        "world-view-projection in 4 to 7, the active camera's position in 8, the colour 0 1 1 0 in 9 and the transposed "
        "world matrix in 10 to 13; the lines \"Vertex Shader:PATH\" and \"Pixel Shader:PATH\" go to standard output "
        "first."},
       {"addHighLevelShader", &q47graphics::addHighLevelShader,
-       "vertexFile: the vertex program's file (GLSL or HLSL), found along the search paths; a name not found means no "
+       "vertexFile: the vertex program's file (GLSL on the OPENGL driver), found along the search paths; a name not found means no "
        "vertex program; vertexEntry: the name of its entry function; vertexTarget: its compile target (0 vs_1_1, 1 "
        "vs_2_0, 2 vs_2_a, 3 vs_3_0); pixelFile: the pixel program's file, found likewise; a name not found means no "
        "pixel program; pixelEntry: the name of its entry function; pixelTarget: its compile target (0 ps_1_1, 1 "
        "ps_1_2, 2 ps_1_3, 3 ps_1_4, 4 ps_2_0, 5 ps_2_a, 6 ps_2_b, 7 ps_3_0); baseMaterial: the material type whose "
        "render states the new one takes (0 solid) | the new material type, for setEntityMaterialType; -1 without a "
-       "device or shader support, or when a program fails | Adds a material type made of high-level shader programs, "
+       "device or shader support (only the OPENGL driver has it: NULL and SOFTWARE answer -1), or when a program "
+       "fails | Adds a material type made of high-level shader programs, "
        "whose uniforms are set on every draw: mInvWorld, mWorldViewProj, mTransWorld (the inverse, projected and "
        "transposed world matrices), mLightPos (the active camera's position) and mLightColor (0 1 1 0)."},
       {"createTexture", &q47graphics::createTexture,
        "name: the new texture's name; size: \"width height\" in pixels, a value below 1 being a fraction of the screen "
-       "and 0, a negative value or one above the screen's standing for the screen's; format: 0 A1R5G5B5 (16 bits), 1 "
-       "R5G6B5 (16 bits), 2 R8G8B8 (24 bits), 3 A8R8G8B8 (32 bits) | true when the texture was made; false for another "
+       "and 0, a negative value or one above the screen's standing for the screen's; format: the format asked for, 0 "
+       "A1R5G5B5 (16 bits), 1 R5G6B5 (16 bits), 2 R8G8B8 (24 bits) or 3 A8R8G8B8 (32 bits): SOFTWARE and OPENGL make "
+       "every texture A8R8G8B8, with alpha, whatever is asked (getTextureColorFormat answers 3), and a texture whose "
+       "memory cannot be cleared is not made, on every driver | true when the texture was made; false for another "
        "format, without a device, or for a name that already finds a texture (made before, or an image file loaded "
-       "under it), which keeps it | Makes an empty texture, every pixel 0, found by its name as any texture is."},
+       "under it, in any case of its letters), which keeps it; the textures the host makes for itself (render "
+       "targets', the built-in font's, a level's lightmaps) take no name a script gives | Makes an empty texture, "
+       "every pixel 0, found by its name as any texture is."},
       {"getTextureOriginalSize", &q47graphics::getTextureOriginalSize,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | \"width height\" in pixels of the image "
+       Q47_TEXTURE_NAME " | \"width height\" in pixels of the image "
        "before the driver fitted it: the image file's size, or the size the texture was made with (SOFTWARE keeps "
        "textures at powers of two no larger than that, such as 16 16 for 28 28); nil when there is no such texture | "
        "Returns a texture's original size."},
       {"getTextureSize", &q47graphics::getTextureSize,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | \"width height\" in pixels as the driver "
+       Q47_TEXTURE_NAME " | \"width height\" in pixels as the driver "
        "holds it (SOFTWARE fits textures to powers of two no larger than the image); nil when there is no such texture | "
        "Returns a texture's size."},
       {"getTexturePitch", &q47graphics::getTexturePitch,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | the bytes of one row of its locked memory; 0 "
+       Q47_TEXTURE_NAME " | the bytes of one row of its locked memory; 0 "
        "when there is no such texture | Returns a texture's pitch."},
       {"getTextureColorFormat", &q47graphics::getTextureColorFormat,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | its colour format: 0 A1R5G5B5, 1 R5G6B5, 2 "
+       Q47_TEXTURE_NAME " | its colour format: 0 A1R5G5B5, 1 R5G6B5, 2 "
        "R8G8B8, 3 A8R8G8B8, higher numbers the driver's own; 0 when there is no such texture | Returns a texture's "
        "colour format."},
       {"getTextureMipMapsExist", &q47graphics::getTextureMipMapsExist,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | true when the texture has mip maps; false "
+       Q47_TEXTURE_NAME " | true when the texture has mip maps; false "
        "when there is no such texture | Tells whether a texture has mip maps."},
       {"textureMipMapsRegenerate", &q47graphics::textureMipMapsRegenerate,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | true when the texture exists and has mip maps "
+       Q47_TEXTURE_NAME " | true when the texture exists and has mip maps "
        "| Builds a texture's mip maps anew from its picture."},
       {"textureLock", &q47graphics::textureLock,
-       "name: a texture's name: one made with createTexture, or an image file found along the search paths and loaded "
-       "on first use (a file not found is named once on standard error) | a lock handle; 0 when there is no such "
+       Q47_TEXTURE_NAME " | a lock handle; 0 when there is no such "
        "texture, a live handle locks it already or the driver gives no pixel memory (the null driver) | Locks a "
        "texture's pixels for textureGetPixel, textureSetPixel, textureWriteData and aviWriteData; the handle lives "
        "until textureUnlock, clearCache or destroy."},
       {"textureGetPixel", &q47graphics::textureGetPixel,
        "lock: a handle from textureLock; 0 gives nil; x: the pixel's column from 0 at the left; y: the pixel's row "
-       "from 0 at the top | \"r g b a\" (alpha 0 on an R8G8B8 texture); nil for handle 0, a pixel outside the texture "
-       "or a format other than 0 to 3 | Reads one pixel of a locked texture. | a handle that is not live: "
-       "\"[q47graphics::textureGetPixel] Not a live texture lock handle: N\""},
+       "from 0 at the top | \"r g b a\", alpha 0 on a texture without alpha (an R8G8B8 one, which SOFTWARE and "
+       "OPENGL never hold); nil for handle 0, a pixel outside the texture or a format other than 0 to 3 | Reads one "
+       "pixel of a locked texture. | a handle that is not live: \"[q47graphics::textureGetPixel] Not a live texture "
+       "lock handle: N\" ([numbers of live objects](README.md#numbers-of-live-objects))"},
       {"textureSetPixel", &q47graphics::textureSetPixel,
        "lock: a handle from textureLock; 0 does nothing; x: the pixel's column from 0 at the left; y: the pixel's row "
        "from 0 at the top; color: \"r g b a\", kept to the precision of the texture's format | | Writes one pixel of a "
@@ -540,11 +561,12 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "lock: a handle from textureLock; 0 does nothing | | Unlocks the texture, builds its mip maps anew and ends the "
        "handle. | a handle that is not live: \"[q47graphics::textureUnlock] Not a live texture lock handle: N\""},
       {"aviOpen", &q47graphics::aviOpen,
-       "fileName: an AVI file of uncompressed 16, 24 or 32-bit video, found along the search paths | a video handle | "
-       "Opens a video for aviWriteData; the handle lives until aviClose. | a file that cannot be opened or read, is no "
-       "AVI, has no such video stream at 1 to 1000 frames per second, or has a sound stream that is not PCM: the "
-       "reader's \"[CAVIStreamReaderWin32::CAVIStreamReaderWin32] ...\" error, such as \"AVI NAME file could not be "
-       "opened\""},
+       "fileName: an AVI 1.0 file of uncompressed 16, 24 or 32-bit video, found along the search paths, read by the "
+       "host's own reader | a video handle | Opens a video for aviWriteData; the handle lives until aviClose. A sound "
+       "stream is only described, never played. | a file that cannot be opened or read, is no AVI, has no such video "
+       "stream at 1 to 1000 frames per second, or has a sound stream that is not PCM: the reader's "
+       "\"[CAVIStreamReaderWin32::CAVIStreamReaderWin32] ...\" error, such as \"AVI NAME file could not be opened\"; "
+       "compressed video: \"[CAVIStreamReaderWin32::CAVIStreamReaderWin32] AVI getframeopen NAME\""},
       {"aviGetColorFormat", &q47graphics::aviGetColorFormat,
        "video: a handle from aviOpen; 0 gives 2 | the frames' colour format: 0 (16 bits), 2 (24 bits) or 3 (32 bits) | "
        "Returns a video's colour format. | a handle that is not live: \"[q47graphics::aviGetColorFormat] Not a live "
@@ -600,19 +622,23 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "found.\"; an index outside the entity's materials: \"[CMaterials::operator[]]Invalid material index:N\""},
       {"setEntityAmbientColor", &q47graphics::setEntityAmbientColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
-       "g b a\" | | Sets a material's ambient colour, on the scene node at once. | an id that is no entity's: "
-       "\"[CWorldMap::GetUnit] Unit not found.\"; an index of 0 or more outside the entity's materials: "
-       "\"[CMaterials::operator[]]Invalid material index:N\""},
+       "g b a\" | | Sets a material's ambient colour, on the scene node at once. A lit surface on OPENGL adds it times "
+       "the ambient colour (setAmbientColor); SOFTWARE leaves it out "
+       "([How a lit surface gets its colour](../guide/world.md#how-a-lit-surface-gets-its-colour)). Material 0 of a "
+       "light gives the light its ambient light, at once too and whatever the material's type. | "
+       Q47_GRAPHICS_MATERIAL_SETTER_ERRORS},
       {"setEntityDiffuseColor", &q47graphics::setEntityDiffuseColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
-       "g b a\" | | Sets a material's diffuse colour, on the scene node at once. | an id that is no entity's: "
-       "\"[CWorldMap::GetUnit] Unit not found.\"; an index of 0 or more outside the entity's materials: "
-       "\"[CMaterials::operator[]]Invalid material index:N\""},
+       "g b a\" | | Sets a material's diffuse colour, on the scene node at once. A lit surface shows it on SOFTWARE; "
+       "on OPENGL light falls on the model's own colours (its vertices', from its file) and this one does not show "
+       "([How a lit surface gets its colour](../guide/world.md#how-a-lit-surface-gets-its-colour)). Material 0 of a "
+       "light gives the light its colour, at once too and whatever the material's type. | "
+       Q47_GRAPHICS_MATERIAL_SETTER_ERRORS},
       {"setEntitySpecularColor", &q47graphics::setEntitySpecularColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
-       "g b a\" | | Sets a material's specular colour, on the scene node at once. | an id that is no entity's: "
-       "\"[CWorldMap::GetUnit] Unit not found.\"; an index of 0 or more outside the entity's materials: "
-       "\"[CMaterials::operator[]]Invalid material index:N\""},
+       "g b a\" | | Sets a material's specular colour, on the scene node at once. Material 0 of a light gives the "
+       "light its specular light, at once too and whatever the material's type. | "
+       Q47_GRAPHICS_MATERIAL_SETTER_ERRORS},
       {"setEntityEmissiveColor", &q47graphics::setEntityEmissiveColor,
        "id: an entity's id; material: the material's index from 0, or a negative index for every material; color: \"r "
        "g b a\" | | Sets a material's emissive colour, on the scene node at once. | an id that is no entity's: "
@@ -739,8 +765,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "\"[CWorldMap::GetUnit] Unit not found.\"; a model whose vertex type is not known: "
        "\"[CGraphicalEntity::getMeshFacesFromBuffer] Unknown mesh type.\""},
       {"setEntityAnimation", &q47graphics::setEntityAnimation,
-       "id: an entity's id; animation: the name of one of the model's animations (an MD2 model's, such as \"run\"); "
-       "any other name plays every frame; loop: true to repeat it, false to play it once and publish AnimationComplete "
+       "id: an entity's id; animation: the name of one of an MD2 model's animations, which come from its frame names "
+       "(such as \"run\"); any other name, and any name on another animated model, plays every frame; loop: true to repeat it, false to play it once and publish AnimationComplete "
        "at its end; speed: frames per second | | Plays an animation on an agent; other entities, and entities without "
        "scene node, ignore it. | an id that is no entity's: \"[CWorldMap::GetUnit] Unit not found.\""},
   };
@@ -774,6 +800,10 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
                                     "alpha). World entities are named by their ids, the UUID texts of q47world; GUI "
                                     "controls by integer ids that the script chooses; render targets by names; texture "
                                     "locks and videos by handle numbers that are never given twice, 0 standing for "
-                                    "none. Texture, model and GUI files are found along the search paths, and a "
-                                    "texture or model not found is named once on standard error."));
+                                    "none, a number that is not live being an engine error ([Numbers of live "
+                                    "objects](README.md#numbers-of-live-objects)). Control positions and sizes and 2D "
+                                    "drawing are held within 4,194,304 pixels of the screen's origin. Texture, model "
+                                    "and GUI files are found along the search paths, and a texture or model not found "
+                                    "is named once on standard error; screenShot and saveGui write beside their file "
+                                    "([Writing beside a file](../guide/files.md#writing-beside-a-file))."));
 }

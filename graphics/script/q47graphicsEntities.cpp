@@ -42,8 +42,13 @@ void ForMaterials(CGraphicalEntity& part, int material, Apply apply) {
   for (int i = 0; i < part.GetMaterials().size(); ++i) apply(i);
 }
 
-CMaterial& MaterialOf(const std::string& id, int material) {
-  return CEntityAccess(id).Part().GetMaterials()[material];
+// What `read` takes from one material, taken while the world lock is held:
+// a reference handed out would outlive the lock, and another thread may
+// delete the entity as soon as it is let go.
+template <class Read>
+auto ReadMaterial(const std::string& id, int material, Read read) {
+  CEntityAccess access(id);
+  return read(access.Part().GetMaterials()[material]);
 }
 
 // A material holds two texture names (the part's texture setter refuses
@@ -55,16 +60,16 @@ void CheckLayer(int layer) {
 }  // namespace
 
 std::string q47graphics::getEntityAmbientColor(std::string id, int material) {
-  return MaterialOf(id, material).m_ambient.ToString();
+  return ReadMaterial(id, material, [](const CMaterial& m) { return m.m_ambient.ToString(); });
 }
 std::string q47graphics::getEntityDiffuseColor(std::string id, int material) {
-  return MaterialOf(id, material).m_diffuse.ToString();
+  return ReadMaterial(id, material, [](const CMaterial& m) { return m.m_diffuse.ToString(); });
 }
 std::string q47graphics::getEntitySpecularColor(std::string id, int material) {
-  return MaterialOf(id, material).m_specular.ToString();
+  return ReadMaterial(id, material, [](const CMaterial& m) { return m.m_specular.ToString(); });
 }
 std::string q47graphics::getEntityEmissiveColor(std::string id, int material) {
-  return MaterialOf(id, material).m_emissive.ToString();
+  return ReadMaterial(id, material, [](const CMaterial& m) { return m.m_emissive.ToString(); });
 }
 
 void q47graphics::setEntityAmbientColor(std::string id, int material, std::string color) {
@@ -89,7 +94,7 @@ void q47graphics::setEntityEmissiveColor(std::string id, int material, std::stri
 }
 
 double q47graphics::getEntityShininess(std::string id, int material) {
-  return MaterialOf(id, material).m_shininess;
+  return ReadMaterial(id, material, [](const CMaterial& m) { return static_cast<double>(m.m_shininess); });
 }
 void q47graphics::setEntityShininess(std::string id, int material, double shininess) {
   CEntityAccess access(id);
@@ -99,14 +104,16 @@ void q47graphics::setEntityShininess(std::string id, int material, double shinin
 
 std::string q47graphics::getEntityTextureName(std::string id, int layer, int material) {
   CheckLayer(layer);
-  return MaterialOf(id, material).m_textureNames[layer].m_value;
+  return ReadMaterial(id, material, [layer](const CMaterial& m) { return m.m_textureNames[layer].m_value; });
 }
 void q47graphics::setEntityTextureName(std::string id, int layer, int material, std::string name) {
   CEntityAccess access(id);
   ForMaterials(access.Part(), material, [&](int i) { access.Part().SetTexture(name, layer, i); });
 }
 
-int q47graphics::getEntityMaterialType(std::string id, int material) { return MaterialOf(id, material).m_type; }
+int q47graphics::getEntityMaterialType(std::string id, int material) {
+  return ReadMaterial(id, material, [](const CMaterial& m) { return m.m_type; });
+}
 void q47graphics::setEntityMaterialType(std::string id, int material, int type) {
   CEntityAccess access(id);
   if (type < 0) return;
@@ -114,7 +121,7 @@ void q47graphics::setEntityMaterialType(std::string id, int material, int type) 
 }
 
 double q47graphics::getEntityMaterialTypeParam(std::string id, int material) {
-  return MaterialOf(id, material).m_typeParam;
+  return ReadMaterial(id, material, [](const CMaterial& m) { return static_cast<double>(m.m_typeParam); });
 }
 void q47graphics::setEntityMaterialTypeParam(std::string id, int material, double value) {
   CEntityAccess access(id);

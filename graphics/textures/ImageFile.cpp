@@ -3,8 +3,9 @@
 #include <irrlicht.h>
 
 #include <cstdio>
+#include <memory>
 
-#include "platform/FileSystem.h"
+#include "platform/FileBeside.h"
 
 using namespace irr;
 
@@ -54,23 +55,22 @@ class CCheckedWriteFile final : public io::IWriteFile {
 
 bool WriteImageFile(video::IVideoDriver* driver, video::IImage* image, const std::string& fileName) {
   const io::path name(fileName.c_str());
-  // Written through a link, to the file it leads to; a read-only file is
-  // left alone, as when it was written over in place.
-  std::string replaced, temporary;
-  if (!Platform::FileToReplace(fileName, replaced) || !Platform::CreateFileBeside(replaced, temporary)) return false;
+  // Written beside the file and renamed into place (Platform::CFileBeside).
+  Platform::CFileBeside file;
+  if (!file.Open(fileName)) return false;
   bool written = false;
   // Each writer that takes the extension in turn, the last added first, as
   // the 3D engine asks them.
   for (u32 i = driver->getImageWriterCount(); i-- > 0 && !written;) {
     video::IImageWriter* writer = driver->getImageWriter(i);
     if (writer == nullptr || !writer->isAWriteableFileExtension(name)) continue;
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) break;
-    CCheckedWriteFile out(file, name);
-    written = writer->writeImage(&out, image);
-    written = out.Close() && written;
+    // Closed here should the writer's file find no memory to be made.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(file.OpenStream(), std::fclose);
+    if (out == nullptr) break;
+    CCheckedWriteFile checked(out.get(), name);
+    out.release();
+    written = writer->writeImage(&checked, image);
+    written = checked.Close() && written;
   }
-  if (written && std::rename(temporary.c_str(), replaced.c_str()) == 0) return true;
-  Platform::DeleteFile(temporary);
-  return false;
+  return written && file.Commit();
 }

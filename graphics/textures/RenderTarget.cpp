@@ -3,6 +3,7 @@
 #include <irrlicht.h>
 
 #include "graphics/GraphicsEngine.h"
+#include "graphics/textures/HostTextures.h"
 #include "graphics/textures/TextureWriter.h"
 
 using namespace irr;
@@ -34,10 +35,7 @@ CRenderTarget::~CRenderTarget() {
 void CRenderTarget::ReleaseTexture() {
   if (m_texture == nullptr) return;
   CGraphicsEngine* engine = GetGraphicsEngineInstance();
-  if (IrrlichtDevice* device = engine->GetDevice()) {
-    engine->ForgetTexture(m_texture);
-    device->getVideoDriver()->removeTexture(m_texture);
-  }
+  if (engine->GetDevice() != nullptr) engine->ForgetTexture(m_texture);
   m_texture->drop();
   m_texture = nullptr;
 }
@@ -59,9 +57,9 @@ bool CRenderTarget::Create(const CPoint2f& size) {
   m_width = FitToScreen(size.x, engine->GetScreenWidth());
   m_height = FitToScreen(size.y, engine->GetScreenHeight());
   if (IrrlichtDevice* device = engine->GetDevice()) {
-    m_texture = device->getVideoDriver()->addRenderTargetTexture(
-        core::dimension2d<u32>(static_cast<u32>(m_width), static_cast<u32>(m_height)));
-    if (m_texture != nullptr) m_texture->grab();
+    video::IVideoDriver* driver = device->getVideoDriver();
+    m_texture = KeepOutOfTextureNames(driver, driver->addRenderTargetTexture(core::dimension2d<u32>(
+                                                  static_cast<u32>(m_width), static_cast<u32>(m_height))));
     // Until its camera first draws into it, a target shows nothing.
     if (m_texture != nullptr && !ClearTexture(m_texture)) ReleaseTexture();
   }

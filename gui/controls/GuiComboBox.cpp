@@ -244,9 +244,10 @@ bool CGuiComboBox::OnEvent(const SEvent& event) {
         const bool listEvent = type == EGET_LISTBOX_CHANGED || type == EGET_LISTBOX_SELECTED_AGAIN;
         if ((type == EGET_BUTTON_CLICKED && event.GUIEvent.Caller == m_button) ||
             (listEvent && m_listBox != nullptr && event.GUIEvent.Caller == m_listBox)) {
-          const bool result = HandleEngineEvent(event);
-          if (result) m_manager->SetFocus(this, false, nullptr, true);
-          return result;
+          // The focus first: a listener of the change may remove the combo
+          // box, and then nothing may follow for its id.
+          if (isEnabled()) m_manager->SetFocus(this, false, nullptr, true);
+          return HandleEngineEvent(event);
         }
         // Lists inside the combo box's parent chain report to nobody here.
         return listEvent || HandleEngineEvent(event);

@@ -156,6 +156,11 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
       return;
     element->grab();
     id = element->getID();
+    // What its earlier input left waiting for its id goes: nothing for its
+    // id follows its controlDestroyed. Its focus goes before that (the focus
+    // lost is published once the lock is let go).
+    if (m_host != nullptr) m_host->DropQueuedGuiEvents(id);
+    m_environment->removeFocus(element);
   }
   struct Release {
     CGuiManager* manager;
@@ -172,7 +177,6 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
   // A listener that destroyed the device took the element's environment.
   if (m_environment == nullptr) return;
   RemoveShortcuts(element->getID());
-  m_environment->removeFocus(element);
   // Nothing may point at the element once it has gone.
   if (IsAncestorOrSelf(element, m_parent)) m_parent = m_environment->getRootGUIElement();
   for (auto it = m_scrollers.begin(); it != m_scrollers.end();) {

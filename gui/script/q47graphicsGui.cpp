@@ -191,8 +191,9 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "for 0): " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot "
        "find selected element:N\""},
       {"controlExists", &q47graphicsGui::controlExists,
-       "id: a control's id | true when a control below the current parent (not the parent itself) has the id; false "
-       "without an initialised device | Tells whether a control exists."},
+       "id: a control's id | true when a control below the current parent (not the parent itself) has the id, the "
+       "tooltip window, the host's own, being none; false without an initialised device | Tells whether a control "
+       "exists."},
       {"getControlParentId", &q47graphicsGui::getControlParentId,
        "id: a control's id | the id of the control's parent; -1 for the root | Returns the control's parent. | before "
        "init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] Cannot "
@@ -200,11 +201,17 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       {"getControlAtPoint", &q47graphicsGui::getControlAtPoint,
        "parentId: the control searched, with its children (0 names the root while it is the current parent); x: from "
        "the screen's left edge, a fraction of its width up to 1, pixels above 1; y: from the screen's top edge, a "
-       "fraction of its height up to 1, pixels above 1 | the id of the topmost visible control under the point, open "
-       "menus first and children before their parents; the parent's own id where none of its children is; a control's "
-       "id over its parts too (a combo box's open list and button, a scroll bar's arrows, a message box's modal "
-       "screen), and over a shown tooltip the id of the control it describes; -1 outside the parent and over empty "
-       "space of the screen | Finds the control under a point of the screen. | before init: "
+       "fraction of its height up to 1, pixels above 1 | the id of the control that a click at the point goes to: the "
+       "topmost visible control as drawn, a control made later over one made earlier (open menus too) and children "
+       "over their parents; outside a modal window that holds the focus, its modal screen's id (the window's id - 4), "
+       "beyond the window's parent too, as no click gets past it, but over another modal window, or the screen "
+       "around one (such as a modal window made later), that one, which takes the click and the focus; a control's id over the parts the GUI draws for it "
+       "(a combo box's open list, also during the press that chooses a row, and its button; a scroll bar's or tab "
+       "control's arrows; a message box's buttons, text and the modal screen around it), and over a shown tooltip "
+       "the id of the control it describes, while parts with ids of their own (a window's title bar buttons) answer "
+       "those ([The mouse](../guide/gui.md#the-mouse)); -1 where the click goes to no control below the parent "
+       "(outside it, or to a control elsewhere drawn over it) and over empty space of the screen | Finds the control "
+       "that takes a click at a point of the screen. | before init: "
        Q47_GUI_BEFORE_INIT("GetElement") "; a parent id that names no control: \"[CGuiManager::GetElement] Cannot find "
        "selected element:N\""},
       {"setControlFocus", &q47graphicsGui::setControlFocus,
@@ -257,7 +264,10 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       {"removeControl", &q47graphicsGui::removeControl,
        "id: a control's id | true when removed; false when no control below the current parent has the id | Removes "
        "the control and its children, publishing controlDestroyed (Gui type 19) for each, the control first, and "
-       "drops the shortcuts that name them."},
+       "drops the shortcuts that name them; one that has the focus loses it first (focus lost, Gui type 0), so that "
+       "no event for its id follows its controlDestroyed, in a handler of its own events too: what the same click or "
+       "key had caused for it and has not reached the handlers yet (a check box's change behind its focus lost) is "
+       "dropped."},
       {"removeChildren", &q47graphicsGui::removeChildren,
        "id: a control's id; 0 for the root while it is the current parent | true when a child was removed | Removes every child of the control "
        "as removeControl does; the control's own parts (a list box's scroll bar, a window's title bar buttons, a tab "
@@ -487,7 +497,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
       {"getControlText", &q47graphicsGui::getControlText,
        "id: a control's id | the control's text: a window's caption, a label, an edit box's content (what the user "
        "typed), one Latin-1 byte per character (\"?\" for one beyond Latin-1) unless a script has set another "
-       "character locale with os.setlocale | Reads a control's text. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
+       "character locale with os.setlocale; characters beyond Latin-1 cannot be typed ([Typed "
+       "text](../guide/gui.md#typed-text)) | Reads a control's text. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: "
        "\"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlText", &q47graphicsGui::setControlText,
        "id: a control's id; text: the new text | | Sets a control's text. | before init: "
@@ -502,7 +513,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names no control: \"[CGuiManager::GetElement] "
        "Cannot find selected element:N\""},
       {"getControlInt", &q47graphicsGui::getControlInt,
-       "id: a control's id | the decimal integer at the start of the control's text; 0 when it starts with none | "
+       "id: a control's id | the decimal integer at the start of the control's text, held at -2147483648 and "
+       "2147483647 (\"0x\" text reads as 0); 0 when it starts with none | "
        "Reads a control's text as an integer. | before init: " Q47_GUI_BEFORE_INIT("GetElement") "; an id that names "
        "no control: \"[CGuiManager::GetElement] Cannot find selected element:N\""},
       {"setControlInt", &q47graphicsGui::setControlInt,

@@ -9,9 +9,14 @@
 #include "platform/Console.h"
 #include "world/WorldManager.h"
 
-// Scripts cannot give a description holding "|"; a load can: it describes a
-// binding saved without a description by its action's name.
+// What a key save refuses beyond the text form's shared rule: in text form
+// only a double quote beside white space, as a binding is one value that
+// begins with its code; and a description holding "|", which scripts cannot
+// give but a load can: it describes a binding saved without a description by
+// its action's name.
 #define Q47_KEY_SAVE_SEPARATOR                                                                                      \
+  "in a key map only an action name or description that holds a double quote beside white space is so refused, "  \
+  "as a binding is written as one value that begins with its code; "                                               \
   "a description holding a vertical bar, which only a load gives (to a binding saved without a description, of an " \
   "action whose name holds a bar), fails the save in either form, the log saying "                                  \
   "\"[CGuiManager::CInputKeyMap::Save] Key code description of action NAME cannot hold a vertical bar, which ends a " \
@@ -179,7 +184,8 @@ void RegisterKeyModule(CScriptManager* manager) {
       {"addActionKeyCode", &q47key::addActionKeyCode,
        "action: the action's name; description: the binding's text; code: the key code (a Windows virtual-key code: "
        "87 is W, 32 space, 37 to 40 the arrow keys); shift: whether Shift must be held; control: whether Control "
-       "must be held | | Adds a binding of the key to the action in the action key map, creating the action. | an action "
+       "must be held | | Adds a binding of the key to the action in the action key map, creating the action; \":\", "
+       "\"+\", \"[\" and \"]\" in the description mean nothing and are kept as they are. | an action "
        "name or description holding a vertical bar, which ends a binding in key files: "
        "\"[CGuiManager::CInputKeyMap::AddActionKeyCode] Key code description cannot hold a vertical bar, which ends "
        "a binding in key files:TEXT\" (\"action name\" for the name); " Q47_KEY_NAME_LIMIT
@@ -191,14 +197,16 @@ void RegisterKeyModule(CScriptManager* manager) {
        "whether the action exists."},
       {"loadCodes", &q47key::loadCodes,
        "fileName: a key map file, found along the search paths (\".q47key\" added to a name without extension) | "
-       "the number of actions of the action key map afterwards | Adds the file's bindings to the action key map. | "
+       "the number of actions of the action key map afterwards | Adds the file's bindings to the action key map, after "
+       "those an action has (a file loaded twice gives its bindings twice, and may so make an action longer than a "
+       "key file holds: a change that does not lengthen it passes, and its saves fail). | "
        "a file that is missing, not a key map or cut short: the archive's \"Error reading:NAME...\", and nothing "
        "of the file is added"},
       {"saveCodes", &q47key::saveCodes,
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the action key map. | "
-       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was); "
-       Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
+       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was), also for "
+       "what a save may not replace; " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
       {"forEachKeyCode", &q47key::forEachKeyCode,
        "functionName: the name of a global function of this script state, called with the action's name | | Calls "
        "the function once per action of the action key map, in the order of their names. | an error of the called "
@@ -263,8 +271,8 @@ void RegisterKeyModule(CScriptManager* manager) {
       {"saveCameraCodes", &q47key::saveCameraCodes,
        "fileName: the file (\".q47key\" added to a name without extension); format: \"TEXT\" for a text file, "
        "anything else (or nothing) for a binary file | the number of actions saved | Saves the camera key map. | "
-       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was); "
-       Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
+       "\"[CGuiManager::CInputKeyMap::Save] Failed to write file:NAME\" (the old file stays as it was), also for "
+       "what a save may not replace; " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT "; " Q47_KEY_SAVE_SEPARATOR},
       {"forEachCameraKeyCode", &q47key::forEachCameraKeyCode,
        "functionName: the name of a global function of this script state, called with the action's name | | Calls "
        "the function once per action of the camera key map, in the order of their names. | an error of the called "
@@ -302,5 +310,7 @@ void RegisterKeyModule(CScriptManager* manager) {
                                     "bindings. A function taking an action from either map uses the camera key map "
                                     "when the action is there. Key codes are Windows virtual-key codes (65 to 90 the "
                                     "letters, 48 to 57 the digits, 16 Shift, 17 Control); bindings count from 0; "
-                                    "maps are saved as \".q47key\" files."));
+                                    "maps are saved as \".q47key\" files, which the guide's [Action key "
+                                    "maps](../guide/gui.md#action-key-maps) and [What a text file can "
+                                    "hold](../guide/files.md#what-a-text-file-can-hold) describe."));
 }

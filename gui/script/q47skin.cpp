@@ -85,7 +85,8 @@ void RegisterSkinModule(CScriptManager* manager) {
   static const ScriptFunction<q47skin> functions[] = {
       {"activate", &q47skin::activate,
        " | | Installs a new system skin, starting from the engine's standard look with GUI alpha 1; earlier skin "
-       "settings are lost."},
+       "settings are lost, and q47graphics:init drops a skin activated before it, so activate it after init ([The "
+       "skin](../guide/gui.md#the-skin))."},
       {"deactivate", &q47skin::deactivate,
        " | | Returns to the engine's standard skin, with GUI alpha 1. The system skin stays behind, hidden: until the "
        "next activate, which replaces it with a new one, the getters, setters and setImage go on reading and changing "
@@ -106,12 +107,14 @@ void RegisterSkinModule(CScriptManager* manager) {
        "index outside the range: \"[q47skin::setDefaultColor] Colour index N out of range (0 to 16)\""},
       {"getDefaultSize", &q47skin::getDefaultSize,
        "index: the size, 0 to 9 (0 scroll bar, 1 menu height, 2 window button width, 3 check box width, 4 message "
-       "box width, 5 message box height, 6 button width, 7 button height) | the size in pixels; 0 before the first "
+       "box width, 5 message box height, 6 button width, 7 button height, 8 and 9 the text's distance from a "
+       "control's left and top edge, which GUI files do not save) | the size in pixels; 0 before the first "
        "activate; after a deactivate, the hidden system skin's size | Returns a size of the system skin. | an index "
        "outside the range: \"[q47skin::getDefaultSize] Size index N out of range (0 to 9)\""},
       {"setDefaultSize", &q47skin::setDefaultSize,
        "index: the size, 0 to 9 (0 scroll bar, 1 menu height, 2 window button width, 3 check box width, 4 message "
-       "box width, 5 message box height, 6 button width, 7 button height); size: pixels | | Sets a size of the "
+       "box width, 5 message box height, 6 button width, 7 button height, 8 and 9 the text's distance from a "
+       "control's left and top edge, which GUI files do not save); size: pixels, held within 4,194,304 | | Sets a size of the "
        "system skin; nothing before the first activate; after a deactivate, a size of the hidden system skin, which "
        "the next activate replaces. | an index outside the range: \"[q47skin::setDefaultSize] Size index N out of "
        "range (0 to 9)\""},

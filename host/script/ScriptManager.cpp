@@ -302,6 +302,9 @@ bool CScriptManager::LoadFile(const std::string& name) {
     if (status == 0) return true;
   }
 
+  // A memory error, as the state's own, which the calling script's pcall
+  // takes: the file is not at fault.
+  if (status == LUA_ERRMEM) throw std::bad_alloc();
   const std::string message = ErrorText(L);
   if (loadStatus == LUA_ERRFILE) {
     log->Write("[CScriptManager::LoadFile] Failed to load:%s", found.c_str());

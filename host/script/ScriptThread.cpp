@@ -2,6 +2,7 @@
 
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
+#include "core/Q47Error.h"
 #include "script/lstate.h"
 
 namespace {
@@ -105,7 +106,10 @@ void CScriptThread::Init(CScriptManager* parent, std::shared_ptr<CScriptThread> 
   // host thread other than its state's own.
   m_parameter = CopyScriptValue(parameter, parent != nullptr ? parent->GetCallState() : nullptr,
                                 m_scriptManager->GetLuaState());
-  m_scriptManager->LoadFile(m_scriptFile);
+  // A file that is not found is as much an error as one that does not load:
+  // the thread would run without its script.
+  if (!m_scriptManager->LoadFile(m_scriptFile))
+    throw CQ47Error("[CScriptManager::LoadFile] Failed to find file:%s", m_scriptFile.c_str());
 }
 
 bool CScriptThread::OnTick() {

@@ -491,6 +491,13 @@ bool q47app::isDebugging() { return false; }
 
 }  // namespace Q47
 
+// Shared by the rows of the two thread starts.
+#define Q47_APP_THREAD_SCRIPT_ERRORS                                                                               \
+  "a script file that is not found: \"[CScriptManager::LoadFile] Failed to find file:NAME\"; one that cannot be " \
+  "read (a folder, a pipe or a device, refused at once, no permission): \"[LUA ERROR] Failed to load:PATH\"; a "  \
+  "syntax error: \"[LUA ERROR] Syntax error:MESSAGE\"; an error of its top level. The name stays registered, "    \
+  "not running, until stopThread or another thread of that name: threadExists answers true and threadRunning false"
+
 void RegisterAppModule(CScriptManager* manager) {
   using Q47::q47app;
   static const ScriptFunction<q47app> functions[] = {
@@ -506,7 +513,9 @@ void RegisterAppModule(CScriptManager* manager) {
       {"loadScript", &q47app::loadScript,
        "name: the script file, found along the search paths (\".q47script\", then \".q47script.q47bin\", added to a "
        "name without extension) | true once the script has run; false when no file is found | Loads a script file "
-       "into the calling script state and runs its top level. | a compile error or an error while the script runs"},
+       "into the calling script state and runs its top level. | a file that cannot be read (a folder, a pipe or a "
+       "device, refused at once, no permission): \"[LUA ERROR] Failed to load:PATH\"; a compile error or an error "
+       "while the script runs"},
       {"runScriptBuffer", &q47app::runScriptBuffer,
        "buffer: script source text, read as text whatever it holds (a compiled chunk, such as string.dump "
        "makes, does not load from it; loadScript runs one from a file); name: the chunk's name in error messages "
@@ -581,8 +590,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "file\"; the options stay as they were"},
       {"saveOptions", &q47app::saveOptions,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
-       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
-       " | Saves the application's options."},
+       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_SAVE_BESIDE
+       "; " Q47_TEXT_SAVE_LIMIT " | Saves the application's options."},
       {"clearOptions", &q47app::clearOptions, " | true | Removes every option."},
       {"clearOption", &q47app::clearOption,
        "section: the option's section; key: the option's name in it | true when the option is absent afterwards | "
@@ -594,7 +603,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "section: the option's section; key: the option's name in it; value: its text | | Sets an option to a text."},
       {"getOptionBool", &q47app::getOptionBool,
        "section: the option's section; key: the option's name in it | true when the option, read as getOptionLong "
-       "reads it, is not 0; false when it is absent | Reads an option as a boolean."},
+       "reads it, is not 0; false when it is absent | Reads an option as a boolean; a missing option answers false, as "
+       "one of 0 does (getOption answers \"\" for it)."},
       {"setOptionBool", &q47app::setOptionBool,
        "section: the option's section; key: the option's name in it; value: its value | | Sets an option to a "
        "boolean."},
@@ -602,13 +612,14 @@ void RegisterAppModule(CScriptManager* manager) {
        "section: the option's section; key: the option's name in it | the option as an integer: hexadecimal after "
        "\"0x\" (its 32 bits up to \"0xFFFFFFFF\", which is -1; 2147483647 beyond them), else its leading decimal "
        "digits, held at -2147483648 and 2147483647; 0 when it is absent | Reads an "
-       "option as a 32-bit integer."},
+       "option as a 32-bit integer; a missing option answers 0, as one of 0 does (getOption answers \"\" for it)."},
       {"setOptionLong", &q47app::setOptionLong,
        "section: the option's section; key: the option's name in it; value: an integer (truncated toward zero) | | "
        "Sets an option to a 32-bit integer."},
       {"getOptionDouble", &q47app::getOptionDouble,
        "section: the option's section; key: the option's name in it | the option as a number; 0 when it is absent | "
-       "Reads an option as a number."},
+       "Reads an option as a number; a missing option answers 0, as one of 0 does (getOption answers \"\" for "
+       "it)."},
       {"setOptionDouble", &q47app::setOptionDouble,
        "section: the option's section; key: the option's name in it; value: its value | | Sets an option to a "
        "number."},
@@ -649,8 +660,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "found but unreadable or cut short: the archive's \"Error reading:NAME...\", and nothing of it is added"},
       {"saveTranslations", &q47app::saveTranslations,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
-       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_TEXT_SAVE_LIMIT
-       " | Saves the translation table."},
+       "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_SAVE_BESIDE
+       "; " Q47_TEXT_SAVE_LIMIT " | Saves the translation table."},
       {"setTranslation", &q47app::setTranslation,
        "section: the translation's section; key: its name; value: the translated text | true | Sets one translation."},
       {"clearTranslations", &q47app::clearTranslations, " | true | Removes every translation."},
@@ -670,8 +681,9 @@ void RegisterAppModule(CScriptManager* manager) {
        "| | Calls the function once per translation, in the order of their sections and keys; a missing function is "
        "skipped. | an error of the called function that its NAME_OnError handler does not take"},
       {"shellExecute", &q47app::shellExecute,
-       "operation: \"open\" or \"\" to start an executable file with the parameters, \"explore\" or any other to "
-       "hand the file to the desktop's opener (xdg-open); file: a path, or a program's name found on PATH; "
+       "operation: \"open\" or \"\" to start an executable file with the parameters (a file that is not executable "
+       "goes to the desktop's opener, xdg-open), \"explore\" to hand the file or address to xdg-open; any other "
+       "operation (\"print\", say) starts nothing and answers false; file: a path, or a program's name found on PATH; "
        "parameters: the program's arguments, split at white space with double quotes grouping (\"\" for none); "
        "directory: the folder it starts in (\"\" for the working directory) | true when the process started | "
        "Starts a program or opens a file or address, without waiting for it."},
@@ -683,9 +695,10 @@ void RegisterAppModule(CScriptManager* manager) {
        "url: an address with \"%XX\" escapes | the address with the escapes decoded; nil when the result exceeds "
        "8191 characters | Decodes an address."},
       {"sleep", &q47app::sleep,
-       "milliseconds: how long; 0 or less does not wait | | Blocks the calling thread, letting other script threads "
-       "use its script state meanwhile, as they may during any library or module call (the guide's How a script "
-       "runs page says how to share data between threads)."},
+       "milliseconds: how long; 0 or less does not wait | | Blocks the calling thread, letting other threads into "
+       "its script state, and into every other state the thread is inside, meanwhile, as they may during any library "
+       "or module call ([Waiting to enter a state](../guide/running.md#waiting-to-enter-a-state); [Sharing data "
+       "between threads](../guide/running.md#sharing-data-between-threads))."},
       {"showMessageBoxYesNo", &q47app::showMessageBoxYesNo,
        "text: the message; caption: the box's title | true when Yes was chosen | Asks a yes-or-no question; with "
        "nobody to ask, the line \"caption: text\" goes to standard error and the answer is No."},
@@ -711,22 +724,28 @@ void RegisterAppModule(CScriptManager* manager) {
        "type the path in; root: a folder to start in, or nil | nil: the dialog is answered as cancelled | Would let "
        "the user choose a folder; this host has no folder dialog."},
       {"createThread", &q47app::createThread,
-       "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first; script: the "
-       "script file the thread loads into a script state of its own (its top level runs at once, on the calling "
-       "thread); priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to the "
+       "name: the thread's name (\"\" for a new UUID text), answered also when nothing starts: once the caller's "
+       "state has begun to end, and when the system cannot make the thread's worker (no memory, no room for its "
+       "stack), which is then not listed (the log says \"[CThreadManager::CreateThread] Thread could not be "
+       "started:NAME\"); a thread of that name is stopped first, other threads coming into the caller's script state "
+       "while it waits; script: the script file the thread loads into a script state of its own, made with its "
+       "libraries and modules on the calling thread, where its top level runs at once: 2.6 to 5 ms a thread, so keep "
+       "a thread for many short jobs ([Script threads](../guide/running.md#script-threads)); priority: -2 lowest to "
+       "2 highest, others cut to the nearest; parameter: the value passed to the "
        "script's OnThreadRun, copied into the thread's state (tables by contents; functions and userdata become "
        "nil); continueFunction: the name of a function asked with the thread's name, in the thread's state first "
        "and then in the caller's, whether to run again when OnThreadRun has run; \"\" for none | the thread's name "
-       "| Starts a script thread that calls OnThreadRun(parameter) once. | a script file that cannot be found or "
-       "loaded (the name stays registered, not running)"},
+       "| Starts a script thread that calls OnThreadRun(parameter) once. | " Q47_APP_THREAD_SCRIPT_ERRORS},
       {"createPeriodicThread", &q47app::createPeriodicThread,
-       "name: the thread's name (\"\" for a new UUID text); a thread of that name is stopped first; script: the "
-       "script file the thread loads into a script state of its own; periodMs: the period in milliseconds; "
+       "name: the thread's name (\"\" for a new UUID text), answered also when nothing starts, as createThread's "
+       "is; a thread of that name is stopped first, other threads coming into the caller's script state while it "
+       "waits; script: the script file the thread loads into a script state of its own, made on the calling thread "
+       "as createThread's is ([Script threads](../guide/running.md#script-threads)); periodMs: the period in milliseconds; "
        "priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to OnThreadRun, "
-       "copied into the thread's state; continueFunction: the name of a function asked with the thread's name "
-       "whether to run again once OnThreadRun has returned false; \"\" for none | the thread's name | Starts a "
-       "script thread that calls OnThreadRun(parameter) once per period for as long as it returns true. | a script "
-       "file that cannot be found or loaded (the name stays registered, not running)"},
+       "copied into the thread's state (tables by contents; functions and userdata become nil); continueFunction: the "
+       "name of a function asked with the thread's name whether to run again once OnThreadRun has returned false; \"\" "
+       "for none | the thread's name | Starts a script thread that calls OnThreadRun(parameter) once per period for as "
+       "long as it returns true. | " Q47_APP_THREAD_SCRIPT_ERRORS},
       {"threadExists", &q47app::threadExists,
        "name: a thread's name | true when a thread of that name is registered | Tells whether the thread exists."},
       {"threadRunning", &q47app::threadRunning,
@@ -734,8 +753,12 @@ void RegisterAppModule(CScriptManager* manager) {
        "Tells whether the thread is running."},
       {"stopThread", &q47app::stopThread,
        "name: a thread's name | true when it was stopped; false when there is no such thread | Stops the thread, "
-       "waits until its current pass has ended (unless it stops itself) and removes it."},
-      {"stopAllThreads", &q47app::stopAllThreads, " | true | Stops and removes every script thread, waiting until each one, and each that ended by itself, has finished."},
+       "waits until its current pass has ended (unless it stops itself) and removes it, letting other threads into "
+       "the caller's script state while it waits; a listener of the thread's own state that another thread runs "
+       "there runs on to its end ([Script threads](../guide/running.md#script-threads))."},
+      {"stopAllThreads", &q47app::stopAllThreads,
+       " | true | Stops and removes every script thread, waiting until each one, and each that ended by itself, has "
+       "finished, letting other threads into the caller's script state while it waits."},
       {"getNumberOfThreads", &q47app::getNumberOfThreads,
        " | the number of registered script threads | Counts the script threads."},
       {"forEachThread", &q47app::forEachThread,
@@ -754,8 +777,9 @@ void RegisterAppModule(CScriptManager* manager) {
        "name: the lock's name | true when a lock of that name exists | Tells whether the lock exists."},
       {"lockGrab", &q47app::lockGrab,
        "name: the lock's name | true once held; false only for a script thread that is stopped while it waits | "
-       "Takes the named lock (creating it when missing), waiting while another thread holds it; the thread that "
-       "holds it may take it again and releases it as often."},
+       "Takes the named lock (creating it when missing), waiting while another thread holds it, and letting other "
+       "threads into the caller's script state meanwhile; the thread that holds it may take it again and releases "
+       "it as often."},
       {"lockRelease", &q47app::lockRelease,
        "name: the lock's name | true when released; false when there is no such lock or the calling thread does not "
        "hold it | Releases the named lock once."},
@@ -778,7 +802,8 @@ void RegisterAppModule(CScriptManager* manager) {
                                     "which files named by scripts are found, options (\"[section][key]\" entries "
                                     "of \".q47cfg\" files), translations (\"#section#key\" codes of "
                                     "\".q47language\" files: see [Translations](../guide/translations.md)), the "
-                                    "engine timer ([Time and clocks](../guide/time.md)), message boxes, script "
-                                    "threads and named locks. Threads and locks are the process's, shared by every script "
-                                    "state."));
+                                    "engine timer ([Time and clocks](../guide/time.md)), message boxes (which ask "
+                                    "nobody here: [What standard error tells](../guide/errors.md#what-standard-error-"
+                                    "tells)), script threads and named locks. Threads and locks are the process's, "
+                                    "shared by every script state."));
 }

@@ -596,8 +596,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "much has arrived and not been read yet. | a closed connection: \"[NetSocket::GetPendingDataSize] ...\" with "
        "the socket error"},
       {"destroyConnection", &q47net::destroyConnection,
-       "id: a connection's id | | Closes and removes a connection of this script state, publishing its Close event; an "
-       "unknown id does nothing."},
+       "id: a connection's id | | Closes and removes a connection of this script state, publishing its Close event; a "
+       "TCP write on another thread that waits for its peer ends at once, short; an unknown id does nothing."},
       {"destroyAllConnections", &q47net::destroyAllConnections,
        " | | Closes and removes every connection of this script state."},
       {"forEachConnection", &q47net::forEachConnection,
@@ -652,7 +652,7 @@ void RegisterNetModule(CScriptManager* manager) {
        "and publishes Open and ConnectRequest."},
       {"createUDPPeer", &q47net::createUDPPeer,
        "id: the new connection's id, \"\" for a new UUID text; a connection of that id of this script state is "
-       "destroyed first; address: the local address to bind, \"\" for every one; port: the local port, 0 to 65535, 0 "
+       "destroyed first; address: the local address to bind, \"\" or \"0.0.0.0\" for every one; port: the local port, 0 to 65535, 0 "
        "to leave it unbound until it first sends (it is then bound to the address, on a port the system picks, and "
        "receives there); packetSize: bytes per packet, header included, 64 to 1500 (a size outside is moved to the "
        "nearest) | the id; nil when the port is out of range or the address does not resolve | Opens a UDP "
@@ -728,8 +728,8 @@ void RegisterNetModule(CScriptManager* manager) {
       {"readGroupID", &q47net::readGroupID,
        "handle: a message handle from writeStart or readStart | the message's stream id, 0 to 4294967295: on UDP the "
        "sender's, different for every message a process starts (its millisecond clock then, or one more than the "
-       "last); on TCP this connection's own current write id, which tells nothing of the sender; 0 before any message "
-       "| Returns the id of the message being read. | \"[q47net::readGroupID] N is no message handle of a living "
+       "last); on TCP a number of this connection's own, which tells nothing of the sender: 0 until the connection has "
+       "read a message, also on a connection that has written many | Returns the id of the message being read. | \"[q47net::readGroupID] N is no message handle of a living "
        "connection\""},
       {"readComplete", &q47net::readComplete,
        "handle: a message handle from writeStart or readStart | true when every read since readStart found its whole "
@@ -816,13 +816,16 @@ void RegisterNetModule(CScriptManager* manager) {
       {"eventDataAvailable", &q47net::eventDataAvailable,
        "code: a Network event's code | true for 8 | Tells whether the code is DataAvailable: on UDP a whole message "
        "has arrived, which readStart now reads (a poll announces up to 64 messages of a connection, the rest the "
-       "polls after it); on TCP bytes wait to be read (published on each poll until they are). A TCP poll offers its "
+       "polls after it); on TCP bytes wait to be read (published on each poll until they are, but bytes a read has "
+       "failed on only once more has come). A TCP poll offers its "
        "handlers what has come, up to 16 KiB: there a read that would begin a message (the first after readStart or "
        "readComplete) beyond that share fails as if nothing more had come, and the next poll offers the rest, while a "
        "message begun within it reads on to its end. A handler that reads messages until a read fails thus leaves "
        "its script state free between polls however fast its peer sends; and once a poll's handlers have read a full "
        "share to its end (on UDP, taken 64 messages), the connection announces nothing for three times as long as "
-       "they took (at most a quarter of init's resend timeout), however slow they are."},
+       "they took (at most a quarter of init's resend timeout, and with their time within three quarters of it), "
+       "however slow they are ([TCP: a message leaves whole, a handler reads a "
+       "share](../guide/network.md#tcp-a-message-leaves-whole-a-handler-reads-a-share))."},
   };
   BindScriptModule(manager->GetLuaState(), manager->Module<Q47::q47net>("q47net"), "Q47::q47net", "q47net", functions,
                    ScriptModuleText("Networking over IPv4: TCP listeners, TCP peers and UDP peers, each a connection "
@@ -839,5 +842,7 @@ void RegisterNetModule(CScriptManager* manager) {
                                     "all each period, and without it only checkConnection and checkAllConnections do. "
                                     "Addresses are \"a.b.c.d\" or host names, with \":port\" where a port is meant. On TCP a message's values "
                                     "leave together at writeComplete, without the system's wait between short "
-                                    "segments."));
+                                    "segments. The rules of connections, events, messages and their costs are on the guide's "
+                                    "[Network](../guide/network.md) page; message handles are numbers of live "
+                                    "objects ([Numbers of live objects](README.md#numbers-of-live-objects))."));
 }

@@ -381,15 +381,22 @@ void NewtonSetEulerAngle(const float* angles, float* m) {
   for (int k = 0; k < 16; ++k) m[k] = static_cast<float>(values[k]);
 }
 
+// The cosine of the turn about y is the length of the first row's x and y,
+// not the cosine of the arc sine of its z: a row a hair short of unit length
+// straight along the y axis (its z 0.99999994) read as a turn 0.02 degrees
+// off it, whose other two angles the float's noise then chose (a body turned
+// about y by -90 read as 90 -89.98 0, and was put back 108 degrees off).
+// Within about 0.02 degrees of that axis, where the elements the two angles
+// come from are no larger than that noise, only x - z or x + z is defined:
+// z takes it.
 void NewtonGetEulerAngle(const float* m, float* angles) {
-  const double s = std::max(-1.0, std::min(1.0, -double(m[2])));
-  const double y = std::asin(s);
-  const double c = std::cos(y);
+  const double c = std::hypot(double(m[0]), double(m[1]));
+  const double y = std::atan2(-double(m[2]), c);
   double x, z;
-  if (c > 1e-6) {
+  if (c > 3e-4) {
     x = std::atan2(m[6], m[10]);
     z = std::atan2(m[1], m[0]);
-  } else {  // looking straight along the y axis: only x - z or x + z is defined
+  } else {
     x = 0;
     z = std::atan2(-m[4], m[5]);
   }

@@ -7,6 +7,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "core/Q47Error.h"
+#include "host/script/SaveMode.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "core/threads/CriticalSection.h"
@@ -649,8 +650,9 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
   "pin, against the rotation setEntityRotation sets and getEntityRotation reads: with the pin 0 1 0, limits of -1 " \
   "and 60 let the y rotation go from 1 to -60 (from where it stood); 1 0 0 and 0 0 1 count against x and z, and a " \
   "pin turned round (0 -1 0) counts with the rotation; it counts on through whole turns (-1 and 270: 271 degrees)"
-#define Q47_PHYSICS_JOINT_LIMITS_ERROR(Class) \
-  "limits that are not below and above 0: \"[" #Class "::SetLimits] Invalid limits\" (a joint of that id is gone)"
+#define Q47_PHYSICS_JOINT_LIMITS_ERROR(Class)                                                                     \
+  "limits that are not below and above 0 (0, -0 and a value that is not a number among them): \"[" #Class \
+  "::SetLimits] Invalid limits\" (a joint of that id is gone)"
 
 // The functions in the order scripts have always seen them.
 void RegisterPhysicsModule(CScriptManager* manager) {
@@ -658,7 +660,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
   static const ScriptFunction<q47physics> functions[] = {
       {"init", &q47physics::init,
        "solverModel: 0 for the exact solver (10 passes), 2 to 10 for that many passes (other numbers are brought "
-       "into that range); frictionModel: accepted, without effect; staticFriction: the \"default\" type's friction "
+       "into that range), the rows of a joint with limits getting four times as many; frictionModel: accepted, without effect; staticFriction: the \"default\" type's friction "
        "at rest; dynamicFriction: its friction while sliding, at most the static one; elasticity: its bounce, 0 for "
        "none; minimumMass: entities of a smaller mass get no body (below 0 counts as 0); maximumMass: entities of "
        "this mass or more get a static body of their mesh's triangles (below the minimum counts as the minimum); "
@@ -666,9 +668,10 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "thread's priority, -2 (lowest) to 2 (highest), clamped; silent: true to answer false when the world cannot "
        "be made, false to raise an error | true when this script state has started physics (a second call does "
        "nothing and answers true); false when starting failed silently | Creates the physics world with the "
-       "\"default\" physics type and gives the entities of a world already loaded their bodies; the first call of "
+       "\"default\" physics type and gives the entities of a world already loaded their bodies and joints, but "
+       "not the physics types its file holds ([Starting](../guide/physics.md#starting)); the first call of "
        "another script state makes the world anew. An error while the loaded world gets its bodies (a WorldPhysicsLoad "
-       "handler's) leaves physics uninitialised. | not silent, with an update rate outside 1 to 1000, a friction "
+       "handler's) leaves physics uninitialised, the world's joints waiting for the next init. | not silent, with an update rate outside 1 to 1000, a friction "
        "that is not finite or a mass that is not a number: \"[CPhysicsEngine::Init] Failed to create the physics "
        "device.\""},
       {"isInitialised", &q47physics::isInitialised,
@@ -722,10 +725,12 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"isEntityInitialised", &q47physics::isEntityInitialised,
        "id: an entity's id | true while the entity has a body | Tells whether the entity has a body."},
       {"saveGeometryCache", &q47physics::saveGeometryCache,
-       "id: an entity's id; folder: the folder to write into | true when \"ID.q47physicscache\" was written; false "
-       "for an entity without a static body or a file that cannot be written | Saves the triangles of the entity's "
-       "static body: a later build of it reads them from that file, when the search paths find it, in place of the "
-       "mesh."},
+       "id: an entity's id; folder: the folder to write into: " Q47_SAVE_BESIDE " | true when "
+       "\"ID.q47physicscache\" was written; false for an entity without a static body or a file that cannot be "
+       "written (an older file then left as it was) | Saves the triangles of the entity's static body: a later build "
+       "of it reads them from that file, when the search paths find it, in place of the mesh. The file is in the "
+       "physics layer's own format: a cache from another build, or one that cannot be read (what is no plain file, "
+       "such as a pipe, is not opened), is passed over and the triangles taken from the mesh."},
       {"geometryCacheExists", &q47physics::geometryCacheExists,
        "id: an entity's id | the path of \"ID.q47physicscache\" along the search paths; nil when none is found or "
        "the entity has no body | Finds the entity's geometry cache."},
@@ -740,8 +745,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: an entity's id | true while its body is awake and moves; false when asleep, static, massless or without "
        "a body | Tells whether the entity's body is simulated."},
       {"isEntityCollidable", &q47physics::isEntityCollidable,
-       "id: an entity's id | true unless set otherwise; false for an id no map holds | Tells whether the entity "
-       "collides."},
+       "id: an entity's id | true for units, agents, billboards, particle systems, terrains and waters, false for "
+       "cameras, cursors, lights, triggers and waypoints, unless setEntityCollidable said otherwise; false for an id "
+       "no map holds | Tells whether the entity collides."},
       {"setEntityCollidable", &q47physics::setEntityCollidable,
        "id: an entity's id; collidable: false to let its body pass through every other body (its contacts are still "
        "reported) | | Sets whether the entity collides; a change wakes its body and the sleeping bodies that touch "
@@ -852,7 +858,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"setEntityConstantVelocity", &q47physics::setEntityConstantVelocity,
        "id: an entity's id; v: \"x y z\" in units per second | | Sets the velocity the body is held at and wakes it: "
        "while not zero, it replaces the body's velocity at every step, and the body does not fall asleep by itself "
-       "(deactivateEntity still freezes it); " Q47_PHYSICS_NOT_A_NUMBER "."},
+       "(deactivateEntity still freezes it); \"0 0 0\" lets the body go with the velocity it has, and "
+       "stopEntityMotion stops it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityConstantOmega", &q47physics::setEntityConstantOmega,
        "id: an entity's id; v: \"x y z\" in radians per second about the x, y and z axes | | Sets the turning speed "
        "the body is held at and wakes it: while not zero, it replaces the body's turning speed at every step, and "
@@ -893,8 +900,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "update only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"addEntityImpulseForceOffset", &q47physics::addEntityImpulseForceOffset,
        "id: an entity's id; velocityChange: \"x y z\", the change of velocity, in units per second, of the point "
-       "struck; offset: \"x y z\" from the entity's position to that point, along the world's axes | | Strikes the "
-       "body at once at a point, so that it turns as well as moves; without a body nothing happens."},
+       "struck; offset: \"x y z\" from the entity's position (its model's origin, which is the body's centre only "
+       "for a model centred on it) to that point, along the world's axes | | Strikes the body at once at a point, so "
+       "that it turns as well as moves; without a body nothing happens."},
       {"addEntityImpulseTorque", &q47physics::addEntityImpulseTorque,
        "id: an entity's id; v: \"x y z\" to add | | Adds to the torque that turns the body throughout the next "
        "update only and wakes it; " Q47_PHYSICS_NOT_A_NUMBER "."},
@@ -923,7 +931,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "vector, 1 pulley and gear | Returns how many rows getJointForce reads. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointForce", &q47physics::getJointForce,
        "id: a joint's id; dof: a row, from 0 to getJointMaxDof less 1 | the row's force in the last substep; 0 for a "
-       "row not used then | Returns a joint's constraint force. | " Q47_PHYSICS_JOINT_NOT_FOUND "; a row outside: "
+       "row not used then (a limited joint's last row is that of the limit it heads for, 0 while it is inside its "
+       "limits; the other limit's row lies beyond the rows it reads) | Returns a joint's constraint force. | " Q47_PHYSICS_JOINT_NOT_FOUND "; a row outside: "
        "\"[CPhysicsEngine::CJoint::GetForce] Invalid dof\""},
       {"createJointHinge", &q47physics::createJointHinge,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; " Q47_PHYSICS_JOINT_PIVOT_PIN " | " Q47_PHYSICS_JOINT_MADE
@@ -943,7 +952,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "stays between the two, " Q47_PHYSICS_JOINT_STOPS ". | " Q47_PHYSICS_JOINT_LIMITS_ERROR(CustomCorkScrew)},
       {"setJointMotor", &q47physics::setJointMotor,
        "id: a joint's id; acceleration: the turning acceleration about the pin, in radians per second squared; "
-       "damping: how strongly, per second, the turning speed against the parent is braked | true for a hinge or "
+       "damping: how strongly, per second, the turning speed against the parent is braked: the speed settles at "
+       "acceleration / damping, which any damping brings it towards and never past within a step | true for a hinge or "
        "corkscrew; false for other kinds or a value that is not a number | Drives the joint's turning for good; a "
        "hinge's or corkscrew's limits then no longer apply. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"createJointSlider", &q47physics::createJointSlider,
@@ -959,9 +969,12 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"createJointBallAndSocketLimited", &q47physics::createJointBallAndSocketLimited,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; pivot: \"x y z\", " Q47_PHYSICS_JOINT_FRAME "; coneAngle: "
        "how far, in degrees, the child's axis that lies along the direction when the joint is made may swing away "
-       "from it; direction: the cone's axis, \"x y z\", in the pivot's frame | " Q47_PHYSICS_JOINT_MADE " | Joins "
-       "the child by a ball and socket whose swing stays within the cone, stopping at its edge: a body driven or "
-       "thrown against it comes to rest there without bouncing back."},
+       "from it, above 0 (180 and more stops nothing); direction: the cone's axis, \"x y z\", in the pivot's frame "
+       "| " Q47_PHYSICS_JOINT_MADE " | Joins the child by a ball and socket whose swing stays within the cone, "
+       "stopping at its edge: a body driven or thrown against it comes to rest there without bouncing back. | a cone "
+       "that is not above 0 (negative, 0, -0, minus infinity or not a number) or a direction of no length (or one a "
+       "float cannot measure, 1e-30 0 0 say): \"[CBallAndSocketJoint::SetLimits] Invalid limits\" (a joint of that "
+       "id is gone)"},
       {"createJointUpVector", &q47physics::createJointUpVector,
        Q47_PHYSICS_JOINT_ID "; entityId: the entity to keep upright; pin: a direction in world coordinates, \"x y "
        "z\" | true when the joint is made; false, nothing changing, when entityId names no entity or one without a "
@@ -995,23 +1008,25 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "id: a joint's id | the pivot as given, \"x y z\"; 0 0 0 for up vector, pulley and gear joints | Returns the "
        "joint's pivot. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointChildPinDirection", &q47physics::getJointChildPinDirection,
-       "id: a joint's id | the pin or child's axis as given, \"x y z\"; for a ball and socket the child's position "
-       "when the joint was made | Returns the child's pin. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "id: a joint's id | the pin or child's axis as given, \"x y z\" (one whose every part lies below a "
+       "thousandth comes back from a saved world longer along the same way); for a ball and socket the child's "
+       "position when the joint was made | Returns the child's pin. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointParentPinDirection", &q47physics::getJointParentPinDirection,
-       "id: a joint's id | the parent's axis of a pulley or gear, \"x y z\"; 0 0 0 for other kinds | Returns the "
-       "parent's pin. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "id: a joint's id | the parent's axis of a pulley or gear, \"x y z\", as the child's pin comes back from a "
+       "saved world; 0 0 0 for other kinds | Returns the parent's pin. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointLimitMin", &q47physics::getJointLimitMin,
        "id: a joint's id | the lower limit: degrees for a hinge (its angle counts against the rotation about the pin, "
-       "as createJointHingeLimited says), units for a corkscrew or slider; 0 without limits and for other kinds | "
-       "Returns the joint's lower limit. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "as createJointHingeLimited says), units for a corkscrew or slider; 0 without limits and for other kinds. A "
+       "limit the text form writes as 0 (below half a millionth of a radian or unit) comes back from a saved world "
+       "as the smallest a float holds | Returns the joint's lower limit. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointLimitMax", &q47physics::getJointLimitMax,
        "id: a joint's id | the upper limit: degrees for a hinge (its angle counts against the rotation about the pin, "
        "as createJointHingeLimited says), units for a corkscrew or slider, the cone angle in degrees for a ball and "
-       "socket; 0 without limits | Returns the joint's upper limit. | "
-       Q47_PHYSICS_JOINT_NOT_FOUND},
+       "socket; 0 without limits. A limit the text form writes as 0 comes back from a saved world as the smallest "
+       "a float holds, as getJointLimitMin says | Returns the joint's upper limit. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointLimitDirection", &q47physics::getJointLimitDirection,
-       "id: a joint's id | the cone's axis of a limited ball and socket, \"x y z\"; 0 0 0 otherwise | Returns the "
-       "cone's direction. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "id: a joint's id | the cone's axis of a limited ball and socket, \"x y z\", as the child's pin comes back "
+       "from a saved world; 0 0 0 otherwise | Returns the cone's direction. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"getJointGearRatio", &q47physics::getJointGearRatio,
        "id: a joint's id | the ratio of a pulley or gear; 0 for other kinds | Returns the joint's ratio. | "
        Q47_PHYSICS_JOINT_NOT_FOUND},
@@ -1038,10 +1053,19 @@ void RegisterPhysicsModule(CScriptManager* manager) {
                                     "ids; an id no entity has answers as an entity without a body (nothing changes, "
                                     "numbers are 0). An entity gets a body from its mass and collision type when it "
                                     "is added to the engines, when its world loads or when init follows a loaded "
-                                    "world (a world load gives cursors none); moved bodies carry their entities, "
-                                    "whose scene nodes follow on the next frame. Vectors travel as \"x y z\" texts "
-                                    "with three decimals; lengths are world units, times seconds, joint angles "
-                                    "degrees. Joints and physics types are saved with the world."));
+                                    "world (a world load gives cursors none); a body made from a model needs the "
+                                    "graphics device that loads it ([Masses and "
+                                    "bodies](../guide/physics.md#masses-and-bodies)). Moved bodies carry their "
+                                    "entities, whose scene nodes follow on the next frame. Vectors travel as \"x y "
+                                    "z\" texts with three decimals; lengths are world units, times seconds, joint "
+                                    "angles degrees. Joints ([Joints](../guide/physics.md#joints)) and physics "
+                                    "types are saved with the world, but not what bodies are doing ([Saving and "
+                                    "loading](../guide/world.md#saving-and-loading)). The step publishes Activated, "
+                                    "LeaveWorld and the collision events, on the physics thread while run runs "
+                                    "([Who publishes on which thread](../guide/running.md#who-publishes-on-which-thread)). It runs on Bullet, keeping Newton's rules where a "
+                                    "script sees them ([Differences](../differences.md#physics)); a call that finds "
+                                    "no memory for a world, body or joint raises \"not enough memory\" and leaves "
+                                    "nothing half made ([Out of memory](../guide/errors.md#out-of-memory))."));
 }
 
 #undef Q47_PHYSICS_CALL_ERROR

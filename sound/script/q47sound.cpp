@@ -468,13 +468,13 @@ void RegisterSoundModule(CScriptManager* manager) {
       {"loadSound", &q47sound::loadSound,
        "name: the sound's name, \"\" for a new UUID text; a sound of that name is unloaded first; fileName: a \".wav\" "
        "or \".ogg\" file (the extension in lower case) as named or along the search paths: WAVE as uncompressed PCM of "
-       "8 or 16 bits with 1 or 2 channels (4 at 16 bits), Ogg Vorbis with 1, 2, 4 or 6 channels at up to 384000 Hz; "
+       "8 or 16 bits with 1 or 2 channels (4 at 16 bits), not the extensible WAVE format, Ogg Vorbis with 1, 2, 4 or 6 channels at up to 384000 Hz; "
        "stream: true to stream a WAVE file from disk, false to load it whole (an Ogg file always streams, and a WAVE "
        "file no longer than one stream buffer loads whole) | the sound's name; nil when it did not load (no device, a "
        "file not found, unreadable or of another format, or a whole WAVE file shorter than its header claims), a file "
        "not found being named once on standard error | Loads a sound, stopped, with volume 1, pitch 1, minimum "
        "distance 1, rolloff 1 and no cone; a stream keeps three buffers of a quarter second queued, refilled every 20 "
-       "ms by the one thread that serves every stream."},
+       "ms by the one thread that serves every stream ([Sounds](../guide/sound.md#sounds))."},
       {"soundExists", &q47sound::soundExists,
        "name: a sound's name | true when a sound of that name is loaded | Tells whether a sound exists."},
       {"getSoundFilename", &q47sound::getSoundFilename,
@@ -519,7 +519,8 @@ void RegisterSoundModule(CScriptManager* manager) {
        "name: a sound's name | its pitch factor, 1 at load; 0 for an absent name | Returns a sound's pitch."},
       {"setPitch", &q47sound::setPitch,
        "name: a sound's name; pitch: the factor of pitch and speed, 1 as recorded, 2 an octave higher and twice as "
-       "fast (a negative one is ignored) | | Sets a sound's pitch; an absent name does nothing."},
+       "fast (a negative one is ignored) | | Sets a sound's pitch and speed together, as a tape played faster or "
+       "slower: at 0.75 it plays lower and takes a third longer; an absent name does nothing."},
       {"isLooping", &q47sound::isLooping,
        "name: a sound's name | true when it loops; false for an absent name | Tells whether a sound loops."},
       {"setLooping", &q47sound::setLooping,
@@ -577,8 +578,11 @@ void RegisterSoundModule(CScriptManager* manager) {
        "value outside its range is ignored, 360 and 360 mean no cone, and an absent name does nothing."},
       {"getPlayPosition", &q47sound::getPlayPosition,
        "name: a sound's name | seconds from its start while it plays or is paused (for a stream, from the oldest "
-       "buffer still queued, not from the file's start); 0 when stopped, not yet played, or absent | Returns how far a "
-       "sound has played."},
+       "buffer still queued, not from the file's start, so that it never passes about 0.75 and falls back as buffers "
+       "play); 0 when stopped, not yet played, or absent | Returns how far a sound has played, in steps of the "
+       "device's mixing (1024 samples: 23.2 ms at 44.1 kHz, times the pitch), so that it stands still over about a "
+       "third of the frames at 60 frames a second: time music by the engine clock (see [Keeping time with a "
+       "song](../guide/sound.md#keeping-time-with-a-song))."},
       {"setPlayPosition", &q47sound::setPlayPosition,
        "name: a sound's name; seconds: the position from its start (for a stream that plays or is paused, from the "
        "oldest buffer it holds queued) | true when the sound plays on from there, or, not playing, starts there at "
@@ -637,5 +641,7 @@ void RegisterSoundModule(CScriptManager* manager) {
                                     "Only mono sounds are placed: a sound of two or more channels plays at its own "
                                     "volume wherever it and the listener are. "
                                     "Without an open device nothing loads, the functions of a named sound answer as "
-                                    "for an absent name, the global getters answer 0 and the setters change nothing."));
+                                    "for an absent name, the global getters answer 0 and the setters change nothing. "
+                                    "The device and its sounds are the process's, shared by every script state "
+                                    "([The device](../guide/sound.md#the-device))."));
 }

@@ -396,6 +396,9 @@ TEST_F(BspLevelTest, TexturesAreFoundAsJpgThenTgaAndFacesWithoutOneGo) {
   EXPECT_EQ(name(unlit.getTexture(0)), Path("tex/b.tga"));
   EXPECT_EQ(name(b.getTexture(1)), "level.bsp.lightmap.1");
   EXPECT_EQ(name(a.getTexture(1)), "level.bsp.lightmap.2");
+  // The mesh alone holds its lightmaps: no script finds them by name.
+  EXPECT_EQ(driver->findTexture("level.bsp.lightmap.1"), nullptr);
+  EXPECT_EQ(driver->findTexture("level.bsp.lightmap.2"), nullptr);
   EXPECT_EQ(unlit.getTexture(1), nullptr);
   EXPECT_EQ(a.MaterialType, video::EMT_LIGHTMAP_M4);
   EXPECT_EQ(unlit.MaterialType, video::EMT_SOLID);

@@ -7,6 +7,12 @@
 #include "platform/Clock.h"
 
 TEST(FrameRateCounter, RateOfTheFramesSoFarThenOfWholeWindows) {
+  // Frames paced by a timer of that period, the first at 0.
+  auto every = [](uint64_t period, int count) {
+    std::vector<uint64_t> frames;
+    for (int i = 0; i < count; ++i) frames.push_back(i * period);
+    return frames;
+  };
   struct Case {
     const char* what;
     std::vector<uint64_t> frames;
@@ -25,6 +31,10 @@ TEST(FrameRateCounter, RateOfTheFramesSoFarThenOfWholeWindows) {
       // After a full window the rate holds until the next window is full.
       {"slow frames after a window", {0, 750, 1500, 1510, 1520, 2000}, 2},
       {"the next window", {0, 750, 1500, 1510, 1520, 2000, 3000}, 3},
+      // The whole milliseconds of the timer's period: 60 frames a second
+      // asked give 16 ms, 62.5 frames; 144 give 6 ms, 166.7 frames.
+      {"every 16 ms", every(16, 200), 63},
+      {"every 6 ms", every(6, 500), 167},
   };
   for (const Case& c : cases) {
     CFrameRateCounter counter;

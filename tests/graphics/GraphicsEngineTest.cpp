@@ -44,7 +44,7 @@ TEST_F(DeviceTest, DriverNamesAreExactAndUnavailableOnesFailAsCreation) {
 }
 
 TEST_F(DeviceTest, FramesPerSecondGiveThePeriodWithinOneToAThousand) {
-  const std::pair<unsigned, int> periods[] = {{60, 16}, {50, 20}, {1000, 1}, {1, 1000}, {999, 1}};
+  const std::pair<unsigned, int> periods[] = {{60, 16}, {144, 6}, {50, 20}, {1000, 1}, {1, 1000}, {999, 1}};
   for (auto [fps, period] : periods) {
     ASSERT_TRUE(InitNull(640, 480, fps));
     EXPECT_EQ(period, engine->GetFramePeriod()) << fps;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "GraphicsTestSupport.h"
 #include "graphics/drawing/Material.h"
 #include "core/Q47Error.h"
+#include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
 #include "core/archive/TextArchive.h"
 
 namespace {
@@ -81,6 +85,64 @@ TEST(Materials, MaterialsInUseRoundTripWithoutTheirIndices) {
   EXPECT_EQ(0.125f, loaded[0].m_typeParam);
 }
 
+// Material 0 carries values whatever its type (a light's colours, a marker's
+// texture): changed, it is saved, in text and in binary, and reads back in
+// its place. Other materials not in use still go unsaved.
+TEST(Materials, AChangedFirstMaterialIsSavedWhateverItsType) {
+  struct Case {
+    const char* what;
+    void (*change)(CMaterial&);
+    std::string (*read)(CMaterial&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"texture 0", [](CMaterial& m) { m.m_textureNames[0].m_value = "marker.png"; },
+       [](CMaterial& m) { return m.m_textureNames[0].m_value; }, "marker.png"},
+      {"texture 1", [](CMaterial& m) { m.m_textureNames[1].m_value = "b.png"; },
+       [](CMaterial& m) { return m.m_textureNames[1].m_value; }, "b.png"},
+      {"ambient", [](CMaterial& m) { m.m_ambient = CColor(0.5f, 0, 0, 1); },
+       [](CMaterial& m) { return m.m_ambient.ToString(); }, "0.50 0.00 0.00 1.00"},
+      {"diffuse", [](CMaterial& m) { m.m_diffuse = CColor(1, 0, 0, 1); },
+       [](CMaterial& m) { return m.m_diffuse.ToString(); }, "1.00 0.00 0.00 1.00"},
+      {"emissive", [](CMaterial& m) { m.m_emissive = CColor(0, 0.25f, 0, 0); },
+       [](CMaterial& m) { return m.m_emissive.ToString(); }, "0.00 0.25 0.00 0.00"},
+      {"specular", [](CMaterial& m) { m.m_specular = CColor(0, 0, 1, 0); },
+       [](CMaterial& m) { return m.m_specular.ToString(); }, "0.00 0.00 1.00 0.00"},
+      {"shininess", [](CMaterial& m) { m.m_shininess = 3; },
+       [](CMaterial& m) { return std::to_string(m.m_shininess); }, "3.000000"},
+      {"parameter", [](CMaterial& m) { m.m_typeParam = 0.25f; },
+       [](CMaterial& m) { return std::to_string(m.m_typeParam); }, "0.250000"},
+  };
+  for (const bool text : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (text ? " in text" : " in binary"));
+      CMaterials materials;
+      materials.resize(3);
+      c.change(materials[0]);
+      c.change(materials[1]);
+      materials[2].m_type = 5;
+      const std::string path = PathOf("first.dat");
+      {
+        std::unique_ptr<CArchive> archive;
+        if (text)
+          archive = std::make_unique<CTextArchive>(path, true, "Q47MATERIALS", 1010, nullptr);
+        else
+          archive = std::make_unique<CBinaryArchive>(path, true, "Q47MATERIALS", 1010, nullptr);
+        ASSERT_TRUE(materials.Write(*archive));
+      }
+      CMaterials loaded;
+      {
+        CAutoArchive archive(path, false, "Q47MATERIALS", 1, nullptr);
+        ASSERT_TRUE(loaded.Read(archive));
+      }
+      ASSERT_EQ(2, loaded.size());
+      EXPECT_EQ(-1, loaded[0].m_type);
+      EXPECT_EQ(c.expected, c.read(loaded[0]));
+      EXPECT_EQ(5, loaded[1].m_type);
+    }
+  }
+}
+
 TEST(Materials, OlderRecordsHaveNoParameter) {
   const std::string material =
       "Material{ -Type 2 -Texture0 a -Texture1 b -Ambient 0 0 0 0 -Diffuse 1 1 1 1 -Emissive 0 0 0 0 "
@@ -92,27 +154,60 @@ TEST(Materials, OlderRecordsHaveNoParameter) {
   EXPECT_EQ(7.0f, loaded[1].m_shininess);
 }
 
-TEST(Materials, BadRecordsGiveClearErrors) {
+// A record that does not read, cut short or with a value that is no number,
+// fails with the archive's read error naming the file and the line, as a
+// missing key does: a load says the same of every malformed file.
+TEST(Materials, BadRecordsGiveTheArchivesReadError) {
+  const std::string head = "Materials{ Material{ -Type 1 -Texture0 a -Texture1 b ";
+  const std::string colours = "-Ambient 0 0 0 0 -Diffuse 1 1 1 1 -Emissive 0 0 0 0 -Specular 0 0 0 0 ";
   struct Case {
-    const char* record;
+    std::string record;
     const char* error;
   };
   const Case cases[] = {
-      {"Material{ -Type 1 }", ""},
-      {"Materials{ Material{ -Type x", "[CMaterial::Read] Failed to read the material type."},
-      {"Materials{ Material{ -Type 1 -Texture0 a -Texture1 b -Ambient 0 0 red 0",
-       "[CMaterial::Read] Invalid colour value after -Ambient"},
-      {"Materials{ Material{ -Type 1 -Texture0 a -Texture1 b -Ambient 0 0 0 0 -Diffuse 1 1 1 1 -Emissive 0 0 0 0 "
-       "-Specular 0 0 0 0 -Shininess 7 -Param 1",
-       ""},
+      {"Material{ -Type 1 }", "Expected:Materials{, Received:Material{"},
+      {"Materials{ Material{ -Type x", "Expected:a number after -Type, Received:x"},
+      {"Materials{ Material{ -Type", "Expected:a number after -Type, Received:"},
+      {"Materials{ Material{ -Type 1 -Texture0", "Expected:a name after -Texture0, Received:"},
+      {head + "-Ambient 0 0 red 0", "Expected:four numbers after -Ambient, Received:red"},
+      {head + "-Ambient 0 0 0 0 -Diffuse 1 1", "Expected:four numbers after -Diffuse, Received:"},
+      {head + colours + "-Shininess shiny", "Expected:a number after -Shininess, Received:shiny"},
+      {head + colours + "-Shininess 7 -Param", "Expected:a number after -Param, Received:"},
+      {head + colours + "-Shininess 7 -Param 1", "Expected:}, Received:"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
     CMaterials loaded;
     const std::string error = ErrorOf([&] { Load(loaded, c.record); });
-    EXPECT_FALSE(error.empty()) << c.record;
-    if (*c.error) {
-      EXPECT_EQ(c.error, error);
-    }
+    EXPECT_EQ(0u, error.find("Error reading:" + PathOf("materials_in.txt") + ", Line: 5, ")) << error;
+    const std::string tail = c.error;
+    EXPECT_EQ(tail, error.substr(error.size() - std::min(error.size(), tail.size())));
+  }
+}
+
+// The same in binary: a material cut anywhere is the archive's read error.
+// The list ends at whatever token follows its last material, so the record
+// is followed by another, as in an entity's.
+TEST(Materials, ABinaryRecordCutShortGivesTheArchivesReadError) {
+  CMaterials materials;
+  materials[0].m_type = 1;
+  materials[0].m_diffuse = CColor(1, 0, 0, 1);
+  const std::string path = PathOf("materials.bin");
+  {
+    CBinaryArchive archive(path, true, "Q47MATERIALS", 1010, nullptr);
+    ASSERT_TRUE(materials.Write(archive));
+    ASSERT_TRUE(archive.Write("-Model"));
+  }
+  const std::string whole = TestSupport::ReadFile(path);
+  for (size_t length = 0; length < whole.size(); ++length) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, length);
+    const std::string error = ErrorOf([&] {
+      CBinaryArchive archive(path, false, "Q47MATERIALS", 1, nullptr);
+      CMaterials loaded;
+      loaded.Read(archive);
+      archive.Expect("-Model");
+    });
+    EXPECT_EQ(0u, error.find("Error reading:" + path)) << length << " of " << whole.size() << ": " << error;
   }
 }
 

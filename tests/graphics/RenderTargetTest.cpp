@@ -71,16 +71,26 @@ TEST_F(RenderTargetTest, SizesAreScreenFractionsOrPixelsRoundedToPowersOfTwo) {
   }
 }
 
-TEST_F(RenderTargetTest, ReplacingAndRemovingTakeTheTextureOutOfTheDriver) {
+// A target's texture is never among the driver's named textures, where a
+// script's name would find it; the target holds it alone and lets it go.
+TEST_F(RenderTargetTest, ReplacingAndRemovingReleaseTheTextureThatNoNameFinds) {
   const int builtIn = engine->GetNumberOfLoadedTextures();
   ASSERT_TRUE(engine->CreateRenderTarget("a", CPoint2f(0.5f, 0.5f), "camera"));
+  video::ITexture* replaced = engine->GetRenderTarget("a").GetTexture();
+  replaced->grab();
   ASSERT_TRUE(engine->CreateRenderTarget("a", CPoint2f(0.25f, 0.25f), "camera"));
-  EXPECT_EQ(builtIn + 1, engine->GetNumberOfLoadedTextures());
+  EXPECT_EQ(1, replaced->getReferenceCount());
+  replaced->drop();
+  EXPECT_EQ(builtIn, engine->GetNumberOfLoadedTextures());
+  EXPECT_EQ(nullptr, Driver()->findTexture(engine->GetRenderTarget("a").GetTexture()->getName()));
   // A node still showing the target's texture must not keep a freed pointer.
   scene::ISceneNode* screen = Scene()->addCubeSceneNode();
-  engine->SetNodeMaterialTexture(screen, 0, 0, engine->GetRenderTarget("a").GetTexture());
+  video::ITexture* removed = engine->GetRenderTarget("a").GetTexture();
+  removed->grab();
+  engine->SetNodeMaterialTexture(screen, 0, 0, removed);
   engine->RemoveRenderTarget("a");
-  EXPECT_EQ(builtIn, engine->GetNumberOfLoadedTextures());
+  EXPECT_EQ(1, removed->getReferenceCount());
+  removed->drop();
   EXPECT_EQ(nullptr, screen->getMaterial(0).getTexture(0));
   EXPECT_FALSE(engine->RenderTargetExists("a"));
   engine->RemoveRenderTarget("a");

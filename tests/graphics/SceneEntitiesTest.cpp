@@ -247,6 +247,45 @@ TEST_F(SceneEntitiesTest, LightRadiusAndTypeFollowScaleAndType) {
   EXPECT_FLOAT_EQ(3.0f, node->getLightData().Radius);
 }
 
+// A light's colours are material 0's ambient, diffuse and specular colours,
+// through 8 bits: each reaches the added light as it is set, and a refresh
+// or an Add of a copy gives the light what its material holds.
+TEST_F(SceneEntitiesTest, LightColoursReachTheLightWheneverTheyAreSet) {
+  Entity<CGraphicalLight> light;
+  engine->Add(&light);
+  auto* node = static_cast<scene::ILightSceneNode*>(light.GetNode());
+  ASSERT_NE(nullptr, node);
+  const video::SLight& data = node->getLightData();
+  const CColor color(1, 0.5f, 0.25f, 1);
+  const float half = 127.0f / 255.0f, quarter = 63.0f / 255.0f;
+  light.SetAmbientColor(color, 0);
+  EXPECT_FLOAT_EQ(half, data.AmbientColor.g);
+  light.SetDiffuseColor(color, 0);
+  EXPECT_FLOAT_EQ(quarter, data.DiffuseColor.b);
+  light.SetSpecularColor(color, 0);
+  EXPECT_FLOAT_EQ(1.0f, data.SpecularColor.r);
+  EXPECT_FLOAT_EQ(half, data.SpecularColor.g);
+  // Emissive light is no light's; another material is not the light's.
+  light.SetEmissiveColor(CColor(0, 0, 0, 0), 0);
+  light.GetMaterials().resize(2);
+  light.SetDiffuseColor(CColor(0, 0, 0, 0), 1);
+  EXPECT_FLOAT_EQ(1.0f, data.DiffuseColor.r);
+  EXPECT_FLOAT_EQ(quarter, data.DiffuseColor.b);
+
+  light.GetMaterials()[0].m_diffuse = CColor(0, 1, 0, 1);
+  EXPECT_TRUE(light.Refresh());
+  EXPECT_FLOAT_EQ(0.0f, data.DiffuseColor.r);
+  EXPECT_FLOAT_EQ(1.0f, data.DiffuseColor.g);
+
+  Entity<CGraphicalLight> copy(light);
+  engine->Add(&copy);
+  auto* copied = static_cast<scene::ILightSceneNode*>(copy.GetNode());
+  ASSERT_NE(nullptr, copied);
+  EXPECT_NE(node, copied);
+  EXPECT_FLOAT_EQ(1.0f, copied->getLightData().DiffuseColor.g);
+  EXPECT_FLOAT_EQ(half, copied->getLightData().AmbientColor.g);
+}
+
 TEST_F(SceneEntitiesTest, BillboardSizeIsScaleXByZ) {
   Entity<CGraphicalBillboard> billboard;
   billboard.SetScale(CVector3f(4, 9, 2));

@@ -53,9 +53,9 @@ if(TARGET q47host)
                  "ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0")
   endif()
   # The guide's frame loop opens its first window on OPENGL, and the made
-  # textures are read on OPENGL too, whose compiled shader code no leak check
-  # can follow.
-  foreach(opengl_script guide_frame_loop made_textures)
+  # textures and the light colours are read on OPENGL too, whose compiled
+  # shader code no leak check can follow.
+  foreach(opengl_script guide_frame_loop made_textures light_colours lighting)
     if(TEST graphics/xvfb_${opengl_script})
       set_property(TEST graphics/xvfb_${opengl_script} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
     endif()

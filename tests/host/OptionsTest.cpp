@@ -12,6 +12,7 @@
 #include "host/app/Options.h"
 #include "core/Q47Error.h"
 #include "core/archive/TranslationHook.h"
+#include "support/OpenWatch.h"
 #include "support/TempDirectoryTest.h"
 #include "support/TestFiles.h"
 
@@ -119,6 +120,30 @@ TEST_F(OptionsFileTest, RefusedSaveKeepsTheOldFile) {
   // The binary format takes any value, and replaces the file.
   EXPECT_TRUE(options.Save(Path("settings"), false));
   EXPECT_NE(ReadFile("settings"), savedOptions);
+}
+
+// Every save of a record file (options, translations, key maps, GUI files,
+// worlds, entities, scenarios) writes the file it made beside the old one
+// through what it made it with: opened again by its name, that name could
+// lead to a pipe (which an open for writing waits on) or a link that another
+// program put there meanwhile.
+TEST_F(OptionsFileTest, ASaveOpensTheFileBesideOnlyToMakeIt) {
+  COptions options;
+  options.Set("[Game][Name]", "My Game");
+  for (bool asText : {true, false}) {
+    SCOPED_TRACE(asText ? "text" : "binary");
+    WriteFile("settings.q47cfg", "old");
+    bool saved = false;
+    const int opens =
+        TestSupport::CountOpens(m_root, "settings.q47cfg.saving", [&] { saved = options.Save(Path("settings.q47cfg"), asText); });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(opens, 1);
+    COptions loaded;
+    std::string name;
+    ASSERT_TRUE(loaded.Load(Path("settings.q47cfg")));
+    EXPECT_TRUE(loaded.Get("[Game][Name]", name));
+    EXPECT_EQ(name, "My Game");
+  }
 }
 
 TEST_F(OptionsFileTest, LoadingChecksTheTypeTag) {

@@ -85,15 +85,16 @@ SCRIPT
 # and the thread it makes call threads on) and calls a host function from a
 # coroutine it has just made (the host wraps the coroutine). Each fails with
 # "not enough memory" or works, and creating threads works again once enough
-# has come back. The thread's script file does not exist, so that no script
-# loads in the new state: a load that fails there is the script manager's
-# error, which no pcall catches. The pieces differ from each other at their
+# has come back. The thread's script file is empty, so that nothing but its
+# load runs in the new state; a load that finds no memory is a memory error
+# too. The pieces differ from each other at their
 # start and throughout (the string table hashes every 126th character of
 # such a long string), filling them makes no garbage, and small tables take
 # what they leave: the first step gives back one piece and nothing more, so
 # that the first states fail as they begin. An error outside the steps' pcalls
 # (the stack of the loop, which cannot grow) ends one pass of the loop; the
 # next goes on.
+: > empty_script.q47script
 cat > create_sweep.q47script <<'SCRIPT'
 local blocks = {}
 for i = 1, 64 do blocks[i] = string.rep(string.char(47 + i), 4000) end
@@ -110,7 +111,7 @@ local sweep = function()
   while pieces ~= nil and made < 3 do
     pieces = pieces[1]
     collectgarbage()
-    if pcall(create, app, names[math.mod(n, 4) + 1], "no_such_script.q47script", 0, nil, "") then
+    if pcall(create, app, names[math.mod(n, 4) + 1], "empty_script.q47script", 0, nil, "") then
       if failed then made = made + 1 end
     else
       failed = true

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <cryptopp/integer.h>
 #include <cryptopp/osrng.h>
@@ -20,6 +25,7 @@
 #include "modules/BoundedStringSink.h"
 #include "modules/CryptoFailure.h"
 #include "modules/MD5MAC.h"
+#include "support/OpenWatch.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -217,6 +223,51 @@ TEST_F(CryptoFileTest, OutputIsReplacedOnlyByAWholeRun) {
   EXPECT_TRUE(std::filesystem::is_directory(output + ".saving"));
   EXPECT_EQ("another program's", TestSupport::ReadFile(output + ".saving2"));
   EXPECT_FALSE(std::filesystem::exists(output + ".saving3"));
+}
+
+// The output is written through the file made beside it, never opened again
+// by its name (another program may have put a pipe or a link there
+// meanwhile); an input that is no plain file (a pipe nobody writes, a
+// device) is refused at once, never waited on nor read.
+TEST_F(CryptoFileTest, FilesAreOpenedOnlyAsWhatTheyAre) {
+  WriteFile("plain", "plain content");
+  for (bool compress : {true, false}) {
+    SCOPED_TRACE(compress ? "compress" : "decompress");
+    const std::string input = compress ? Path("plain") : Path("packed.z");
+    const std::string output = compress ? Path("packed.z") : Path("unpacked");
+    const std::string name = compress ? "packed.z.saving" : "unpacked.saving";
+    bool done = false;
+    const int opens = TestSupport::CountOpens(m_root, name, [&] {
+      done = compress ? crypto().compressFileZLIB(input.c_str(), output.c_str())
+                      : crypto().decompressFileZLIB(input.c_str(), output.c_str());
+    });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(opens, 1);
+  }
+  EXPECT_EQ("plain content", ReadFile("unpacked"));
+
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0666), 0);
+  std::vector<std::string> inputs = {"pipe", "."};
+  if (geteuid() == 0) {
+    // A null device of the test's own, which reads as empty.
+    ASSERT_EQ(mknod(Path("device").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    inputs.push_back("device");
+  }
+  for (const std::string& input : inputs) {
+    for (bool compress : {true, false}) {
+      SCOPED_TRACE(input + (compress ? ", compress" : ", decompress"));
+      WriteFile("out", "old");
+      const std::string error = CryptoTest::ErrorOf([&] {
+        if (compress)
+          crypto().compressFileZLIB(Path(input).c_str(), Path("out").c_str());
+        else
+          crypto().decompressFileZLIB(Path(input).c_str(), Path("out").c_str());
+      });
+      EXPECT_EQ("[Cryptographic ERROR] FileStore: error opening file for reading: " + Path(input), error);
+      EXPECT_EQ("old", ReadFile("out"));
+      EXPECT_FALSE(std::filesystem::exists(Path("out.saving")));
+    }
+  }
 }
 
 template <class Key>

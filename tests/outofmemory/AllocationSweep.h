@@ -5,10 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <new>
 
 #include "FailingAllocation.h"
+
+// The process's open file descriptors: what a round must not keep.
+inline long OpenDescriptors() {
+  long count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
 
 struct FailedAttempt {
   bool failed;  // an allocation failed

@@ -3,26 +3,16 @@
 // lost would hold a descriptor for the rest of the process.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <new>
 #include <vector>
 
-#include "FailingAllocation.h"
+#include "AllocationSweep.h"
 #include "platform/DirectoryTree.h"
 #include "platform/FileSystem.h"
 #include "support/TempDirectoryTest.h"
 
 namespace {
-
-long OpenDescriptors() {
-  long count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
 
 class DirectoryWalkOutOfMemory : public TempDirectoryTest {
  protected:

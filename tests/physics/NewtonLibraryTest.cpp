@@ -359,6 +359,23 @@ TEST_F(NewtonLibraryTest, EulerAnglesInvertTheGraphicsRotation) {
   NewtonGetEulerAngle(gimbal.pointer(), angles);
   NewtonSetEulerAngle(angles, rebuilt);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(rebuilt[i], gimbal[i], 1e-4f);
+  // Matrices a step left there: turned about y by -90 and then about the
+  // world's z, with a first row a hair short of unit length; and turns a
+  // little off that axis, their small elements carrying the float's noise.
+  const float stepped[16] = {0, 0, 0.99999994f, 0, 0.316818f, 0.948486f, 2.98023e-8f, 0,
+                             -0.948486f, 0.316818f, 0, 0, 0, 0, 0, 1};
+  NewtonGetEulerAngle(stepped, angles);
+  NewtonSetEulerAngle(angles, rebuilt);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(rebuilt[i], stepped[i], 1e-3f) << i;
+  for (float off : {1e-5f, 1e-4f, 3e-4f, 1e-3f}) {
+    const float turned[3] = {0.3f, 1.5707964f - off, -0.7f};
+    float m[16];
+    NewtonSetEulerAngle(turned, m);
+    for (int i : {0, 1, 6, 10}) m[i] += 6e-8f;
+    NewtonGetEulerAngle(m, angles);
+    NewtonSetEulerAngle(angles, rebuilt);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(rebuilt[i], m[i], 1e-3f) << off << " " << i;
+  }
 }
 
 TEST_F(NewtonLibraryTest, InertiaPerUnitMassAndCentreOfMassOfEachShape) {

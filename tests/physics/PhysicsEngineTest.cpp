@@ -2,6 +2,9 @@
 // entities, the force callback, records, collision caches and queries.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -502,5 +505,46 @@ TEST_F(PhysicsEngineTest, StaticBodyCacheSavesAndIsUsedInsteadOfTheMesh) {
   CTestEntity damaged("floor-2", CEntityType::Terrain, CVector3f(10, 1, 10));
   Add(damaged, 1000.0f, CVector3f());
   EXPECT_EQ(damaged.m_meshQueries, 1);
+  std::filesystem::current_path(saved);
+}
+
+// A cache is written as every save is, beside its file and renamed into
+// place through the file made there: a pipe or a device at its name is
+// refused at once and stays (a save opened the pipe and waited for a reader
+// for ever, holding the physics lock, and removed a device that refused the
+// bytes), a link is written through. A cache that is no plain file (a pipe)
+// is passed over at once as a damaged one is, never waited on.
+TEST_F(PhysicsEngineTest, ACacheIsSavedBesideItsFileAndReadOnlyFromAPlainFile) {
+  const std::string folder = Scratch("cache-kinds");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  CTestEntity floor("floor-1", CEntityType::Terrain, CVector3f(10, 1, 10));
+  Add(floor, 1000.0f, CVector3f());
+  const std::string file = folder + "/floor-1.q47physicscache";
+  ASSERT_EQ(mkfifo(file.c_str(), 0666), 0);
+  EXPECT_FALSE(floor.SaveCollisionCache(folder));
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
+  if (geteuid() == 0) {
+    // A device of the test's own that refuses every byte ("full").
+    std::filesystem::remove(file);
+    ASSERT_EQ(mknod(file.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    EXPECT_FALSE(floor.SaveCollisionCache(folder));
+    EXPECT_TRUE(std::filesystem::is_character_file(file));
+  }
+  std::filesystem::remove(file);
+  TestSupport::WriteFile(folder + "/kept", "old");
+  std::filesystem::create_symlink("kept", file);
+  EXPECT_TRUE(floor.SaveCollisionCache(folder));
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_NE(ReadFile(folder + "/kept"), "old");
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos) << entry.path();
+
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  ASSERT_EQ(mkfifo("floor-2.q47physicscache", 0666), 0);
+  CTestEntity piped("floor-2", CEntityType::Terrain, CVector3f(10, 1, 10));
+  Add(piped, 1000.0f, CVector3f());
+  EXPECT_EQ(piped.m_meshQueries, 1);
   std::filesystem::current_path(saved);
 }

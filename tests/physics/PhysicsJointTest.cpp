@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/archive/AutoArchive.h"
+#include "core/archive/BinaryArchive.h"
 #include "core/archive/TextArchive.h"
 #include "core/Q47Error.h"
 #include "physics/CustomJoints.h"
@@ -310,25 +311,33 @@ TEST_F(JointTest, JointRecordMatchesTheFixtureAndReadsBackAsAPlaceholder) {
     CTextArchive archive(path, true, "Q47PHYSICSENGINE", 1010, nullptr);
     ASSERT_TRUE(engine->Write(archive));
   }
+  // Where it was made, and motorised, the joint's record is the plain one.
   const std::string fixture = TestSupport::DataPath("physics/fixtures/joint.txt");
   EXPECT_EQ(TestSupport::ReadFile(path), TestSupport::ReadFile(fixture));
 
   // Read over the live joint: it is replaced by a placeholder, its library
   // joint gone with it. The placeholder writes the record it read: the
-  // child's frame the joint was made with where the file has one, none
-  // where a file written before records had it has none.
-  for (const char* name : {"joint.txt", "joint_without_frame.txt"}) {
-    SCOPED_TRACE(name);
-    const std::string read = TestSupport::DataPath(std::string("physics/fixtures/") + name);
+  // child's frame where the record keeps one its joint uses, none where the
+  // file has none, or has one the joint would not read (a motorised hinge's:
+  // its limits no longer act).
+  struct Case {
+    const char* read;
+    const char* written;
+  };
+  for (const Case& c : {Case{"joint_with_frame.txt", "joint_with_frame.txt"}, Case{"joint.txt", "joint.txt"},
+                        Case{"joint_motorised_with_frame.txt", "joint.txt"}}) {
+    SCOPED_TRACE(c.read);
     {
-      CAutoArchive archive(read, false, "Q47PHYSICSENGINE", 1, nullptr);
+      CAutoArchive archive(TestSupport::DataPath(std::string("physics/fixtures/") + c.read), false,
+                           "Q47PHYSICSENGINE", 1, nullptr);
       ASSERT_TRUE(engine->Read(archive));
     }
     {
       CTextArchive archive(path, true, "Q47PHYSICSENGINE", 1010, nullptr);
       ASSERT_TRUE(engine->Write(archive));
     }
-    EXPECT_EQ(TestSupport::ReadFile(path), TestSupport::ReadFile(read));
+    EXPECT_EQ(TestSupport::ReadFile(path),
+              TestSupport::ReadFile(TestSupport::DataPath(std::string("physics/fixtures/") + c.written)));
   }
   CPhysicsEngine::CJoint* placeholder = engine->GetJoint("hinge-1");
   EXPECT_EQ(placeholder->GetLibraryJoint(), nullptr);
@@ -344,6 +353,86 @@ TEST_F(JointTest, JointRecordMatchesTheFixtureAndReadsBackAsAPlaceholder) {
     EXPECT_TRUE(engine->RecreateAllJoints());
   }
   EXPECT_FALSE(engine->JointExists("hinge-1"));
+}
+
+// A binary record is the text record's values, each with its type: a hinge
+// where it was made has the sixteen keys and nothing more; turned on its
+// limits, its record ends with the child's frame and its angle.
+TEST_F(JointTest, BinaryRecordHoldsTheTypedValuesOfTheTextRecord) {
+  CTestEntity door("door-1");
+  Add(door, 1.0f, CVector3f(1, 0, 0));
+  door.SetThresholds(0, 0, 1);
+  ASSERT_TRUE(engine->CreateJointHingeLimited("hinge-1", CVector3f(), CVector3f(0, 1, 0), &door, nullptr, -30, 45));
+  CPhysicsEngine::CJoint* joint = engine->GetJoint("hinge-1");
+  const std::string path = TestSupport::ScratchPath("joint.bin");
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "where it was made");
+    if (turned) {
+      door.SetConstantTorque(CVector3f(0, -20, 0));
+      Steps(50);
+    }
+    {
+      CBinaryArchive archive(path, true, "", 0, nullptr);
+      ASSERT_TRUE(joint->Write(archive));
+    }
+    CBinaryArchive archive(path, false, "", 0, nullptr);
+    std::string text;
+    long type = -1;
+    bool flag = true;
+    float value = 0;
+    archive.Expect("Joint{");
+    archive.Expect("-Id");
+    ASSERT_TRUE(archive.Read(text));
+    EXPECT_EQ(text, "hinge-1");
+    archive.Expect("-Type");
+    ASSERT_TRUE(archive.Read(type));
+    EXPECT_EQ(type, 0);
+    for (const char* key : {"-Pivot", "-PinChild", "-PinParent"}) {
+      archive.Expect(key);
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(archive.Read(value));
+    }
+    EXPECT_EQ(value, 0.0f);
+    for (const char* key : {"-ChildId", "-ParentId"}) {
+      archive.Expect(key);
+      ASSERT_TRUE(archive.Read(text));
+    }
+    EXPECT_EQ(text, "");
+    archive.Expect("-LimitsEnabled");
+    ASSERT_TRUE(archive.Read(flag));
+    EXPECT_TRUE(flag);
+    archive.Expect("-MinLimit");
+    ASSERT_TRUE(archive.Read(value));
+    EXPECT_NEAR(value, -0.5235988f, 1e-6f);
+    archive.Expect("-MaxLimit");
+    ASSERT_TRUE(archive.Read(value));
+    archive.Expect("-Dir");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(archive.Read(value));
+    archive.Expect("-GearRatio");
+    ASSERT_TRUE(archive.Read(value));
+    archive.Expect("-MotorEnabled");
+    ASSERT_TRUE(archive.Read(flag));
+    EXPECT_FALSE(flag);
+    archive.Expect("-AngularAcceleration");
+    ASSERT_TRUE(archive.Read(value));
+    archive.Expect("-AngularDamping");
+    ASSERT_TRUE(archive.Read(value));
+    if (turned) {
+      archive.Expect("-ChildFrame");
+      for (int i = 0; i < 16; ++i) ASSERT_TRUE(archive.Read(value));
+      EXPECT_EQ(value, 1.0f);
+      archive.Expect("-Angle");
+      ASSERT_TRUE(archive.Read(value));
+      EXPECT_NEAR(value, 0.785398f, 0.01f);
+    }
+    archive.Expect("}");
+    // Nothing follows: the next value is the end of the file.
+    try {
+      archive.Read(text);
+      ADD_FAILURE() << "a value after the record";
+    } catch (const CQ47Error& error) {
+      EXPECT_NE(std::string(error.what()).find("Received:-1"), std::string::npos) << error.what();
+    }
+  }
 }
 
 TEST_F(JointTest, SceneWithJointsRepeatsBitForBit) {

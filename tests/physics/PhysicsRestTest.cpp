@@ -112,9 +112,10 @@ TEST(PhysicsRestTest, BoxesDroppedFlatRestWhereTheyLandAtEveryUpdate) {
   // longest of which simulates 10 s in substeps as short as ever.
   const Case cases[] = {{10, 100}, {30, 33},  {60, 16},   {100, 10},       {60, 7},
                         {60, 45},  {60, 250}, {60, 1000}, {10, 10000000}, {100, 10000000}};
-  // One box centred on the triangles' shared edge, four off it.
-  const std::vector<CVector3f> dropped = {CVector3f(-6, 3, -3), CVector3f(-3, 3, -1.5f), CVector3f(0, 3, 0),
-                                          CVector3f(3, 3.2f, -4), CVector3f(6, 3.4f, 2)};
+  // One box centred on the triangles' shared edge, one across it off its
+  // centre, four off it.
+  const std::vector<CVector3f> dropped = {CVector3f(-6, 3, -3),    CVector3f(-3, 3, -1.5f), CVector3f(0, 3, 0),
+                                          CVector3f(3, 3.2f, -4), CVector3f(6, 3.4f, 2),   CVector3f(3, 3, 3.4f)};
   for (EFloor floor : {EFloor::kTriangles, EFloor::kBox})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(floor == EFloor::kTriangles ? "two triangles" : "box") + ", rate " +

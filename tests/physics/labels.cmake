@@ -22,3 +22,6 @@ q47_label_tests(thread q47host "^physics/fast_bodies_threads$")
 # A script thread saves the world while the physics thread steps a limited
 # flipper that frames drive and rescale.
 q47_label_tests(thread q47host "^physics/joint_limits_saved_by_thread$")
+# A script thread and a frame listener save the world while the physics
+# thread steps joints of every kind that frames drive, move and turn.
+q47_label_tests(thread q47host "^physics/joint_saves_under_threads$")

@@ -7,6 +7,8 @@ foreach(s ${physics_scripts})
     set_tests_properties(physics/${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   endif()
 endforeach()
+# Collision caches written beside their file, again as an unprivileged user.
+q47_gtest_as_user(physics/collision_caches_as_user test_physics "PhysicsEngineTest.*Cache*")
 # The library layer's own tests reach Bullet beside it.
 target_link_libraries(test_physics PRIVATE PkgConfig::Q47_BULLET)
 # q47physics:init after memory has run out, in the main state and in a script
@@ -27,3 +29,12 @@ if(TARGET q47host AND NOT Q47_SANITIZE AND NOT Q47_TSAN)
   set_tests_properties(physics/changes_out_of_memory PROPERTIES TIMEOUT 1000
                        ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
 endif()
+# Stacks kept awake for a minute of simulated time, stepped by hand: the
+# column's 60,000 updates at 1,000 steps a second and the towers' 204 bodies
+# cost some 15 and 25 s of processor time in the release build, 2 and 2.5
+# minutes in the sanitizers' trees.
+foreach(name stack_column stack_towers)
+  if(TEST physics/${name})
+    set_tests_properties(physics/${name} PROPERTIES TIMEOUT 1200)
+  endif()
+endforeach()

@@ -2,19 +2,27 @@
 // directly: the PATH search and moves between file systems.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileProperties.h"
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
+#include "support/OtherUser.h"
 #include "support/ScratchFolder.h"
 #include "support/TestFiles.h"
 
@@ -30,7 +38,11 @@ class ExtensionFileSystemTest : public ::testing::Test, protected TestSupport::C
     savedPath = path ? path : "";
   }
   void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
-  static void Write(const fs::path& file, const std::string& text) { TestSupport::WriteFile(file.string(), text); }
+  // Makes the folders on the way too.
+  static void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    TestSupport::WriteFile(file.string(), text);
+  }
 
   const fs::path root{m_root};
   std::string savedPath;
@@ -201,6 +213,237 @@ TEST_F(CrossFileSystemMoveTest, TheWorkingFolderStaysWhereItIs) {
   EXPECT_FALSE(fs::exists(other / "tree"));
   EXPECT_FALSE(fs::exists(other / "sub"));
   EXPECT_TRUE(fs::exists(root / "tree" / "sub" / "deeper" / "c.txt"));
+}
+
+// Files a program adds to the folder while the copy runs are never copied
+// (the copy lists each folder once) and stay where they were: the removal
+// takes out only what was copied, and the move answers false then, leaving
+// the copy whole.
+TEST_F(CrossFileSystemMoveTest, FilesAddedMeanwhileStayInTheSource) {
+  const fs::path tree = root / "tree";
+  for (int i = 0; i < 200; ++i) Write(tree / ("d" + std::to_string(i)) / "f", std::string(65536, 'a' + i % 26));
+  std::atomic<bool> done{false};
+  std::vector<std::string> added;
+  std::thread adder([&] {
+    // The copy has listed the top folder once the target is there.
+    while (!done && !fs::exists(other / "tree")) std::this_thread::yield();
+    for (int i = 0; !done; ++i) {
+      const std::string name = "new" + std::to_string(i);
+      const int made = open((tree / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (made < 0) break;  // the folder went
+      close(made);
+      added.push_back(name);
+    }
+  });
+  const bool moved = Platform::MovePath(tree.string(), (other / "tree").string());
+  done = true;
+  adder.join();
+  EXPECT_EQ(moved, added.empty());
+  for (const std::string& name : added) EXPECT_TRUE(fs::exists(tree / name)) << name << " was lost";
+  for (int i = 0; i < 200; ++i) {
+    const std::string folder = "d" + std::to_string(i);
+    EXPECT_EQ(TestSupport::ReadFile((other / "tree" / folder / "f").string()), std::string(65536, 'a' + i % 26));
+    EXPECT_FALSE(fs::exists(tree / folder));
+  }
+}
+
+// Two processes move one folder to two places at once: one of them moves it
+// whole, the other answers false and leaves nothing where it would have put
+// it.
+TEST_F(CrossFileSystemMoveTest, TwoProcessesMovingOneFolderGoOneAtATime) {
+  const fs::path tree = root / "tree";
+  int whole = 0;
+  const int kRounds = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int i = 0; i < 40; ++i) Write(tree / ("d" + std::to_string(i)) / "f", std::string(20000, 'a' + i % 26));
+    const std::vector<std::string> before = Describe(tree);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t movers[2];
+    for (int i = 0; i < 2; ++i) {
+      movers[i] = fork();
+      ASSERT_GE(movers[i], 0);
+      if (movers[i] == 0) {
+        close(go[1]);
+        char byte;
+        // Both start when the parent closes its end.
+        const ssize_t got = read(go[0], &byte, 1);
+        static_cast<void>(got);
+        _exit(Platform::MovePath(tree.string(), (other / ("to" + std::to_string(i))).string()) ? 0 : 1);
+      }
+    }
+    close(go[0]);
+    close(go[1]);
+    int answers[2];
+    for (int i = 0; i < 2; ++i) {
+      int status = 0;
+      waitpid(movers[i], &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      answers[i] = WEXITSTATUS(status) == 0;
+    }
+    EXPECT_NE(answers[0], answers[1]);
+    const int winner = answers[0] ? 0 : 1;
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_EQ(Describe(other / ("to" + std::to_string(winner))), before);
+    EXPECT_FALSE(fs::exists(other / ("to" + std::to_string(1 - winner))));
+    if (answers[0] != answers[1] && !fs::exists(other / ("to" + std::to_string(1 - winner)))) ++whole;
+    std::error_code ignored;
+    fs::remove_all(other / "to0", ignored);
+    fs::remove_all(other / "to1", ignored);
+    fs::remove_all(tree, ignored);
+  }
+  EXPECT_EQ(whole, kRounds);
+}
+
+// What the removal could not take out is found before the copy ends: the
+// move answers false with nothing changed. A sticky folder lets only the
+// owner of an entry, or of the folder, take it out (an unprivileged user's
+// move meets root's entries); an immutable file lets nobody.
+TEST_F(CrossFileSystemMoveTest, WhatCouldNotBeRemovedIsRefusedBeforeTheCopy) {
+  if (!TestSupport::IsRoot()) {
+    std::cout << "these cases need root to make another user's entries: skipped\n";
+    return;
+  }
+  const auto nobody = TestSupport::kUnprivilegedId;
+  chmod(root.c_str(), 0755);
+  chown(other.c_str(), nobody, nobody);
+  if (!TestSupport::UnprivilegedUserMayWriteIn(other.string()) ||
+      TestSupport::AsUnprivilegedUser([&] { return std::string(access(root.c_str(), X_OK) == 0 ? "yes" : "no"); }) !=
+          "yes") {
+    std::cout << "the unprivileged user cannot reach the scratch folders: skipped\n";
+    return;
+  }
+  struct Case {
+    const char* what;
+    bool asUser;
+    std::function<void(const fs::path& tree)> make;
+    std::function<void(const fs::path& tree)> undo;
+  };
+  const Case cases[] = {
+      {"a sticky folder in the tree holding root's file", true,
+       [&](const fs::path& tree) {
+         fs::create_directory(tree / "sticky");
+         chmod((tree / "sticky").c_str(), 01777);
+         Write(tree / "sticky" / "roots", "root's");
+         Write(tree / "sticky" / "z-users", "the user's");
+         chown((tree / "sticky" / "z-users").c_str(), nobody, nobody);
+       },
+       [](const fs::path&) {}},
+      {"root's folder in a sticky folder", true,
+       [&](const fs::path& tree) {
+         chown(tree.c_str(), 0, 0);
+         chmod(tree.c_str(), 0777);
+         chmod(tree.parent_path().c_str(), 01777);
+         chown(tree.parent_path().c_str(), 0, 0);
+       },
+       [](const fs::path& tree) { chmod(tree.parent_path().c_str(), 0755); }},
+      {"an immutable file", false,
+       [&](const fs::path& tree) {
+         Write(tree / "sub" / "fixed", "fixed");
+         const int file = open((tree / "sub" / "fixed").c_str(), O_RDONLY);
+         int flags = FS_IMMUTABLE_FL;
+         if (ioctl(file, FS_IOC_SETFLAGS, &flags) != 0) std::cout << "no immutable files here: case skipped\n";
+         close(file);
+       },
+       [](const fs::path& tree) {
+         const int file = open((tree / "sub" / "fixed").c_str(), O_RDONLY);
+         int flags = 0;
+         ioctl(file, FS_IOC_SETFLAGS, &flags);
+         close(file);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path holder = root / "holder", tree = holder / "tree";
+    fs::create_directories(holder);
+    MakeTree(tree);
+    for (const auto& entry : fs::recursive_directory_iterator(holder))
+      lchown(entry.path().c_str(), nobody, nobody);
+    chown(holder.c_str(), nobody, nobody);
+    c.make(tree);
+    const std::vector<std::string> before = Describe(tree);
+    const auto move = [&] {
+      return std::string(Platform::MovePath(tree.string(), (other / "tree").string()) ? "moved" : "not moved");
+    };
+    EXPECT_EQ(c.asUser ? TestSupport::AsUnprivilegedUser(move) : move(), "not moved");
+    EXPECT_EQ(Describe(tree), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(other / "tree")));
+    c.undo(tree);
+    std::error_code ignored;
+    fs::remove_all(holder, ignored);
+    fs::remove_all(other / "tree", ignored);
+  }
+}
+
+// A file with two names in the folder goes under both: taking out one name
+// changes what the other's file tells of itself, but not its contents.
+TEST_F(CrossFileSystemMoveTest, AFileWithTwoNamesMovesUnderBoth) {
+  Write(root / "tree" / "a.txt", "alpha");
+  fs::create_hard_link(root / "tree" / "a.txt", root / "tree" / "b.txt");
+  ASSERT_TRUE(Platform::MovePath((root / "tree").string(), (other / "tree").string()));
+  EXPECT_FALSE(fs::exists(root / "tree"));
+  EXPECT_EQ(TestSupport::ReadFile((other / "tree" / "a.txt").string()), "alpha");
+  EXPECT_EQ(TestSupport::ReadFile((other / "tree" / "b.txt").string()), "alpha");
+}
+
+// A name ending in "/." or "/.." is refused, and so is a link to a folder
+// named with a "/" at its end, whether the target is on the same file system
+// or on another: the link stays a link and the folder stays where it was.
+// A folder named with a "/" at its end moves.
+TEST_F(CrossFileSystemMoveTest, NamesEndingInADotAnswerAsARenameDoes) {
+  MakeTree(root / "tree");
+  fs::create_directory_symlink("tree", root / "link");
+  const std::vector<std::string> before = Describe(root / "tree");
+  for (const fs::path& place : {root, other}) {
+    for (const char* name : {"link/.", "link/", "tree/.", "tree/..", "tree/a.txt/", "link/sub/.."}) {
+      SCOPED_TRACE((place / name).string());
+      EXPECT_FALSE(Platform::MovePath((root / name).string(), (place / "moved").string()));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(place / "moved")));
+      EXPECT_TRUE(fs::is_symlink(root / "link"));
+      EXPECT_EQ(Describe(root / "link/"), before);
+    }
+    EXPECT_FALSE(Platform::MovePath((root / "tree/a.txt").string(), (place / "moved/").string()));
+    ASSERT_TRUE(Platform::MovePath((root / "tree/").string(), (place / "moved").string()));
+    ASSERT_TRUE(Platform::MovePath((place / "moved").string(), (root / "tree").string()));
+  }
+}
+
+// What is mounted inside the folder is refused before the copy, a folder or
+// file of the same file system mounted there again (a bind mount) too: the
+// removal would empty that folder where it really lies, outside the folder
+// moved, and then fail. The folder mounted, and its source, stay as they
+// were.
+TEST_F(CrossFileSystemMoveTest, WhatIsMountedInsideIsRefusedBeforeTheCopy) {
+  const fs::path tree = root / "tree", elsewhere = root / "elsewhere";
+  const struct {
+    const char* what;
+    fs::path source, mountedAt;
+  } cases[] = {
+      {"a folder", elsewhere, tree / "sub" / "deeper"},
+      {"a file", elsewhere / "kept.txt", tree / "a.txt"},
+      {"the folder itself", elsewhere, tree},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeTree(tree);
+    Write(elsewhere / "kept.txt", "kept");
+    if (mount(c.source.c_str(), c.mountedAt.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      std::cout << "no bind mount here (" << c.what << "): skipped\n";
+    } else {
+      const std::vector<std::string> before = Describe(tree), outside = Describe(elsewhere);
+      const bool moved = Platform::MovePath(tree.string(), (other / "tree").string());
+      EXPECT_FALSE(moved);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(other / "tree")));
+      EXPECT_EQ(Describe(tree), before);
+      EXPECT_EQ(umount2(c.mountedAt.c_str(), MNT_DETACH), 0);
+      EXPECT_EQ(Describe(elsewhere), outside);
+    }
+    std::error_code ignored;
+    fs::remove_all(other / "tree", ignored);
+    fs::remove_all(tree, ignored);
+    fs::remove_all(elsewhere, ignored);
+  }
 }
 
 }  // namespace

@@ -153,6 +153,35 @@ TEST(ApiReferenceTest, PagesGiveTheSignaturesTypesAndTheRowsTexts) {
   EXPECT_NE(pages.at("README.md").find("| [sample](sample.md) | A sample. |"), std::string::npos);
 }
 
+// A row's text and a module's paragraph may link to the guide: the links come
+// through whole, also where the index keeps a paragraph's first sentence only.
+TEST(ApiReferenceTest, LinksInRowsAndParagraphsReachThePagesWhole) {
+  Module module;
+  module.rows = {
+      {"count", &Described::count,
+       "name: what to count ([Names. All of them](../guide/names.md#names)); format: a save mode | how many; see "
+       "[saves](../guide/files.md#saves) | Counts ([how](../guide/count.md#a-count)). | raised as [errors. "
+       "Are](../guide/errors.md) told"},
+  };
+  const auto rows = module.Pointers();
+  CApiReference reference;
+  reference.AddModule("sample", ScriptModuleText("A sample (see [the guide. Its start](../guide.md)). More of it."),
+                      rows.data(), rows.size());
+  EXPECT_TRUE(reference.Problems().empty());
+  const auto pages = reference.Pages();
+  const std::string& page = pages.at("sample.md");
+  EXPECT_NE(page.find("| [count](#count) | Counts ([how](../guide/count.md#a-count)). |"), std::string::npos) << page;
+  EXPECT_NE(page.find("- `name` (string): what to count ([Names. All of them](../guide/names.md#names))\n"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("- Returns (number): how many; see [saves](../guide/files.md#saves)\n"), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("- Errors: raised as [errors. Are](../guide/errors.md) told\n"), std::string::npos) << page;
+  EXPECT_NE(pages.at("README.md").find("| [sample](sample.md) | A sample (see [the guide. Its start](../guide.md)). |"),
+            std::string::npos)
+      << pages.at("README.md");
+}
+
 TEST(ApiReferenceTest, ATrailingArgumentTheFunctionRefusesAsNilIsNotOfferedToBeLeftOut) {
   Module module;
   module.rows = {

@@ -143,3 +143,24 @@ TEST_F(q47worldWaypointsTest, HandleZeroGetsFixedAnswers) {
   EXPECT_FALSE(world.isWaypointNavigatorSolutionValid(0));
   EXPECT_EQ("", world.getWaypointNavigatorSolutionCurrentId(0));
 }
+
+// A search ends found or failed and stays so until a reset: a start added
+// after a search that had none waits for the reset, which forgets it too.
+TEST_F(q47worldWaypointsTest, AnEndedSearchAnswersTheSameUntilAReset) {
+  const std::string a = NewWaypoint("a"), b = NewWaypoint("b");
+  world.setWaypointConnectionDestinationId(a, world.createWaypointConnection(a), b);
+  const int handle = world.createWaypointNavigator();
+  world.setWaypointNavigatorGoal(handle, b);
+  EXPECT_FALSE(world.doWaypointNavigatorSearch(handle));
+  world.addWaypointNavigatorStart(handle, a);
+  EXPECT_FALSE(world.doWaypointNavigatorSearch(handle));
+  EXPECT_FALSE(world.doWaypointNavigatorSearchStep(handle));
+  EXPECT_EQ(0, world.getWaypointNavigatorSearchIterations(handle));
+  world.resetWaypointNavigator(handle);
+  EXPECT_FALSE(world.doWaypointNavigatorSearch(handle));
+  world.resetWaypointNavigator(handle);
+  world.addWaypointNavigatorStart(handle, a);
+  EXPECT_TRUE(world.doWaypointNavigatorSearch(handle));
+  EXPECT_EQ(1, world.getWaypointNavigatorSolutionCount(handle));
+  world.destroyWaypointNavigator(handle);
+}

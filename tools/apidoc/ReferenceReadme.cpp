@@ -34,7 +34,7 @@ The types of arguments and results come from the functions' signatures in the ho
 
 | Type | As an argument | As a result |
 |---|---|---|
-| number | a number; where the host takes an integer, the number is truncated toward zero and held at -2147483648 and 2147483647 beyond them (3e9 is 2147483647; an unsigned integer also takes 2147483648 to 4294967295 as they are, and holds at 4294967295 beyond), and not a number is refused | a number |
+| number | a number; where the host takes an integer, the number is truncated toward zero and held at -2147483648 and 2147483647 beyond them (3e9 is 2147483647; an unsigned integer also takes 2147483648 to 4294967295 as they are, and holds at 4294967295 beyond), and not a number is refused ([Numbers taken as integers](../guide/language.md#numbers-taken-as-integers)) | a number |
 | string | a string; a number is not turned into one | a string (nil only where the function says so) |
 | boolean | `true` or `false`; nil and other values are refused | `true` or `false` |
 | wide string | a wide string (an `L"..."` literal, the `wstring` library) | a wide string, or nil where the function says so |
@@ -65,6 +65,30 @@ The errors listed under a function are the host's own errors (engine errors). Th
 function started with `q47app:callScript`) and are offered to the handler named after that function with
 `_OnError` appended, which receives the message and returns true when it has handled it. An error that no
 handler takes ends the program with exit code 3.
+
+## Numbers of live objects
+
+Texture locks and videos (q47graphics), waypoint navigators (q47world) and message handles (q47net) are
+numbers that the host gives, counting up and never given twice; 0 stands for none. A number that names no
+live object (one never given, or one whose object is gone) is an engine error that names the function, such as
+"[q47graphics::textureGetPixel] Not a live texture lock handle: N" or "Not a live waypoint navigator handle: N":
+it reaches the caller's `_OnError` handler, and `pcall` does not catch it. So does a navigator's search whose
+goal or waypoints are gone. The reads and writes of a message handle whose connection was destroyed fail as on a
+closed connection instead.
+
+## Rules told once
+
+What many functions share is told once, in the guide:
+
+- values as strings, and screen positions as fractions of the screen:
+  [Values](../guide/values.md#values-as-strings);
+- numbers taken as integers: [The script language](../guide/language.md#numbers-taken-as-integers);
+- engine errors, `_OnError` handlers and `pcall`: [Errors](../guide/errors.md#pcall-does-not-catch-engine-errors);
+- running out of memory: [Errors](../guide/errors.md#out-of-memory);
+- files written beside the file they replace, and what a text file can hold:
+  [Files](../guide/files.md#writing-beside-a-file);
+- other threads' code inside a script state, and waiting to enter one:
+  [How a script runs](../guide/running.md#sharing-data-between-threads).
 )";
 
 const char kMaking[] = R"(
@@ -96,12 +120,17 @@ The text is one line of three or four fields split by `|`:
   `CQ47Error` texts and those of the engine calls it makes), beyond the errors every function shares: each
   briefly, with its fixed text in double quotes. Leave the field out when there are none.
 
-A text holds no `|` but its separators. Rows that a macro makes (q47world's per-kind functions, in
+A text holds no `|` but its separators. It may hold Markdown links, written relative to `docs/api/` (a guide
+section is `[Saves](../guide/files.md#writing-beside-a-file)`, another entry `[load](q47world.md#load)`):
+a rule many functions share is told once, in the guide or above, and their rows link to it; the `docs/guide`
+test checks that every link of these pages leads somewhere. Rows that a macro makes (q47world's per-kind functions, in
 `worldscript/q47worldKindTable.h`) carry their text in the macro, with the kind pasted in by the
 preprocessor (`"Counts the " #Stem " entities."`), so one text serves every kind.
 
 Each module passes one paragraph beside its table, to
-`BindScriptModule`: what the module is and its conventions (value strings, ids, units). A module whose rows
+`BindScriptModule`: what the module is and its conventions (value strings, ids, units). The index above shows
+its first sentence, up to the first full stop outside brackets and parentheses, so that a link stays whole;
+keep that sentence a summary, and put links to shared rules in the sentences after it. A module whose rows
 are still being described passes `ScriptRowTextsPending()` with its paragraph; remove it once every row has a
 text.
 
@@ -113,12 +142,28 @@ changing rows, write the pages anew with `cmake --build build --target apidoc` a
 
 }  // namespace
 
+namespace {
+
+// The first sentence of a paragraph: up to the first ". " that stands outside
+// brackets and parentheses, so that a link's text or address stays whole.
+std::string FirstSentence(const std::string& paragraph) {
+  int depth = 0;
+  for (size_t i = 0; i + 1 < paragraph.size(); ++i) {
+    const char c = paragraph[i];
+    if (c == '[' || c == '(') ++depth;
+    if ((c == ']' || c == ')') && depth > 0) --depth;
+    if (c == '.' && paragraph[i + 1] == ' ' && depth == 0) return paragraph.substr(0, i + 1);
+  }
+  return paragraph;
+}
+
+}  // namespace
+
 std::string CApiReference::Readme() const {
   std::string page = kIntroduction;
   for (const auto& [name, module] : m_modules) {
-    std::string summary = module.paragraph.empty() ? std::string("*not described yet*") : module.paragraph;
-    size_t end = summary.find(". ");
-    if (end != std::string::npos) summary.resize(end + 1);
+    std::string summary =
+        module.paragraph.empty() ? std::string("*not described yet*") : FirstSentence(module.paragraph);
     page += "| [" + name + "](" + name + ".md) | " + summary + " |\n";
   }
   page += kConventions;

@@ -1,0 +1,213 @@
+#include "platform/FileBeside.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "platform/FileCopying.h"
+#include "platform/OwnedDescriptor.h"
+#include "platform/SafeRename.h"
+
+namespace Platform {
+
+namespace {
+
+// The file a write in place of `native` writes: the name itself, or the file
+// a link there leads to. False for a link that leads nowhere or round in a
+// loop, and for what a write in place could not write.
+bool FileToReplace(const std::string& native, std::string& target) {
+  struct stat info;
+  if (lstat(native.c_str(), &info) != 0) {
+    target = native;
+    return errno == ENOENT;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    const std::unique_ptr<char, void (*)(void*)> resolved(realpath(native.c_str(), nullptr), free);
+    if (resolved == nullptr || lstat(resolved.get(), &info) != 0) return false;
+    target = resolved.get();
+  } else {
+    target = native;
+  }
+  // Never opened: opening a pipe for writing waits for a reader, and a
+  // device may act on being opened.
+  return S_ISREG(info.st_mode) && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Whether the folder holding `native` lets nothing in it be renamed over or
+// removed (append-only or immutable): the new file could then neither take
+// the file's place nor go. A folder the caller may not read is not asked.
+bool FolderKeepsItsEntries(const std::string& native) {
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  const OwnedDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return IsImmutableOrAppendOnly(opened.Get());
+}
+
+// Creates the new file under a name that nothing held, open for writing and
+// private to its writer. Where the added part makes the name longer than the
+// file system takes, the name's last part gives up as many bytes as were
+// added, so that the new name is no longer than the one the save writes: if
+// that one can be made, so can this.
+int CreateBeside(const std::string& native, std::string& created) {
+  const size_t slash = native.rfind('/');
+  const size_t last = slash == std::string::npos ? native.size() : native.size() - slash - 1;
+  bool shorten = false;
+  int attempt = 1;
+  while (attempt <= 100) {
+    const std::string added = attempt == 1 ? std::string(".saving") : ".saving" + std::to_string(attempt);
+    if (shorten && added.size() >= last) return -1;
+    std::string candidate = (shorten ? native.substr(0, native.size() - added.size()) : native) + added;
+    // A name cut short may come out as the file's own (one that ends in
+    // what is added), which is never the new file's.
+    if (candidate == native) {
+      ++attempt;
+      continue;
+    }
+    const int made =
+        open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (made >= 0) {
+      created.swap(candidate);  // never allocates, with the file made
+      return made;
+    }
+    if (errno == ENAMETOOLONG && !shorten) {
+      shorten = true;
+    } else if (errno == EEXIST) {
+      ++attempt;
+    } else {
+      return -1;
+    }
+  }
+  return -1;
+}
+
+// The process's umask, read without changing it: umask() sets it too, and
+// another thread may create a file meanwhile. Where it cannot be read, a new
+// file is kept to its owner.
+mode_t CurrentUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return 077;
+  char line[256];
+  mode_t mask = 077;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    unsigned value;
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value) & 0777;
+      break;
+    }
+  }
+  std::fclose(status);
+  return mask;
+}
+
+// Puts `from` (the new file: `device` and `inode`) in the place of `to`, a
+// plain file when last looked at, by exchanging the two names: what came out
+// is looked at then. A plain file (the old one, or one another save put
+// there meanwhile, as a rename would replace it) is removed; anything else
+// (a pipe or a link another program put there after it was looked at) is
+// given its name back, unless another save's file has taken the place since.
+// A file system that cannot exchange names renames. 0, or -1 with errno set.
+int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
+    if (errno == EINVAL) return rename(from, to);
+    // The file went meanwhile: the new one takes its name where nothing
+    // else has.
+    return errno == ENOENT ? RenameWithoutReplacing(from, to) : -1;
+  }
+  struct stat out, in;
+  if (lstat(from, &out) == 0 && S_ISREG(out.st_mode)) {
+    unlink(from);  // the old file's name here; other names keep it
+    return 0;
+  }
+  if (lstat(to, &in) == 0 && in.st_dev == device && in.st_ino == inode)
+    renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+CFileBeside::~CFileBeside() { Discard(); }
+
+bool CFileBeside::Open(const std::string& name, uint32_t newFileMode) {
+  Discard();
+  m_newFileMode = newFileMode & 0777;
+  if (name.empty() || !FileToReplace(ToNativePath(name), m_target) || FolderKeepsItsEntries(m_target)) return false;
+  m_descriptor = CreateBeside(m_target, m_written);
+  struct stat made;
+  if (m_descriptor >= 0 && fstat(m_descriptor, &made) == 0) {
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
+    return true;
+  }
+  if (m_descriptor >= 0) {
+    close(m_descriptor);
+    unlink(m_written.c_str());
+  }
+  m_descriptor = -1;
+  m_written.clear();
+  return false;
+}
+
+std::FILE* CFileBeside::OpenStream() {
+  if (m_descriptor < 0 || ftruncate(m_descriptor, 0) != 0 || lseek(m_descriptor, 0, SEEK_SET) != 0) return nullptr;
+  const int copy = fcntl(m_descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  std::FILE* stream = fdopen(copy, "wb");
+  if (stream == nullptr) close(copy);
+  return stream;
+}
+
+bool CFileBeside::HoldsItsName() const {
+  struct stat now;
+  return !m_written.empty() && lstat(m_written.c_str(), &now) == 0 && now.st_dev == m_device &&
+         now.st_ino == m_inode;
+}
+
+bool CFileBeside::Commit(bool keepExisting) {
+  if (m_descriptor < 0) return false;
+  const int out = m_descriptor;
+  // What is there now decides, not what was there at Open: another writer
+  // may have replaced it since.
+  struct stat old;
+  bool ok;
+  const bool exists = lstat(m_target.c_str(), &old) == 0;
+  if (exists) {
+    ok = !keepExisting && S_ISREG(old.st_mode) && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0 &&
+         GiveOwner(out, old);
+    if (ok) CopyKeptAttributes(m_target, out);
+    ok = ok && fchmod(out, old.st_mode & 07777) == 0;
+  } else {
+    ok = errno == ENOENT && fchmod(out, m_newFileMode & ~CurrentUmask()) == 0;
+  }
+  m_descriptor = -1;
+  // A write the file system reports only when the file is closed fails here.
+  if (close(out) != 0) ok = false;
+  // Whatever another program put at the new file's name stays where it is.
+  ok = ok && HoldsItsName();
+  if (ok) {
+    const int renamed = exists ? ReplacePlainFile(m_written.c_str(), m_target.c_str(), m_device, m_inode)
+                               : RenameWithoutReplacing(m_written.c_str(), m_target.c_str());
+    ok = renamed == 0;
+  }
+  if (ok) {
+    m_written.clear();
+    return true;
+  }
+  Discard();
+  return false;
+}
+
+void CFileBeside::Discard() {
+  if (m_descriptor >= 0) close(m_descriptor);
+  m_descriptor = -1;
+  if (HoldsItsName()) unlink(m_written.c_str());
+  m_written.clear();
+}
+
+}  // namespace Platform
