@@ -24,7 +24,9 @@
 //   Bullet's own gravity is 0, so bodies fall only by the forces their
 //   callbacks add. A force callback adds its force for its substep: a
 //   caller that wants a force to act over a whole update adds it in each of
-//   the update's substeps.
+//   the update's substeps. A body moves and turns at most 1e12 units
+//   (radians) a second, and a substep's force or torque changes either by
+//   at most that much: a faster one is slowed to it, in its own direction.
 // - Contacts: boxes and hulls meet other polyhedra and triangles by
 //   separating axes and clipped faces; round shapes get several points at
 //   once (kMultipointIterations). A pair keeps at most four points: a new

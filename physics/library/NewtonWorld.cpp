@@ -460,7 +460,32 @@ void FetchAhead(const std::vector<NewtonBody*>& bodies, size_t i, size_t count) 
   }
 }
 
-void ApplyForces(NewtonWorld* world) {
+// The fastest a body moves or turns (units or radians a second), and the
+// most a substep's force or torque changes either. Any faster and the
+// squares the solver takes of speeds overflow: a crate given a finite but
+// huge velocity, turning or force made NaN of its own place and of every
+// body that touched it. Nothing this fast stays within a world's bounds.
+const btScalar kMaxBodySpeed = 1e12f;
+
+// The size of `v`'s largest component: `v` divided by it gives its
+// direction without overflowing, however long `v` is.
+btScalar LargestComponent(const btVector3& v) {
+  return std::max(std::fabs(v.x()), std::max(std::fabs(v.y()), std::fabs(v.z())));
+}
+
+// `v` at most `limit` long, in its own direction; not finite, it is none.
+btVector3 Limited(const btVector3& v, btScalar limit) {
+  if (!Finite(v)) return btVector3(0, 0, 0);
+  // Bullet divides by multiplying by the inverse, which a tiny component
+  // makes infinite: only a long `v` is divided.
+  const btScalar largest = LargestComponent(v);
+  if (!(largest > limit / 2)) return v;
+  const btVector3 shape = v / largest;
+  const btScalar length = shape.length();
+  return largest <= limit / length ? v : shape * (limit / length);
+}
+
+void ApplyForces(NewtonWorld* world, float step) {
   world->TidyAwake();
   const NewtonWalkHold walk(world->awakeWalks);
   const std::vector<NewtonBody*>& awake = world->awake;
@@ -474,8 +499,18 @@ void ApplyForces(NewtonWorld* world) {
     if (body->forceCallback) body->forceCallback(body);
     btRigidBody* rigid = body->rigid.get();
     rigid->clearForces();
-    if (Finite(body->force)) rigid->applyCentralForce(body->force);
-    if (Finite(body->torque)) rigid->applyTorque(body->torque);
+    rigid->setLinearVelocity(Limited(rigid->getLinearVelocity(), kMaxBodySpeed));
+    rigid->setAngularVelocity(Limited(rigid->getAngularVelocity(), kMaxBodySpeed));
+    const btScalar perForce = rigid->getInvMass() * step;
+    if (Finite(body->force))
+      rigid->applyCentralForce(perForce > 0 ? Limited(body->force, kMaxBodySpeed / perForce) : body->force);
+    if (Finite(body->torque)) {
+      const btScalar largest = LargestComponent(body->torque);
+      const btVector3 shape = largest > 1 ? body->torque / largest : body->torque;
+      const btScalar perShape = (rigid->getInvInertiaTensorWorld() * shape * step).length();
+      rigid->applyTorque(largest > 1 && largest > kMaxBodySpeed / perShape ? shape * (kMaxBodySpeed / perShape)
+                                                                           : body->torque);
+    }
     body->positionBefore = rigid->getCenterOfMassPosition();
     body->lastForce = body->force;
     body->lastTorque = body->torque;
@@ -708,7 +743,7 @@ void NewtonUpdate(NewtonWorld* world, float timestep) {
   const NewtonWalkHold walk(world->walks);
   ReportActivations(world);
   for (int s = 0; s < substeps; ++s) {
-    ApplyForces(world);
+    ApplyForces(world, step);
     const bool stepped = world->dynamics->stepSimulation(step, 0, step) > 0;
     NewtonRethrowPending(world);
     AfterStep(world, step, stepped, s == substeps - 1);
