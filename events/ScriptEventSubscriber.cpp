@@ -189,11 +189,13 @@ bool CScriptEventSubscriber::OnEvent(const CMouseButtonEvent& event) {
 
 bool CScriptEventSubscriber::OnEvent(const CTickEvent& event) {
   // A due time more than a period ahead means the clock went back (a new
-  // device starts it at 0, scripts may set it): the tick is due now.
-  const bool clockWentBack = m_nextTickTime - event.time > static_cast<uint32_t>(m_tickPeriod);
-  if (event.time < m_nextTickTime && !clockWentBack) return false;
-  // Due one period after this tick, not after the previous due time.
-  m_nextTickTime = event.time + static_cast<uint32_t>(m_tickPeriod);
+  // device starts it at 0, scripts may set it): the tick is due now. Due
+  // again one period after this tick, not after the previous due time.
+  uint32_t due = m_nextTickTime.load();
+  do {
+    const bool clockWentBack = due - event.time > static_cast<uint32_t>(m_tickPeriod);
+    if (event.time < due && !clockWentBack) return false;
+  } while (!m_nextTickTime.compare_exchange_weak(due, event.time + static_cast<uint32_t>(m_tickPeriod)));
   const bool singleShot = m_singleShot;
   const std::shared_ptr<Life> life = m_life;
   const bool result = Call(event.time, event.previousTime, event.windowActive);

@@ -151,7 +151,9 @@ class CScriptEventSubscriber : public CScriptEventListeners {
   std::unique_ptr<LuaHandle> m_userData;
   int32_t m_tickPeriod = 0;
   bool m_singleShot = false;
-  uint32_t m_nextTickTime = 0;
+  // Frame loops on two threads (a step's listener drawing frames beside the
+  // main loop) publish Tick at once: each due tick is taken by one.
+  std::atomic<uint32_t> m_nextTickTime{0};
   std::string m_userEventName;
   std::shared_ptr<Life> m_life;
 };

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 
+#include "core/threads/WorkerFallback.h"
+
 // Starts and stops the network as a whole: the socket library once, and the
 // packet manager's worker with its period, resend timeout and retry limit.
-// Init and Shutdown are serialised by one process-wide lock.
+// Init and Shutdown are serialised by one process-wide lock. While the
+// system refuses to start the worker, frames poll and resend in its place
+// until it can start (CWorkerFallback).
 class CConnectionManager {
  public:
-  CConnectionManager() = default;
+  CConnectionManager();
   virtual ~CConnectionManager();
   CConnectionManager(const CConnectionManager&) = delete;
   CConnectionManager& operator=(const CConnectionManager&) = delete;
@@ -20,9 +24,20 @@ class CConnectionManager {
   // polled sockets and pending packets stay for a later Init.
   void Shutdown();
   bool IsInitialised() const;
+  // Whether the system refused to start the worker: the frames poll.
+  bool IsWorkerRefused() const { return m_fallback.IsRefused(); }
+  // While the worker is refused: its start tried again, once a second at
+  // most, for a script that polls by itself.
+  void RetryRefusedWorker() { m_fallback.RetryWhenDue(); }
 
  private:
+  // The lock held.
+  void StartWorker();
+  void RetryWorker();
+
   bool m_initialised = false;
+  uint32_t m_periodMs = 0, m_resendTimeoutMs = 0, m_retryLimit = 0;
+  CWorkerFallback m_fallback;
 };
 
 CConnectionManager* GetConnectionManagerInstance();

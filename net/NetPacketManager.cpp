@@ -51,10 +51,10 @@ NetPacketManager* NetPacketManager::GetExisting() { return SingletonInstance<Net
 
 NetPacketManager* GetNetPacketManager() { return NetPacketManager::GetInstance(); }
 
-void NetPacketManager::Start(uint32_t periodMs, uint32_t resendTimeoutMs, uint32_t retryLimit) {
+bool NetPacketManager::Start(uint32_t periodMs, uint32_t resendTimeoutMs, uint32_t retryLimit) {
   m_resendTimeout = resendTimeoutMs;
   m_retryLimit = retryLimit;
-  CTimerThread::Start(0, static_cast<int>(std::min<uint32_t>(periodMs, INT_MAX)), 0, nullptr);
+  return CTimerThread::Start(0, static_cast<int>(std::min<uint32_t>(periodMs, INT_MAX)), 0, nullptr);
 }
 
 void NetPacketManager::Stop() { CTimerThread::Stop(kWaitForever); }

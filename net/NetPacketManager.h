@@ -49,7 +49,9 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
   // end of the process must not make a new one).
   static NetPacketManager* GetExisting();
 
-  void Start(uint32_t periodMs, uint32_t resendTimeoutMs, uint32_t retryLimit);
+  // Whether the worker runs: the system may refuse to start it (no memory,
+  // no room for its stack).
+  bool Start(uint32_t periodMs, uint32_t resendTimeoutMs, uint32_t retryLimit);
   void Stop();
 
   // Stamps and writes the packet and keeps a copy of a reliable one sent on

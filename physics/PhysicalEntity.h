@@ -190,10 +190,16 @@ class CPhysicalEntity : public CEventListener<CPrePhysicsUpdateEvent>,
   std::unordered_map<std::string, size_t> m_contactSlots;
   static std::atomic<int> s_monitoring;
   static std::atomic<int> s_notCollidable;
-  // The number of the engine's list of bodies moved since the world last
-  // followed them, while the entity is in it (0: none), and its place there.
-  uint64_t m_movedList = 0;
-  size_t m_movedSlot = 0;
+  // Where the entity is in the engine's two lists of moved bodies: that of
+  // the step under way (the physics lock's) and that of the steps since the
+  // world last followed them (the moved lock's).
+  struct MovedMark {
+    // The number of the list the entity is in (0: none), and its place there.
+    uint64_t list = 0;
+    size_t slot = 0;
+  };
+  MovedMark m_movedInStep;
+  MovedMark m_movedToFollow;
   // The events of the entity in the engine's queue.
   uint32_t m_queuedEvents = 0;
 };

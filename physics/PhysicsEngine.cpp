@@ -53,6 +53,7 @@ std::atomic<CPhysicsEngine*> s_engine{nullptr};
 // engine pointer into it.
 CPhysicsEngine::~CPhysicsEngine() {
   CEventListener<CRunEvent>::Detach();
+  m_frameSteps.Detach();
   CEventListener<CDrawPostSceneEvent>::Detach();
   {
     CScopedLock starting(m_workerLock);
@@ -153,8 +154,9 @@ void CPhysicsEngine::Destroy() {
   for (const QueuedEvent& event : m_queue)
     if (event.entity != nullptr) --event.entity->m_queuedEvents;
   m_queue.clear();
-  m_moved.clear();
-  ++m_movedList;
+  m_movedInStep.Clear();
+  CScopedLock moved(m_movedLock);
+  m_toFollow.Clear();
 }
 
 namespace {
@@ -194,9 +196,12 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
     CEventPublisher<CPrePhysicsUpdateEvent>::Publish(CPrePhysicsUpdateEvent(), false);
     PublishQueuedEvents();
     {
-      CScopedLock lock(GetPhysicsLock());
+      // Steps follow one another at once while physics is behind: a thread
+      // that waits for the lock has it before the next.
+      CScopedLock lock(GetPhysicsLock(), CScopedLock::kBehindWaiters);
       ++s_updates;
       if (m_world) NewtonUpdate(m_world, static_cast<float>(milliseconds) * 0.001f);
+      HandOverMoved();
     }
     PublishQueuedEvents();
     CEventPublisher<CPostPhysicsUpdateEvent>::Publish(CPostPhysicsUpdateEvent(), false);
@@ -292,19 +297,21 @@ bool CPhysicsEngine::OnEvent(const CRunEvent& event) {
   {
     CScopedLock lock(GetPhysicsLock());
     m_running = event.running;
+    if (!event.running) m_frameSteps.Stopped();
     if (!m_world) return false;
   }
   // A worker asked to stop earlier ends after its current step.
   StopWorker();
   CScopedLock lock(GetPhysicsLock());
-  if (event.running && m_world) Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr);
+  if (event.running && m_world) StartWorker();
   return true;
 }
 
 // On the worker itself (a step's listener made the world), the stop that
 // Destroy asked for is taken back before the step ends: Start finds the
 // worker there and arms it again. A worker that another thread has taken
-// away already is being waited for, to start the next: it ends.
+// away already is being waited for, to start the next: it ends. Where the
+// frames step, the start is tried again.
 void CPhysicsEngine::ResumeSteps() {
   if (IsWorkerThread()) {
     CScopedLock lock(GetPhysicsLock());
@@ -318,7 +325,7 @@ void CPhysicsEngine::ResumeSteps() {
   }
   StopWorker();
   CScopedLock lock(GetPhysicsLock());
-  if (m_running && m_world) Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr);
+  if (m_running && m_world) StartWorker();
 }
 
 // Waits for the worker with the physics lock let go: its step may be
@@ -332,6 +339,27 @@ void CPhysicsEngine::StopWorker() {
     ending = ReleaseWorker();
   }
   ending->Wait(Platform::Thread::kWaitForever);
+}
+
+void CPhysicsEngine::StartWorker() {
+  m_frameSteps.Start([this] { return Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr); },
+                     m_stepPeriod);
+}
+
+void CPhysicsEngine::RetryWorker() {
+  CScopedLock starting(m_workerLock);
+  CScopedLock lock(GetPhysicsLock());
+  if (m_running && m_world && !HasWorker()) StartWorker();
+}
+
+void CPhysicsEngine::StepOnFrame() {
+  unsigned int period;
+  {
+    CScopedLock lock(GetPhysicsLock());
+    if (!m_running || !m_world) return;
+    period = m_stepPeriod;
+  }
+  Step(period);
 }
 
 void CPhysicsEngine::SetDebug(bool on) {

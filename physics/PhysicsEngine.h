@@ -12,16 +12,17 @@
 #include "core/EventKinds.h"
 #include "core/archive/Serializable.h"
 #include "core/threads/CriticalSection.h"
+#include "core/threads/WorkerFallback.h"
 #include "core/threads/TimerThread.h"
 #include "core/Color.h"
 #include "core/ValueTypes.h"
+#include "physics/PhysicalEntity.h"
 #include "physics/PhysicsType.h"
 
 struct NewtonWorld;
 struct NewtonBody;
 struct NewtonCollision;
 struct NewtonJoint;
-class CPhysicalEntity;
 
 // Guards the engine, the type registry, every physical entity and the step.
 // Recursive. Lock order: the world lock, then this one. Nothing of the engine
@@ -47,6 +48,9 @@ CCriticalSection& GetPhysicsLock();
 // have returned: a thread that destroys an entity waits only for a handler
 // that takes nothing but the physics lock, never for a script listener that
 // may need a lock the destroying thread holds.
+//
+// While a frame loop runs and the system will not start the engine's thread,
+// the frames step the world until it can (CWorkerFallback).
 class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
                              public CEventListener<CRunEvent>,
                              public CTimerThread,
@@ -116,7 +120,8 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   void DestroyBody(CPhysicalEntity* entity);
   // The entities whose bodies steps have moved since the last call, each
   // once, in the order they first moved; the list starts again empty. An
-  // entity whose body is destroyed leaves it.
+  // entity whose body is destroyed leaves it. A step under way is not waited
+  // for: what it moves comes with the next call.
   std::vector<CPhysicalEntity*> TakeMovedEntities();
 
   // --- collision caches, ray casts and collide queries
@@ -185,6 +190,9 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   typedef std::function<void(const CVector3f&, const CVector3f&, const CColor&)> DebugLineSink;
   void SetDebugLineSink(DebugLineSink sink);
   bool OnEvent(const CRunEvent& event) override;
+  // Whether the frames step the world, its thread being one the system
+  // will not start.
+  bool AreFramesStepping() const { return m_frameSteps.IsRefused(); }
 
  protected:
   void OnStart() override;
@@ -203,6 +211,10 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   NewtonCollision* MakeCollision(const BodySource& source);
   void MakeBody(CPhysicalEntity* entity, NewtonCollision* collision, const BodySource& source);
   void ListMoved(CPhysicalEntity* entity);
+  // The end of a step, under the physics lock: what it moved is for frames
+  // to follow.
+  void HandOverMoved();
+  void UnlistMoved(CPhysicalEntity* entity);
   static std::string FindCollisionCacheFile(CPhysicalEntity* entity);
   NewtonCollision* LoadCollisionCacheFile(const std::string& path);
   void SetWorldSize();
@@ -226,11 +238,21 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   void DetachAllEntities();
   // Stops the worker and waits for it; the caller holds the worker lock.
   void StopWorker();
+  // Starts the worker for a frame loop, or else leaves the steps to the
+  // frames; the caller holds the worker lock and the physics lock.
+  void StartWorker();
+  // While the frames step: the start tried again, and one step.
+  void RetryWorker();
+  void StepOnFrame();
   [[noreturn]] static void EndProcess(const char* text);
 
   CCriticalSection m_workerLock{ELockRank::kPhysicsWorker};
   // Whether the last Run event said a frame loop runs.
   bool m_running = false;
+  // The frames' steps while a frame loop runs without the worker.
+  CWorkerFallback m_frameSteps{
+      "[WARNING] The physics thread cannot be started: physics steps on the frame loop's thread until it can.",
+      [this] { RetryWorker(); }, [this] { StepOnFrame(); }};
   unsigned int m_stepPeriod = 100;
   int m_threadPriority = 0;
   NewtonWorld* m_world = nullptr;
@@ -245,8 +267,23 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   CVector3f m_boundsMax;
   bool m_worldSizeTold = false;
   std::deque<QueuedEvent> m_queue;
-  std::vector<CPhysicalEntity*> m_moved;
-  uint64_t m_movedList = 1;
+  // A list of moved entities, each at most once, with its number, which a
+  // listed entity carries (CPhysicalEntity::MovedMark).
+  struct MovedList {
+    std::vector<CPhysicalEntity*> entities;
+    uint64_t number = 1;
+    void Add(CPhysicalEntity* entity, CPhysicalEntity::MovedMark& mark);
+    // The entity's place becomes null: no list walk.
+    void Remove(CPhysicalEntity* entity, CPhysicalEntity::MovedMark& mark);
+    // Empties the list under a new number: no entity has to be told.
+    void Clear();
+  };
+  // The entities the step under way moves, physics lock's; the step hands
+  // them to m_toFollow as it ends, under m_movedLock, which a frame takes
+  // for them without waiting for a step.
+  MovedList m_movedInStep;
+  CCriticalSection m_movedLock{ELockRank::kMovedBodies};
+  MovedList m_toFollow;
   std::map<std::string, CJoint*> m_joints;
 
   static std::map<std::string, CPhysicsType> s_types;

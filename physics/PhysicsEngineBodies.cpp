@@ -261,28 +261,54 @@ void CPhysicsEngine::DestroyBody(CPhysicalEntity* entity) {
     NewtonDestroyBody(m_world, body);
   }
   DropQueuedEvents(entity);
-  if (entity->m_movedList == m_movedList && entity->m_movedSlot < m_moved.size() &&
-      m_moved[entity->m_movedSlot] == entity)
-    m_moved[entity->m_movedSlot] = nullptr;
-  entity->m_movedList = 0;
+  UnlistMoved(entity);
   entity->m_engine = nullptr;
   entity->m_body = nullptr;
 }
 
-// An entity is in the list when it carries the list's number: taking the
+// An entity is in a list when it carries the list's number: emptying the
 // list starts a new number, so that no entity has to be told.
-void CPhysicsEngine::ListMoved(CPhysicalEntity* entity) {
-  if (entity->m_movedList == m_movedList) return;
-  entity->m_movedList = m_movedList;
-  entity->m_movedSlot = m_moved.size();
-  m_moved.push_back(entity);
+void CPhysicsEngine::MovedList::Add(CPhysicalEntity* entity, CPhysicalEntity::MovedMark& mark) {
+  if (mark.list == number) return;
+  mark.list = number;
+  mark.slot = entities.size();
+  entities.push_back(entity);
+}
+
+void CPhysicsEngine::MovedList::Remove(CPhysicalEntity* entity, CPhysicalEntity::MovedMark& mark) {
+  if (mark.list == number && mark.slot < entities.size() && entities[mark.slot] == entity)
+    entities[mark.slot] = nullptr;
+  mark.list = 0;
+}
+
+void CPhysicsEngine::MovedList::Clear() {
+  entities.clear();
+  ++number;
+}
+
+void CPhysicsEngine::ListMoved(CPhysicalEntity* entity) { m_movedInStep.Add(entity, entity->m_movedInStep); }
+
+void CPhysicsEngine::HandOverMoved() {
+  if (m_movedInStep.entities.empty()) return;
+  CScopedLock lock(m_movedLock);
+  for (CPhysicalEntity* entity : m_movedInStep.entities)
+    if (entity != nullptr) m_toFollow.Add(entity, entity->m_movedToFollow);
+  m_movedInStep.Clear();
+}
+
+void CPhysicsEngine::UnlistMoved(CPhysicalEntity* entity) {
+  m_movedInStep.Remove(entity, entity->m_movedInStep);
+  CScopedLock lock(m_movedLock);
+  m_toFollow.Remove(entity, entity->m_movedToFollow);
 }
 
 std::vector<CPhysicalEntity*> CPhysicsEngine::TakeMovedEntities() {
-  CScopedLock lock(GetPhysicsLock());
   std::vector<CPhysicalEntity*> moved;
-  moved.swap(m_moved);
-  ++m_movedList;
+  {
+    CScopedLock lock(m_movedLock);
+    moved.swap(m_toFollow.entities);
+    m_toFollow.Clear();
+  }
   moved.erase(std::remove(moved.begin(), moved.end(), nullptr), moved.end());
   return moved;
 }

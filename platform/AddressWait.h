@@ -10,5 +10,7 @@ void WaitWhileEqual(std::atomic<int> *word, int expected);
 
 // Wakes one thread sleeping in WaitWhileEqual on word.
 void WakeOne(std::atomic<int> *word);
+// Wakes every thread sleeping in WaitWhileEqual on word.
+void WakeAll(std::atomic<int> *word);
 
 }  // namespace Platform

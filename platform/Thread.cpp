@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -41,7 +42,7 @@ void ApplyPriority(long tid, int level) {
 
 }  // namespace
 
-std::unique_ptr<Thread> Thread::Start(std::function<void()> entry) {
+std::unique_ptr<Thread> Thread::Start(std::function<void()> entry) try {
   auto shared = std::make_shared<Shared>();
   shared->id = g_nextThreadId++;
   // Made before the thread runs: nothing may fail once it does, leaving it
@@ -67,6 +68,10 @@ std::unique_ptr<Thread> Thread::Start(std::function<void()> entry) {
   shared->nativeId = shared->thread.get_id();
   starting.unlock();
   return started;
+} catch (const std::bad_alloc&) {
+  // No memory for the thread's record or the standard library's own: no
+  // thread was started.
+  return nullptr;
 }
 
 Thread::Thread(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}

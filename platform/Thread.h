@@ -11,7 +11,8 @@ namespace Platform {
 // thread run on by itself.
 class Thread {
  public:
-  // Runs `entry` on a new thread; null when no thread could be started.
+  // Runs `entry` on a new thread; null when no thread could be started (no
+  // memory, no room for its stack, too many threads).
   static std::unique_ptr<Thread> Start(std::function<void()> entry);
   ~Thread();
   Thread(const Thread&) = delete;

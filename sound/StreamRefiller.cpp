@@ -11,17 +11,40 @@ constexpr int kPriorityBelowNormal = -1;
 
 }  // namespace
 
-CStreamRefiller::~CStreamRefiller() { Shutdown(); }
+CStreamRefiller::CStreamRefiller()
+    : m_fallback(
+          "[WARNING] The sound streaming thread cannot be started: streamed sounds are refilled on the frame "
+          "loop's thread until it can.",
+          [this] {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_thread) StartThread();
+          },
+          [this] {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_thread) RefillPass();
+          }) {}
+
+CStreamRefiller::~CStreamRefiller() {
+  m_fallback.Detach();
+  Shutdown();
+}
 
 void CStreamRefiller::Start(CSound* sound) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_ended.count(sound) != 0 || !m_streams.insert(sound).second) return;
-  if (!m_thread) {
-    const unsigned generation = m_generation;
-    m_thread = Platform::Thread::Start([this, generation] { Run(generation); });
-    if (m_thread) m_thread->SetPriority(kPriorityBelowNormal);
-  }
+  if (!m_thread) StartThread();
   m_changed.notify_all();
+}
+
+void CStreamRefiller::StartThread() {
+  const unsigned generation = m_generation;
+  m_fallback.Start(
+      [&] {
+        m_thread = Platform::Thread::Start([this, generation] { Run(generation); });
+        if (m_thread) m_thread->SetPriority(kPriorityBelowNormal);
+        return m_thread != nullptr;
+      },
+      kPeriodMs);
 }
 
 void CStreamRefiller::Stop(CSound* sound) {
@@ -30,10 +53,22 @@ void CStreamRefiller::Stop(CSound* sound) {
   m_ended.erase(sound);
 }
 
+void CStreamRefiller::RefillPass() {
+  for (auto stream = m_streams.begin(); stream != m_streams.end();) {
+    if ((*stream)->RefillStream()) {
+      ++stream;
+    } else {
+      m_ended.insert(*stream);
+      stream = m_streams.erase(stream);
+    }
+  }
+}
+
 void CStreamRefiller::Shutdown() {
   std::unique_ptr<Platform::Thread> thread;
   {
     std::lock_guard<std::mutex> lock(m_lock);
+    m_fallback.Stopped();
     ++m_generation;
     thread.swap(m_thread);
     m_changed.notify_all();
@@ -56,14 +91,7 @@ void CStreamRefiller::Run(unsigned generation) {
       m_changed.wait_until(lock, due);
       continue;
     }
-    for (auto stream = m_streams.begin(); stream != m_streams.end();) {
-      if ((*stream)->RefillStream()) {
-        ++stream;
-      } else {
-        m_ended.insert(*stream);
-        stream = m_streams.erase(stream);
-      }
-    }
+    RefillPass();
     // A pass that ran late starts the next period from now rather than
     // catching up with passes in a row.
     due += period;

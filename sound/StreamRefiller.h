@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "core/threads/WorkerFallback.h"
 #include "platform/Thread.h"
 
 class CSound;
@@ -17,9 +18,12 @@ class CSound;
 // Its lock is held through each pass over the streams, so that when Stop
 // returns no refill of that sound runs or will run. It is taken after the
 // sound lock and holds no other while a refill runs.
+//
+// While the system refuses to start the thread, frames refill the streams
+// until it can start (CWorkerFallback).
 class CStreamRefiller {
  public:
-  CStreamRefiller() = default;
+  CStreamRefiller();
   ~CStreamRefiller();
   CStreamRefiller(const CStreamRefiller&) = delete;
   CStreamRefiller& operator=(const CStreamRefiller&) = delete;
@@ -38,6 +42,10 @@ class CStreamRefiller {
  private:
   // Runs until Shutdown moves the generation past its own.
   void Run(unsigned generation);
+  // One refill of every listed stream; the lock held.
+  void RefillPass();
+  // The lock held: starts the thread, or leaves the refills to the frames.
+  void StartThread();
 
   std::mutex m_lock;
   std::condition_variable m_changed;
@@ -45,4 +53,6 @@ class CStreamRefiller {
   std::unordered_set<CSound*> m_ended;
   unsigned m_generation = 0;
   std::unique_ptr<Platform::Thread> m_thread;
+  // Last: frames reach the rest.
+  CWorkerFallback m_fallback;
 };

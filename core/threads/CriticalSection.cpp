@@ -3,6 +3,7 @@
 #include "core/threads/AfterEngineLocks.h"
 #include "core/threads/LockOrder.h"
 #include "core/threads/StateLocks.h"
+#include "platform/AddressWait.h"
 
 namespace {
 // The calling thread's held state locks, linked through m_nextHeldState.
@@ -26,8 +27,38 @@ void CCriticalSection::Enter() {
       StateLocks::Take(*this);
     return;
   }
-  m_section.lock();
+  if (!m_section.try_lock()) {
+    m_waiting.fetch_add(1);
+    m_section.lock();
+    m_waiting.fetch_sub(1);
+    m_waitersServed.fetch_add(1);
+    if (m_behind.load() != 0) Platform::WakeAll(&m_waitersServed);
+  }
   if (m_depth++ == 0) Taken();
+}
+
+// A waiter counted here that has not yet taken the section when it is let go
+// is served before this thread; one that comes later is not waited for. No
+// thread waits for ever here: the threads counted wait only for the section,
+// which its holders let go.
+void CCriticalSection::EnterBehindWaiters() {
+  if (StateLocks::IsStateRank(m_rank) || IsHeldByCurrentThread()) return Enter();
+  CheckOrder();
+  const int served = m_waitersServed.load();
+  const int waiting = m_waiting.load();
+  for (;;) {
+    const int now = m_waitersServed.load();
+    // Counted on a circle: the word wraps around.
+    if (static_cast<unsigned>(now) - static_cast<unsigned>(served) >= static_cast<unsigned>(waiting) ||
+        m_waiting.load() == 0)
+      break;
+    m_behind.fetch_add(1);
+    // A waiter that takes the section after the test wakes this thread (it
+    // sees m_behind), or changed the word before the sleep began.
+    if (m_waitersServed.load() == now && m_waiting.load() != 0) Platform::WaitWhileEqual(&m_waitersServed, now);
+    m_behind.fetch_sub(1);
+  }
+  Enter();
 }
 
 void CCriticalSection::Leave() {
@@ -103,6 +134,10 @@ void CCriticalSection::EnterAgain(int times) {
 
 CScopedLock::CScopedLock(CCriticalSection& section) : m_section(&section), m_held(false) {
   Lock();
+}
+
+CScopedLock::CScopedLock(CCriticalSection& section, EBehindWaiters) : m_section(&section), m_held(true) {
+  section.EnterBehindWaiters();
 }
 
 CScopedLock::~CScopedLock() { Unlock(); }

@@ -51,6 +51,15 @@ class CCriticalSection {
   // Enters only when no other thread holds the section (nor, for a script
   // state's lock, waits for it).
   bool TryEnter();
+  // Enters as Enter does, but only once every thread that waits for the
+  // section now has had it: for a thread that takes the section again as
+  // soon as it has let it go, in a loop (the physics steps), which a plain
+  // mutex lets take it before a waiting thread has even woken up, again and
+  // again. Entered again at once by the thread that holds it; a script
+  // state's lock is entered as Enter enters it (StateLocks hands it on).
+  void EnterBehindWaiters();
+  // How many threads wait in Enter for the section, held by another.
+  int CountWaiters() const { return m_waiting.load(); }
   // Leaves as often as the calling thread has entered, and tells how often
   // that was (0 when it does not hold the section).
   int LeaveAll();
@@ -84,6 +93,12 @@ class CCriticalSection {
 
   // Not used by a script state's lock, whose word is its lock.
   Platform::RecursiveMutex m_section;
+  // The threads waiting in Enter for m_section; how often one of them has
+  // taken it (the word EnterBehindWaiters sleeps on), and the threads
+  // sleeping there.
+  std::atomic<int> m_waiting{0};
+  std::atomic<int> m_waitersServed{0};
+  std::atomic<int> m_behind{0};
   const ELockRank m_rank;
   std::atomic<std::thread::id> m_owner;
   int m_depth = 0;  // read and written only by the owner
@@ -113,6 +128,9 @@ class CScopedRelease {
 class CScopedLock {
  public:
   explicit CScopedLock(CCriticalSection& section);
+  // Takes the section with EnterBehindWaiters.
+  enum EBehindWaiters { kBehindWaiters };
+  CScopedLock(CCriticalSection& section, EBehindWaiters);
   ~CScopedLock();
   CScopedLock(const CScopedLock&) = delete;
   CScopedLock& operator=(const CScopedLock&) = delete;

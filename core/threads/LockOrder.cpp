@@ -70,6 +70,7 @@ const char* GetLockRankName(ELockRank rank) {
     case ELockRank::kInputQueue: return "input queue";
     case ELockRank::kHandleTable: return "handle table";
     case ELockRank::kEntityTransform: return "entity transform";
+    case ELockRank::kMovedBodies: return "moved bodies";
     case ELockRank::kLooseEntities: return "loose entities";
     case ELockRank::kPhysicsCreation: return "physics creation";
     case ELockRank::kStateQueue: return "state queue";

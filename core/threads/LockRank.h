@@ -78,6 +78,9 @@ enum class ELockRank : int {
   // One entity's position, rotation and scale, or its graphical part's
   // facing direction (instances never nest).
   kEntityTransform,
+  // The physics engine's list of the bodies its steps moved, which frames
+  // take without waiting for a step.
+  kMovedBodies,
   // The entities q47physics made outside any world.
   kLooseEntities,
   // Making the physics engine the first time it is asked for.

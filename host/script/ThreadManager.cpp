@@ -1,6 +1,7 @@
 #include "host/script/ThreadManager.h"
 
 #include <mutex>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -209,16 +210,18 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
     auto found = m_threads.find(threadName);
     // A worker the system cannot make (no memory, no room for its stack)
     // never runs: the thread is not listed, where it would stay listed as
-    // running for ever and a script waiting for its end would wait for ever.
+    // running for ever and a script waiting for its end would wait for ever,
+    // and the caller hears of it as of any lack of memory.
     if (found != m_threads.end() && found->second == thread && !thread->Start(0, periodMs, priority, this)) {
       unstarted = std::move(found->second);
       m_threads.erase(found);
     }
   }
   if (unstarted) {
+    unstarted->Stop(0);
     GetLogManagerInstance()->Write("[CThreadManager::CreateThread] Thread could not be started:%s",
                                    threadName.c_str());
-    unstarted->Stop(0);
+    throw std::bad_alloc();
   }
   return threadName;
 }

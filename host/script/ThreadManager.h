@@ -37,7 +37,10 @@ class CThreadManager : public CTimerThreadListener {
   // thread's script states let go, as q47app's stops do), registers the new one under the name (a
   // new UUID text when empty), loads its script and starts it; the name is
   // returned. A script that cannot be loaded throws, leaving the name
-  // registered without a worker. Priority: -2 lowest to 2 highest.
+  // registered without a worker; a worker the system will not start (no
+  // memory, no room for its stack) throws std::bad_alloc, leaving the name
+  // unregistered, and the log says "[CThreadManager::CreateThread] Thread
+  // could not be started:NAME". Priority: -2 lowest to 2 highest.
   std::string CreateThread(CScriptManager* parent, const std::string& name, const std::string& scriptFile,
                            int priority, const LuaHandle& parameter, const std::string& continueFunction);
   std::string CreatePeriodicThread(CScriptManager* parent, const std::string& name,

@@ -735,7 +735,9 @@ void RegisterAppModule(CScriptManager* manager) {
        "script's OnThreadRun, copied into the thread's state (tables by contents; functions and userdata become "
        "nil); continueFunction: the name of a function asked with the thread's name, in the thread's state first "
        "and then in the caller's, whether to run again when OnThreadRun has run; \"\" for none | the thread's name "
-       "| Starts a script thread that calls OnThreadRun(parameter) once. | " Q47_APP_THREAD_SCRIPT_ERRORS},
+       "| Starts a script thread that calls OnThreadRun(parameter) once. | " Q47_APP_THREAD_SCRIPT_ERRORS
+       "; \"not enough memory\" for a thread the system will not start (no room left for its stack): the name is "
+       "not registered, and the log says \"[CThreadManager::CreateThread] Thread could not be started:NAME\""},
       {"createPeriodicThread", &q47app::createPeriodicThread,
        "name: the thread's name (\"\" for a new UUID text), answered also when nothing starts, as createThread's "
        "is; a thread of that name is stopped first, other threads coming into the caller's script state while it "
@@ -745,7 +747,8 @@ void RegisterAppModule(CScriptManager* manager) {
        "copied into the thread's state (tables by contents; functions and userdata become nil); continueFunction: the "
        "name of a function asked with the thread's name whether to run again once OnThreadRun has returned false; \"\" "
        "for none | the thread's name | Starts a script thread that calls OnThreadRun(parameter) once per period for as "
-       "long as it returns true. | " Q47_APP_THREAD_SCRIPT_ERRORS},
+       "long as it returns true. | " Q47_APP_THREAD_SCRIPT_ERRORS
+       "; \"not enough memory\" for a thread the system will not start (the name is not registered)"},
       {"threadExists", &q47app::threadExists,
        "name: a thread's name | true when a thread of that name is registered | Tells whether the thread exists."},
       {"threadRunning", &q47app::threadRunning,

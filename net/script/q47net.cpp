@@ -211,6 +211,7 @@ bool q47net::checkConnection(const char* id, int timeout) {
 }
 
 bool q47net::checkAllConnections(int) {
+  GetConnectionManagerInstance()->RetryRefusedWorker();
   GetNetPacketManager()->OnTick();
   return true;
 }
@@ -528,11 +529,14 @@ void RegisterNetModule(CScriptManager* manager) {
        "false on failure, false to raise an error | true when the network runs for this script state, also when an "
        "earlier init of it started it (the new values are then not applied) | Starts the network's worker thread, "
        "which polls every connection of the process once per period (publishing their Network events on that thread) "
-       "and resends unacknowledged packets; an init from another script state gives the one worker its values. | "
+       "and resends unacknowledged packets; an init from another script state gives the one worker its values. A "
+       "worker the system will not start is said once on standard error, and frames and checkAllConnections poll "
+       "in its place until it starts, which is tried once a second. | "
        "unless quiet, a network that cannot start: "
        "\"[CConnectionManager::Init] Failed to intialise the network device.\""},
       {"isInitialised", &q47net::isInitialised,
-       " | true while the worker runs, whichever script state started it | Tells whether the network is started."},
+       " | true while the network runs (its worker, or the frames in place of a worker the system will not start), "
+       "whichever script state started it | Tells whether the network is started."},
       {"destroy", &q47net::destroy,
        " | | Destroys this script state's connections and stops the worker for the whole process when this script "
        "state's init started it; otherwise does nothing."},
@@ -572,7 +576,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "\"[NetSocketSet::CheckSockets] Failed to check openened sockets:...\""},
       {"checkAllConnections", &q47net::checkAllConnections,
        "ignored: not used | true | Polls every connection of the process once without waiting and resends what is due, "
-       "on this thread, as the worker does each period; the handlers run and publish their events here."},
+       "on this thread, as the worker does each period; the handlers run and publish their events here. A worker "
+       "the system refused is tried again, once a second at most."},
       {"setConnectionBlocking", &q47net::setConnectionBlocking,
        "id: a connection's id; blocking: true for a blocking socket, false (as made) for a non-blocking one | | Sets "
        "a connection's socket mode, which changes only UDP sends: blocking, they wait for room in the system's buffer "

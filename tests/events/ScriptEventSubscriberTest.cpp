@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -349,6 +351,29 @@ TEST_F(ScriptEventSubscriberTest, PublicationsFromOtherThreadsReachTheScript) {
   std::string expected;
   for (int i = 0; i < 100; ++i) expected += "on(x)";
   EXPECT_EQ(Log(), expected);
+}
+
+// Frame loops on four threads, which end each frame at once, a period
+// apart: each tick is taken by one of them.
+TEST_F(ScriptEventSubscriberTest, PublicationsFromOtherThreadsTakeADueTickOnce) {
+  Events().subscribeTickPeriodic("onTick", 100);
+  ClearLog();
+  const int kThreads = 4, kFrames = 200;
+  std::atomic<int> ended{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&] {
+      for (int frame = 0; frame < kFrames; ++frame) {
+        const uint32_t time = 1000000 + 100 * frame;
+        CEventPublisher<CTickEvent>::Publish(CTickEvent{time, time - 100, true}, false);
+        for (++ended; ended < kThreads * (frame + 1);) std::this_thread::yield();
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  std::istringstream log(Log());
+  std::set<std::string> times;
+  for (std::string time; log >> time;) EXPECT_TRUE(times.insert(time).second) << time << " taken twice";
+  EXPECT_EQ(times.size(), static_cast<size_t>(kFrames));
 }
 
 TEST_F(ScriptEventSubscriberTest, InertEntriesNeverCall) {

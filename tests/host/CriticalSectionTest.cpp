@@ -86,6 +86,33 @@ TEST(CriticalSection, ScopedLockUnlockedByHandLeavesNothingToRelease) {
   EXPECT_TRUE(FreeForOthers(section));
 }
 
+// A thread that takes the section again as soon as it let it go, in a loop,
+// lets every thread that waited for it have it first.
+TEST(CriticalSection, ScopedLockBehindWaitersComesAfterEveryWaitingThread) {
+  CCriticalSection section(ELockRank::kPhysics);
+  std::atomic<int> had{0};
+  section.Enter();  // the loop's pass under way
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 2; ++i)
+    waiters.emplace_back([&] {
+      CScopedLock lock(section);
+      ++had;
+    });
+  const bool waiting = TestSupport::WaitUntil([&] { return section.CountWaiters() == 2; });
+  section.Leave();
+  {
+    CScopedLock next(section, CScopedLock::kBehindWaiters);
+    EXPECT_EQ(had, 2);
+    EXPECT_EQ(section.CountWaiters(), 0);
+  }
+  for (std::thread& waiter : waiters) waiter.join();
+  ASSERT_TRUE(waiting);
+  // Nobody waiting: taken at once, and again by the thread that holds it.
+  CScopedLock alone(section, CScopedLock::kBehindWaiters);
+  CScopedLock again(section, CScopedLock::kBehindWaiters);
+  EXPECT_FALSE(FreeForOthers(section));
+}
+
 // Two threads, each inside its own script state (entered twice), enter each
 // other's: each lets its own go while it waits, and has it back as often.
 TEST(StateLocks, ThreadsEnteringEachOthersStateNeverWaitForEachOther) {

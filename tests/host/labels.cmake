@@ -3,7 +3,8 @@
 # run under ThreadSanitizer.
 q47_label_cases(thread test_host
                 "^WaitableTimer\\." "^TimerThread\\." "^ThreadManagerTest\\." "^NamedLock\\."
-                "^CriticalSection\\.ScopedRelease" "^AfterEngineLocks\\." "^StateLocks\\." "^ScriptManagerTest\\.CallsFromOutsideTheState")
+                "^CriticalSection\\.ScopedRelease" "^CriticalSection\\.ScopedLockBehindWaiters" "^AfterEngineLocks\\."
+                "^StateLocks\\." "^ScriptManagerTest\\.CallsFromOutsideTheState" "^WorkerFallback\\.")
 q47_label_tests(thread q47host
                 "^host/app_threads$" "^host/app_thread_files$" "^host/app_thread_pipes$" "^host/app_locks$" "^host/threads_from_top_level$" "^host/shutdown_threads$"
                 "^host/events_from_thread$" "^host/queue_from_thread$" "^host/queue_while_busy$"

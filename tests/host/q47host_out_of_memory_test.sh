@@ -80,20 +80,23 @@ function OnThreadRun()
 end
 SCRIPT
 
-# Memory filled with pieces of 4 KB, then given back one piece at a time: after
-# each the script creates a script thread (the host builds a new script state
-# and the thread it makes call threads on) and calls a host function from a
-# coroutine it has just made (the host wraps the coroutine). Each fails with
-# "not enough memory" or works, and creating threads works again once enough
-# has come back. The thread's script file is empty, so that nothing but its
-# load runs in the new state; a load that finds no memory is a memory error
-# too. The pieces differ from each other at their
-# start and throughout (the string table hashes every 126th character of
-# such a long string), filling them makes no garbage, and small tables take
-# what they leave: the first step gives back one piece and nothing more, so
-# that the first states fail as they begin. An error outside the steps' pcalls
-# (the stack of the loop, which cannot grow) ends one pass of the loop; the
-# next goes on.
+# Memory filled with pieces of 4 KB, then given back one piece at a time:
+# after each the script creates a script thread (the host builds a new script
+# state and the thread it makes call threads on, and the system the thread and
+# its stack) and calls a host function from a coroutine it has just made (the
+# host wraps the coroutine). Each fails with "not enough memory" or works, and
+# creating threads works again once enough has come back. A thread's stack
+# needs address space that the small tables above the pieces hold till the
+# end: the C library keeps the stacks of ended threads for new ones, and four
+# threads end before memory is filled, so that their stacks are there. The
+# thread's script file is empty, so that nothing but its load runs in the new
+# state; a load that finds no memory is a memory error too. The pieces differ
+# from each other at their start and throughout (the string table hashes
+# every 126th character of such a long string), filling them makes no
+# garbage, and small tables take what they leave: the first step gives back
+# one piece and nothing more, so that the first states fail as they begin. An
+# error outside the steps' pcalls (the stack of the loop, which cannot grow)
+# ends one pass of the loop; the next goes on.
 : > empty_script.q47script
 cat > create_sweep.q47script <<'SCRIPT'
 local blocks = {}
@@ -102,6 +105,8 @@ local names = {"s1", "s2", "s3", "s4"}
 local app, create = q47app, q47app.createThread
 local dump = function() LuaDumpObject(nil, "k", 1) end
 local wrapped = function() coroutine.wrap(dump)() end
+for _, name in ipairs(names) do create(app, name, "empty_script.q47script", 0, nil, "") end
+for _, name in ipairs(names) do while app:threadExists(name) do app:sleep(1) end end
 local pieces, n = nil, 0
 local fill = function() while true do n = n + 1 pieces = {pieces, n .. blocks[math.mod(n, 64) + 1] .. n} end end
 local crumbs
@@ -191,13 +196,20 @@ for limit in "${limits[@]}"; do
   done
 done
 # A thread whose worker the system cannot make (each thread's stack is as
-# large as the stack limit, which here exceeds the address space left) is not
-# listed: thread_run's wait for its filler ends and the main state goes on.
-# The case needs a soft stack limit above the hard one this shell may have.
+# large as the stack limit, which here exceeds the address space left) is
+# the script's "not enough memory", which its pcall catches, and is not
+# listed. The case needs a soft stack limit above the hard one this shell may
+# have.
+cat > thread_refused.q47script <<'SCRIPT'
+function OnStateRun()
+  local ok, message = pcall(q47app.createThread, q47app, "filler", "filler_run.q47script", 0, nil, "")
+  print(ok, message, q47app:threadExists("filler"))
+end
+SCRIPT
 if (ulimit -S -s 1000000) 2>/dev/null; then
-  (ulimit -S -s 1000000 && ulimit -v 400000 && exec timeout 300 "$host" thread_run.q47script) >out 2>err
+  (ulimit -S -s 1000000 && ulimit -v 400000 && exec timeout 300 "$host" thread_refused.q47script) >out 2>err
   actual=$?
-  if [ "$actual" != 0 ] || [ "$(tail -n 1 out)" != "the main state goes on" ]; then
+  if [ "$actual" != 0 ] || [ "$(tail -n 1 out)" != "false	not enough memory	false" ]; then
     echo "FAIL a thread that cannot start: exit code $actual, ended with: $(tail -n 1 out)"
     status=1
   fi

@@ -11,10 +11,12 @@ q47_label_tests(thread q47host "^physics/world_made_in_run$")
 # Frames beside a script thread that changes the physics world in every way,
 # and step listeners that run frames and make the world again.
 q47_label_tests(thread q47host "^physics/world_under_threads$")
-# A script thread whose physics world finds no memory; the sanitizers' trees
-# have no such test.
+# A script thread whose physics world finds no memory, and frames that step
+# the world while memory is too full for the physics thread; the sanitizers'
+# trees have no such test.
 if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
-  q47_label_tests(thread q47host "^physics/out_of_memory$" "^physics/changes_out_of_memory$")
+  q47_label_tests(thread q47host "^physics/out_of_memory$" "^physics/changes_out_of_memory$"
+                  "^physics/thread_refused$")
 endif()
 # Fast bodies swept by the physics thread while a script thread changes
 # them and a listener deletes them.

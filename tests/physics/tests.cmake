@@ -28,6 +28,11 @@ if(TARGET q47host AND NOT Q47_SANITIZE AND NOT Q47_TSAN)
                    $<TARGET_FILE:q47host>)
   set_tests_properties(physics/changes_out_of_memory PROPERTIES TIMEOUT 1000
                        ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
+  # Frames that step the world while memory is too full for the physics
+  # thread's stack: 3 runs that fill 700 MB between them.
+  add_test(NAME physics/thread_refused
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/physics/q47host_physics_thread_refused_test.sh $<TARGET_FILE:q47host>)
+  set_tests_properties(physics/thread_refused PROPERTIES TIMEOUT 1000)
 endif()
 # Stacks kept awake for a minute of simulated time, stepped by hand: the
 # column's 60,000 updates at 1,000 steps a second and the towers' 204 bodies
