@@ -141,7 +141,9 @@ TEST(PhysicsRestTest, BoxFallingFrom100MetresAtTenUpdatesASecondRestsOnTheFloor)
 
 // 64 crates in eight columns of eight on a 4 x 2 grid with gaps between the
 // columns, every second layer shifted a little: every crate sleeps within
-// 3 s of simulated time, and each rests on the floor.
+// 3 s of simulated time, and each rests on the floor. (Bullet called
+// directly on the same pile at 60 steps a second, at its own defaults, has
+// it asleep after 3.1 s: build/bench/physics/bench_physics rest.)
 TEST(PhysicsRestTest, PileOf64CratesFallsAsleepWithin3SecondsOnTheFloor) {
   struct Case {
     unsigned rate, milliseconds;
