@@ -6,31 +6,36 @@
 #include <cmath>
 
 #include "physics/library/Newton.h"
+#include "physics/library/NewtonSettings.h"
 
-// Bullet called directly with the settings the engine's library gives its
-// own world, so that both columns of the benchmark do the same work.
+// Bullet called directly, in two ways: with the settings the engine's
+// library gives its own world, so that both columns of the benchmark do the
+// same work, and as Bullet comes, at its own defaults, which shows what the
+// library's settings cost or gain.
+enum class EBulletSettings { kLibrary, kDefault };
 
-// The solver and collision settings of the library's world.
-inline void UseLibrarySettings(btDiscreteDynamicsWorld& world) {
-  world.getDispatchInfo().m_enableSatConvex = true;
-  world.getSolverInfo().m_numIterations = 10;
-  world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+inline const char* NameOf(EBulletSettings settings) {
+  return settings == EBulletSettings::kLibrary ? "bullet, library's" : "bullet, defaults";
 }
 
-inline btDefaultCollisionConfiguration& UseMultipointContacts(btDefaultCollisionConfiguration& configuration) {
-  configuration.setConvexConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
-  configuration.setPlaneConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
-  return configuration;
+// Called before any body is added.
+inline void UseSettings(EBulletSettings settings, btDefaultCollisionConfiguration& configuration,
+                        btCollisionDispatcher& dispatcher, btDiscreteDynamicsWorld& world) {
+  if (settings == EBulletSettings::kDefault) return;
+  NewtonConfigureCollision(configuration);
+  NewtonConfigureWorld(world, dispatcher);
 }
 
 // `innerRadius`: the largest sphere about the centre of mass inside the shape.
-inline void UseContinuousCollision(btRigidBody& body, float innerRadius) {
+// Bullet's own continuous collision is off by default.
+inline void UseContinuousCollision(EBulletSettings settings, btRigidBody& body, float innerRadius) {
+  if (settings == EBulletSettings::kDefault) return;
   body.setCcdMotionThreshold(innerRadius * kContinuousMotionShare);
   body.setCcdSweptSphereRadius(innerRadius * kContinuousSphereShare);
 }
 
 // One update of `seconds` (at most kMaxUpdateTime of them) in equal substeps
-// of at most kMaxSubstepTime.
+// of at most kMaxSubstepTime, for both.
 inline void StepLikeTheLibrary(btDiscreteDynamicsWorld& world, float seconds) {
   const float simulated = std::min(seconds, kMaxUpdateTime);
   const int substeps =

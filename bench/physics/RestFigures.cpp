@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,23 +40,34 @@ std::vector<CVector3f> BoxFloor() {
   return triangles;
 }
 
-// One side of the comparison: a floor of triangles and unit boxes of mass 1.
+// A box body: its centre, its size and its mass; one kept awake never sleeps.
+struct CBoxBody {
+  CVector3f position;
+  CVector3f size{1, 1, 1};
+  float mass = 1;
+  bool keptAwake = false;
+};
+
+// One side of the comparison: a floor of triangles and boxes.
 class CRestWorld {
  public:
   virtual ~CRestWorld() = default;
   virtual void AddFloor(const std::vector<CVector3f>& triangles) = 0;
-  virtual void AddBox(const CVector3f& position) = 0;
+  virtual void AddBox(const CBoxBody& box) = 0;
+  void AddBox(const CVector3f& position) { AddBox(CBoxBody{position}); }
   virtual void Step(unsigned milliseconds) = 0;
   // Row vectors, translation last.
   virtual void Matrix(size_t box, float* matrix) = 0;
   virtual bool Asleep(size_t box) = 0;
 };
 
+// `friction`: the static friction of every pair, and the dynamic one.
 class CEngineRestWorld : public CRestWorld {
  public:
-  explicit CEngineRestWorld(unsigned rate) : m_engine(GetPhysicsEngineInstance()) {
+  explicit CEngineRestWorld(unsigned rate, float staticFriction = kFriction, float dynamicFriction = kFriction)
+      : m_engine(GetPhysicsEngineInstance()) {
     CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
-    m_engine->Init(0, 0, kFriction, kFriction, 0.0f, 0.0f, 1000.0f, false, rate, 0, true);
+    m_engine->Init(0, 0, staticFriction, dynamicFriction, 0.0f, 0.0f, 1000.0f, false, rate, 0, true);
     m_engine->SetBounds(CVector3f(-1000, -1000, -1000), CVector3f(1000, 1000, 1000));
   }
   ~CEngineRestWorld() override {
@@ -68,11 +80,13 @@ class CEngineRestWorld : public CRestWorld {
     m_floors.back()->SetMass(1000.0f);
     m_engine->CreateBody(m_floors.back().get());
   }
-  void AddBox(const CVector3f& position) override {
-    m_boxes.emplace_back(new CBenchEntity(CVector3f(2 * kBoxHalf, 2 * kBoxHalf, 2 * kBoxHalf)));
-    m_boxes.back()->SetPosition(position);
-    m_boxes.back()->SetMass(1.0f);
+  using CRestWorld::AddBox;
+  void AddBox(const CBoxBody& box) override {
+    m_boxes.emplace_back(new CBenchEntity(box.size));
+    m_boxes.back()->SetPosition(box.position);
+    m_boxes.back()->SetMass(box.mass);
     m_engine->CreateBody(m_boxes.back().get());
+    if (box.keptAwake) m_boxes.back()->SetThresholds(0.001f, 0.001f, 1000000);
   }
   void Step(unsigned milliseconds) override {
     m_engine->Step(milliseconds);
@@ -87,18 +101,18 @@ class CEngineRestWorld : public CRestWorld {
 };
 
 // Bullet's own sleeping and gravity; each body's friction is the square root
-// of the engine's, since Bullet takes the product of the two.
+// of the engine's static friction, since Bullet takes the product of the two.
 class CBulletRestWorld : public CRestWorld {
  public:
   // `sleeps`: Bullet's own sleeping; without it, every box is kept awake.
-  explicit CBulletRestWorld(bool sleeps = true)
-      : m_sleeps(sleeps),
-        m_dispatcher(&UseMultipointContacts(m_configuration)),
-        m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
-        m_box(btVector3(kBoxHalf, kBoxHalf, kBoxHalf)) {
+  explicit CBulletRestWorld(EBulletSettings settings, bool sleeps = true, float friction = kFriction)
+      : m_settings(settings),
+        m_sleeps(sleeps),
+        m_friction(std::sqrt(friction)),
+        m_dispatcher(&m_configuration),
+        m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration) {
     m_world.setGravity(btVector3(0, -9.8f, 0));
-    UseLibrarySettings(m_world);
-    m_box.initializePolyhedralFeatures();
+    UseSettings(settings, m_configuration, m_dispatcher, m_world);
   }
   ~CBulletRestWorld() override {
     for (auto& body : m_bodies) m_world.removeRigidBody(body.get());
@@ -110,17 +124,27 @@ class CBulletRestWorld : public CRestWorld {
     btBvhTriangleMeshShape* shape = new btBvhTriangleMeshShape(m_meshes.back().get(), true, true);
     m_shapes.emplace_back(shape);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
-    info.m_friction = std::sqrt(kFriction);
+    info.m_friction = m_friction;
     Add(info);
   }
-  void AddBox(const CVector3f& position) override {
+  using CRestWorld::AddBox;
+  void AddBox(const CBoxBody& box) override {
+    const btVector3 half = Vec(box.size) * 0.5f;
+    btBoxShape* shape = nullptr;
+    for (const auto& made : m_boxShapes)
+      if (made->getHalfExtentsWithMargin() == half) shape = made.get();
+    if (!shape) {
+      m_boxShapes.emplace_back(new btBoxShape(half));
+      shape = m_boxShapes.back().get();
+      if (m_settings == EBulletSettings::kLibrary) shape->initializePolyhedralFeatures();
+    }
     btVector3 inertia;
-    m_box.calculateLocalInertia(1.0f, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &m_box, inertia);
-    info.m_startWorldTransform.setOrigin(Vec(position));
-    info.m_friction = std::sqrt(kFriction);
-    UseContinuousCollision(Add(info), kBoxHalf);
-    if (!m_sleeps) m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+    shape->calculateLocalInertia(box.mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(box.mass, nullptr, shape, inertia);
+    info.m_startWorldTransform.setOrigin(Vec(box.position));
+    info.m_friction = m_friction;
+    UseContinuousCollision(m_settings, Add(info), std::min(half.x(), std::min(half.y(), half.z())));
+    if (!m_sleeps || box.keptAwake) m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
     m_boxes.push_back(m_bodies.back().get());
   }
   void Step(unsigned milliseconds) override { StepLikeTheLibrary(m_world, static_cast<float>(milliseconds) * 0.001f); }
@@ -136,13 +160,15 @@ class CBulletRestWorld : public CRestWorld {
     return *m_bodies.back();
   }
 
+  EBulletSettings m_settings;
   bool m_sleeps;
+  btScalar m_friction;
   btDefaultCollisionConfiguration m_configuration;
   btCollisionDispatcher m_dispatcher;
   btDbvtBroadphase m_broadphase;
   btSequentialImpulseConstraintSolver m_solver;
   btDiscreteDynamicsWorld m_world;
-  btBoxShape m_box;
+  std::vector<std::unique_ptr<btBoxShape>> m_boxShapes;
   std::vector<std::unique_ptr<btTriangleMesh>> m_meshes;
   std::vector<std::unique_ptr<btCollisionShape>> m_shapes;
   std::vector<std::unique_ptr<btRigidBody>> m_bodies;
@@ -226,67 +252,126 @@ void Pile(CRestWorld& world, unsigned milliseconds, float& settled, int& off) {
   }
 }
 
+// Stacks kept awake on a box-shaped floor, with the friction of crates (0.8
+// while still, 0.6 sliding): a column of ten unit crates of mass 2, and a
+// tower of 17 levels of three planks (3 x 0.5 x 1, mass 1.5), each level
+// across the one below, a little apart. What is measured is how far the
+// top moved, the worst of the bodies for the tower.
+enum class EStack { kColumn, kTower };
+
+std::vector<CBoxBody> StackOf(EStack stack) {
+  std::vector<CBoxBody> bodies;
+  if (stack == EStack::kColumn) {
+    for (int level = 0; level < 10; ++level)
+      bodies.push_back(CBoxBody{CVector3f(0, 0.5f + level, 0), CVector3f(1, 1, 1), 2.0f, true});
+    return bodies;
+  }
+  for (int level = 0; level < 17; ++level)
+    for (int k = -1; k <= 1; ++k) {
+      const bool alongX = level % 2 == 0;
+      bodies.push_back(CBoxBody{alongX ? CVector3f(0, 0.25f + 0.5f * level, 1.05f * k)
+                                       : CVector3f(1.05f * k, 0.25f + 0.5f * level, 0),
+                                alongX ? CVector3f(3, 0.5f, 1) : CVector3f(1, 0.5f, 3), 1.5f, true});
+    }
+  return bodies;
+}
+
+float Standing(CRestWorld& world, EStack stack, unsigned milliseconds, float seconds) {
+  const std::vector<CBoxBody> bodies = StackOf(stack);
+  world.AddFloor(BoxFloor());
+  for (const CBoxBody& body : bodies) world.AddBox(body);
+  Run(world, milliseconds, seconds);
+  float worst = 0;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    float m[16];
+    world.Matrix(i, m);
+    const CVector3f& p = bodies[i].position;
+    worst = std::max(worst, std::sqrt((m[12] - p.x) * (m[12] - p.x) + (m[13] - p.y) * (m[13] - p.y) +
+                                      (m[14] - p.z) * (m[14] - p.z)));
+  }
+  return worst;
+}
+
 void PrintRest(const CRest& rest) { std::printf("  %7.4f / %6.3f / %6.2f", rest.height, rest.slide, rest.turn); }
 
 }  // namespace
 
 void PrintRestFigures() {
   std::printf("\nrest after a drop: height error / slide / turn in degrees, the worst of five boxes\n");
-  std::printf("%-6s %6s %6s   %-28s %-28s\n", "floor", "rate", "ms", "engine", "bullet");
+  std::printf("%-6s %6s %6s   %-28s %-28s %-28s\n", "floor", "rate", "ms", "engine", NameOf(EBulletSettings::kLibrary),
+              NameOf(EBulletSettings::kDefault));
   struct Row {
     unsigned rate, milliseconds;
   };
   // The four rates' own periods, then updates a script may ask for.
   const Row rows[] = {{10, 100}, {30, 33}, {60, 16}, {100, 10}, {60, 7}, {60, 45}, {60, 250}};
+  auto compare = [](const char* label, const std::function<CRest(CRestWorld&)>& measure, unsigned rate) {
+    CEngineRestWorld ours(rate);
+    CBulletRestWorld library(EBulletSettings::kLibrary), defaults(EBulletSettings::kDefault);
+    std::printf("%s", label);
+    PrintRest(measure(ours));
+    PrintRest(measure(library));
+    PrintRest(measure(defaults));
+    std::printf("\n");
+  };
+  char label[64];
   for (int floor = 0; floor < 2; ++floor) {
     const std::vector<CVector3f> triangles = floor == 0 ? TwoTriangleFloor() : BoxFloor();
     for (const Row& row : rows) {
-      CEngineRestWorld ours(row.rate);
-      CBulletRestWorld bullet;
-      std::printf("%-6s %6u %6u ", floor == 0 ? "mesh" : "box", row.rate, row.milliseconds);
-      PrintRest(Drop(ours, triangles, row.milliseconds));
-      PrintRest(Drop(bullet, triangles, row.milliseconds));
-      std::printf("\n");
+      std::snprintf(label, sizeof(label), "%-6s %6u %6u ", floor == 0 ? "mesh" : "box", row.rate, row.milliseconds);
+      compare(label, [&](CRestWorld& world) { return Drop(world, triangles, row.milliseconds); }, row.rate);
     }
   }
   std::printf("\na box across the two triangles' shared edge, off its centre\n");
   for (const Row& row : rows) {
-    CEngineRestWorld ours(row.rate);
-    CBulletRestWorld bullet;
-    std::printf("%-6s %6u %6u ", "mesh", row.rate, row.milliseconds);
-    PrintRest(Drop(ours, TwoTriangleFloor(), row.milliseconds, kAcross));
-    PrintRest(Drop(bullet, TwoTriangleFloor(), row.milliseconds, kAcross));
-    std::printf("\n");
+    std::snprintf(label, sizeof(label), "%-6s %6u %6u ", "mesh", row.rate, row.milliseconds);
+    compare(label, [&](CRestWorld& world) { return Drop(world, TwoTriangleFloor(), row.milliseconds, kAcross); },
+            row.rate);
   }
   std::printf("\nfall from 100 m at rate 10: height error / slide / turn\n");
   for (int floor = 0; floor < 2; ++floor) {
     const std::vector<CVector3f> triangles = floor == 0 ? TwoTriangleFloor() : BoxFloor();
-    CEngineRestWorld ours(10);
-    CBulletRestWorld bullet;
-    std::printf("%-6s %13s", floor == 0 ? "mesh" : "box", "");
-    PrintRest(Fall(ours, triangles));
-    PrintRest(Fall(bullet, triangles));
-    std::printf("\n");
+    std::snprintf(label, sizeof(label), "%-6s %13s", floor == 0 ? "mesh" : "box", "");
+    compare(label, [&](CRestWorld& world) { return Fall(world, triangles); }, 10);
   }
+
   std::printf("\npile of 64 crates at rate 60: seconds until all sleep (-1: not in 10 s), crates off the floor\n");
-  float settled[2];
-  int off[2];
+  float settled;
+  int off;
   {
     CEngineRestWorld ours(60);
-    Pile(ours, 16, settled[0], off[0]);
+    Pile(ours, 16, settled, off);
+    std::printf("engine %.3f s, %d off", settled, off);
   }
-  {
-    CBulletRestWorld bullet;
-    Pile(bullet, 16, settled[1], off[1]);
+  for (EBulletSettings settings : {EBulletSettings::kLibrary, EBulletSettings::kDefault}) {
+    CBulletRestWorld bullet(settings);
+    Pile(bullet, 16, settled, off);
+    std::printf("; %s %.3f s, %d off", NameOf(settings), settled, off);
   }
   // Bullet again with its boxes kept awake: whether the pile stands without
   // being put to sleep.
-  float awakeSettled;
-  int awakeOff;
   {
-    CBulletRestWorld bullet(false);
-    Pile(bullet, 16, awakeSettled, awakeOff);
+    CBulletRestWorld bullet(EBulletSettings::kLibrary, false);
+    Pile(bullet, 16, settled, off);
+    std::printf("; %s never sleeping: %d off\n", NameOf(EBulletSettings::kLibrary), off);
   }
-  std::printf("engine %.3f s, %d off; bullet %.3f s, %d off; bullet never sleeping: %d off\n", settled[0], off[0],
-              settled[1], off[1], awakeOff);
+
+  std::printf("\nstacks kept awake for 60 s: how far the top moved (the worst body of the tower)\n");
+  std::printf("%-8s %6s %10s %18s %18s\n", "stack", "rate", "engine", NameOf(EBulletSettings::kLibrary),
+              NameOf(EBulletSettings::kDefault));
+  const float kCrate = 0.8f, kCrateSliding = 0.6f;
+  struct StackRow {
+    EStack stack;
+    unsigned rate;
+  };
+  for (const StackRow& row : {StackRow{EStack::kColumn, 60}, StackRow{EStack::kColumn, 100},
+                              StackRow{EStack::kColumn, 1000}, StackRow{EStack::kTower, 60},
+                              StackRow{EStack::kTower, 100}}) {
+    const unsigned milliseconds = 1000 / row.rate;
+    CEngineRestWorld ours(row.rate, kCrate, kCrateSliding);
+    CBulletRestWorld library(EBulletSettings::kLibrary, true, kCrate), defaults(EBulletSettings::kDefault, true, kCrate);
+    std::printf("%-8s %6u %10.3f %18.3f %18.3f\n", row.stack == EStack::kColumn ? "column" : "tower", row.rate,
+                Standing(ours, row.stack, milliseconds, 60), Standing(library, row.stack, milliseconds, 60),
+                Standing(defaults, row.stack, milliseconds, 60));
+  }
 }

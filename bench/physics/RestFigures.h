@@ -1,7 +1,8 @@
 #pragma once
 
 // How bodies come to rest, in the engine and in Bullet called directly with
-// the same settings, side by side: boxes dropped flat on a floor of two
-// triangles and on a box-shaped floor at several update rates, a box that
-// falls from 100 m at 10 updates a second, and a pile of 64 crates.
+// the library's settings and at its own defaults, side by side: boxes
+// dropped flat on a floor of two triangles and on a box-shaped floor at
+// several update rates, a box that falls from 100 m at 10 updates a second,
+// a pile of 64 crates, and how far stacks kept awake creep in a minute.
 void PrintRestFigures();

@@ -10,8 +10,9 @@
 // then the cost of making and of destroying N bodies at two sizes, against
 // Bullet adding and removing as many, to show that both grow linearly; the
 // cost that a monitored trigger crossed by N fast balls at once adds, which
-// grows as their number; last, how bodies come to rest in both
-// (RestFigures.h). Bullet gets the settings the engine's library uses
+// grows as their number; last, how bodies come to rest and whether stacks
+// stand in both (RestFigures.h). Bullet runs twice beside the engine: with
+// the settings the engine's library uses and at its own defaults
 // (BulletSettings.h), its own sleeping with the library's thresholds and
 // time.
 #include <btBulletDynamicsCommon.h>
@@ -117,15 +118,17 @@ class CEngineScene {
 // The same scene made with Bullet alone.
 class CPlainScene {
  public:
-  CPlainScene(int count, EScene scene)
-      : m_dispatcher(&UseMultipointContacts(m_configuration)),
+  CPlainScene(int count, EScene scene, EBulletSettings settings)
+      : m_dispatcher(&m_configuration),
         m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
         m_floorShape(btVector3(200, 0.5f, 200)),
         m_boxShape(btVector3(0.5f, 0.5f, 0.5f)) {
     m_world.setGravity(btVector3(0, -9.8f, 0));
-    UseLibrarySettings(m_world);
-    m_floorShape.initializePolyhedralFeatures();
-    m_boxShape.initializePolyhedralFeatures();
+    UseSettings(settings, m_configuration, m_dispatcher, m_world);
+    if (settings == EBulletSettings::kLibrary) {
+      m_floorShape.initializePolyhedralFeatures();
+      m_boxShape.initializePolyhedralFeatures();
+    }
     btRigidBody::btRigidBodyConstructionInfo floor(0, nullptr, &m_floorShape);
     floor.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
     m_bodies.emplace_back(new btRigidBody(floor));
@@ -138,7 +141,7 @@ class CPlainScene {
       info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
       m_bodies.emplace_back(new btRigidBody(info));
       if (scene == EScene::kMoving) m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
-      UseContinuousCollision(*m_bodies.back(), 0.5f);
+      UseContinuousCollision(settings, *m_bodies.back(), 0.5f);
       m_world.addRigidBody(m_bodies.back().get());
     }
   }
@@ -179,69 +182,89 @@ class CLibrarySleepTime {
   btScalar m_saved;
 };
 
-// Both scenes live at once and are stepped in turns, one step each, so that
-// the load of a shared machine falls on both alike; each side's cost is the
-// median of its steps. Resting scenes are first stepped until every box of
-// both sleeps.
-void StepCosts(int count, EScene scene, int steps, double& engine, double& plain) {
+// A figure for each side of the comparison: the engine, and Bullet with each
+// of its settings.
+struct PerSide {
+  double engine = 0, library = 0, defaults = 0;
+};
+
+// The three scenes live at once and are stepped in turns, one step each, so
+// that the load of a shared machine falls on all alike; each one's cost is
+// the median of its steps. Resting scenes are first stepped until every box
+// of each sleeps.
+PerSide StepCosts(int count, EScene scene, int steps) {
   const CLibrarySleepTime sleepTime;
   CEngineScene ours(count, scene);
-  CPlainScene bullet(count, scene);
+  CPlainScene library(count, scene, EBulletSettings::kLibrary);
+  CPlainScene defaults(count, scene, EBulletSettings::kDefault);
   if (scene == EScene::kResting) {
-    for (int s = 0; s < 1000 && (ours.Awake() > 0 || bullet.Awake() > 0); ++s) {
+    auto awake = [&] { return ours.Awake() + library.Awake() + defaults.Awake(); };
+    for (int s = 0; s < 1000 && awake() > 0; ++s) {
       ours.Step();
-      bullet.Step();
+      library.Step();
+      defaults.Step();
     }
-    if (ours.Awake() > 0 || bullet.Awake() > 0)
-      std::printf("(not all asleep: engine %d, bullet %d awake)\n", ours.Awake(), bullet.Awake());
+    if (awake() > 0)
+      std::printf("(not all asleep: engine %d, bullet %d and %d awake)\n", ours.Awake(), library.Awake(),
+                  defaults.Awake());
   }
-  std::vector<double> engineSteps, plainSteps;
+  std::vector<double> engineSteps, librarySteps, defaultSteps;
   for (int s = 0; s < steps; ++s) {
     auto start = std::chrono::steady_clock::now();
     ours.Step();
     engineSteps.push_back(Seconds(start));
     start = std::chrono::steady_clock::now();
-    bullet.Step();
-    plainSteps.push_back(Seconds(start));
+    library.Step();
+    librarySteps.push_back(Seconds(start));
+    start = std::chrono::steady_clock::now();
+    defaults.Step();
+    defaultSteps.push_back(Seconds(start));
   }
-  engine = Median(engineSteps);
-  plain = Median(plainSteps);
+  return PerSide{Median(engineSteps), Median(librarySteps), Median(defaultSteps)};
 }
 
 // A settling pile: the cost of every step from the drop on, the best of
 // `runs` runs of each step, summed; and how many boxes were awake in an
 // average step.
 struct PileCost {
-  double engine = 0, plain = 0, engineAwake = 0, plainAwake = 0;
+  PerSide cost;   // seconds
+  PerSide awake;  // boxes
 };
 
 PileCost SettlingCost(int count, int steps, int runs) {
   const CLibrarySleepTime sleepTime;
-  std::vector<double> engineBest(steps, 1e9), plainBest(steps, 1e9);
-  PileCost cost;
+  std::vector<PerSide> best(steps, PerSide{1e9, 1e9, 1e9});
+  PileCost pile;
   for (int run = 0; run < runs; ++run) {
     CEngineScene ours(count, EScene::kPile);
-    CPlainScene bullet(count, EScene::kPile);
+    CPlainScene library(count, EScene::kPile, EBulletSettings::kLibrary);
+    CPlainScene defaults(count, EScene::kPile, EBulletSettings::kDefault);
     for (int s = 0; s < steps; ++s) {
       auto start = std::chrono::steady_clock::now();
       ours.Step();
-      engineBest[s] = std::min(engineBest[s], Seconds(start));
+      best[s].engine = std::min(best[s].engine, Seconds(start));
       start = std::chrono::steady_clock::now();
-      bullet.Step();
-      plainBest[s] = std::min(plainBest[s], Seconds(start));
+      library.Step();
+      best[s].library = std::min(best[s].library, Seconds(start));
+      start = std::chrono::steady_clock::now();
+      defaults.Step();
+      best[s].defaults = std::min(best[s].defaults, Seconds(start));
       if (run == 0) {
-        cost.engineAwake += ours.Awake();
-        cost.plainAwake += bullet.Awake();
+        pile.awake.engine += ours.Awake();
+        pile.awake.library += library.Awake();
+        pile.awake.defaults += defaults.Awake();
       }
     }
   }
   for (int s = 0; s < steps; ++s) {
-    cost.engine += engineBest[s];
-    cost.plain += plainBest[s];
+    pile.cost.engine += best[s].engine;
+    pile.cost.library += best[s].library;
+    pile.cost.defaults += best[s].defaults;
   }
-  cost.engineAwake /= steps;
-  cost.plainAwake /= steps;
-  return cost;
+  pile.awake.engine /= steps;
+  pile.awake.library /= steps;
+  pile.awake.defaults /= steps;
+  return pile;
 }
 
 struct LifeCost {
@@ -298,33 +321,42 @@ LifeCost PlainLife(int count) {
   return cost;
 }
 
+// Times in ms, the engine's first, each Bullet's with the engine's ratio to it.
+void PrintCosts(int bodies, const PerSide& cost, int width) {
+  std::printf("%8d %14.*f %14.*f %8.2f %14.*f %8.2f", bodies, width, cost.engine * 1e3, width, cost.library * 1e3,
+              cost.engine / cost.library, width, cost.defaults * 1e3, cost.engine / cost.defaults);
+}
+
+void PrintCostHeader() {
+  std::printf("%8s %14s %14s %8s %14s %8s", "bodies", "engine", "bullet, lib's", "ratio", "bullet, deflt", "ratio");
+}
+
 void PrintStepCosts() {
-  std::printf("moving boxes, all awake: median ms per step\n");
-  std::printf("%8s %14s %14s %8s\n", "bodies", "engine ms", "bullet ms", "ratio");
-  double firstEngine = 0, firstPlain = 0;
+  std::printf("moving boxes, all awake: median ms per step; bullet with the library's settings and at its defaults\n");
+  PrintCostHeader();
+  std::printf("\n");
+  PerSide first;
   for (int count : {100, 1000, 5000}) {
-    double engine = 0, plain = 0;
-    StepCosts(count, EScene::kMoving, count >= 5000 ? 300 : 600, engine, plain);
-    if (firstEngine == 0) {
-      firstEngine = engine;
-      firstPlain = plain;
-    }
-    std::printf("%8d %14.4f %14.4f %8.2f   growth from 100: engine %.1fx, bullet %.1fx\n", count, engine * 1e3,
-                plain * 1e3, engine / plain, engine / firstEngine, plain / firstPlain);
+    const PerSide cost = StepCosts(count, EScene::kMoving, count >= 5000 ? 300 : 600);
+    if (first.engine == 0) first = cost;
+    PrintCosts(count, cost, 4);
+    std::printf("   growth from 100: engine %.1fx, bullet %.1fx and %.1fx\n", cost.engine / first.engine,
+                cost.library / first.library, cost.defaults / first.defaults);
   }
   std::printf("\nresting boxes, all asleep: median ms per step\n");
-  std::printf("%8s %14s %14s %8s\n", "bodies", "engine ms", "bullet ms", "ratio");
+  PrintCostHeader();
+  std::printf("\n");
   for (int count : {500, 2000, 8000}) {
-    double engine = 0, plain = 0;
-    StepCosts(count, EScene::kResting, 600, engine, plain);
-    std::printf("%8d %14.4f %14.4f %8.2f\n", count, engine * 1e3, plain * 1e3, engine / plain);
+    PrintCosts(count, StepCosts(count, EScene::kResting, 600), 4);
+    std::printf("\n");
   }
   const int pile = 2000, steps = 400;
   std::printf("\nsettling pile of %d boxes: ms for the %d steps from the drop (best of 3 each step)\n", pile, steps);
-  std::printf("%8s %14s %14s %8s %22s\n", "bodies", "engine ms", "bullet ms", "ratio", "awake per step e / b");
+  PrintCostHeader();
+  std::printf(" %24s\n", "awake per step e / b / b");
   const PileCost cost = SettlingCost(pile, steps, 3);
-  std::printf("%8d %14.2f %14.2f %8.2f %12.0f / %.0f\n", pile, cost.engine * 1e3, cost.plain * 1e3,
-              cost.engine / cost.plain, cost.engineAwake, cost.plainAwake);
+  PrintCosts(pile, cost.cost, 2);
+  std::printf(" %10.0f / %.0f / %.0f\n", cost.awake.engine, cost.awake.library, cost.awake.defaults);
 }
 
 // N balls in a square grid, flying at 800 units a second through a thin,

@@ -24,12 +24,23 @@
 //   Bullet's own gravity is 0, so bodies fall only by the forces their
 //   callbacks add. A force callback adds its force for its substep: a
 //   caller that wants a force to act over a whole update adds it in each of
-//   the update's substeps.
+//   the update's substeps. A body moves and turns at most 1e12 units
+//   (radians) a second, and a substep's force or torque changes either by
+//   at most that much: a faster one is slowed to it, in its own direction.
 // - Contacts: boxes and hulls meet other polyhedra and triangles by
 //   separating axes and clipped faces; round shapes get several points at
-//   once (kMultipointIterations). A new point on an edge that two triangles
-//   of one flat surface of a tree share takes that surface's normal. Overlaps are undone by moving the bodies
-//   apart, never by giving them speed. A body that would move further in a
+//   once (kMultipointIterations). A pair keeps at most four points: a new
+//   one that matches none of them takes the place of the one whose loss
+//   narrows the area they span least (never the deepest), and is left out
+//   when it widens nothing. A tree leaves out triangles whose corners lie
+//   on one line. A new point on an edge inside one flat surface
+//   of a tree takes that surface's normal: an edge two of its triangles
+//   share, or the stretches of one across which a triangle of the same plane
+//   lies (where a vertex lies on another triangle's edge). Overlaps are
+//   undone by moving the bodies apart, never by giving them speed; the move
+//   turns a body as much as the overlap needs. Each contact starts a
+//   substep from its whole impulse of the substep before, and has friction
+//   along two directions across its normal. A body that would move further in a
 //   substep than kContinuousMotionShare of the sphere inside its shape (about
 //   its centre of mass), whatever the shape and wherever it sits on the
 //   body, sweeps kContinuousSphereShare of that sphere and

@@ -17,6 +17,26 @@ namespace {
 
 bool Finite(float v) { return std::isfinite(v); }
 
+// A triangle whose corners lie on one line (twice its area at most this share
+// of its longest edge's square) is left out of a tree: it holds nothing up,
+// its edges lie along those of the triangles around it, and Bullet gives a
+// point on it a normal of rounding noise, which flung a box sliding across a
+// floor holding such triangles into the air or through the floor.
+const float kFlatTriangleShare = 1e-6f;
+
+void LeaveOutFlatTriangles(std::vector<float>& triangles) {
+  size_t kept = 0;
+  for (size_t t = 0; t + 9 <= triangles.size(); t += 9) {
+    const float* v = &triangles[t];
+    const btVector3 a(v[0], v[1], v[2]), b(v[3], v[4], v[5]), c(v[6], v[7], v[8]);
+    const btScalar longest = std::max((b - a).length2(), std::max((c - b).length2(), (a - c).length2()));
+    if (!((b - a).cross(c - a).length() > kFlatTriangleShare * longest)) continue;
+    if (kept != t) std::copy(v, v + 9, &triangles[kept]);
+    kept += 9;
+  }
+  triangles.resize(kept);
+}
+
 btTransform OffsetOf(const float* offsetMatrix) {
   return offsetMatrix ? NewtonMatrixToTransform(offsetMatrix) : btTransform::getIdentity();
 }
@@ -287,6 +307,7 @@ void NewtonTreeCollisionAddFace(NewtonCollision* tree, int vertexCount, const fl
 // stays as it was, unbuilt.
 void NewtonTreeCollisionEndBuild(NewtonCollision* tree, int) {
   if (tree->kind != CollisionKind::Tree || tree->built) return;
+  LeaveOutFlatTriangles(tree->triangles);
   const size_t count = tree->triangles.size() / 9;
   if (count == 0) {  // stays an empty shape
     tree->built = true;
@@ -303,8 +324,8 @@ void NewtonTreeCollisionEndBuild(NewtonCollision* tree, int) {
     mesh->addTriangle(a, b, c);
     faces.push_back({a, b, c});
   }
-  std::unique_ptr<btCollisionShape> shape(new btBvhTriangleMeshShape(mesh.get(), true, true));
-  NewtonFindSeams(tree);
+  std::unique_ptr<btBvhTriangleMeshShape> shape(new btBvhTriangleMeshShape(mesh.get(), true, true));
+  NewtonFindSeams(tree, *shape);
   tree->faces.swap(faces);
   tree->mesh = std::move(mesh);
   tree->shape = std::move(shape);

@@ -10,6 +10,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,8 +46,11 @@ struct NewtonCollision {
   std::vector<float> triangles;
   std::unique_ptr<btTriangleMesh> mesh;
   // Per triangle, bit k: its edge from corner k to corner k + 1 is a seam,
-  // shared with a triangle of the same flat surface (NewtonSeams.cpp).
+  // inside one flat surface (NewtonSeams.cpp); bit k + 3: it is one in parts,
+  // the stretches along it (0 at corner k, 1 at corner k + 1) that
+  // `seamStretches` holds under triangle * 3 + k.
   std::vector<uint8_t> seams;
+  std::unordered_map<size_t, std::vector<std::pair<float, float>>> seamStretches;
   bool built = false;
   // A box or ellipsoid is shared by every body of its world that asks for the
   // same one; it leaves the world's list when its last user releases it.
@@ -308,12 +312,17 @@ template <class T>
 void NewtonReserveOneMore(std::vector<T>& list) {
   if (list.size() == list.capacity()) list.reserve(list.capacity() * 2 + 16);
 }
-// Finds the seams of a tree's triangles.
-void NewtonFindSeams(NewtonCollision* tree);
+// Finds the seams of a tree's triangles; `shape` is the tree's own Bullet
+// shape, built from them.
+void NewtonFindSeams(NewtonCollision* tree, const btBvhTriangleMeshShape& shape);
 // Bullet's callback for the points it adds on a body that asks for it (a tree
 // with seams): a point on a seam takes the surface's normal.
 bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int part0, int index0,
                               const btCollisionObjectWrapper* object1, int part1, int index1);
+
+// Bullet's near callback with a manifold result that keeps the points that
+// hold a body up (NewtonManifold.cpp).
+void NewtonNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
 // Room for `count` elements in all, growing as push_back would.
 template <class T>

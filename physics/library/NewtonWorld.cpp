@@ -12,24 +12,52 @@
 
 #include "physics/library/NewtonInternal.h"
 #include "physics/library/NewtonMemory.h"
+#include "physics/library/NewtonSettings.h"
 
-NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
-  // Called only for bodies that ask for it: trees with seams.
-  gContactAddedCallback = &NewtonFlattenSeamContact;
+void NewtonConfigureCollision(btDefaultCollisionConfiguration& configuration) {
   // Round shapes that meet a face get several points at once, not one a step.
   configuration.setConvexConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
   configuration.setPlaneConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
-  dynamics.reset(new NewtonDynamicsWorld(this));
-  // Forces come only from the body callbacks.
-  dynamics->setGravity(btVector3(0, 0, 0));
+}
+
+void NewtonConfigureWorld(btDiscreteDynamicsWorld& world, btCollisionDispatcher& dispatcher) {
+  // A pair keeps the points that hold a body up (NewtonManifold.cpp).
+  dispatcher.setNearCallback(&NewtonNearCallback);
   // Boxes and hulls meet triangles face to face: by separating axes and the
   // clipped face, not by one deepest point.
-  dynamics->getDispatchInfo().m_enableSatConvex = true;
-  btContactSolverInfo& info = dynamics->getSolverInfo();
+  world.getDispatchInfo().m_enableSatConvex = true;
+  btContactSolverInfo& info = world.getSolverInfo();
   info.m_numIterations = 10;
   // Overlaps are undone by moving bodies apart, never by giving them speed:
   // a body that lands does not bounce off its own penetration.
   info.m_splitImpulsePenetrationThreshold = 0;
+  // Then nothing makes up for what Bullet's warm start leaves out: it starts
+  // each contact from 85% of its impulse of the step before and lets the
+  // speed it gives overlaps win the rest back. A stack lost what held it up
+  // every step, sank into itself and was pushed apart again by a pass that
+  // knows no friction, which shifted and tilted its boxes until a column of
+  // ten fell. Each contact starts from its whole impulse.
+  info.m_warmstartingFactor = 1;
+  // The push that undoes an overlap turns the body as far as it was worked
+  // out for; Bullet works it out for a body that turns, then turns it a
+  // tenth of that, lifting a box whole where one corner sank, so that a
+  // column that leaned went on leaning.
+  info.m_splitImpulseTurnErp = 1;
+  // Friction along two directions across each point's normal. Bullet's one
+  // runs along the sliding, or along one fixed axis once that is slower than
+  // about a third of a millimetre a second: a box creeping across that axis
+  // met no friction at all and crept on.
+  info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+}
+
+NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
+  // Called only for bodies that ask for it: trees with seams.
+  gContactAddedCallback = &NewtonFlattenSeamContact;
+  NewtonConfigureCollision(configuration);
+  dynamics.reset(new NewtonDynamicsWorld(this));
+  // Forces come only from the body callbacks.
+  dynamics->setGravity(btVector3(0, 0, 0));
+  NewtonConfigureWorld(*dynamics, dispatcher);
 }
 
 NewtonWorld::~NewtonWorld() = default;
@@ -432,7 +460,32 @@ void FetchAhead(const std::vector<NewtonBody*>& bodies, size_t i, size_t count) 
   }
 }
 
-void ApplyForces(NewtonWorld* world) {
+// The fastest a body moves or turns (units or radians a second), and the
+// most a substep's force or torque changes either. Any faster and the
+// squares the solver takes of speeds overflow: a crate given a finite but
+// huge velocity, turning or force made NaN of its own place and of every
+// body that touched it. Nothing this fast stays within a world's bounds.
+const btScalar kMaxBodySpeed = 1e12f;
+
+// The size of `v`'s largest component: `v` divided by it gives its
+// direction without overflowing, however long `v` is.
+btScalar LargestComponent(const btVector3& v) {
+  return std::max(std::fabs(v.x()), std::max(std::fabs(v.y()), std::fabs(v.z())));
+}
+
+// `v` at most `limit` long, in its own direction; not finite, it is none.
+btVector3 Limited(const btVector3& v, btScalar limit) {
+  if (!Finite(v)) return btVector3(0, 0, 0);
+  // Bullet divides by multiplying by the inverse, which a tiny component
+  // makes infinite: only a long `v` is divided.
+  const btScalar largest = LargestComponent(v);
+  if (!(largest > limit / 2)) return v;
+  const btVector3 shape = v / largest;
+  const btScalar length = shape.length();
+  return largest <= limit / length ? v : shape * (limit / length);
+}
+
+void ApplyForces(NewtonWorld* world, float step) {
   world->TidyAwake();
   const NewtonWalkHold walk(world->awakeWalks);
   const std::vector<NewtonBody*>& awake = world->awake;
@@ -446,8 +499,18 @@ void ApplyForces(NewtonWorld* world) {
     if (body->forceCallback) body->forceCallback(body);
     btRigidBody* rigid = body->rigid.get();
     rigid->clearForces();
-    if (Finite(body->force)) rigid->applyCentralForce(body->force);
-    if (Finite(body->torque)) rigid->applyTorque(body->torque);
+    rigid->setLinearVelocity(Limited(rigid->getLinearVelocity(), kMaxBodySpeed));
+    rigid->setAngularVelocity(Limited(rigid->getAngularVelocity(), kMaxBodySpeed));
+    const btScalar perForce = rigid->getInvMass() * step;
+    if (Finite(body->force))
+      rigid->applyCentralForce(perForce > 0 ? Limited(body->force, kMaxBodySpeed / perForce) : body->force);
+    if (Finite(body->torque)) {
+      const btScalar largest = LargestComponent(body->torque);
+      const btVector3 shape = largest > 1 ? body->torque / largest : body->torque;
+      const btScalar perShape = (rigid->getInvInertiaTensorWorld() * shape * step).length();
+      rigid->applyTorque(largest > 1 && largest > kMaxBodySpeed / perShape ? shape * (kMaxBodySpeed / perShape)
+                                                                           : body->torque);
+    }
     body->positionBefore = rigid->getCenterOfMassPosition();
     body->lastForce = body->force;
     body->lastTorque = body->torque;
@@ -680,7 +743,7 @@ void NewtonUpdate(NewtonWorld* world, float timestep) {
   const NewtonWalkHold walk(world->walks);
   ReportActivations(world);
   for (int s = 0; s < substeps; ++s) {
-    ApplyForces(world);
+    ApplyForces(world, step);
     const bool stepped = world->dynamics->stepSimulation(step, 0, step) > 0;
     NewtonRethrowPending(world);
     AfterStep(world, step, stepped, s == substeps - 1);

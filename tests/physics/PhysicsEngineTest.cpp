@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "graphics/GraphicsEngine.h"
@@ -547,4 +548,37 @@ TEST_F(PhysicsEngineTest, ACacheIsSavedBesideItsFileAndReadOnlyFromAPlainFile) {
   Add(piped, 1000.0f, CVector3f());
   EXPECT_EQ(piped.m_meshQueries, 1);
   std::filesystem::current_path(saved);
+}
+
+// A crate in the middle of a column of six given a finite but huge motion
+// by a script goes as fast as it can, and no crate's place becomes NaN: the
+// squares the solver takes of such speeds overflowed, and the crate and
+// every crate touching it were at NaN.
+TEST_F(PhysicsEngineTest, AHugeFiniteMotionOfAStackedCrateLeavesEveryPlaceANumber) {
+  const float huge = 3e38f;
+  const std::vector<std::pair<const char*, std::function<void(CTestEntity&)>>> motions = {
+      {"constant velocity", [&](CTestEntity& c) { c.SetConstantVelocity(CVector3f(huge, huge, 0)); }},
+      {"constant turning", [&](CTestEntity& c) { c.SetConstantOmega(CVector3f(huge, huge, 0)); }},
+      {"constant force", [&](CTestEntity& c) { c.SetConstantForce(CVector3f(huge, huge, 0)); }},
+      {"impulse torque", [&](CTestEntity& c) { c.AddImpulseTorque(CVector3f(huge, huge, 0)); }},
+      {"impulse far off the centre",
+       [&](CTestEntity& c) { c.AddImpulseAtOffset(CVector3f(1e30f, 0, 0), CVector3f(0, 1e30f, 0)); }},
+  };
+  for (const auto& motion : motions) {
+    SCOPED_TRACE(motion.first);
+    CTestEntity floor("floor", CEntityType::Terrain, CVector3f(40, 1, 40), CVector3f(0, -0.5f, 0));
+    Add(floor, 1000, CVector3f());
+    std::vector<std::unique_ptr<CTestEntity>> crates;
+    for (int level = 0; level < 6; ++level) {
+      crates.emplace_back(new CTestEntity("crate" + std::to_string(level)));
+      Add(*crates.back(), 2, CVector3f(0, 0.5f + level, 0));
+    }
+    Steps(50);
+    motion.second(*crates[3]);
+    Steps(100);
+    for (size_t i = 0; i < crates.size(); ++i) {
+      const CVector3f p = crates[i]->GetPosition();
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "crate " << i;
+    }
+  }
 }

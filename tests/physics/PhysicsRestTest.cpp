@@ -112,9 +112,10 @@ TEST(PhysicsRestTest, BoxesDroppedFlatRestWhereTheyLandAtEveryUpdate) {
   // longest of which simulates 10 s in substeps as short as ever.
   const Case cases[] = {{10, 100}, {30, 33},  {60, 16},   {100, 10},       {60, 7},
                         {60, 45},  {60, 250}, {60, 1000}, {10, 10000000}, {100, 10000000}};
-  // One box centred on the triangles' shared edge, four off it.
-  const std::vector<CVector3f> dropped = {CVector3f(-6, 3, -3), CVector3f(-3, 3, -1.5f), CVector3f(0, 3, 0),
-                                          CVector3f(3, 3.2f, -4), CVector3f(6, 3.4f, 2)};
+  // One box centred on the triangles' shared edge, one across it off its
+  // centre, four off it.
+  const std::vector<CVector3f> dropped = {CVector3f(-6, 3, -3),    CVector3f(-3, 3, -1.5f), CVector3f(0, 3, 0),
+                                          CVector3f(3, 3.2f, -4), CVector3f(6, 3.4f, 2),   CVector3f(3, 3, 3.4f)};
   for (EFloor floor : {EFloor::kTriangles, EFloor::kBox})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(floor == EFloor::kTriangles ? "two triangles" : "box") + ", rate " +
@@ -140,7 +141,9 @@ TEST(PhysicsRestTest, BoxFallingFrom100MetresAtTenUpdatesASecondRestsOnTheFloor)
 
 // 64 crates in eight columns of eight on a 4 x 2 grid with gaps between the
 // columns, every second layer shifted a little: every crate sleeps within
-// 3 s of simulated time, and each rests on the floor.
+// 3 s of simulated time, and each rests on the floor. (Bullet called
+// directly on the same pile at 60 steps a second, at its own defaults, has
+// it asleep after 3.1 s: build/bench/physics/bench_physics rest.)
 TEST(PhysicsRestTest, PileOf64CratesFallsAsleepWithin3SecondsOnTheFloor) {
   struct Case {
     unsigned rate, milliseconds;

@@ -34,3 +34,12 @@ if(TARGET q47host AND NOT Q47_SANITIZE AND NOT Q47_TSAN)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/physics/q47host_physics_thread_refused_test.sh $<TARGET_FILE:q47host>)
   set_tests_properties(physics/thread_refused PROPERTIES TIMEOUT 1000)
 endif()
+# Stacks kept awake for a minute of simulated time, stepped by hand: the
+# column's 60,000 updates at 1,000 steps a second and the towers' 204 bodies
+# cost some 15 and 25 s of processor time in the release build, 2 and 2.5
+# minutes in the sanitizers' trees.
+foreach(name stack_column stack_towers)
+  if(TEST physics/${name})
+    set_tests_properties(physics/${name} PROPERTIES TIMEOUT 1200)
+  endif()
+endforeach()

@@ -1,0 +1,121 @@
+// The points a touching pair keeps. Bullet's manifold holds four; a new
+// point that matches none of them takes the place of one, chosen for the
+// widest area but never the deepest, and starts with no impulse. A box on
+// two triangles of a flat floor, or on a box turned a little about the
+// normal, gets more than four points each step (its corners, and where an
+// edge of one face crosses the other or a seam): Bullet gave a loaded corner's
+// place to a point between the others every step, so that what held the box
+// up changed from step to step and a tower shook itself apart. Here a new
+// point that widens nothing is left out, and otherwise the point whose loss
+// narrows the area least makes room for it.
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/library/NewtonInternal.h"
+
+namespace {
+
+// A new point that widens the area the points span by less than this share
+// of it is left out.
+const btScalar kWideningShare = 1e-3f;
+
+btScalar Cross2(const btVector3& o, const btVector3& a, const btVector3& b, const btVector3& u, const btVector3& v) {
+  return (a - o).dot(u) * (b - o).dot(v) - (a - o).dot(v) * (b - o).dot(u);
+}
+
+// The area the four points span across the normal (u, v: two axes across
+// it): the widest of their quadrilaterals and triangles, which is their
+// hull's.
+btScalar SpannedArea(const btVector3* p, const btVector3& u, const btVector3& v) {
+  btScalar widest = 0;
+  static const int kQuads[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 1, 3, 2}};
+  for (const auto& q : kQuads)
+    widest = std::max(widest, std::fabs(Cross2(p[q[0]], p[q[1]], p[q[2]], u, v) +
+                                        Cross2(p[q[0]], p[q[2]], p[q[3]], u, v)));
+  static const int kTriangles[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+  for (const auto& t : kTriangles) widest = std::max(widest, std::fabs(Cross2(p[t[0]], p[t[1]], p[t[2]], u, v)));
+  return widest * btScalar(0.5);
+}
+
+class CReducingResult : public btManifoldResult {
+ public:
+  using btManifoldResult::btManifoldResult;
+
+  void addContactPoint(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) override {
+    if (MakeRoom(normalOnB, pointOnB, depth)) btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
+  }
+
+ private:
+  // Whether the point goes on to Bullet: true when the manifold has room or
+  // the point matches one it holds (Bullet refreshes that one), or when one
+  // of the others was taken out for it.
+  bool MakeRoom(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) {
+    btPersistentManifold* manifold = m_manifoldPtr;
+    if (manifold->getNumContacts() < MANIFOLD_CACHE_SIZE || depth > manifold->getContactBreakingThreshold())
+      return true;
+    // The point as Bullet would file it, to look for the one it matches.
+    const bool swapped = manifold->getBody0() != m_body0Wrap->getCollisionObject();
+    const btVector3 pointOnA = pointOnB + normalOnB * depth;
+    const btCollisionObject* first = (swapped ? m_body1Wrap : m_body0Wrap)->getCollisionObject();
+    const btCollisionObject* second = (swapped ? m_body0Wrap : m_body1Wrap)->getCollisionObject();
+    const btManifoldPoint filed(first->getWorldTransform().invXform(pointOnA),
+                                second->getWorldTransform().invXform(pointOnB), normalOnB, depth);
+    if (manifold->getCacheEntry(filed) >= 0) return true;
+    // The five candidates where they touch the manifold's second body, the
+    // new one last.
+    const btTransform& place = manifold->getBody1()->getWorldTransform();
+    btVector3 at[MANIFOLD_CACHE_SIZE + 1];
+    btScalar distance[MANIFOLD_CACHE_SIZE + 1];
+    for (int i = 0; i < MANIFOLD_CACHE_SIZE; ++i) {
+      at[i] = place(manifold->getContactPoint(i).m_localPointB);
+      distance[i] = manifold->getContactPoint(i).getDistance();
+    }
+    distance[MANIFOLD_CACHE_SIZE] = depth;
+    // As Bullet does, the deepest point stays; of equals, one held already.
+    int deepest = MANIFOLD_CACHE_SIZE;
+    for (int i = 0; i < MANIFOLD_CACHE_SIZE; ++i)
+      if (distance[i] <= distance[deepest]) deepest = i;
+    at[MANIFOLD_CACHE_SIZE] = pointOnB;
+    btVector3 u, v;
+    btPlaneSpace1(normalOnB, u, v);
+    btScalar without[MANIFOLD_CACHE_SIZE + 1];
+    btScalar widest = 0;
+    for (int leave = 0; leave <= MANIFOLD_CACHE_SIZE; ++leave) {
+      btVector3 others[MANIFOLD_CACHE_SIZE];
+      for (int i = 0, k = 0; i <= MANIFOLD_CACHE_SIZE; ++i)
+        if (i != leave) others[k++] = at[i];
+      without[leave] = SpannedArea(others, u, v);
+      if (leave != deepest) widest = std::max(widest, without[leave]);
+    }
+    if (deepest != MANIFOLD_CACHE_SIZE && without[MANIFOLD_CACHE_SIZE] >= widest * (1 - kWideningShare)) return false;
+    int out = -1;
+    for (int i = 0; i < MANIFOLD_CACHE_SIZE; ++i)
+      if (i != deepest && (out < 0 || without[i] > without[out])) out = i;
+    manifold->removeContactPoint(out);
+    return true;
+  }
+};
+
+}  // namespace
+
+// Bullet's own near callback but for the result, which keeps the points
+// that hold a body up.
+void NewtonNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  btCollisionObject* object0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  btCollisionObject* object1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!dispatcher.needsCollision(object0, object1)) return;
+  const btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0, object0->getWorldTransform(), -1,
+                                       -1);
+  const btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1, object1->getWorldTransform(), -1,
+                                       -1);
+  if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (!pair.m_algorithm) return;
+  CReducingResult result(&wrap0, &wrap1);
+  if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
+    pair.m_algorithm->processCollision(&wrap0, &wrap1, info, &result);
+  } else {
+    const btScalar impact = pair.m_algorithm->calculateTimeOfImpact(object0, object1, info, &result);
+    if (info.m_timeOfImpact > impact) info.m_timeOfImpact = impact;
+  }
+}

@@ -1,0 +1,141 @@
+// Edges inside a flat floor where a vertex lies on another triangle's edge
+// (T-junctions) are crossed as smoothly as the floor's middles: balls slid
+// fast across a row of quads cut in pieces beside whole ones stay on the
+// floor.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PhysicsTestSupport.h"
+
+namespace {
+
+// A flat 60 x 60 floor at height 0 of 2 x 2 quads, two triangles each; the
+// quads of the row from z 0 to 2 are cut across into `pieces` narrower ones,
+// whose corners lie on the edges of the whole quads beside them. With
+// `flatTriangles`, each quad also has triangles of no area along its
+// diagonal, as exporters leave them: two with a corner twice, one with a
+// corner in the diagonal's middle.
+class CCutFloor : public CTestEntity {
+ public:
+  explicit CCutFloor(int pieces, bool flatTriangles = false)
+      : CTestEntity("floor", CEntityType::Terrain, CVector3f(60, 0, 60)),
+        m_pieces(pieces),
+        m_flatTriangles(flatTriangles) {}
+
+  int GetMeshFaces(std::vector<CVector3f>& faces, CVector3f& boxSize, CVector3f& boxCentre, float, int) override {
+    auto quad = [&](float x0, float z0, float x1, float z1) {
+      faces.insert(faces.end(), {CVector3f(x0, 0, z0), CVector3f(x0, 0, z1), CVector3f(x1, 0, z1)});
+      faces.insert(faces.end(), {CVector3f(x0, 0, z0), CVector3f(x1, 0, z1), CVector3f(x1, 0, z0)});
+      if (!m_flatTriangles) return;
+      const CVector3f from(x0, 0, z0), to(x1, 0, z1), middle((x0 + x1) / 2, 0, (z0 + z1) / 2);
+      faces.insert(faces.end(), {from, to, to, from, from, to, from, middle, to});
+    };
+    for (int i = 0; i < 30; ++i)
+      for (int j = 0; j < 30; ++j) {
+        const float x = -30.0f + 2 * i, z = -30.0f + 2 * j;
+        const int pieces = z == 0 ? m_pieces : 1;
+        for (int k = 0; k < pieces; ++k) quad(x + 2.0f * k / pieces, z, x + 2.0f * (k + 1) / pieces, z + 2);
+      }
+    boxSize = CVector3f(60, 0, 60);
+    boxCentre = CVector3f();
+    return static_cast<int>(faces.size() / 3);
+  }
+
+ private:
+  int m_pieces;
+  bool m_flatTriangles;
+};
+
+}  // namespace
+
+// 18 balls (ellipsoids of a 0.5 box) slid diagonally at 100 units a second
+// from z -12 across the cut row: none rises 0.05 off the floor. Cut in
+// halves, the whole quads' edges hold a vertex in their middle and the
+// halves' edges lie along half of them; in thirds, the middle piece's edge
+// lies inside a whole one, touching neither of its ends.
+TEST(PhysicsSeamTest, FastBallsCrossTJunctionsInAFlatFloorAsSmoothlyAsItsMiddles) {
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+  for (int pieces : {2, 3})
+    for (unsigned rate : {100u, 1000u}) {
+      SCOPED_TRACE("quads cut in " + std::to_string(pieces) + ", rate " + std::to_string(rate));
+      ASSERT_TRUE(engine->Init(0, 0, 0.5f, 0.4f, 0.3f, 0.01f, 1000.0f, false, rate, 0, false));
+      engine->SetBounds(CVector3f(-100, -100, -100), CVector3f(100, 100, 100));
+      {
+        CCutFloor floor(pieces);
+        floor.SetMass(1000);
+        engine->CreateBody(&floor);
+        std::vector<std::unique_ptr<CTestEntity>> balls;
+        for (int lane = 0; lane < 18; ++lane) {
+          balls.emplace_back(
+              new CTestEntity("ball" + std::to_string(lane), CEntityType::Unit, CVector3f(0.5f, 0.5f, 0.5f)));
+          CTestEntity& ball = *balls.back();
+          ball.SetCollisionType(1);
+          ball.Place(CVector3f(-26.0f + 1.13f * lane, 0.25f, -12.0f));
+          ball.SetMass(1);
+          engine->CreateBody(&ball);
+          ball.AddImpulseAtOffset(CVector3f(70.71f, 0, 70.71f), CVector3f());
+        }
+        // 0.3 s: every ball crosses the row (z 0 to 2) and stays on the floor.
+        std::vector<float> highest(balls.size(), 0);
+        for (unsigned elapsed = 0; elapsed < 300; elapsed += 1000 / rate) {
+          engine->Step(1000 / rate);
+          for (size_t lane = 0; lane < balls.size(); ++lane)
+            highest[lane] = std::max(highest[lane], balls[lane]->GetPosition().y - 0.25f);
+        }
+        for (size_t lane = 0; lane < balls.size(); ++lane) {
+          EXPECT_LT(highest[lane], 0.05f) << "lane " << lane;
+          EXPECT_GT(balls[lane]->GetPosition().z, 2.0f) << "lane " << lane;
+        }
+      }
+      engine->Destroy();
+    }
+}
+
+// 18 boxes of 0.5 slid diagonally at 100 and 400 units a second across a
+// floor whose quads hold triangles of no area along their diagonals: none
+// rises 0.1 off the floor or sinks 0.05 into it. A point on such a triangle
+// had a normal of rounding noise, and boxes were flung up to 12 high or
+// fell through the floor.
+TEST(PhysicsSeamTest, BoxesSlideAcrossTrianglesOfNoAreaAsAcrossTheFloor) {
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+  for (float speed : {100.0f, 400.0f})
+    for (unsigned rate : {100u, 1000u}) {
+      SCOPED_TRACE("speed " + std::to_string(speed) + ", rate " + std::to_string(rate));
+      ASSERT_TRUE(engine->Init(0, 0, 0.5f, 0.4f, 0.0f, 0.01f, 1000.0f, false, rate, 0, false));
+      engine->SetBounds(CVector3f(-100, -100, -100), CVector3f(100, 100, 100));
+      {
+        CCutFloor floor(1, true);
+        floor.SetMass(1000);
+        engine->CreateBody(&floor);
+        std::vector<std::unique_ptr<CTestEntity>> boxes;
+        for (int lane = 0; lane < 18; ++lane) {
+          boxes.emplace_back(new CTestEntity("box" + std::to_string(lane), CEntityType::Unit, CVector3f(0.5f, 0.5f, 0.5f)));
+          CTestEntity& box = *boxes.back();
+          box.Place(CVector3f(-26.0f + 1.13f * lane, 0.25f, -20.0f));
+          box.SetMass(1);
+          engine->CreateBody(&box);
+          box.AddImpulseAtOffset(CVector3f(speed * 0.7071f, 0, speed * 0.7071f), CVector3f());
+        }
+        // Until the boxes have slid some 25 units.
+        float highest = 0, lowest = 0;
+        const unsigned milliseconds = static_cast<unsigned>(25000 / speed);
+        for (unsigned elapsed = 0; elapsed < milliseconds; elapsed += 1000 / rate) {
+          engine->Step(1000 / rate);
+          for (const auto& box : boxes) {
+            highest = std::max(highest, box->GetPosition().y - 0.25f);
+            lowest = std::min(lowest, box->GetPosition().y - 0.25f);
+          }
+        }
+        EXPECT_LT(highest, 0.1f);
+        EXPECT_GT(lowest, -0.05f);
+      }
+      engine->Destroy();
+    }
+}
