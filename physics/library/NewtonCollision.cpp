@@ -391,7 +391,10 @@ NewtonCollision* NewtonCreateTreeCollisionFromSerialization(NewtonWorld* world, 
     if (!ok) return nullptr;
     tree->triangles.insert(tree->triangles.end(), v, v + 9);
   }
+  // A cache holds the triangles a build kept: one that holds a triangle the
+  // build leaves out is not what a save wrote, and is refused whole.
   NewtonTreeCollisionEndBuild(tree.get(), 0);
+  if (tree->triangles.size() != size_t{count} * 9) return nullptr;
   return tree.release();
 }
 

@@ -729,8 +729,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "\"ID.q47physicscache\" was written; false for an entity without a static body or a file that cannot be "
        "written (an older file then left as it was) | Saves the triangles of the entity's static body: a later build "
        "of it reads them from that file, when the search paths find it, in place of the mesh. The file is in the "
-       "physics layer's own format: a cache from another build, or one that cannot be read (what is no plain file, "
-       "such as a pipe, is not opened), is passed over and the triangles taken from the mesh."},
+       "physics layer's own format: a cache from another build, one holding a triangle of no area (which a body "
+       "leaves out and no save writes), or one that cannot be read (what is no plain file, such as a pipe, is not "
+       "opened), is passed over and the triangles taken from the mesh."},
       {"geometryCacheExists", &q47physics::geometryCacheExists,
        "id: an entity's id | the path of \"ID.q47physicscache\" along the search paths; nil when none is found or "
        "the entity has no body | Finds the entity's geometry cache."},

@@ -754,6 +754,10 @@ TEST_F(NewtonLibraryTest, TreeSerialisesAndReadsBackItsTriangles) {
   const uint32_t nanBits = 0x7fc00000;
   std::memcpy(&notANumber[16], &nanBits, 4);
   damaged.push_back(notANumber);
+  // A triangle of no area, which a build leaves out and no save writes.
+  std::string flat = buffer.bytes;
+  std::memcpy(&flat[16 + 24], &flat[16], 12);
+  damaged.push_back(flat);
   for (const std::string& bytes : damaged) {
     Buffer in;
     in.bytes = bytes;
