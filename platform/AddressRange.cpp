@@ -2,35 +2,47 @@
 
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace Platform {
 
-bool ReserveAddressRange(AddressRange& range, size_t size, size_t alignment) {
+bool FindAddressRange(AddressRange& range, size_t size, size_t alignment) {
   range = AddressRange{};
-  size_t total = size + alignment;
-  void* p = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) return false;
-  uintptr_t start = (reinterpret_cast<uintptr_t>(p) + alignment - 1) & ~(uintptr_t(alignment) - 1);
-  range.mapping = static_cast<char*>(p);
-  range.mappingSize = total;
-  range.start = reinterpret_cast<char*>(start);
-  range.size = size;
-  return true;
+  // Under an address-space limit a reservation of the whole window fails
+  // although the addresses are free; the largest trial the limit allows
+  // still finds where the free addresses are, and the window reaches down
+  // from its end over addresses the system has handed to nobody yet.
+  for (size_t trial = size; trial >= alignment; trial /= 2) {
+    size_t total = trial + alignment;
+    void* p = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) continue;
+    munmap(p, total);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(p) + alignment - 1 + trial) & ~(uintptr_t(alignment) - 1);
+    if (end < size) return false;
+    range.start = reinterpret_cast<char*>(end - size);
+    range.size = size;
+    return true;
+  }
+  return false;
 }
 
-bool CommitAddressRange(const AddressRange& range, size_t offset, size_t length, bool largePages) {
+MapResult MapAddressRange(const AddressRange& range, size_t offset, size_t length, bool largePages) {
   char* at = range.start + offset;
-  if (mprotect(at, length, PROT_READ | PROT_WRITE) != 0) return false;
+  void* p = mmap(at, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  if (p == MAP_FAILED) return errno == EEXIST ? MapResult::Taken : MapResult::Refused;
+  if (p != at) {  // a system that reads the flag as a hint mapped it elsewhere
+    munmap(p, length);
+    return MapResult::Taken;
+  }
 #ifdef MADV_HUGEPAGE
-  if (largePages) madvise(at, length, MADV_HUGEPAGE); // advice only: refused where unsupported
+  if (largePages) madvise(at, length, MADV_HUGEPAGE);  // advice only: refused where unsupported
 #endif
-  return true;
+  return MapResult::Mapped;
 }
 
-void ReleaseAddressRange(AddressRange& range) {
-  if (range.mapping != nullptr) munmap(range.mapping, range.mappingSize);
-  range = AddressRange{};
+bool UnmapAddressRange(const AddressRange& range, size_t offset, size_t length) {
+  return munmap(range.start + offset, length) == 0;
 }
 
 }  // namespace Platform

@@ -1,30 +1,59 @@
 /*
-** The small-block pool of a universe: pages, their classes and the range.
+** The small-block pool of a universe: pages, their classes and the chunks
+** of its window.
 */
 #include "lslab.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #if defined(Q47_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 /* the leak checker does not look into mapped memory by itself: blocks of the
-   C allocator that only pool blocks point to would look lost */
-#define slabcommitted(p, n) __lsan_register_root_region(p, n)
-#define slabreleased(p, n) __lsan_unregister_root_region(p, n)
+   C allocator that only pool blocks point to would look lost. A chunk given
+   back leaves no poison behind for whatever the system maps there next. */
+#define slabmapped(p, n) __lsan_register_root_region(p, n)
+#define slabunmapped(p, n) (__lsan_unregister_root_region(p, n), ASAN_UNPOISON_MEMORY_REGION(p, n))
 #else
-#define slabcommitted(p, n) ((void)0)
-#define slabreleased(p, n) ((void)0)
+#define slabmapped(p, n) ((void)0)
+#define slabunmapped(p, n) ((void)0)
 #endif
+
+static_assert(SLAB_CHUNKPAGES <= SLAB_EMPTYPAGES, "a chunk's count of empty pages fits its record");
+static_assert(SLAB_MAPPED > SLAB_EMPTYPAGES && SLAB_HOLE > SLAB_EMPTYPAGES && SLAB_MAPPED != SLAB_HOLE,
+              "a chunk's record keeps its flags apart from its count");
 
 void luaM_slabinit(SlabPool *p) {
   memset(p, 0, sizeof(*p));
-  Platform::ReserveAddressRange(p->range, SLAB_RANGE, SLAB_CHUNK);
+  p->map = static_cast<SlabMap *>(calloc(1, sizeof(SlabMap)));
+  if (p->map != NULL && !Platform::FindAddressRange(p->range, SLAB_RANGE, SLAB_CHUNK)) {
+    free(p->map);
+    p->map = NULL;
+  }
+}
+
+static inline size_t chunkof(const SlabPool *p, const SlabPage *pg) {
+  return cast(size_t, reinterpret_cast<const char *>(pg) - p->range.start) >> SLAB_CHUNKLOG;
+}
+
+static inline SlabPage *pageat(const SlabPool *p, size_t offset) {
+  return reinterpret_cast<SlabPage *>(p->range.start + offset);
 }
 
 void luaM_slabrelease(SlabPool *p) {
-  for (size_t at = 0; at < p->committed; at += SLAB_CHUNK)
-    slabreleased(p->range.start + at, SLAB_CHUNK);
-  Platform::ReleaseAddressRange(p->range);
+  /* runs of chunks side by side go back in one call each */
+  size_t run = 0;
+  for (size_t c = 0; c <= p->committed / SLAB_CHUNK; c++) {
+    if (c < p->committed / SLAB_CHUNK && (p->map->chunks[c] & SLAB_MAPPED)) {
+      slabunmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
+      run++;
+    }
+    else if (run > 0) {
+      Platform::UnmapAddressRange(p->range, (c - run) * SLAB_CHUNK, run * SLAB_CHUNK);
+      run = 0;
+    }
+  }
+  free(p->map);
   memset(p, 0, sizeof(*p));
 }
 
@@ -42,24 +71,87 @@ static void unlinkpage(SlabPool *p, SlabPage *pg) {
   else p->avail[pg->cls] = pg->next;
   if (pg->next != NULL) pg->next->prev = pg->prev;
   pg->listed = 0;
+  if (p->map->lone[pg->cls] == pg) p->map->lone[pg->cls] = NULL;
 }
 
-/* a page for class `cls', linked first in its list; NULL when the range is full */
-static SlabPage *newpage(SlabPool *p, unsigned cls) {
-  SlabPage *pg = p->empty;
-  if (pg != NULL)
-    p->empty = pg->next;
-  else {
-    if (p->top == p->committed) {
-      if (p->range.size - p->committed < SLAB_CHUNK ||
-          !Platform::CommitAddressRange(p->range, p->committed, SLAB_CHUNK,
-                                        p->committed >= SLAB_FLATBYTES))
-        return NULL;
-      slabcommitted(p->range.start + p->committed, SLAB_CHUNK);
-      p->committed += SLAB_CHUNK;
+/* the empty pages: a list of its own, counted in all and by chunk */
+static void pushempty(SlabPool *p, SlabPage *pg) {
+  pg->prev = NULL;
+  pg->next = p->empty;
+  if (p->empty != NULL) p->empty->prev = pg;
+  p->empty = pg;
+  p->map->nempty++;
+  p->map->chunks[chunkof(p, pg)]++;
+}
+
+static void unlinkempty(SlabPool *p, SlabPage *pg) {
+  if (pg->prev != NULL) pg->prev->next = pg->next;
+  else p->empty = pg->next;
+  if (pg->next != NULL) pg->next->prev = pg->prev;
+  p->map->nempty--;
+  p->map->chunks[chunkof(p, pg)]--;
+}
+
+/* chunk `c' of the window, mapped as the pool's unless the system refuses
+   or someone else holds its addresses */
+static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
+  size_t offset = c * SLAB_CHUNK;
+  Platform::MapResult r = Platform::MapAddressRange(p->range, offset, SLAB_CHUNK, offset >= SLAB_FLATBYTES);
+  if (r == Platform::MapResult::Mapped) {
+    slabmapped(p->range.start + offset, SLAB_CHUNK);
+    p->map->chunks[c] = SLAB_MAPPED;
+    while (p->clean < p->range.size && (p->map->chunks[p->clean / SLAB_CHUNK] & SLAB_MAPPED))
+      p->clean += SLAB_CHUNK;
+  }
+  return r;
+}
+
+/* a chunk given back, mapped again, its pages among the empty ones; false
+   when there is none, or the system refuses memory */
+static bool remaphole(SlabPool *p) {
+  for (size_t c = 0; p->map->holes > 0 && c < p->committed / SLAB_CHUNK; c++) {
+    if (p->map->chunks[c] != SLAB_HOLE) continue;
+    Platform::MapResult r = mapchunk(p, c);
+    if (r == Platform::MapResult::Refused) return false;
+    p->map->holes--;
+    if (r == Platform::MapResult::Taken) { /* someone else's now */
+      p->map->chunks[c] = 0;
+      continue;
     }
-    pg = reinterpret_cast<SlabPage *>(p->range.start + p->top);
+    for (size_t i = SLAB_CHUNKPAGES; i-- > 0;) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+    p->map->pages += SLAB_CHUNKPAGES;
+    return true;
+  }
+  return false;
+}
+
+/* the next chunk of the window mapped, past those someone else holds;
+   false at the window's end, or when the system refuses memory */
+static bool growchunk(SlabPool *p) {
+  while (p->range.size - p->committed >= SLAB_CHUNK) {
+    Platform::MapResult r = mapchunk(p, p->committed / SLAB_CHUNK);
+    if (r == Platform::MapResult::Refused) return false;
+    p->committed += SLAB_CHUNK;
+    if (r == Platform::MapResult::Mapped) return true;
+    p->top = p->committed; /* someone else's */
+  }
+  return false;
+}
+
+/* a page for class `cls', linked first in its list; NULL when the pool can
+   have no other */
+static SlabPage *newpage(SlabPool *p, unsigned cls) {
+  SlabPage *pg;
+  if (p->map == NULL) return NULL; /* no pool */
+  if (p->empty == NULL && p->top == p->committed && !remaphole(p) && !growchunk(p)) return NULL;
+  if (p->empty != NULL) {
+    pg = p->empty;
+    unlinkempty(p, pg);
+  }
+  else {
+    pg = pageat(p, p->top);
     p->top += SLAB_PAGE;
+    p->map->pages++;
   }
   size_t size = luaM_slabclasssize(cls);
   size_t index = cast(size_t, reinterpret_cast<char *>(pg) - p->range.start) / SLAB_PAGE;
@@ -99,9 +191,68 @@ void *luaM_slaballocslow(SlabPool *p, unsigned cls) {
    pages unless it is the only page with room in its class */
 void luaM_slabfreeslow(SlabPool *p, SlabPage *pg) {
   if (!pg->listed) linkpage(p, pg);
-  if (pg->used == 0 && (pg->prev != NULL || pg->next != NULL)) {
+  if (pg->used != 0) return;
+  if (pg->prev != NULL || pg->next != NULL) {
     unlinkpage(p, pg);
-    pg->next = p->empty;
-    p->empty = pg;
+    pushempty(p, pg);
   }
+  else
+    p->map->lone[pg->cls] = pg;
+}
+
+/* the pages of chunk `c' handed out: all but in the chunk that holds the top */
+static size_t pagesout(const SlabPool *p, size_t c) {
+  size_t start = c * SLAB_CHUNK;
+  if (p->top >= start + SLAB_CHUNK) return SLAB_CHUNKPAGES;
+  return p->top > start ? (p->top - start) / SLAB_PAGE : 0;
+}
+
+/* the empty page a class keeps, if it still is empty */
+static SlabPage *loneempty(const SlabPool *p, unsigned cls) {
+  SlabPage *pg = p->map->lone[cls];
+  return pg != NULL && pg->used == 0 ? pg : NULL;
+}
+
+void luaM_slabtrim(SlabPool *p) {
+  if (p->map == NULL) return; /* no pool */
+  /* the common case, with no more empty pages than might be kept in any case */
+  if (p->map->nempty + SLAB_NCLASS < SLAB_KEEPPAGES + SLAB_CHUNKPAGES) return;
+  /* the empty pages classes keep would hold their chunks: they join the
+     others while chunks go back */
+  uint32_t kept = 0;
+  for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) kept += loneempty(p, cls) != NULL;
+  uint32_t used = p->map->pages - p->map->nempty - kept;
+  uint32_t keep = used > SLAB_KEEPPAGES ? used : SLAB_KEEPPAGES;
+  if (p->map->nempty + kept < keep + SLAB_CHUNKPAGES) return;
+  for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) {
+    SlabPage *pg = loneempty(p, cls);
+    if (pg != NULL) {
+      unlinkpage(p, pg);
+      pushempty(p, pg);
+    }
+  }
+  /* from the top down, so that the top comes down with the chunks there */
+  for (size_t c = p->committed / SLAB_CHUNK; c-- > 0 && p->map->nempty >= keep + SLAB_CHUNKPAGES;) {
+    size_t out = pagesout(p, c);
+    if ((p->map->chunks[c] & SLAB_MAPPED) == 0 || (p->map->chunks[c] & SLAB_EMPTYPAGES) != out) continue;
+    for (size_t i = 0; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+    slabunmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
+    if (!Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, SLAB_CHUNK)) {
+      /* still mapped as it was: its pages stay empty ones */
+      slabmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
+      for (size_t i = 0; i < out; i++) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+      break;
+    }
+    p->map->chunks[c] = SLAB_HOLE;
+    p->map->holes++;
+    if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
+    p->map->pages -= cast(uint32_t, out);
+  }
+  /* holes at the top are the window's unmet part again */
+  while (p->committed > 0 && p->map->chunks[p->committed / SLAB_CHUNK - 1] == SLAB_HOLE) {
+    p->committed -= SLAB_CHUNK;
+    p->map->chunks[p->committed / SLAB_CHUNK] = 0;
+    p->map->holes--;
+  }
+  if (p->top > p->committed) p->top = p->committed;
 }

@@ -2,18 +2,20 @@
 ** The block pool of a universe. Blocks of up to SLAB_ANYREQUEST bytes, and
 ** the arrays and hash parts of tables up to SLAB_MAXREQUEST, come in
 ** classes, SLAB_GRAIN bytes apart up to SLAB_SMALLBLOCK and SLAB_STEPS to
-** each doubling above it, cut from pages of SLAB_PAGE bytes inside one
-** address range the universe reserves for itself. A page serves one class
-** at a time and keeps its own list of freed blocks; once its last block is
-** freed it joins the pool's empty pages, which any class takes before the
-** pool grows. Each page starts its blocks a little further from its record
-** than the page before it. A block's page is its address rounded down, so
-** a block is freed without its size and without a search, and whether a
-** block is the pool's at all is one comparison.
+** each doubling above it, cut from pages of SLAB_PAGE bytes, which the
+** pool maps SLAB_CHUNK bytes at a time inside one window of addresses it
+** found free. A page serves one class at a time and keeps its own list of
+** freed blocks; once its last block is freed it joins the pool's empty
+** pages, which any class takes before the pool grows. Each page starts its
+** blocks a little further from its record than the page before it. A
+** block's page is its address rounded down, so a block is freed without
+** its size and without a search, and whether a block is the pool's at all
+** is one comparison below the first chunk that is not the pool's, and a
+** look at its chunk's record above it.
 **
 ** Blocks sit side by side, with no header each and in order of allocation,
 ** which spares memory and cache lines next to the C allocator; past the
-** first SLAB_FLATBYTES the range asks for large pages, which spares the
+** first SLAB_FLATBYTES the window asks for large pages, which spares the
 ** page faults and address translations of a heap of tens of megabytes
 ** visited in no order by the collector. The parts of tables of up to a
 ** thousand elements (arrays of up to 1024, hash parts of up to 512) are
@@ -24,6 +26,18 @@
 ** later. Other blocks past SLAB_ANYREQUEST, strings above all, come in
 ** every size: in the pool each size would keep pages of its own, where the
 ** C allocator serves any size from what another left.
+**
+** The end of a collection gives back to the system, addresses and memory,
+** the chunks whose pages are all empty, while more empty pages stay than
+** pages in use (and than SLAB_KEEPPAGES): about what the program takes
+** again before the next collection, so that a program whose heap holds its
+** size maps nothing again, while one whose script once held much more
+** than it does now no longer holds the difference. Whole chunks go, not
+** pages: each cut in a mapping costs the process one of the mappings the
+** system allows it, and a large page is not broken up. A chunk given back
+** is mapped again before any new one; the system may have handed its
+** addresses to someone else meanwhile, and the pool then passes over it,
+** as over any chunk of the window someone else holds.
 */
 #ifndef lslab_h
 #define lslab_h
@@ -70,9 +84,19 @@
    same place until it has compared the whole addresses. Pages of blocks
    larger than that whole span move them only as far as costs none. */
 #define SLAB_COLOURS 64
-#define SLAB_CHUNK ((size_t)2 * 1024 * 1024) /* the range is made usable by this */
-#define SLAB_FLATBYTES ((size_t)8 * 1024 * 1024) /* usable without large pages */
-#define SLAB_RANGE ((size_t)8 * 1024 * 1024 * 1024) /* addresses reserved */
+#define SLAB_CHUNKLOG 21
+#define SLAB_CHUNK ((size_t)1 << SLAB_CHUNKLOG) /* mapped and given back by this */
+#define SLAB_CHUNKPAGES (SLAB_CHUNK / SLAB_PAGE)
+#define SLAB_FLATBYTES ((size_t)8 * 1024 * 1024) /* mapped without large pages */
+#define SLAB_RANGE ((size_t)8 * 1024 * 1024 * 1024) /* the window's addresses */
+#define SLAB_NCHUNK (SLAB_RANGE / SLAB_CHUNK)
+#define SLAB_KEEPPAGES (2 * SLAB_CHUNKPAGES) /* empty pages kept in any case */
+/* a chunk's record: SLAB_MAPPED while the pool holds it, the count of its
+   pages among the empty ones below; SLAB_HOLE once given back, while the
+   pool may map it again; 0 for a chunk that is not the pool's */
+#define SLAB_MAPPED 0x80
+#define SLAB_EMPTYPAGES 0x3f
+#define SLAB_HOLE 0x40
 
 struct SlabPage {
   void *free;  /* freed blocks, linked through their first word */
@@ -86,12 +110,29 @@ struct SlabPage {
   uint8_t listed; /* in its class's list */
 };
 
+/* what the pool knows of its chunks, and of its pages beyond their lists:
+   a record apart from the universe's, which keeps the size the count of
+   memory in use (and so the collector's pace) starts from */
+struct SlabMap {
+  uint8_t chunks[SLAB_NCHUNK]; /* each chunk's record */
+  /* by class, the page it keeps among those with room although it emptied,
+     as it was the only one then (one at most) */
+  SlabPage *lone[SLAB_NCLASS + 1];
+  size_t holes;    /* chunks given back below the pool's `committed' */
+  uint32_t pages;  /* pages handed out: serving a class, or empty */
+  uint32_t nempty; /* of which empty */
+};
+
 #pragma pack(push, 4)
 
 struct SlabPool {
   Platform::AddressRange range; /* size 0: no pool, every block from the C allocator */
+  /* offset of the first chunk that is not the pool's (someone else's, given
+     back, or never mapped): below it every address is the pool's */
+  size_t clean;
+  SlabMap *map;
   size_t top;       /* offset of the first page never handed out */
-  size_t committed; /* offset of the end of the usable part */
+  size_t committed; /* offset of the end of the chunks the pool has met */
   SlabPage *avail[SLAB_NCLASS + 1]; /* pages with room, by class */
   SlabPage *empty;  /* pages without blocks */
   size_t bytes;     /* bytes asked for of the blocks handed out */
@@ -99,16 +140,25 @@ struct SlabPool {
 
 #pragma pack(pop)
 
-/* reserves the pool's range; a pool that could not reserve one serves nothing */
+/* the pointers that follow a pool in the universe's record, packed to 4
+   bytes, stay on 8 */
+static_assert(sizeof(SlabPool) % 8 == 0, "a pool's size is a multiple of 8 bytes");
+
+/* finds the pool's window; a pool that found none serves nothing */
 void luaM_slabinit(SlabPool *p);
-/* gives the whole range back, blocks still handed out included */
+/* gives every chunk back, blocks still handed out included */
 void luaM_slabrelease(SlabPool *p);
+/* gives back the chunks left empty that the pool need not keep; allocates
+   nothing and cannot fail */
+void luaM_slabtrim(SlabPool *p);
 
 void *luaM_slaballocslow(SlabPool *p, unsigned cls);
 void luaM_slabfreeslow(SlabPool *p, SlabPage *pg);
 
 inline bool luaM_slabowns(const SlabPool *p, const void *block) {
-  return cast(uintptr_t, block) - cast(uintptr_t, p->range.start) < p->range.size;
+  uintptr_t offset = cast(uintptr_t, block) - cast(uintptr_t, p->range.start);
+  if (offset < p->clean) return true;
+  return offset < p->range.size && (p->map->chunks[offset >> SLAB_CHUNKLOG] & SLAB_MAPPED);
 }
 
 inline unsigned luaM_slabclass(size_t size) {

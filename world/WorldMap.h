@@ -161,7 +161,7 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
       stored.node.key() = stored.node.mapped().GetId();
       stored = m_entities.insert(std::move(stored.node));
     }
-    IndexStored(stored.position->first, &stored.position->second);
+    IndexNew(stored.position);
     unit = &stored.position->second;
   }
   void Insert(const T& entity, CEntity*& unit) override { unit = &Store(entity); }
@@ -207,7 +207,7 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     auto found = m_entities.find(id);
     if (found == m_entities.end()) {
       found = m_entities.try_emplace(id).first;
-      IndexStored(id, &found->second);
+      IndexNew(found);
     } else if (&found->second == &entity) {
       return found->second;
     } else {
@@ -215,6 +215,17 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     }
     found->second = entity;
     return found->second;
+  }
+
+  // An entity just stored whose index entry finds no memory is not kept
+  // half-stored.
+  void IndexNew(typename Entities::iterator at) {
+    try {
+      IndexStored(at->first, &at->second);
+    } catch (...) {
+      m_entities.erase(at);
+      throw;
+    }
   }
 
   void IndexStoredIds() override {

@@ -4,8 +4,9 @@
 # OnStateRun, at the top level of a script thread's file, in a script
 # thread's OnThreadRun (also before that thread's first string join), in
 # listeners that the main state and script threads run in each other's
-# states, while the host builds a script thread's new state, and while the
-# host copies a long string for a script's call. The host reports the script
+# states, while the host builds a script thread's new state, while the host
+# copies a long string for a script's call, and before a script thread is
+# made once what filled memory was dropped. The host reports the script
 # state's memory error as it reports any error nothing handled ("ERROR: ...
 # not enough memory", exit code 3), or, for a script thread's own run, ends
 # that thread and goes on, or gives it to a pcall; it never aborts. The
@@ -154,6 +155,27 @@ local read = filled(function() return wide + 1 end)
 print("dump: " .. dumped .. ", wide number: " .. read)
 SCRIPT
 
+# Memory filled in a pcall with tables and strings of every length the
+# state's pages serve, then dropped and collected: the collection gives the
+# pages back to the system, addresses too, so that a script thread (its
+# stack, its state) can be made after it. The thread tells the main state
+# that it ran.
+cat > comes_back.q47script <<'SCRIPT'
+ran = false
+function OnRan() ran = true end
+function OnStateRun()
+  local head, n = nil, 0
+  pcall(function() while true do n = n + 1 head = {head, string.rep("x", math.mod(n, 1000)) .. n} end end)
+  head = nil
+  collectgarbage()
+  q47events:subscribeUserEvent("ran", "OnRan")
+  q47app:createThread("after", "ran.q47script", 0, nil, "")
+  while q47app:threadExists("after") do q47app:sleep(1) end
+  print(ran and "a thread ran once memory came back" or "no thread ran")
+end
+SCRIPT
+printf 'function OnThreadRun()\n  q47events:publishUserEvent("ran", 0)\n  return false\nend\n' > ran.q47script
+
 # entry script | exit code | what the run reports: a line of standard error
 # beside the banner (3; script threads still running as the host ends may
 # report their own errors after it), or the last line of standard output (0)
@@ -166,6 +188,7 @@ cases=(
   "storm.q47script|3|^ERROR: .*not enough memory$"
   "create_sweep.q47script|0|^made once memory came back$"
   "host_copies.q47script|0|^dump: not enough memory, wide number: not enough memory$"
+  "comes_back.q47script|0|^a thread ran once memory came back$"
 )
 limits=(100000 150000 250000)
 

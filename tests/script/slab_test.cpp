@@ -1,11 +1,13 @@
 // The block pool: blocks of every class keep their bytes apart, pages
 // emptied in one class serve another, blocks move into and out of the pool
-// as they are resized, and tables filled and dropped again and again keep
-// their pages.
+// as they are resized, tables filled and dropped again and again keep their
+// pages, and a collection gives back to the system the chunks it leaves
+// empty, addresses and memory, never touching what others map in between.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "RuntimeTestSupport.h"
@@ -28,6 +30,50 @@ struct Block {
 };
 
 void Fill(const Block &b) { memset(b.at, b.fill, b.size); }
+
+// The process's mapped addresses and resident memory, in bytes.
+struct ProcessMemory {
+  size_t mapped = 0;
+  size_t resident = 0;
+};
+
+ProcessMemory ReadProcessMemory() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return ProcessMemory{pages * 4096, resident * 4096};
+}
+
+size_t MappedChunks(const SlabPool &p) {
+  size_t n = 0;
+  for (size_t c = 0; c < SLAB_NCHUNK; c++) n += (p.map->chunks[c] & SLAB_MAPPED) != 0;
+  return n;
+}
+
+// Maps the part of the pool's window at `offset` as someone else would.
+struct ForeignMapping {
+  const Platform::AddressRange range; /* a copy: the pool empties its own as it closes */
+  size_t offset, length;
+  bool mapped;
+  ForeignMapping(const Platform::AddressRange &r, size_t at, size_t n)
+      : range(r), offset(at), length(n),
+        mapped(Platform::MapAddressRange(r, at, n, false) == Platform::MapResult::Mapped) {}
+  ~ForeignMapping() {
+    if (mapped) Platform::UnmapAddressRange(range, offset, length);
+  }
+  unsigned char *at() const { return reinterpret_cast<unsigned char *>(range.start + offset); }
+};
+
+// Blocks of `size` bytes from the pool until its top has passed `offset`.
+std::vector<void *> AllocateUpTo(SlabPool &p, size_t size, size_t offset) {
+  std::vector<void *> blocks;
+  while (p.top <= offset) {
+    void *b = luaM_slaballoc(&p, size);
+    if (b == nullptr) break;
+    blocks.push_back(b);
+  }
+  return blocks;
+}
 
 bool Intact(const Block &b) {
   for (size_t i = 0; i < b.size; i++)
@@ -195,4 +241,113 @@ TEST(ScriptSlab, EverySizeHasTheSmallestClassThatHoldsIt) {
     last = cls;
   }
   EXPECT_EQ(last, static_cast<unsigned>(SLAB_NCLASS));
+}
+
+// A state filled with strings of every length the pool serves and tables
+// with array and hash parts of every size it serves, all dropped and
+// collected: the collection gives the chunks it emptied back to the
+// system, addresses and memory, keeping about as many empty pages as pages
+// in use (and two chunks' worth at least).
+TEST(ScriptSlab, ACollectionGivesBackTheChunksItLeavesEmpty) {
+  RawState s;
+  global_State *g = G(s.L);
+  ASSERT_GT(g->slab.range.size, 0u);
+  ASSERT_EQ(s.Run("collectgarbage()"), "");
+  const ProcessMemory start = ReadProcessMemory();
+  const char *fill =
+    "keep = {}\n"
+    "for i = 1, 60000 do\n"
+    "  local n = math.mod(i, 1000)\n"
+    "  local t = {s = string.rep('x', n) .. i}\n"
+    "  for j = 1, math.mod(i, 37) do t[j] = j end\n"
+    "  if math.mod(i, 50) == 0 then for j = 1, n do t[j] = j end end\n"
+    "  if math.mod(i, 90) == 0 then for j = 1, math.mod(i, 500) do t['k' .. j] = j end end\n"
+    "  keep[i] = t\n"
+    "end\n";
+  ASSERT_EQ(s.Run(fill), "");
+  const size_t pooled = g->slab.bytes;
+  ASSERT_GT(pooled, size_t(48) << 20);
+  const ProcessMemory peak = ReadProcessMemory();
+  const size_t peakChunks = MappedChunks(g->slab);
+  ASSERT_EQ(s.Run("keep = nil collectgarbage()"), "");
+  const ProcessMemory after = ReadProcessMemory();
+  EXPECT_LE(after.mapped + pooled / 2, peak.mapped) << "start " << start.mapped;
+  EXPECT_LE(after.resident + pooled / 2, peak.resident) << "start " << start.resident;
+  EXPECT_LT(MappedChunks(g->slab), peakChunks / 4);
+  /* and the state goes on: the chunks come back as they are needed */
+  ASSERT_EQ(s.Run(fill), "");
+  EXPECT_EQ(s.Run("local t = keep[59999] assert(t.s == string.rep('x', 999) .. 59999 and t[22] == 22 and t[23] == nil)"), "");
+  ASSERT_EQ(s.Run("keep = nil collectgarbage()"), "");
+}
+
+// A program whose heap keeps its size from one collection to the next (a
+// live set, and as much garbage again) maps no chunk once it has settled:
+// the pages the collector empties stay for the next round.
+TEST(ScriptSlab, AHeapThatKeepsItsSizeKeepsItsChunks) {
+  RawState s;
+  global_State *g = G(s.L);
+  ASSERT_EQ(s.Run("function Build(n) local t = {} for i = 1, n do t[i] = {i, tostring(i)} end return t end\n"
+                  "live = Build(100000)"),
+            "");
+  size_t top = 0;
+  for (int round = 0; round < 6; round++) {
+    ASSERT_EQ(s.Run("local garbage = Build(100000) garbage = nil collectgarbage()"), "");
+    EXPECT_EQ(g->slab.map->holes, 0u) << "round " << round;
+    if (round == 2) top = g->slab.top;
+    if (round > 2) EXPECT_EQ(g->slab.top, top) << "round " << round;
+  }
+}
+
+// The window is the pool's only where it has mapped a chunk itself:
+// addresses someone else maps there, beyond the pool's top or in a chunk it
+// gave back, are passed over, never taken for the pool's, and left mapped
+// and unpoisoned when the pool gives its chunks back or closes.
+TEST(ScriptSlab, AddressesSomeoneElseMapsInTheWindowAreNeverThePools) {
+  Pool pool;
+  SlabPool &p = pool.p;
+  ASSERT_GT(p.range.size, 0u);
+  const size_t size = 256 - SLAB_REDZONE;
+  std::vector<void *> first = AllocateUpTo(p, size, 0);
+  ForeignMapping ahead(p.range, SLAB_CHUNK, SLAB_CHUNK); /* the next chunk the pool would map */
+  ASSERT_TRUE(ahead.mapped);
+  memset(ahead.at(), 0x5a, SLAB_CHUNK);
+  std::vector<void *> more = AllocateUpTo(p, size, 8 * SLAB_CHUNK);
+  ASSERT_GT(p.top, 8 * SLAB_CHUNK);
+  for (void *b : more) {
+    const size_t offset = static_cast<size_t>(static_cast<char *>(b) - p.range.start);
+    ASSERT_FALSE(offset >= SLAB_CHUNK && offset < 2 * SLAB_CHUNK) << offset;
+  }
+  EXPECT_FALSE(luaM_slabowns(&p, ahead.at() + 4096));
+  EXPECT_TRUE(luaM_slabowns(&p, more.back()));
+
+  /* every block but the last freed: the chunks beyond the two kept go back
+     but for the top one, and one of them is someone else's before the pool
+     grows again */
+  void *last = more.back();
+  more.pop_back();
+  for (void *b : first) luaM_slabfree(&p, b);
+  for (void *b : more) luaM_slabfree(&p, b);
+  luaM_slabtrim(&p);
+  EXPECT_LE(MappedChunks(p), 4u);
+  size_t hole = 0;
+  for (size_t c = 0; c < SLAB_NCHUNK && hole == 0; c++)
+    if (p.map->chunks[c] == SLAB_HOLE) hole = c * SLAB_CHUNK;
+  ASSERT_NE(hole, 0u) << "no chunk given back below the top";
+  ForeignMapping inHole(p.range, hole, SLAB_CHUNK);
+  ASSERT_TRUE(inHole.mapped) << "the chunk's addresses did not go back to the system";
+  memset(inHole.at(), 0xa5, SLAB_CHUNK);
+  EXPECT_FALSE(luaM_slabowns(&p, inHole.at()));
+  std::vector<void *> again = AllocateUpTo(p, size, p.top + 2 * SLAB_CHUNK);
+  for (void *b : again) {
+    const size_t offset = static_cast<size_t>(static_cast<char *>(b) - p.range.start);
+    ASSERT_FALSE(offset >= hole && offset < hole + SLAB_CHUNK) << offset;
+    ASSERT_FALSE(offset >= SLAB_CHUNK && offset < 2 * SLAB_CHUNK) << offset;
+  }
+  for (void *b : again) luaM_slabfree(&p, b);
+  luaM_slabfree(&p, last);
+  luaM_slabrelease(&p);
+  for (size_t i = 0; i < SLAB_CHUNK; i += 4096) {
+    ASSERT_EQ(ahead.at()[i], 0x5a) << i;
+    ASSERT_EQ(inHole.at()[i], 0xa5) << i;
+  }
 }
