@@ -46,6 +46,8 @@ struct CBoxBody {
   CVector3f size{1, 1, 1};
   float mass = 1;
   bool keptAwake = false;
+  // Degrees about y.
+  float turn = 0;
 };
 
 // One side of the comparison: a floor of triangles and boxes.
@@ -84,6 +86,7 @@ class CEngineRestWorld : public CRestWorld {
   void AddBox(const CBoxBody& box) override {
     m_boxes.emplace_back(new CBenchEntity(box.size));
     m_boxes.back()->SetPosition(box.position);
+    m_boxes.back()->SetRotation(CVector3f(0, box.turn, 0));
     m_boxes.back()->SetMass(box.mass);
     m_engine->CreateBody(m_boxes.back().get());
     if (box.keptAwake) m_boxes.back()->SetThresholds(0.001f, 0.001f, 1000000);
@@ -142,6 +145,7 @@ class CBulletRestWorld : public CRestWorld {
     shape->calculateLocalInertia(box.mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(box.mass, nullptr, shape, inertia);
     info.m_startWorldTransform.setOrigin(Vec(box.position));
+    info.m_startWorldTransform.setRotation(btQuaternion(btVector3(0, 1, 0), box.turn * SIMD_RADS_PER_DEG));
     info.m_friction = m_friction;
     UseContinuousCollision(m_settings, Add(info), std::min(half.x(), std::min(half.y(), half.z())));
     if (!m_sleeps || box.keptAwake) m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
@@ -253,17 +257,22 @@ void Pile(CRestWorld& world, unsigned milliseconds, float& settled, int& off) {
 }
 
 // Stacks kept awake on a box-shaped floor, with the friction of crates (0.8
-// while still, 0.6 sliding): a column of ten unit crates of mass 2, and a
-// tower of 17 levels of three planks (3 x 0.5 x 1, mass 1.5), each level
+// while still, 0.6 sliding): a column of ten unit crates of mass 2, one of
+// eight whose every other crate is turned 45 degrees about y, and a tower of 17 levels of three planks (3 x 0.5 x 1, mass 1.5), each level
 // across the one below, a little apart. What is measured is how far the
 // top moved, the worst of the bodies for the tower.
-enum class EStack { kColumn, kTower };
+enum class EStack { kColumn, kTurnedColumn, kTower };
 
 std::vector<CBoxBody> StackOf(EStack stack) {
   std::vector<CBoxBody> bodies;
   if (stack == EStack::kColumn) {
     for (int level = 0; level < 10; ++level)
       bodies.push_back(CBoxBody{CVector3f(0, 0.5f + level, 0), CVector3f(1, 1, 1), 2.0f, true});
+    return bodies;
+  }
+  if (stack == EStack::kTurnedColumn) {
+    for (int level = 0; level < 8; ++level)
+      bodies.push_back(CBoxBody{CVector3f(0, 0.5f + level, 0), CVector3f(1, 1, 1), 2.0f, true, 45.0f * (level % 2)});
     return bodies;
   }
   for (int level = 0; level < 17; ++level)
@@ -365,12 +374,15 @@ void PrintRestFigures() {
     unsigned rate;
   };
   for (const StackRow& row : {StackRow{EStack::kColumn, 60}, StackRow{EStack::kColumn, 100},
-                              StackRow{EStack::kColumn, 1000}, StackRow{EStack::kTower, 60},
+                              StackRow{EStack::kColumn, 1000}, StackRow{EStack::kTurnedColumn, 60},
+                              StackRow{EStack::kTurnedColumn, 100}, StackRow{EStack::kTurnedColumn, 1000},
+                              StackRow{EStack::kTower, 60},
                               StackRow{EStack::kTower, 100}}) {
     const unsigned milliseconds = 1000 / row.rate;
     CEngineRestWorld ours(row.rate, kCrate, kCrateSliding);
     CBulletRestWorld library(EBulletSettings::kLibrary, true, kCrate), defaults(EBulletSettings::kDefault, true, kCrate);
-    std::printf("%-8s %6u %10.3f %18.3f %18.3f\n", row.stack == EStack::kColumn ? "column" : "tower", row.rate,
+    const char* name = row.stack == EStack::kColumn ? "column" : row.stack == EStack::kTurnedColumn ? "turned" : "tower";
+    std::printf("%-8s %6u %10.3f %18.3f %18.3f\n", name, row.rate,
                 Standing(ours, row.stack, milliseconds, 60), Standing(library, row.stack, milliseconds, 60),
                 Standing(defaults, row.stack, milliseconds, 60));
   }

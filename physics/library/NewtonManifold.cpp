@@ -5,9 +5,11 @@
 // normal, gets more than four points each step (its corners, and where an
 // edge of one face crosses the other or a seam): Bullet gave a loaded corner's
 // place to a point between the others every step, so that what held the box
-// up changed from step to step and a tower shook itself apart. Here a new
-// point that widens nothing is left out, and otherwise the point whose loss
-// narrows the area least makes room for it.
+// up changed from step to step and a tower shook itself apart. Here the
+// pair keeps the four of its held and new points that span the widest area,
+// those it holds already before others as wide; where a new point comes
+// from a child shape or a triangle, one that widens nothing is left out, and
+// otherwise the point whose loss narrows the area least makes room for it.
 
 #include <algorithm>
 #include <cmath>
@@ -40,13 +42,101 @@ btScalar SpannedArea(const btVector3* p, const btVector3& u, const btVector3& v)
 
 class CReducingResult : public btManifoldResult {
  public:
-  using btManifoldResult::btManifoldResult;
+  CReducingResult(const btCollisionObjectWrapper* wrap0, const btCollisionObjectWrapper* wrap1)
+      : btManifoldResult(wrap0, wrap1), m_whole0(wrap0), m_whole1(wrap1) {}
 
+  // The points of two whole convex shapes wait for the pair's last one
+  // (Choose); those of a child shape or triangle, whose place in its body
+  // lives only while it is met, are weighed one by one (MakeRoom).
   void addContactPoint(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) override {
+    if (m_body0Wrap == m_whole0 && m_body1Wrap == m_whole1 && m_partId0 < 0 && m_partId1 < 0 && m_index0 < 0 &&
+        m_index1 < 0 && m_waiting < kWaitingRoom && (m_waiting == 0 || m_manifoldPtr == m_pending[0].manifold)) {
+      m_pending[m_waiting++] = {normalOnB, pointOnB, depth, m_manifoldPtr};
+      return;
+    }
     if (MakeRoom(normalOnB, pointOnB, depth)) btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
   }
 
+  // Of the points held and those that waited, the manifold keeps the four
+  // that span the widest area, and of sets as wide, the one that holds the
+  // most points already. A box on a box turned 45 degrees about the normal
+  // touches it on an octagon: its two squares of every other corner are the
+  // widest sets, and the corner deepest this step is now of one, now of the
+  // other. Keeping the deepest, as Bullet does and point by point, took
+  // every load away each time it moved to the other square, or (a point
+  // that widens nothing being left out) held three corners of one square
+  // and one of the other, whose middle lies off the box's: either way the
+  // push that undoes overlaps turned the box about the points it held, its
+  // corners left out sank and a column of such crates leaned and fell.
+  void Choose() {
+    if (m_waiting == 0) return;
+    btPersistentManifold* manifold = m_pending[0].manifold;
+    setPersistentManifold(manifold);
+    const bool swapped = manifold->getBody0() != m_whole0->getCollisionObject();
+    const btCollisionObject* first = (swapped ? m_whole1 : m_whole0)->getCollisionObject();
+    const btCollisionObject* second = (swapped ? m_whole0 : m_whole1)->getCollisionObject();
+    // A point that matches a held one refreshes it (Bullet keeps its
+    // impulse); the others are new.
+    const Pending* fresh[kWaitingRoom];
+    int freshCount = 0;
+    for (int k = 0; k < m_waiting; ++k) {
+      const Pending& point = m_pending[k];
+      if (point.depth > manifold->getContactBreakingThreshold()) continue;
+      const btVector3 pointOnA = point.pointOnB + point.normalOnB * point.depth;
+      const btManifoldPoint filed(first->getWorldTransform().invXform(pointOnA),
+                                  second->getWorldTransform().invXform(point.pointOnB), point.normalOnB, point.depth);
+      if (manifold->getCacheEntry(filed) >= 0)
+        btManifoldResult::addContactPoint(point.normalOnB, point.pointOnB, point.depth);
+      else
+        fresh[freshCount++] = &point;
+    }
+    const int held = manifold->getNumContacts();
+    const int total = held + freshCount;
+    bool keep[MANIFOLD_CACHE_SIZE + kWaitingRoom];
+    std::fill(keep, keep + total, true);
+    if (total > MANIFOLD_CACHE_SIZE) {
+      // Where they touch the manifold's second body, the held ones first.
+      btVector3 at[MANIFOLD_CACHE_SIZE + kWaitingRoom];
+      const btTransform& place = manifold->getBody1()->getWorldTransform();
+      for (int i = 0; i < held; ++i) at[i] = place(manifold->getContactPoint(i).m_localPointB);
+      for (int k = 0; k < freshCount; ++k) at[held + k] = fresh[k]->pointOnB;
+      btVector3 u, v;
+      btPlaneSpace1(fresh[0]->normalOnB, u, v);
+      int best[MANIFOLD_CACHE_SIZE] = {0, 1, 2, 3};
+      btScalar bestArea = -1;
+      int bestHeld = -1;
+      for (int a = 0; a < total; ++a)
+        for (int b = a + 1; b < total; ++b)
+          for (int c = b + 1; c < total; ++c)
+            for (int d = c + 1; d < total; ++d) {
+              const btVector3 four[MANIFOLD_CACHE_SIZE] = {at[a], at[b], at[c], at[d]};
+              const btScalar area = SpannedArea(four, u, v);
+              const int heldHere = (a < held) + (b < held) + (c < held) + (d < held);
+              if (area > bestArea * (1 + kWideningShare) ||
+                  (area >= bestArea * (1 - kWideningShare) && heldHere > bestHeld)) {
+                best[0] = a, best[1] = b, best[2] = c, best[3] = d;
+                bestArea = std::max(bestArea, area);
+                bestHeld = heldHere;
+              }
+            }
+      std::fill(keep, keep + total, false);
+      for (int i : best) keep[i] = true;
+    }
+    // Bullet moves its last point into the place of one taken out.
+    for (int i = held - 1; i >= 0; --i)
+      if (!keep[i]) manifold->removeContactPoint(i);
+    for (int k = 0; k < freshCount; ++k)
+      if (keep[held + k]) btManifoldResult::addContactPoint(fresh[k]->normalOnB, fresh[k]->pointOnB, fresh[k]->depth);
+  }
+
  private:
+  static const int kWaitingRoom = 16;
+  struct Pending {
+    btVector3 normalOnB, pointOnB;
+    btScalar depth;
+    btPersistentManifold* manifold;
+  };
+
   // Whether the point goes on to Bullet: true when the manifold has room or
   // the point matches one it holds (Bullet refreshes that one), or when one
   // of the others was taken out for it.
@@ -95,6 +185,11 @@ class CReducingResult : public btManifoldResult {
     manifold->removeContactPoint(out);
     return true;
   }
+
+  const btCollisionObjectWrapper* m_whole0;
+  const btCollisionObjectWrapper* m_whole1;
+  Pending m_pending[kWaitingRoom];
+  int m_waiting = 0;
 };
 
 }  // namespace
@@ -114,6 +209,7 @@ void NewtonNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatche
   CReducingResult result(&wrap0, &wrap1);
   if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
     pair.m_algorithm->processCollision(&wrap0, &wrap1, info, &result);
+    result.Choose();
   } else {
     const btScalar impact = pair.m_algorithm->calculateTimeOfImpact(object0, object1, info, &result);
     if (info.m_timeOfImpact > impact) info.m_timeOfImpact = impact;
