@@ -343,9 +343,15 @@ void CPhysicsEngine::StopWorker() {
   ending->Wait(Platform::Thread::kWaitForever);
 }
 
+// A worker that takes over from the frames steps first where their next
+// step is due: one that stepped at once would step a period twice.
 void CPhysicsEngine::StartWorker() {
-  m_frameSteps.Start([this] { return Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr); },
-                     m_stepPeriod);
+  m_frameSteps.Start(
+      [this] {
+        return Start(static_cast<int>(m_frameSteps.UntilDue()), static_cast<int>(m_stepPeriod), m_threadPriority,
+                     nullptr);
+      },
+      m_stepPeriod);
 }
 
 void CPhysicsEngine::RetryWorker() {

@@ -1,5 +1,6 @@
 #include "core/threads/WorkerFallback.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -41,6 +42,13 @@ void CWorkerFallback::Refused(uint32_t periodMs) {
 void CWorkerFallback::Started() {
   m_refused.store(false);
   m_said.store(false);
+}
+
+uint32_t CWorkerFallback::UntilDue() const {
+  if (!m_refused.load()) return 0;
+  const uint64_t now = Platform::MonotonicMilliseconds();
+  const uint64_t due = m_due.load();
+  return due > now ? static_cast<uint32_t>(std::min<uint64_t>(due - now, m_period.load())) : 0;
 }
 
 void CWorkerFallback::RetryWhenDue() {

@@ -41,6 +41,10 @@ class CWorkerFallback final : public CEventListener<CTickEvent> {
   void Stopped() { m_refused.store(false); }
   // Whether frames do the worker's work.
   bool IsRefused() const { return m_refused.load(); }
+  // While refused, the milliseconds until the frames' next period's work is
+  // due, else 0: a worker that takes over begins there, as the frames did
+  // the periods before.
+  uint32_t UntilDue() const;
   // While refused, tries the start again unless it was tried less than a
   // second ago: for those who do the work themselves meanwhile.
   void RetryWhenDue();

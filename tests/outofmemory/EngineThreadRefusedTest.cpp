@@ -16,6 +16,7 @@
 #include "net/ConnectionManager.h"
 #include "net/NetPacketManager.h"
 #include "net/NetTestSupport.h"
+#include "platform/Clock.h"
 #include "physics/PhysicsTestSupport.h"
 #include "script/LuaState.h"
 #include "sound/Sound.h"
@@ -210,4 +211,35 @@ TEST_F(EngineThreadRefusedScript, AScriptThreadThatCannotStartIsTheScriptsMemory
   const LuaHandle answer = GetScriptManagerInstance()->GetLuaState()->GetGlobal("answer");
   ASSERT_EQ(answer.Type(), LUA_TSTRING);
   EXPECT_STREQ(answer.GetString(), "false not enough memory false");
+}
+
+// The thread that takes over from the frames steps first where their next
+// step was due: a world never runs ahead of its time. Steps come late on a
+// busy machine, never early, so the count never passes the periods begun.
+TEST(EngineThreadRefused, TheThreadThatTakesOverStepsNoPeriodTheFramesStepped) {
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  // A period that a second's tries do not divide: the start comes within one.
+  constexpr unsigned kRate = 3, kPeriod = 1000 / kRate;
+  ASSERT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.0f, 1000.0f, false, kRate, 0, false));
+  StepRecorder steps;
+  const std::thread::id frameThread = std::this_thread::get_id();
+  testing::internal::CaptureStderr();
+  const uint64_t begun = Platform::MonotonicMilliseconds();
+  {
+    RefusedThreads::Scope refused;
+    PublishRun(true);
+    ASSERT_TRUE(FramesUntil([&] { return steps.Steps() >= 1; }));
+  }
+  ASSERT_TRUE(FramesUntil([&] { return !engine->AreFramesStepping(); })) << "the thread never started";
+  ASSERT_TRUE(TestSupport::WaitUntil([&] {
+    std::set<std::thread::id> threads = steps.TakeThreads();
+    threads.erase(frameThread);
+    return !threads.empty();
+  }));
+  const int stepped = steps.Steps();
+  const uint64_t periods = (Platform::MonotonicMilliseconds() - begun) / kPeriod + 1;
+  PublishRun(false);
+  testing::internal::GetCapturedStderr();
+  EXPECT_LE(static_cast<uint64_t>(stepped), periods);
+  engine->Destroy();
 }
