@@ -86,7 +86,7 @@ bool IsRegularFile(const std::string& path) {
 }
 
 std::FILE* OpenPlainFileToRead(const std::string& path, bool binary) {
-  const int in = open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int in = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return nullptr;
   struct stat info;
   int error = EINVAL;

@@ -38,10 +38,12 @@ bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
 
 // Opens a plain file to read, as the C library's fopen with "r" does (with
-// "rb" when binary), following links. Anything else is refused at once,
-// with errno EISDIR for a folder and EINVAL for a pipe or a device, and the
-// open never waits (on a pipe nobody writes): the name may have become one
-// since it was looked at. Null when refused or not opened.
+// "rb" when binary), following links. The name is opened as it stands (a
+// backslash is part of a file name), as the language's loaders take it.
+// Anything else is refused at once, with errno EISDIR for a folder and
+// EINVAL for a pipe or a device, and the open never waits (on a pipe nobody
+// writes): the name may have become one since it was looked at. Null when
+// refused or not opened.
 std::FILE* OpenPlainFileToRead(const std::string& path, bool binary);
 
 // One directory level; fails when the path exists already or its parent does

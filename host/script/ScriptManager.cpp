@@ -12,6 +12,7 @@
 #include "host/script/ThreadManager.h"
 #include "core/Utilities.h"
 #include "core/threads/StateLocks.h"
+#include "platform/FileSystem.h"
 #include "script/lauxlib.h"
 #include "script/lstate.h"
 
@@ -289,7 +290,9 @@ bool CScriptManager::LoadFile(const std::string& name) {
   // A failed chunk's error value is dropped with the rest: repeated failures
   // must not pile values up on the host's stack.
   LuaStackTopGuard topGuard(L);
-  const int loadStatus = luaL_loadfile(L, found.c_str());
+  // The host's modules take a backslash as "/" in the names they are given;
+  // the language's own loader opens the name as it stands.
+  const int loadStatus = luaL_loadfile(L, Platform::ToNativePath(found).c_str());
   int status = loadStatus;
   if (loadStatus == 0) {
     try {
