@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/EngineClock.h"
+#include "core/ScreenFraction.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "host/script/StateQueue.h"
@@ -20,12 +21,6 @@ const char* EntityId(const std::string& id) { return id.empty() ? nullptr : id.c
 // A record of no socket names none.
 const char* SocketName(const CNetworkEvent& event) {
   return event.socket != nullptr ? event.socketName.c_str() : nullptr;
-}
-
-// A position in pixels as a fraction of the screen; a screen of no size
-// (no device yet) gives 0 rather than a quotient by zero.
-float ScreenFraction(int32_t pixels, int32_t size) {
-  return size != 0 ? static_cast<float>(pixels) / static_cast<float>(size) : 0.0f;
 }
 
 // A call's arguments kept until a deferred delivery: texts the event points

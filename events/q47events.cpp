@@ -1,24 +1,13 @@
 #include "events/q47events.h"
 
-#include <cmath>
-#include <limits>
 
 #include "core/Display.h"
+#include "core/ScreenFraction.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
 #include "core/Uuid.h"
 
 namespace {
-
-// Truncated toward zero; values beyond the integer range stop at its ends
-// and NaN gives 0.
-int32_t ToPixels(int32_t size, float fraction) {
-  const double pixels = std::trunc(static_cast<double>(size) * static_cast<double>(fraction));
-  if (std::isnan(pixels)) return 0;
-  if (pixels <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  if (pixels >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(pixels);
-}
 
 CKeyEvent MakeKeyEvent(int keyCode, bool pressed, bool shift, bool control) {
   CKeyEvent event;
@@ -157,8 +146,8 @@ void q47events::publishMouseEvent(int eventType, float x, float y, float wheel, 
   CMouseEvent event;
   event.screenWidth = display != nullptr ? display->GetScreenWidth() : 0;
   event.screenHeight = display != nullptr ? display->GetScreenHeight() : 0;
-  event.x = ToPixels(event.screenWidth, x);
-  event.y = ToPixels(event.screenHeight, y);
+  event.x = ScreenPixel(x, event.screenWidth);
+  event.y = ScreenPixel(y, event.screenHeight);
   event.wheel = wheel;
   event.eventType = eventType;
   if (display != nullptr) display->SetMousePosition(x, y);
@@ -230,7 +219,8 @@ void RegisterEventsModule(CScriptManager* manager) {
       {"subscribeCameraChange", &q47events::Subscribe<CCameraChangeEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to CameraChange events: it is called with (new camera's id, previous camera's id or "
-       "nil, user data) when the active camera changes."},
+       "nil, user data) whenever a camera is made the active one: also when the active camera is set again (adding or "
+       "activating it once more), with the new and the previous id then the same."},
       {"subscribeAnimationComplete", &q47events::Subscribe<CAnimationCompleteEvent>,
        "functionName: the name of a global function of this script state | the subscription's id, a UUID text | "
        "Subscribes the function to AnimationComplete events: it is called with (entity id, user data) when an "

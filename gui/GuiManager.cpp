@@ -14,6 +14,7 @@
 #include "gui/controls/GuiWindow.h"
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
+#include "core/ScreenFraction.h"
 #include "core/Utilities.h"
 #include "host/app/Application.h"
 #include "core/Tokenizer.h"
@@ -278,8 +279,10 @@ IGUIElement* CGuiManager::ClickTarget(int32_t x, int32_t y) {
 IGUIElement* CGuiManager::GetElementAtPoint(IGUIElement* element, float x, float y) {
   CScopedLock lock(GuiLock());
   if (element == nullptr) return nullptr;
-  const s32 px = x > 1.0f ? ClampToInt(x) : ToPixelsX(x);
-  const s32 py = y > 1.0f ? ClampToInt(y) : ToPixelsY(y);
+  // A fraction goes back to pixels as a Mouse event made it of them, so that
+  // the event's own position names the pixel the press went to.
+  const s32 px = x > 1.0f ? ClampToInt(x) : HoldPixel(ScreenPixel(x, ScreenWidth()));
+  const s32 py = y > 1.0f ? ClampToInt(y) : HoldPixel(ScreenPixel(y, ScreenHeight()));
   IGUIElement* hit = ClickTarget(px, py);
   return hit != nullptr && (hit == element || element->isMyChild(hit)) ? hit : nullptr;
 }

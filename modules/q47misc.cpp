@@ -8,6 +8,7 @@
 
 #include "graphics/GraphicsEngine.h"
 #include "core/Q47Error.h"
+#include "core/ScreenFraction.h"
 #include "host/script/ScriptManager.h"
 #include "core/Color.h"
 #include "core/Geometry.h"
@@ -399,19 +400,6 @@ std::string q47misc::getOrientationCross(const char* r) {
   return Cross(GetOrientation(ReadVector(r)), CVector3f(0, 1, 0)).ToString();
 }
 
-namespace {
-
-// A fraction of the screen's size in whole pixels, truncated; a fraction far
-// outside the screen is held at the ends of the pixel range.
-int32_t ScreenPixel(int32_t size, float fraction) {
-  const double pixels = static_cast<double>(size) * fraction;
-  if (!(pixels > INT_MIN)) return pixels != pixels ? 0 : INT_MIN;
-  if (!(pixels < INT_MAX)) return INT_MAX;
-  return static_cast<int32_t>(pixels);
-}
-
-}  // namespace
-
 // A picking ray goes through the active camera's scene node, which needs the
 // device and a world with an active camera; it ends on the camera's far
 // plane. The world lock keeps the camera while the ray is made (under the
@@ -424,8 +412,8 @@ std::string q47misc::createRay(float x, float y) {
   CScopedLock lock(world->GetLock());
   CCamera* camera = world->FindActiveCamera();
   if (camera == nullptr) throw CQ47Error("[CWorldMap::GetUnit] Unit not found.", true);
-  const int32_t pixelX = ScreenPixel(engine->GetScreenWidth(), x);
-  const int32_t pixelY = ScreenPixel(engine->GetScreenHeight(), y);
+  const int32_t pixelX = ScreenPixel(x, engine->GetScreenWidth());
+  const int32_t pixelY = ScreenPixel(y, engine->GetScreenHeight());
   CVector3f start, end;
   engine->CreateRay(pixelX, pixelY, camera->GetGraphicalEntity(), start, end);
   return end.ToString();

@@ -84,12 +84,15 @@ CMaterials::~CMaterials() = default;
 
 bool CMaterials::Write(CArchive& archive) {
   bool ok = archive.NewLine(0) && archive.Write("Materials{") && archive.NewLine(1);
-  // Material 0 goes whatever its type unless it is a new material's, which
-  // a read gives back anyway: a light's colours and a marker's texture are
-  // read from it, in use or not.
+  // A read gives each record the next index, so every material up to the
+  // last in use is written, in use or not, and comes back on its own index;
+  // those after it are left out. Material 0 goes whatever its type unless it
+  // is a new material's, which a read gives back anyway: a light's colours
+  // and a marker's texture are read from it, in use or not.
+  size_t count = 0;
   for (size_t i = 0; i < m_materials.size(); ++i)
-    if (m_materials[i].m_type != -1 || (i == 0 && !m_materials[i].IsNew()))
-      ok = ok && m_materials[i].Write(archive);
+    if (m_materials[i].m_type != -1 || (i == 0 && !m_materials[i].IsNew())) count = i + 1;
+  for (size_t i = 0; i < count; ++i) ok = ok && m_materials[i].Write(archive);
   return ok && archive.NewLine(-1) && archive.Write("}") && archive.NewLine(0);
 }
 

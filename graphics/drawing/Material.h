@@ -8,8 +8,9 @@
 
 // What a script or a world file may set for one material of an entity's scene
 // node. A type of -1 marks a material that is not in use: it is not applied,
-// and of a list's materials not in use only the first is saved, unless it
-// holds a new material's values.
+// and of a list's materials not in use only those before the last one in use
+// are saved (holding their places), and the first unless it holds a new
+// material's values.
 class CMaterial : public CSerializable {
  public:
   CMaterial();
@@ -39,8 +40,9 @@ class CMaterials : public CSerializable {
   CMaterials();
   virtual ~CMaterials();
 
-  // The "Materials{" record holding the materials in use and the first one
-  // unless it is as new. False when a write of the archive failed.
+  // The "Materials{" record holding every material up to the last in use,
+  // in list order, and the first one unless it is as new; a read gives them
+  // back on their indices. False when a write of the archive failed.
   bool Write(CArchive& archive) override;
   bool Read(CArchive& archive) override;
   const char* GetTypeName() override { return "Q47MATERIALS"; }

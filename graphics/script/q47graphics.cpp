@@ -240,8 +240,12 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "feature: 0 render to texture, 1 bilinear filtering, 2 hardware transform and lighting, 3 mip maps, 4 stencil "
        "buffer, 5 to 7 vertex shaders 1.1, 2.0 and 3.0, 8 to 13 pixel shaders 1.1, 1.2, 1.3, 1.4, 2.0 and 3.0, 14 ARB "
        "vertex programs, 15 ARB fragment programs, 16 GLSL, 17 HLSL | true when the video driver has the feature; "
-       "false for any other number | Asks the video driver for a feature; without a device a windowless one is opened "
-       "to ask."},
+       "false for any other number | Asks the video driver for a feature. Before init a windowless NULL device is "
+       "opened to ask, and it answers: false for every feature, whatever driver init will open (it stays open, "
+       "isInitialised answers true, and init replaces it), so ask after init. The SOFTWARE driver answers true for "
+       "render to texture, bilinear filtering, hardware transform and lighting, mip maps and the stencil buffer (0 to "
+       "4), also when init asked for no stencil buffer, though agents show no shadow on it (see init); OPENGL answers "
+       "the stencil buffer as init asked for it."},
       {"load", &q47graphics::load,
        "fileName: a GUI file (\".q47gui\" added to a name without extension), found along the search paths | | Loads a "
        "GUI file as loadGui does, without its result. | as loadGui"},

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "core/EngineClock.h"
 #include "gui/GuiHost.h"
 #include "core/WideString.h"
 #include "gui/GuiManager.h"
+
+#include <optional>
 #include "gui/manager/GuiSupport.h"
 #include "core/Q47Error.h"
 #include "core/Utilities.h"
@@ -149,6 +152,8 @@ bool CGuiManager::IsAncestorOrSelf(IGUIElement* ancestor, IGUIElement* element) 
 // take any lock, and the element is held meanwhile.
 void CGuiManager::RemoveElement(IGUIElement* element) {
   int32_t id;
+  bool ownPart;
+  std::optional<int32_t> refusedLoss;
   {
     CScopedLock lock(GuiLock());
     if (element == nullptr || m_environment == nullptr || element == m_environment->getRootGUIElement() ||
@@ -156,11 +161,29 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
       return;
     element->grab();
     id = element->getID();
+    // A part that carries its control's id (a list's scroll bar) is that
+    // control to scripts, whose controlDestroyed has gone already.
+    ownPart = id != -1 && element->isSubElement() && element->getParent() != nullptr &&
+              element->getParent()->getID() == id;
     // What its earlier input left waiting for its id goes: nothing for its
     // id follows its controlDestroyed. Its focus goes before that (the focus
     // lost is published once the lock is let go).
     if (m_host != nullptr) m_host->DropQueuedGuiEvents(id);
-    m_environment->removeFocus(element);
+    // The engine's removeFocus clears whatever has the focus, but tells only
+    // the element it names: the focused control itself loses it, whether it
+    // is this element or one inside it, and a focus elsewhere stays. A modal
+    // screen refuses (and swallows) a loss that leaves it; what is removed
+    // keeps nothing, so the focus is then cleared unasked (a removeFocus
+    // naming no element does that) and its loss published here.
+    IGUIElement* focus = m_environment->getFocus();
+    if (focus != nullptr && IsAncestorOrSelf(element, focus)) {
+      m_environment->removeFocus(focus);
+      focus = m_environment->getFocus();
+      if (focus != nullptr && IsAncestorOrSelf(element, focus)) {
+        refusedLoss = ControlOf(focus)->getID();
+        m_environment->removeFocus(nullptr);
+      }
+    }
   }
   struct Release {
     CGuiManager* manager;
@@ -171,7 +194,8 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
       element->drop();
     }
   } release{this, element};
-  PublishGui(id, kControlDestroyed);
+  if (refusedLoss) PublishGui(*refusedLoss, 0);
+  if (!ownPart) PublishGui(id, kControlDestroyed);
   RemoveChildElements(element, true);
   CScopedLock lock(GuiLock());
   // A listener that destroyed the device took the element's environment.

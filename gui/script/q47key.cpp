@@ -312,5 +312,20 @@ void RegisterKeyModule(CScriptManager* manager) {
                                     "letters, 48 to 57 the digits, 16 Shift, 17 Control); bindings count from 0; "
                                     "maps are saved as \".q47key\" files, which the guide's [Action key "
                                     "maps](../guide/gui.md#action-key-maps) and [What a text file can "
-                                    "hold](../guide/files.md#what-a-text-file-can-hold) describe."));
+                                    "hold](../guide/files.md#what-a-text-file-can-hold) describe.\n\n"
+                                    "A binding follows a key event, pressed or released, that matches it in one of "
+                                    "four ways: its key with exactly its Shift and Control (a binding without Shift "
+                                    "is not pressed by its key while Shift is held, and one with Shift only while "
+                                    "Shift is held); any release of its key, whatever the modifiers; for a binding "
+                                    "of the Shift key (16) itself, every key event that carries Shift, whatever its "
+                                    "key; and for one of the Control key (17), every event that carries Control. So "
+                                    "a binding of Shift turns on as any key is pressed while Shift is held and off "
+                                    "as any key is released while Shift is still held: with \"run\" bound to Shift "
+                                    "and \"forward\" to W, releasing W while Shift is held turns \"run\" off (and "
+                                    "flips its toggled state) until the next key event with Shift, and pressing W "
+                                    "while Shift is held does not turn \"forward\" on. To \"hold Shift to run\", "
+                                    "bind the moving keys both with and without Shift (\"forward\" to W and to "
+                                    "W with Shift), and follow Shift itself in a Key handler, whose events for the "
+                                    "Shift key carry code 16, pressed as it goes down and released as it comes up. "
+                                    "A binding that is not on keeps its toggled state on a release."));
 }

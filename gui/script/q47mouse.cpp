@@ -39,7 +39,10 @@ void RegisterMouseModule(CScriptManager* manager) {
   static const ScriptFunction<q47mouse> functions[] = {
       {"setPosition", &q47mouse::setPosition,
        "x: fraction of the window's width from the left, 0 to 1; y: fraction of its height from the top, 0 to 1 | | "
-       "Moves the cursor."},
+       "Moves the cursor. In a window (the SOFTWARE and OPENGL drivers) the window system reports the move as input: "
+       "a Mouse event (6, moved) at the new position reaches the Mouse listeners in a following frame, also when the "
+       "cursor stood there already, so a Mouse handler that puts the cursor back in the centre on every move gets "
+       "one such event in every frame, moved or not; it tells a real move by a position other than the centre."},
       {"getPosition", &q47mouse::getPosition,
        " | \"x y\": the cursor's fractions of the window's width and height, with three decimals | Returns the "
        "cursor's position."},

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "GraphicsTestSupport.h"
 #include "graphics/drawing/Material.h"
@@ -35,6 +37,22 @@ void Load(CMaterials& materials, const std::string& record, int version = 1010) 
 
 using GraphicsTest::ErrorOf;
 
+// Writes the list alone in a text or a binary archive at `path`.
+bool WriteIn(bool text, CMaterials& materials, const std::string& path) {
+  std::unique_ptr<CArchive> archive;
+  if (text)
+    archive = std::make_unique<CTextArchive>(path, true, "Q47MATERIALS", 1010, nullptr);
+  else
+    archive = std::make_unique<CBinaryArchive>(path, true, "Q47MATERIALS", 1010, nullptr);
+  return materials.Write(*archive);
+}
+
+// Reads what WriteIn wrote, in either form.
+bool ReadBack(CMaterials& materials, const std::string& path) {
+  CAutoArchive archive(path, false, "Q47MATERIALS", 1, nullptr);
+  return materials.Read(archive);
+}
+
 void ExpectDefault(CMaterial& material) {
   EXPECT_EQ(-1, material.m_type);
   EXPECT_EQ("", material.m_textureNames[0].m_value);
@@ -62,32 +80,71 @@ TEST(Materials, ANewListHoldsOneDefaultMaterialAndSavesNothing) {
   ExpectDefault(loaded[0]);
 }
 
-// Only materials in use are saved, so a material keeps its values but not its
-// index.
-TEST(Materials, MaterialsInUseRoundTripWithoutTheirIndices) {
-  CMaterials materials;
-  materials.resize(3);
-  CMaterial& used = materials[2];
-  used.m_type = 5;
-  used.m_textureNames[1].m_value = "stone wall.png";
-  used.m_specular.Set(0.25f, 0.5f, 0.75f, 1);
-  used.m_shininess = 3.5f;
-  used.m_typeParam = 0.125f;
-  const std::string text = Save(materials, "used.txt");
-  CMaterials loaded;
-  Load(loaded, text.substr(text.find("Materials{")));
-  ASSERT_EQ(1, loaded.size());
-  EXPECT_EQ(5, loaded[0].m_type);
-  EXPECT_EQ("", loaded[0].m_textureNames[0].m_value);
-  EXPECT_EQ("stone wall.png", loaded[0].m_textureNames[1].m_value);
-  EXPECT_EQ("0.25 0.50 0.75 1.00", loaded[0].m_specular.ToString());
-  EXPECT_EQ(3.5f, loaded[0].m_shininess);
-  EXPECT_EQ(0.125f, loaded[0].m_typeParam);
+// Each material comes back on its own index, in text and in binary: one not
+// in use before the last in use holds its place in the record, while those
+// after it are left out. Nothing but the record's order says the index, so a
+// file an older build wrote reads as before.
+TEST(Materials, MaterialsRoundTripOnTheirOwnIndices) {
+  struct Case {
+    const char* what;
+    int count;
+    std::vector<int> used;  // the indices given a type
+    int saved;              // records written
+  };
+  const Case cases[] = {
+      {"only the last of three", 3, {2}, 3},
+      {"the first and the third", 3, {0, 2}, 3},
+      {"the second of five", 5, {1}, 2},
+      {"all three", 3, {0, 1, 2}, 3},
+      {"none", 3, {}, 0},
+  };
+  for (const bool text : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (text ? " in text" : " in binary"));
+      CMaterials materials;
+      materials.resize(c.count);
+      for (const int i : c.used) {
+        CMaterial& used = materials[i];
+        used.m_type = 5 + i;
+        used.m_textureNames[1].m_value = "stone wall " + std::to_string(i) + ".png";
+        used.m_specular.Set(0.25f, 0.5f, 0.75f, 1);
+        used.m_diffuse.Set(0.25f * i, 0, 1, 1);
+        used.m_shininess = 3.5f + i;
+        used.m_typeParam = 0.125f;
+      }
+      const std::string path = PathOf("used.dat");
+      ASSERT_TRUE(WriteIn(text, materials, path));
+      if (text) {
+        const std::string written = TestSupport::ReadFile(path);
+        EXPECT_EQ(c.saved, static_cast<int>(std::count_if(written.begin(), written.end(), [](char ch) {
+                    return ch == '{';
+                  })) - 2) << written;  // less the header's "Version{" and the list's own
+      }
+      CMaterials loaded;
+      ASSERT_TRUE(ReadBack(loaded, path));
+      ASSERT_EQ(std::max(c.saved, 1), loaded.size());
+      for (int i = 0; i < loaded.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (std::find(c.used.begin(), c.used.end(), i) == c.used.end()) {
+          ExpectDefault(loaded[i]);
+          continue;
+        }
+        EXPECT_EQ(5 + i, loaded[i].m_type);
+        EXPECT_EQ("", loaded[i].m_textureNames[0].m_value);
+        EXPECT_EQ("stone wall " + std::to_string(i) + ".png", loaded[i].m_textureNames[1].m_value);
+        EXPECT_EQ("0.25 0.50 0.75 1.00", loaded[i].m_specular.ToString());
+        EXPECT_EQ(materials[i].m_diffuse.ToString(), loaded[i].m_diffuse.ToString());
+        EXPECT_EQ(3.5f + i, loaded[i].m_shininess);
+        EXPECT_EQ(0.125f, loaded[i].m_typeParam);
+      }
+    }
+  }
 }
 
 // Material 0 carries values whatever its type (a light's colours, a marker's
 // texture): changed, it is saved, in text and in binary, and reads back in
-// its place. Other materials not in use still go unsaved.
+// its place; material 1, not in use either, keeps its place (and values)
+// before material 2, which is in use.
 TEST(Materials, AChangedFirstMaterialIsSavedWhateverItsType) {
   struct Case {
     const char* what;
@@ -122,23 +179,15 @@ TEST(Materials, AChangedFirstMaterialIsSavedWhateverItsType) {
       c.change(materials[1]);
       materials[2].m_type = 5;
       const std::string path = PathOf("first.dat");
-      {
-        std::unique_ptr<CArchive> archive;
-        if (text)
-          archive = std::make_unique<CTextArchive>(path, true, "Q47MATERIALS", 1010, nullptr);
-        else
-          archive = std::make_unique<CBinaryArchive>(path, true, "Q47MATERIALS", 1010, nullptr);
-        ASSERT_TRUE(materials.Write(*archive));
-      }
+      ASSERT_TRUE(WriteIn(text, materials, path));
       CMaterials loaded;
-      {
-        CAutoArchive archive(path, false, "Q47MATERIALS", 1, nullptr);
-        ASSERT_TRUE(loaded.Read(archive));
+      ASSERT_TRUE(ReadBack(loaded, path));
+      ASSERT_EQ(3, loaded.size());
+      for (int i : {0, 1}) {
+        EXPECT_EQ(-1, loaded[i].m_type);
+        EXPECT_EQ(c.expected, c.read(loaded[i]));
       }
-      ASSERT_EQ(2, loaded.size());
-      EXPECT_EQ(-1, loaded[0].m_type);
-      EXPECT_EQ(c.expected, c.read(loaded[0]));
-      EXPECT_EQ(5, loaded[1].m_type);
+      EXPECT_EQ(5, loaded[2].m_type);
     }
   }
 }
