@@ -127,6 +127,8 @@ OptionalText q47io::getCurrentPath() {
 }
 
 void q47io::setCurrentPath(const char* path) {
+  // "" names no folder: with the separator added it would name the root.
+  if (*path == '\0') return;
   Platform::SetCurrentDirectory(NormaliseIoPath(std::string(path) + "/"));
 }
 
@@ -192,7 +194,8 @@ void RegisterIoModule(LuaState* state, q47io* object) {
       {"getCurrentPath", &q47io::getCurrentPath,
        " | the working directory; nil when it cannot be read | Returns the process's working directory."},
       {"setCurrentPath", &q47io::setCurrentPath,
-       "path: the new working directory | | Changes the process's working directory; a failure is silent."},
+       "path: the new working directory | | Changes the process's working directory; a failure is silent, and so is "
+       "\"\", which names no folder: nothing changes, as for a folder that does not exist."},
       {"fileExists", &q47io::fileExists,
        "path: a file or folder; \"/\" and \"\\\" both separate | true when a file or folder exists there; false for "
        "\"\" | Tells whether the path exists."},
