@@ -300,9 +300,10 @@ TEST_F(CrossFileSystemMoveTest, AFileSavedAgainAsTheMoveTakesItOutStays) {
     if (fstatat(folder, entry, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
     const auto found = copied.find({info.st_dev, info.st_ino});
     if (found == copied.end()) return;
-    const fs::path file = root / found->second;
+    const std::string name = found->second;
     copied.erase(found);
-    TestSupport::WriteFile(file.string() + ".saving", "new " + found->second);
+    const fs::path file = root / name;
+    TestSupport::WriteFile(file.string() + ".saving", "new " + name);
     ASSERT_EQ(rename((file.string() + ".saving").c_str(), file.c_str()), 0);
     saved.push_back(file.string());
   };
