@@ -100,6 +100,8 @@ std::string CPhysicsEngine::FindCollisionCache(CPhysicalEntity* entity) {
   CScopedLock lock(GetPhysicsLock());
   if (!entity) return std::string();
   std::string path = GetApplicationInstance()->FindFile(entity->GetId() + kCacheExtension);
+  // What the body's build would pass over (a pipe, a folder) is no cache.
+  if (!Platform::IsRegularFile(path)) return std::string();
   NormalisePathSeparators(path, "/");
   return path;
 }

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace Platform {
 
@@ -22,7 +24,14 @@ void *Remember(void *result) {
 }
 }  // namespace
 
+// A path that names something other than a plain file (a pipe, a device, a
+// folder) is refused at once: the loader would wait on a pipe nobody writes.
 void *LoadLibrary(const char *path) {
+  struct stat info;
+  if (path != nullptr && std::strchr(path, '/') != nullptr && stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
+    std::snprintf(t_lastError, sizeof t_lastError, "%s: not a plain file", path);
+    return nullptr;
+  }
   dlerror();
   return Remember(dlopen(path, RTLD_NOW | RTLD_LOCAL));
 }

@@ -1,6 +1,8 @@
 #include "platform/FileBeside.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,11 +51,51 @@ bool FolderKeepsItsEntries(const std::string& native) {
   return IsImmutableOrAppendOnly(opened.Get());
 }
 
-// Creates the new file under a name that nothing held, open for writing and
-// private to its writer. Where the added part makes the name longer than the
-// file system takes, the name's last part gives up as many bytes as were
-// added, so that the new name is no longer than the one the save writes: if
-// that one can be made, so can this.
+// Makes `candidate` as a new file of this save's, held (locked) from before
+// it bears the mark of a file beside: a file that bears it and that no save
+// holds was left by a save that died, and is taken over. Where the file
+// system keeps no such mark, a file left behind stays.
+int MakeNewFile(const std::string& candidate) {
+  const int made =
+      open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (made < 0) return -1;
+  if (flock(made, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    unlink(candidate.c_str());
+    close(made);
+    errno = error == EWOULDBLOCK ? EEXIST : error;
+    return -1;
+  }
+  fsetxattr(made, kFileBesideMark, "1", 1, 0);
+  return made;
+}
+
+// Takes over the file beside at `candidate` that a save which died left:
+// a plain file of the caller's own, with no other name, that bears the mark
+// and that no live save holds; anything else there is left alone (-1). It
+// is held, made private again and emptied.
+int TakeOverLeftFile(const std::string& candidate) {
+  struct stat seen, held, now;
+  if (lstat(candidate.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != geteuid() ||
+      seen.st_nlink != 1)
+    return -1;
+  OwnedDescriptor opened(open(candidate.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const int file = opened.Get();
+  // Looked at again once held: the save that held it may have ended since,
+  // and its file taken the place of the file it replaced.
+  if (file < 0 || flock(file, LOCK_EX | LOCK_NB) != 0 || fstat(file, &held) != 0 || !S_ISREG(held.st_mode) ||
+      held.st_uid != geteuid() || held.st_nlink != 1 || fgetxattr(file, kFileBesideMark, nullptr, 0) < 0 ||
+      lstat(candidate.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino ||
+      fchmod(file, S_IRUSR | S_IWUSR) != 0 || ftruncate(file, 0) != 0)
+    return -1;
+  return opened.Release();
+}
+
+// Creates the new file under a name that nothing held, or that a save which
+// died left, open for writing and private to its writer. Where the added
+// part makes the name longer than the file system takes, the name's last
+// part gives up as many bytes as were added, so that the new name is no
+// longer than the one the save writes: if that one can be made, so can this.
 int CreateBeside(const std::string& native, std::string& created) {
   const size_t slash = native.rfind('/');
   const size_t last = slash == std::string::npos ? native.size() : native.size() - slash - 1;
@@ -69,16 +111,17 @@ int CreateBeside(const std::string& native, std::string& created) {
       ++attempt;
       continue;
     }
-    const int made =
-        open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    int made = MakeNewFile(candidate);
+    const bool taken = made < 0 && errno == EEXIST;
+    if (taken) made = TakeOverLeftFile(candidate);
     if (made >= 0) {
       created.swap(candidate);  // never allocates, with the file made
       return made;
     }
-    if (errno == ENAMETOOLONG && !shorten) {
-      shorten = true;
-    } else if (errno == EEXIST) {
+    if (taken) {
       ++attempt;
+    } else if (errno == ENAMETOOLONG && !shorten) {
+      shorten = true;
     } else {
       return -1;
     }
@@ -146,8 +189,8 @@ bool CFileBeside::Open(const std::string& name, uint32_t newFileMode) {
     return true;
   }
   if (m_descriptor >= 0) {
-    close(m_descriptor);
     unlink(m_written.c_str());
+    close(m_descriptor);
   }
   m_descriptor = -1;
   m_written.clear();
@@ -172,18 +215,20 @@ bool CFileBeside::HoldsItsName() const {
 bool CFileBeside::Commit(bool keepExisting) {
   if (m_descriptor < 0) return false;
   const int out = m_descriptor;
+  // Unmarked while still held, so that no other save takes it over once it
+  // is closed: by then it may have taken the file's place.
+  bool ok = fremovexattr(out, kFileBesideMark) == 0 || errno == ENODATA || errno == ENOTSUP;
   // What is there now decides, not what was there at Open: another writer
   // may have replaced it since.
   struct stat old;
-  bool ok;
   const bool exists = lstat(m_target.c_str(), &old) == 0;
   if (exists) {
-    ok = !keepExisting && S_ISREG(old.st_mode) && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0 &&
+    ok = ok && !keepExisting && S_ISREG(old.st_mode) && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0 &&
          GiveOwner(out, old);
     if (ok) CopyKeptAttributes(m_target, out);
     ok = ok && fchmod(out, old.st_mode & 07777) == 0;
   } else {
-    ok = errno == ENOENT && fchmod(out, m_newFileMode & ~CurrentUmask()) == 0;
+    ok = ok && errno == ENOENT && fchmod(out, m_newFileMode & ~CurrentUmask()) == 0;
   }
   m_descriptor = -1;
   // A write the file system reports only when the file is closed fails here.
@@ -204,9 +249,10 @@ bool CFileBeside::Commit(bool keepExisting) {
 }
 
 void CFileBeside::Discard() {
+  // Removed while still held, so that no other save takes it over meanwhile.
+  if (HoldsItsName()) unlink(m_written.c_str());
   if (m_descriptor >= 0) close(m_descriptor);
   m_descriptor = -1;
-  if (HoldsItsName()) unlink(m_written.c_str());
   m_written.clear();
 }
 

@@ -6,6 +6,10 @@
 
 namespace Platform {
 
+// The extended attribute that marks a new file as a file beside while it is
+// written: never copied with a file, never left on one that took its place.
+inline constexpr char kFileBesideMark[] = "user.q47.saving";
+
 // The one way the host replaces a file: the new contents are written whole to
 // a new file beside it and renamed into place, so that a write that fails
 // leaves the old file as it was. The file replaced is the one a write in
@@ -22,8 +26,11 @@ namespace Platform {
 // the other names keep the old one.
 //
 // The new file is "NAME.saving", else "NAME.saving2", "NAME.saving3" ... up
-// to "NAME.saving100" (NAME the file replaced), a name that nothing held:
-// whatever else stands beside the file is left alone. It is born readable and
+// to "NAME.saving100" (NAME the file replaced), a name that nothing held or
+// that a save which died left its file at: a save holds (locks) its new file
+// from its making to its end, and marks it, so a marked file that no save
+// holds, of the caller's own, is taken over. Whatever else stands beside the
+// file is left alone. It is born readable and
 // writable by its writer only, and takes the old file's owner and
 // permissions (a new file's: the mode given, less the umask) just before the
 // rename. It is written through the descriptor it was made with, never

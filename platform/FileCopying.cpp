@@ -9,12 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FileBeside.h"
+
 namespace Platform {
 
 namespace {
 
 bool IsKept(const char* name) {
-  return strncmp(name, "user.", 5) == 0 || strcmp(name, "system.posix_acl_access") == 0 ||
+  return (strncmp(name, "user.", 5) == 0 && strcmp(name, kFileBesideMark) != 0) || strcmp(name, "system.posix_acl_access") == 0 ||
          strcmp(name, "system.posix_acl_default") == 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ std::string ToNativePath(const std::string& path) {
   std::replace(native.begin(), native.end(), '\\', '/');
   return native;
 }
+
+void FailWritesPastTheFileSizeLimit() { signal(SIGXFSZ, SIG_IGN); }
 
 std::string GetCurrentDirectory() {
   std::vector<char> buffer(4096);

@@ -77,6 +77,12 @@ struct DirectoryEntry {
 // cannot be opened.
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
 
+// Has a write past the process's file-size limit (ulimit -f) fail with
+// EFBIG, as a full disk's does, where the system's default ends the process
+// (SIGXFSZ) and leaves a save's file beside its file. Called once, at start;
+// programs the host starts get the default back.
+void FailWritesPastTheFileSizeLimit();
+
 // The path as the operating system takes it: every "\" becomes "/".
 std::string ToNativePath(const std::string& path);
 

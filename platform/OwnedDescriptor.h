@@ -15,6 +15,12 @@ class OwnedDescriptor {
   OwnedDescriptor(const OwnedDescriptor&) = delete;
   OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
   int Get() const { return m_descriptor; }
+  // Hands the descriptor over, to be closed by the caller.
+  int Release() {
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    return descriptor;
+  }
   // Closes it, answering whether everything written reached the file.
   bool Close() {
     const int descriptor = m_descriptor;

@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,9 @@ bool Spawn(const std::vector<std::string>& arguments, const std::string& directo
     pid_t grandchild = fork();
     if (grandchild == 0) {
       setsid();
+      // An ignored signal stays ignored across exec: the program gets the
+      // default the host turned off for itself.
+      signal(SIGXFSZ, SIG_DFL);
       int error = 0;
       if (!directory.empty() && chdir(directory.c_str()) != 0)
         error = errno;

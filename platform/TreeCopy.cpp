@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/DirectoryTree.h"
@@ -194,6 +197,31 @@ bool CopyEntry(int fromFolder, const struct stat* fromFolderInfo, int opened, Co
   return false;
 }
 
+// Takes the entry `name` out of `folder` where it is still `copied`. It is
+// first renamed aside, under a name of the move's own in the same folder,
+// and looked at only there: what another program puts at the name, up to
+// the very moment it is taken, is what gets renamed, and is found not to be
+// the entry copied, never removed. Such an entry goes back to its name,
+// unless something took the name meanwhile: then it stays under the name
+// it was put aside under. A file system that cannot rename without
+// replacing is looked at, then taken out, by the name.
+bool TakeOut(int folder, const std::string& name, const struct stat& copied) {
+  static std::atomic<unsigned> taken{0};
+  // Beside the entry: the top one is named by its path.
+  const size_t slash = name.rfind('/');
+  const std::string aside = name.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".moving-" +
+                            std::to_string(getpid()) + "-" + std::to_string(taken++);
+  const bool renamed = renameat2(folder, name.c_str(), folder, aside.c_str(), RENAME_NOREPLACE) == 0;
+  if (!renamed && errno != EINVAL) return false;
+  const std::string& now = renamed ? aside : name;
+  struct stat info;
+  if (fstatat(folder, now.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(info, copied) &&
+      unlinkat(folder, now.c_str(), S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0) == 0)
+    return true;
+  if (renamed) renameat2(folder, aside.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
+  return false;
+}
+
 // Takes out of `folder` what the copy took, as far as each entry is still
 // what was copied; `removed` tells whether anything went, the answer whether
 // everything did.
@@ -201,7 +229,7 @@ bool RemoveCopied(int folder, const CopiedEntry& entry, bool& removed) {
   struct stat now;
   if (fstatat(folder, entry.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameEntry(now, entry.info)) return false;
   if (!S_ISDIR(now.st_mode)) {
-    if (unlinkat(folder, entry.name.c_str(), 0) != 0) return false;
+    if (!TakeOut(folder, entry.name, entry.info)) return false;
     removed = true;
     return true;
   }
@@ -212,7 +240,7 @@ bool RemoveCopied(int folder, const CopiedEntry& entry, bool& removed) {
     for (const CopiedEntry& child : entry.children) whole = RemoveCopied(inner.Get(), child, removed) && whole;
   }
   // A folder that gained an entry meanwhile is not empty, and stays.
-  if (!whole || unlinkat(folder, entry.name.c_str(), AT_REMOVEDIR) != 0) return false;
+  if (!whole || !TakeOut(folder, entry.name, entry.info)) return false;
   removed = true;
   return true;
 }

@@ -22,10 +22,16 @@ namespace Platform {
 // leaves `from` as it was.
 //
 // The removal takes out only the entries it copied, each as it was copied
-// (the same file, its size and modification time as they were): what another program added to the tree or put in place of an entry
-// meanwhile stays, and so does a file written meanwhile as far as its size
-// and modification time tell, and what could not be removed then. A file
-// with several names in the tree is copied once for each. The move is whole (true) only when all of the source went; when the
+// (the same file, its size and modification time as they were): what
+// another program added to the tree or put in place of an entry meanwhile
+// stays, and so does a file written meanwhile as far as its size and
+// modification time tell, and what could not be removed then. Each entry is
+// first renamed aside (".moving-PID-N" in its folder) and looked at there, so
+// what was renamed over it up to that moment is never removed: it goes back
+// to its name, or stays under the aside name should something have taken
+// its name meanwhile. A file
+// with several names in the tree is copied once for each. The move is whole
+// (true) only when all of the source went; when the
 // removal took out nothing the copy is removed too, and `from` stays as it
 // was; otherwise the answer is false and the copy stays whole at `to`, with
 // what remains at `from`: nothing is lost, but part of it is in both places.

@@ -22,6 +22,7 @@
 #include "host/script/StateQueue.h"
 #include "host/script/ThreadManager.h"
 #include "core/Utilities.h"
+#include "platform/FileSystem.h"
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   // up to its last whole line when the process dies.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   Platform::ReturnLargeBlocksWhenFreed();
+  Platform::FailWritesPastTheFileSizeLimit();
   {
     CDirectoryGuard startup(false);
     GetApplicationInstance()->m_startupDirectory = startup.GetSavedDirectory();

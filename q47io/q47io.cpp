@@ -127,6 +127,8 @@ OptionalText q47io::getCurrentPath() {
 }
 
 void q47io::setCurrentPath(const char* path) {
+  // "" names no folder: with the separator added it would name the root.
+  if (*path == '\0') return;
   Platform::SetCurrentDirectory(NormaliseIoPath(std::string(path) + "/"));
 }
 
@@ -192,7 +194,8 @@ void RegisterIoModule(LuaState* state, q47io* object) {
       {"getCurrentPath", &q47io::getCurrentPath,
        " | the working directory; nil when it cannot be read | Returns the process's working directory."},
       {"setCurrentPath", &q47io::setCurrentPath,
-       "path: the new working directory | | Changes the process's working directory; a failure is silent."},
+       "path: the new working directory | | Changes the process's working directory; a failure is silent, and so is "
+       "\"\", which names no folder: nothing changes, as for a folder that does not exist."},
       {"fileExists", &q47io::fileExists,
        "path: a file or folder; \"/\" and \"\\\" both separate | true when a file or folder exists there; false for "
        "\"\" | Tells whether the path exists."},
@@ -245,7 +248,10 @@ void RegisterIoModule(LuaState* state, q47io* object) {
        "the current folder or one holding it, a folder the user may not take entries out of, another user's entry "
        "in a sticky folder (such as /tmp), an immutable file; a copy that fails part-way removes all it made. What "
        "another program adds to the folder, or puts in place of an entry, while the move runs is never removed "
-       "(nor, as far as its size and modification time tell, a file written meanwhile): the move then answers false, the copy whole at `to` and what was added or changed still at `from` with the "
+       "(nor, as far as its size and modification time tell, a file written meanwhile; each entry is renamed aside, "
+       "to \".moving-PID-N\" in its folder, before it is looked at and removed, so a new version renamed over it up "
+       "to that moment is never what goes, and goes back to its name, or stays under that aside name should "
+       "something have taken its name in that moment): the move then answers false, the copy whole at `to` and what was added or changed still at `from` with the "
        "folders holding it, so nothing is lost but part of it is in both places (where the removal could take "
        "nothing out, the copy is removed too and nothing is changed). A move ended by a kill leaves the source "
        "whole and a part of the copy, or the copy whole and a part of the source. What another thread or program "

@@ -45,15 +45,24 @@ LuaTextOutput::~LuaTextOutput() {
 
 bool LuaTextOutput::Open(const char *fileName) {
   Close();
-  m_file = std::fopen(fileName, "wb");
+  m_file = fileName != nullptr && m_beside.Open(fileName) ? m_beside.OpenStream() : nullptr;
   m_ownFile = m_file != nullptr;
-  return m_file != nullptr;
+  if (!m_ownFile) m_beside.Discard();
+  return m_ownFile;
 }
 
-void LuaTextOutput::Close() {
-  if (m_ownFile && m_file) std::fclose(m_file);
+bool LuaTextOutput::Close() {
+  if (!m_ownFile) {
+    m_file = nullptr;
+    return true;
+  }
+  bool written = std::ferror(m_file) == 0;
+  written = std::fclose(m_file) == 0 && written;
   m_file = nullptr;
   m_ownFile = false;
+  if (written) return m_beside.Commit();
+  m_beside.Discard();
+  return false;
 }
 
 void LuaTextOutput::Print(const char *format, ...) {
@@ -76,7 +85,7 @@ void LuaTextOutput::Indent(int n) {
 
 bool LuaDebugTextOutput::Open(const char *) { return true; }
 
-void LuaDebugTextOutput::Close() {}
+bool LuaDebugTextOutput::Close() { return true; }
 
 void LuaDebugTextOutput::Print(const char *format, ...) {
   va_list args;
@@ -424,36 +433,40 @@ bool LuaState::DumpObject(const char *fileName, const LuaHandle &key, const LuaH
     return DumpObject(fileName, key.GetString(), value, flags, indentLevel, maxIndentLevel);
   std::unique_ptr<LuaTextOutput> file = OpenTarget(fileName);
   if (!file) return false;
-  return DumpObject(*file, key, value, flags, indentLevel, maxIndentLevel);
+  const bool dumped = DumpObject(*file, key, value, flags, indentLevel, maxIndentLevel);
+  return file->Close() && dumped;
 }
 
 bool LuaState::DumpObject(const char *fileName, const char *name, const LuaHandle &value,
                           unsigned flags, int indentLevel, unsigned maxIndentLevel) {
   std::unique_ptr<LuaTextOutput> file = OpenTarget(fileName);
   if (!file) return false;
-  int type = value.Type();
-  if (type == LUA_TNIL) return false;
-  if (type == LUA_TFUNCTION || IsUserDataType(type)) {
-    if (!(flags & DUMP_WRITEALL) || !name) return false;
-    file->Print("-- %s", name);
-    WriteCommentTail(*file, this, value);
-    return true;
-  }
-  if (Below(indentLevel, maxIndentLevel))
-    file->Indent(indentLevel == -1 ? 0 : indentLevel);
-  else
-    file->Print(" ");
-  if (name) file->Print("%s = ", name);
-  LuaHandle nilKey;
-  return DumpObject(*file, nilKey, value, flags | DUMP_TOPMARKER, indentLevel, maxIndentLevel);
+  const bool dumped = [&]() {
+    int type = value.Type();
+    if (type == LUA_TNIL) return false;
+    if (type == LUA_TFUNCTION || IsUserDataType(type)) {
+      if (!(flags & DUMP_WRITEALL) || !name) return false;
+      file->Print("-- %s", name);
+      WriteCommentTail(*file, this, value);
+      return true;
+    }
+    if (Below(indentLevel, maxIndentLevel))
+      file->Indent(indentLevel == -1 ? 0 : indentLevel);
+    else
+      file->Print(" ");
+    if (name) file->Print("%s = ", name);
+    LuaHandle nilKey;
+    return DumpObject(*file, nilKey, value, flags | DUMP_TOPMARKER, indentLevel, maxIndentLevel);
+  }();
+  // What was written takes the file's place, as a write in place left it.
+  return file->Close() && dumped;
 }
 
 bool LuaState::DumpGlobals(const char *fileName, unsigned flags, unsigned maxIndentLevel) {
   LuaTextOutput file;
   if (!fileName || !file.Open(fileName)) return false;
   bool result = DumpGlobals(file, flags, maxIndentLevel);
-  file.Close();
-  return result;
+  return file.Close() && result;
 }
 
 bool LuaState::DumpGlobals(LuaTextOutput &file, unsigned flags, unsigned maxIndentLevel) {

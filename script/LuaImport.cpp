@@ -2,9 +2,11 @@
 // `LuaDumpBinary` (source file to compiled chunk file).
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "LuaScriptFunctions.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/FileBeside.h"
 #include "LuaState.h"
 #include "lauxlib.h"
 
@@ -60,13 +62,19 @@ int LuaImport_DumpBinary(LuaState *state) {
     lua_pushboolean(L, 0);
     return 1;
   }
-  FILE *file = std::fopen(destination, "wb");
+  // Written beside the file it replaces and renamed into place once whole: a
+  // dump that fails leaves the old file, and a pipe or a device there is
+  // refused, never opened.
+  Platform::CFileBeside chunk;
+  std::unique_ptr<FILE, int (*)(FILE *)> file(
+      destination != nullptr && chunk.Open(destination) ? chunk.OpenStream() : nullptr, std::fclose);
   if (!file) {
     lua_pushboolean(L, 0);
     return 1;
   }
-  lua_dump(L, WriteChunkBlock, file);
-  std::fclose(file);
-  lua_pushboolean(L, 1);
+  lua_dump(L, WriteChunkBlock, file.get());
+  bool written = std::ferror(file.get()) == 0;
+  written = std::fclose(file.release()) == 0 && written && chunk.Commit();
+  lua_pushboolean(L, written);
   return 1;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/FileBeside.h"
+
 class LuaTextOutput {
 public:
   LuaTextOutput() : m_file(nullptr), m_ownFile(false) {}
@@ -12,8 +14,13 @@ public:
   explicit LuaTextOutput(FILE *file) : m_file(file), m_ownFile(false) {}
   virtual ~LuaTextOutput();
 
+  // A file is written beside the one it replaces and takes its place at
+  // Close, only once every write reached it (Platform::CFileBeside): a dump
+  // that fails, or ends in an error, leaves the old file as it was. A pipe
+  // or a device at the name is refused, never opened.
   virtual bool Open(const char *fileName);
-  virtual void Close();
+  // False when a write failed or the file could not take its place.
+  virtual bool Close();
   virtual void Print(const char *format, ...);
   // n tab characters (n below 500; more are capped there).
   void Indent(int n);
@@ -21,12 +28,13 @@ public:
 protected:
   FILE *m_file;
   bool m_ownFile;
+  Platform::CFileBeside m_beside;
 };
 
 class LuaDebugTextOutput : public LuaTextOutput {
 public:
   bool Open(const char *fileName) override;
-  void Close() override;
+  bool Close() override;
   void Print(const char *format, ...) override;
 };
 

@@ -36,5 +36,7 @@ class CEntityKind : public CManagedEntity<G> {
     return this->WriteRecord(archive, Kind.blockName, Kind.leadingLineBreak);
   }
   bool Read(CArchive& archive) override { return this->ReadRecord(archive, Kind.blockName); }
+  // The name that opens the kind's record ("Light{").
+  static const char* RecordName() { return Kind.blockName; }
   const char* GetTypeName() override { return Kind.typeTag; }
 };

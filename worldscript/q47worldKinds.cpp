@@ -66,7 +66,15 @@ std::string q47world::loadKind(std::string fileName, LuaHandle newId) {
   CScopedLock lock(GetWorldLock());
   T loaded;
   CAutoArchive archive(path, false, loaded.GetTypeName(), 1, nullptr);
-  if (!loaded.Read(archive)) return "";
+  if (!loaded.Read(archive)) {
+    // Its header says the file holds this kind's record: a file that ends,
+    // or holds something else, where the record begins was cut short or
+    // damaged there, and fails as one cut anywhere else. Only a file that
+    // could not be opened answers "".
+    if (archive.IsAtEnd()) throw CQ47Error("Error reading:%s, Unexpected end of file", path.c_str());
+    if (archive.IsOpen()) archive.Expect(T::RecordName());
+    return "";
+  }
   if (renamed) loaded.SetId(id);
   // The map takes an entity it already holds under that id out of the
   // engines before overwriting it; the script adds it again.

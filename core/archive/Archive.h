@@ -60,6 +60,9 @@ class CArchive {
   virtual bool TryExpect(const std::string& token) = 0;
   // The file is open and not at its end.
   virtual bool IsOpen() = 0;
+  // The file was opened and nothing is left in it to read: a record that
+  // was looked for here is missing because the file was cut short.
+  virtual bool IsAtEnd() { return false; }
 
   // One keyed line: the key, a blank, the value and a line end.
   bool WriteKeyedFloat(const std::string& key, const float& value);

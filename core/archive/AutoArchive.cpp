@@ -52,5 +52,6 @@ std::string CAutoArchive::ReadString() { return m_pArchive->ReadString(); }
 void CAutoArchive::Expect(const std::string& token) { m_pArchive->Expect(token); }
 bool CAutoArchive::TryExpect(const std::string& token) { return m_pArchive->TryExpect(token); }
 bool CAutoArchive::IsOpen() { return m_pArchive->IsOpen(); }
+bool CAutoArchive::IsAtEnd() { return m_pArchive->IsAtEnd(); }
 
 int CAutoArchive::GetLine() const { return m_pArchive->GetLine(); }

@@ -50,6 +50,7 @@ class CAutoArchive : public CArchive {
   void Expect(const std::string& token) override;
   bool TryExpect(const std::string& token) override;
   bool IsOpen() override;
+  bool IsAtEnd() override;
 
  private:
   std::unique_ptr<CArchive> m_pArchive;

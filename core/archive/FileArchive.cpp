@@ -1,9 +1,11 @@
 #include "core/archive/FileArchive.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/Q47Error.h"
 #include "core/archive/TranslationHook.h"
+#include "platform/FileSystem.h"
 
 CFileArchive::CFileArchive(const std::string& fileName, CTranslationHook* hook)
     : CVersion(0), m_fileName(fileName), m_pFile(nullptr), m_pHook(hook) {}
@@ -20,9 +22,20 @@ unsigned int CFileArchive::GetVersion() { return m_uVersion; }
 
 bool CFileArchive::IsOpen() { return m_pFile != nullptr && !feof(m_pFile); }
 
+// A file read is a plain file, refused at once otherwise: a pipe nobody
+// writes would be waited on for ever, a device read without end.
 bool CFileArchive::OpenFile(const char* mode) {
-  if (!m_fileName.empty()) m_pFile = fopen(m_fileName.c_str(), mode);
+  if (m_fileName.empty()) return false;
+  m_pFile = mode[0] == 'r' ? Platform::OpenPlainFileToRead(m_fileName) : fopen(m_fileName.c_str(), mode);
   return m_pFile != nullptr;
+}
+
+bool CFileArchive::IsAtEnd() {
+  if (!m_pFile) return false;
+  const int next = std::fgetc(m_pFile);
+  if (next == EOF) return !ferror(m_pFile);
+  std::ungetc(next, m_pFile);
+  return false;
 }
 
 bool CFileArchive::Finish() {

@@ -24,6 +24,7 @@ class CFileArchive : public CArchive, public CVersion {
   std::string ReadString() override;
   void Expect(const std::string& token) override;
   bool IsOpen() override;
+  bool IsAtEnd() override;
   // Closes the file; whether every write reached it.
   bool Finish();
 

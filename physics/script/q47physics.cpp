@@ -733,8 +733,9 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "leaves out and no save writes), or one that cannot be read (what is no plain file, such as a pipe, is not "
        "opened), is passed over and the triangles taken from the mesh."},
       {"geometryCacheExists", &q47physics::geometryCacheExists,
-       "id: an entity's id | the path of \"ID.q47physicscache\" along the search paths; nil when none is found or "
-       "the entity has no body | Finds the entity's geometry cache."},
+       "id: an entity's id | the path of \"ID.q47physicscache\" along the search paths; nil when none is found, "
+       "when what is found first is no plain file (a pipe, which a build passes over), or the entity has no body | "
+       "Finds the entity's geometry cache."},
       {"activateEntity", &q47physics::activateEntity,
        "id: an entity's id | true | Wakes the entity's body so that it moves again (a body that has left the world "
        "box stays asleep)."},

@@ -514,7 +514,8 @@ TEST_F(PhysicsEngineTest, StaticBodyCacheSavesAndIsUsedInsteadOfTheMesh) {
 // refused at once and stays (a save opened the pipe and waited for a reader
 // for ever, holding the physics lock, and removed a device that refused the
 // bytes), a link is written through. A cache that is no plain file (a pipe)
-// is passed over at once as a damaged one is, never waited on.
+// is passed over at once as a damaged one is, never waited on, and is not
+// found as a cache.
 TEST_F(PhysicsEngineTest, ACacheIsSavedBesideItsFileAndReadOnlyFromAPlainFile) {
   const std::string folder = Scratch("cache-kinds");
   std::filesystem::remove_all(folder);
@@ -547,6 +548,8 @@ TEST_F(PhysicsEngineTest, ACacheIsSavedBesideItsFileAndReadOnlyFromAPlainFile) {
   CTestEntity piped("floor-2", CEntityType::Terrain, CVector3f(10, 1, 10));
   Add(piped, 1000.0f, CVector3f());
   EXPECT_EQ(piped.m_meshQueries, 1);
+  // Nor is it a cache found (geometryCacheExists), as the build found none.
+  EXPECT_EQ(piped.FindCollisionCache(), "");
   std::filesystem::current_path(saved);
 }
 

@@ -1,5 +1,6 @@
 // The file-system calls of the q47io extension that scripts cannot reach
 // directly: the PATH search and moves between file systems.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -15,7 +16,9 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -27,6 +30,33 @@
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
+
+// Every unlinkat and renameat2 of this program, the move's removal's among
+// them, runs `g_beforeTakingOut` first, when set, with the entry's folder and
+// name: a test puts another program's work at the very moment an entry is
+// taken out.
+namespace {
+std::function<void(int, const char*)> g_beforeTakingOut;
+}  // namespace
+
+extern "C" int unlinkat(int folder, const char* name, int flags) noexcept {
+  using Unlink = int (*)(int, const char*, int);
+  static const Unlink real = reinterpret_cast<Unlink>(dlsym(RTLD_NEXT, "unlinkat"));
+  if (g_beforeTakingOut) g_beforeTakingOut(folder, name);
+  return real(folder, name, flags);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept {
+  using Rename = int (*)(int, const char*, int, const char*, unsigned);
+  static const Rename real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat2"));
+  // Only a rename within one folder may take an entry out of the way; a
+  // move's first try, to the other file system, is none.
+  const std::string fromPath(from), toPath(to);
+  if (g_beforeTakingOut && fromFolder == toFolder &&
+      fromPath.substr(0, fromPath.rfind('/') + 1) == toPath.substr(0, toPath.rfind('/') + 1))
+    g_beforeTakingOut(fromFolder, from);
+  return real(fromFolder, from, toFolder, to, flags);
+}
 
 namespace {
 
@@ -245,6 +275,51 @@ TEST_F(CrossFileSystemMoveTest, FilesAddedMeanwhileStayInTheSource) {
     EXPECT_EQ(TestSupport::ReadFile((other / "tree" / folder / "f").string()), std::string(65536, 'a' + i % 26));
     EXPECT_FALSE(fs::exists(tree / folder));
   }
+}
+
+// While the move removes what it copied, another program saves a new
+// version of copied files (writes it beside the file and renames it over the
+// file) at the very moment the removal takes that file out. The new versions
+// stay in the source and the move answers false: the copy of a folder stays
+// whole, as part of the folder went; a file moved alone stays where it was,
+// and the copy goes. The removal took new versions out by the name it had
+// looked at, answered true, and they were lost.
+TEST_F(CrossFileSystemMoveTest, AFileSavedAgainAsTheMoveTakesItOutStays) {
+  const std::vector<std::string> names = {"tree/a", "tree/b", "tree/sub/c", "single"};
+  Write(root / "tree" / "kept", "kept");
+  std::map<std::pair<dev_t, ino_t>, std::string> copied;
+  for (const std::string& name : names) {
+    Write(root / name, "old " + name);
+    struct stat info;
+    ASSERT_EQ(stat((root / name).c_str(), &info), 0);
+    copied[{info.st_dev, info.st_ino}] = name;
+  }
+  std::vector<std::string> saved;
+  g_beforeTakingOut = [&](int folder, const char* entry) {
+    struct stat info;
+    if (fstatat(folder, entry, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    const auto found = copied.find({info.st_dev, info.st_ino});
+    if (found == copied.end()) return;
+    const std::string name = found->second;
+    copied.erase(found);
+    const fs::path file = root / name;
+    TestSupport::WriteFile(file.string() + ".saving", "new " + name);
+    ASSERT_EQ(rename((file.string() + ".saving").c_str(), file.c_str()), 0);
+    saved.push_back(file.string());
+  };
+  const bool movedTree = Platform::MovePath((root / "tree").string(), (other / "tree").string());
+  const bool movedFile = Platform::MovePath((root / "single").string(), (other / "single").string());
+  g_beforeTakingOut = nullptr;
+  EXPECT_EQ(saved.size(), names.size());
+  EXPECT_FALSE(movedTree);
+  EXPECT_FALSE(movedFile);
+  for (const std::string& name : names)
+    EXPECT_EQ(TestSupport::ReadFile((root / name).string()), "new " + name) << "the new version was lost";
+  for (const std::string& name : {"tree/a", "tree/b", "tree/sub/c"})
+    EXPECT_EQ(TestSupport::ReadFile((other / name).string()), "old " + name);
+  EXPECT_EQ(TestSupport::ReadFile((other / "tree" / "kept").string()), "kept");
+  EXPECT_FALSE(fs::exists(root / "tree" / "kept"));
+  EXPECT_FALSE(fs::exists(other / "single"));
 }
 
 // Two processes move one folder to two places at once: one of them moves it

@@ -386,6 +386,42 @@ TEST_F(FileBesideTest, APipePutAtTheFilesNameJustBeforeTheRenameIsNeverReplaced)
   EXPECT_EQ(LeftBeside(m_root), "");
 }
 
+// Saves killed before their end leave their files beside the file. A later
+// save takes over such a file where no live save holds it, and never one
+// that a live save holds: after 101 saves of one file killed one after the
+// other, one file beside is left and a save still takes the file's place,
+// where the new files stood at every name up to "file.saving100" and every
+// later save answered false. The mark of a file beside never stays on the
+// file that took its place.
+TEST_F(FileBesideTest, AFileLeftByASaveThatDiedIsTakenOverButNeverOneALiveSaveHolds) {
+  WriteFile("file", "old");
+  for (int killed = 0; killed < 101; ++killed) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Platform::CFileBeside save;
+      if (!save.Open(Path("file")) || write(save.Descriptor(), "half", 4) != 4) _exit(1);
+      raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "save " << killed << " could not begin";
+  }
+  EXPECT_EQ(LeftBeside(m_root), " file.saving");
+  Platform::CFileBeside live, other;
+  ASSERT_TRUE(live.Open(Path("file")));
+  ASSERT_EQ(write(live.Descriptor(), "live", 4), 4);
+  ASSERT_TRUE(other.Open(Path("file")));
+  EXPECT_NE(other.Path(), live.Path());
+  ASSERT_EQ(write(other.Descriptor(), "other", 5), 5);
+  EXPECT_TRUE(other.Commit());
+  EXPECT_EQ(ReadFile("file"), "other");
+  EXPECT_TRUE(live.Commit());
+  EXPECT_EQ(ReadFile("file"), "live");
+  EXPECT_EQ(LeftBeside(m_root), "");
+  EXPECT_LT(getxattr(Path("file").c_str(), Platform::kFileBesideMark, nullptr, 0), 0);
+}
+
 // Copies over one file from several threads at once: each answers true,
 // the file is always one of them whole, and no file is left beside it.
 TEST_F(FileBesideTest, CopiesOverOneFileFromSeveralThreadsEachTakeItsPlaceWhole) {

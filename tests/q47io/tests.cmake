@@ -14,3 +14,9 @@ foreach(name io_move_across io_move_race)
     set_tests_properties(q47io/${name} PROPERTIES SKIP_REGULAR_EXPRESSION "no second file system to move to")
   endif()
 endforeach()
+# Every kind of save past the file-size limit, under ulimit -f.
+if(TARGET q47io AND TARGET q47host)
+  add_test(NAME host/file_size_limit
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/host/q47host_file_size_limit_test.sh $<TARGET_FILE:q47host>
+                   $<TARGET_FILE_DIR:q47io>)
+endif()
