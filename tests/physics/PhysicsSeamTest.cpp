@@ -169,10 +169,13 @@ class CQuadFloor : public CTestEntity {
 
 }  // namespace
 
-// Ellipsoids and hulls rolled or slid along a floor of small quads rise off
-// it no more than over one flat face: they cross a seam every unit, many of
-// them within a substep of a corner where six triangles meet. Each body
-// starts resting on the floor at -55 and moves along x, a little across.
+// Balls and boxes (as hulls) rolled or slid along a floor of small quads
+// rise off it no more than over one flat face: they cross a seam every unit,
+// many of them within a substep of a corner where six triangles meet. Each
+// body starts resting on the floor at -55 and moves along x, a little
+// across. Balls were pushed where the normal leaning from a seam met them,
+// off the point under their middles, and rose up to 1.96 (radius 0.1),
+// 0.32 (0.25), 0.24 (0.5) and 0.10 (1).
 TEST(PhysicsSeamTest, RoundBodiesCrossEverySeamOfAFloorOfSmallQuadsAsItsMiddles) {
   CPhysicsEngine* engine = GetPhysicsEngineInstance();
   CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
