@@ -33,10 +33,16 @@
 //   one that matches none of them takes the place of the one whose loss
 //   narrows the area they span least (never the deepest), and is left out
 //   when it widens nothing. A tree leaves out triangles whose corners lie
-//   on one line. A new point on an edge inside one flat surface
-//   of a tree takes that surface's normal: an edge two of its triangles
-//   share, or the stretches of one across which a triangle of the same plane
-//   lies (where a vertex lies on another triangle's edge). Overlaps are
+//   on one line. A new point on a triangle of a tree takes the
+//   triangle's normal, on the side the body came from in the substep before,
+//   unless it leans over a real edge of the triangle (one that is not inside
+//   one flat surface) on which it lies, with the body's centre beyond that
+//   edge. Inside one flat surface lie the edges two of its triangles share
+//   and the stretches of one across which a triangle of the same plane lies
+//   (where a vertex lies on another triangle's edge). A round body's point
+//   so turned is where it reaches deepest behind the face; a point whose
+//   normal leaned more than 45 degrees off the face is as deep as the body
+//   reaches behind it. Overlaps are
 //   undone by moving the bodies apart, never by giving them speed; the move
 //   turns a body as much as the overlap needs. Each contact starts a
 //   substep from its whole impulse of the substep before, and has friction

@@ -138,8 +138,8 @@ NewtonBody* NewtonCreateBody(NewtonWorld* world, NewtonCollision* collision) {
   // Bullet would solve ahead of the touch, would push a body that a
   // callback drops the pair of (a trigger) before it was asked.
   body->rigid->setContactProcessingThreshold(kContactDistance);
-  // Its contacts' new points go through NewtonFlattenSeamContact.
-  if (std::any_of(collision->seams.begin(), collision->seams.end(), [](uint8_t seams) { return seams != 0; }))
+  // A tree's contacts' new points go through NewtonFlattenSeamContact.
+  if (collision->kind == CollisionKind::Tree && !collision->seams.empty())
     body->rigid->setCollisionFlags(body->rigid->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   PlaceShape(body);
   // Closes the holes of bodies gone before this one takes the next slot.

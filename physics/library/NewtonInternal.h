@@ -315,8 +315,9 @@ void NewtonReserveOneMore(std::vector<T>& list) {
 // Finds the seams of a tree's triangles; `shape` is the tree's own Bullet
 // shape, built from them.
 void NewtonFindSeams(NewtonCollision* tree, const btBvhTriangleMeshShape& shape);
-// Bullet's callback for the points it adds on a body that asks for it (a tree
-// with seams): a point on a seam takes the surface's normal.
+// Bullet's callback for the points it adds on a body that asks for it (a
+// tree): a point on a triangle takes the triangle's normal unless it leans
+// over a real edge of it.
 bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int part0, int index0,
                               const btCollisionObjectWrapper* object1, int part1, int index1);
 

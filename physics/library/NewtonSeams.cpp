@@ -207,27 +207,90 @@ void NewtonFindSeams(NewtonCollision* tree, const btBvhTriangleMeshShape& shape)
   }
 }
 
-// A new point on a tree's triangle that lies on its edges, every one of them
-// a seam, takes the triangle's normal, turned the way the point's own faced.
+namespace {
+
+// A normal that leans off the triangle's own by less than this (its cosine)
+// is the face's, and keeps the depth the pair gave it.
+const float kSeamNearFaceCosine = 0.7f;
+// How far a normal may lean off a real edge's outward direction (the
+// cosine) and still be that edge's.
+const float kSeamEdgeCosine = 0.5f;
+
+// Whether a normal's part across the triangle (`across`, not zero) is one
+// its real edges or corners give, where the point (its barycentric
+// coordinates `share`) lies and the body's centre is: towards the outside
+// of an edge that is no seam, or out of a corner between two such edges,
+// with the centre beyond it. Any other lean is an overlap across an edge
+// inside the surface, across nothing, or of a body in front of the face
+// sunk a little past its rim (a box on a floor at a wall's foot), taken for
+// the way out.
+bool LeansOverARealEdge(const NewtonCollision* tree, size_t triangle, const btScalar* share, const btVector3& normal,
+                        const btVector3& across, const btVector3& centre) {
+  bool real[3] = {false, false, false};  // by the corner the edge lies across from
+  for (int corner = 0; corner < 3; ++corner) {
+    if (share[corner] > kSeamEdgeShare) continue;
+    const int edge = (corner + 1) % 3;
+    real[corner] = !(tree->seams[triangle] & (1u << edge)) && !OnStretch(tree, triangle, edge, share);
+  }
+  const btVector3 way = across.normalized();
+  for (int corner = 0; corner < 3; ++corner) {
+    if (!real[corner]) continue;
+    const btVector3 p = SeamCorner(tree, triangle, corner + 1), q = SeamCorner(tree, triangle, corner + 2);
+    btVector3 outward = (q - p).cross(normal);
+    if (outward.dot(SeamCorner(tree, triangle, corner) - p) > 0) outward = -outward;
+    if (outward.normalized().dot(way) > kSeamEdgeCosine && outward.dot(centre - p) > 0) return true;
+    // Out of the corner this edge shares with another real one: away from
+    // both edges as they leave it.
+    for (int other = 0; other < 3; ++other) {
+      if (other == corner || !real[other]) continue;
+      const int shared = 3 - corner - other;
+      const btVector3 at = SeamCorner(tree, triangle, shared);
+      const btVector3 first = SeamCorner(tree, triangle, corner) - at, second = SeamCorner(tree, triangle, other) - at;
+      if (way.dot(first) <= 0 && way.dot(second) <= 0 && (centre - at).dot(first) <= 0 && (centre - at).dot(second) <= 0)
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// A new point on a tree's triangle takes the triangle's normal, on the side
+// of it where the body is, unless it leans over a real edge of it (one that
+// is no seam) on which the point lies: on a seam, the normal Bullet gives a
+// point on a triangle's edge points from the edge to the body, which on a
+// seam the body is crossing leans against its motion; and a body that
+// overlaps a wall's face deeply within one substep (a box sliding at it
+// nearly as fast as its sweep begins) overlaps the face's triangles too
+// across the edges inside it, where moving the body along the face out of
+// one triangle is shorter than back out of the face: Bullet took that way
+// out, and the solver turned the box's speed along the face, through the
+// wall or up over a step. Such a point is as deep as the body lies behind
+// the face; one whose normal was near the face's keeps the depth the pair
+// gave it.
 bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int, int index0,
                               const btCollisionObjectWrapper* object1, int, int index1) {
   const NewtonCollision* tree = SeamTreeOf(object1);
   const btCollisionObjectWrapper* treeObject = object1;
+  const btCollisionObjectWrapper* bodyObject = object0;
   int index = index1;
   if (!tree) {
     tree = SeamTreeOf(object0);
     treeObject = object0;
+    bodyObject = object1;
     index = index0;
   }
-  if (!tree || index < 0 || size_t(index) >= tree->seams.size() || tree->seams[size_t(index)] == 0) return false;
+  if (!tree || index < 0 || size_t(index) >= tree->seams.size()) return false;
+  const bool treeIsB = treeObject == object1;
   const size_t triangle = size_t(index);
   const btTransform& place = treeObject->getCollisionObject()->getWorldTransform();
   // The point on the triangle: of the pair's two, the one nearer its plane.
   const btVector3 normal = SeamNormal(tree, triangle);
   const btVector3 a = SeamCorner(tree, triangle, 0);
-  btVector3 at = place.invXform(point.getPositionWorldOnB());
-  const btVector3 other = place.invXform(point.getPositionWorldOnA());
-  if (std::fabs((other - a).dot(normal)) < std::fabs((at - a).dot(normal))) at = other;
+  const btVector3 onA = place.invXform(point.getPositionWorldOnA());
+  const btVector3 onB = place.invXform(point.getPositionWorldOnB());
+  const bool triangleOnA = std::fabs((onA - a).dot(normal)) < std::fabs((onB - a).dot(normal));
+  btVector3 at = triangleOnA ? onA : onB;
   // Its barycentric coordinates: the one of a corner near 0 puts the point on
   // the edge across from that corner.
   const btVector3 b = SeamCorner(tree, triangle, 1), c = SeamCorner(tree, triangle, 2);
@@ -235,18 +298,52 @@ bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWra
   if (!(area > 0)) return false;
   const btScalar share[3] = {(c - b).cross(at - b).dot(normal) / area, (a - c).cross(at - c).dot(normal) / area,
                              (b - a).cross(at - a).dot(normal) / area};
-  bool onEdge = false;
-  for (int corner = 0; corner < 3; ++corner) {
-    if (share[corner] > kSeamEdgeShare) continue;
-    // Across from corner k lies the edge from corner k + 1 to k + 2.
-    const int edge = (corner + 1) % 3;
-    if (!(tree->seams[triangle] & (1u << edge)) && !OnStretch(tree, triangle, edge, share)) return false;
-    onEdge = true;
+  // The normal towards the body, in the tree's frame, and the face's on the
+  // side the body comes from: where its centre lay a substep ago (a box
+  // sliding at a wall as fast as its sweep begins reaches it with its
+  // centre), else where it lies, else the way the point's own faced.
+  const btVector3 toBody = place.getBasis().transpose() * (treeIsB ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+  const btVector3 centre = bodyObject->getWorldTransform().getOrigin();
+  const btRigidBody* rigid = btRigidBody::upcast(bodyObject->getCollisionObject());
+  const NewtonBody* owner = static_cast<const NewtonBody*>(bodyObject->getCollisionObject()->getUserPointer());
+  const btVector3 earlier =
+      rigid && owner ? centre - rigid->getLinearVelocity() * owner->world->lastTimeStep : centre;
+  btScalar side = (place.invXform(earlier) - a).dot(normal);
+  if (side == 0) side = (place.invXform(centre) - a).dot(normal);
+  if (side == 0) side = toBody.dot(normal);
+  const btVector3 face = side < 0 ? -normal : normal;
+  const btScalar lean = toBody.dot(face);
+  if (lean >= 1 - SIMD_EPSILON) return false;
+  const btVector3 across = toBody - normal * toBody.dot(normal);
+  if (across.length2() > SIMD_EPSILON &&
+      LeansOverARealEdge(tree, triangle, share, normal, across, place.invXform(earlier)))
+    return false;
+  const btVector3 flat = place.getBasis() * face;
+  point.m_normalWorldOnB = treeIsB ? flat : -flat;
+  const btCollisionShape* shape = bodyObject->getCollisionShape();
+  const btConvexShape* convex = shape->isConvex() ? static_cast<const btConvexShape*>(shape) : nullptr;
+  const btTransform& bodyPlace = bodyObject->getWorldTransform();
+  const btVector3 deepest =
+      convex ? bodyPlace(convex->localGetSupportingVertex(bodyPlace.getBasis().transpose() * -flat)) : btVector3();
+  // A round body touches the face where it reaches deepest behind it, not
+  // where the leaning normal met its surface: pushed there, off the point
+  // under its middle, a ball rolling across a seam was turned and thrown up.
+  if (convex && !shape->isPolyhedral()) {
+    at = place.invXform(deepest);
+  } else if (lean >= kSeamNearFaceCosine || !convex) {
+    point.m_distance1 = (point.getPositionWorldOnA() - point.getPositionWorldOnB()).dot(point.m_normalWorldOnB);
+    return true;
   }
-  if (!onEdge) return false;
-  btVector3 flat = place.getBasis() * normal;
-  if (flat.dot(point.m_normalWorldOnB) < 0) flat = -flat;
-  point.m_normalWorldOnB = flat;
-  point.m_distance1 = (point.getPositionWorldOnA() - point.getPositionWorldOnB()).dot(flat);
+  // As deep as the body reaches behind the face, from the point on it.
+  const btVector3 onTriangle = place(at - normal * (at - a).dot(normal));
+  const btScalar depth = (deepest - onTriangle).dot(flat);
+  const btVector3 onBody = onTriangle + flat * depth;
+  const btVector3& worldA = treeIsB ? onBody : onTriangle;
+  const btVector3& worldB = treeIsB ? onTriangle : onBody;
+  point.m_positionWorldOnA = worldA;
+  point.m_positionWorldOnB = worldB;
+  point.m_localPointA = object0->getCollisionObject()->getWorldTransform().invXform(worldA);
+  point.m_localPointB = object1->getCollisionObject()->getWorldTransform().invXform(worldB);
+  point.m_distance1 = depth;
   return true;
 }

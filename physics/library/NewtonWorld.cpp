@@ -51,7 +51,7 @@ void NewtonConfigureWorld(btDiscreteDynamicsWorld& world, btCollisionDispatcher&
 }
 
 NewtonWorld::NewtonWorld() : dispatcher(&configuration) {
-  // Called only for bodies that ask for it: trees with seams.
+  // Called only for bodies that ask for it: trees.
   gContactAddedCallback = &NewtonFlattenSeamContact;
   NewtonConfigureCollision(configuration);
   dynamics.reset(new NewtonDynamicsWorld(this));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,4 +139,79 @@ TEST(PhysicsSeamTest, BoxesSlideAcrossTrianglesOfNoAreaAsAcrossTheFloor) {
       }
       engine->Destroy();
     }
+}
+
+namespace {
+
+// A flat floor at height 0 of 1 x 1 quads, two triangles each, `length`
+// along x from -length / 2 and 4 across z from -2: no vertex lies on
+// another triangle's edge.
+class CQuadFloor : public CTestEntity {
+ public:
+  explicit CQuadFloor(int length)
+      : CTestEntity("floor", CEntityType::Terrain, CVector3f(float(length), 0, 4)), m_length(length) {}
+
+  int GetMeshFaces(std::vector<CVector3f>& faces, CVector3f& boxSize, CVector3f& boxCentre, float, int) override {
+    for (int i = 0; i < m_length; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const float x0 = -m_length / 2.0f + i, z0 = -2.0f + j, x1 = x0 + 1, z1 = z0 + 1;
+        faces.insert(faces.end(), {CVector3f(x0, 0, z0), CVector3f(x0, 0, z1), CVector3f(x1, 0, z1)});
+        faces.insert(faces.end(), {CVector3f(x0, 0, z0), CVector3f(x1, 0, z1), CVector3f(x1, 0, z0)});
+      }
+    boxSize = CVector3f(float(m_length), 0, 4);
+    boxCentre = CVector3f();
+    return static_cast<int>(faces.size() / 3);
+  }
+
+ private:
+  int m_length;
+};
+
+}  // namespace
+
+// Balls and boxes (as hulls) rolled or slid along a floor of small quads
+// rise off it no more than over one flat face: they cross a seam every unit,
+// many of them within a substep of a corner where six triangles meet. Each
+// body starts resting on the floor at -55 and moves along x, a little
+// across. Balls were pushed where the normal leaning from a seam met them,
+// off the point under their middles, and rose up to 1.96 (radius 0.1),
+// 0.32 (0.25), 0.24 (0.5) and 0.10 (1).
+TEST(PhysicsSeamTest, RoundBodiesCrossEverySeamOfAFloorOfSmallQuadsAsItsMiddles) {
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+  struct SShape {
+    int collisionType;
+    float radius;
+  };
+  for (const SShape& shape : {SShape{1, 0.1f}, SShape{1, 0.25f}, SShape{1, 0.5f}, SShape{1, 1.0f}, SShape{2, 0.5f}})
+    for (unsigned rate : {60u, 100u, 1000u})
+      for (float speed : {20.0f, 100.0f})
+        for (float across : {0.0f, 0.013f, -0.021f}) {
+          SCOPED_TRACE("shape " + std::to_string(shape.collisionType) + ", radius " + std::to_string(shape.radius) +
+                       ", rate " + std::to_string(rate) + ", speed " + std::to_string(speed) + ", across " +
+                       std::to_string(across));
+          ASSERT_TRUE(engine->Init(0, 0, 0.9f, 0.5f, 0.0f, 0.01f, 1000.0f, false, rate, 0, false));
+          engine->SetBounds(CVector3f(-100, -100, -100), CVector3f(100, 100, 100));
+          float highest = 0;
+          {
+            CQuadFloor floor(120);
+            floor.SetMass(1000);
+            engine->CreateBody(&floor);
+            const float size = 2 * shape.radius;
+            CTestEntity body("body", CEntityType::Unit, CVector3f(size, size, size));
+            body.SetCollisionType(shape.collisionType);
+            body.Place(CVector3f(-55.0f, shape.radius, across * 20));
+            body.SetMass(1);
+            engine->CreateBody(&body);
+            body.AddImpulseAtOffset(CVector3f(speed, 0, speed * across), CVector3f());
+            // Until it nears the floor's end or stops.
+            for (unsigned elapsed = 0; elapsed < 1000; elapsed += 1000 / rate) {
+              engine->Step(1000 / rate);
+              const CVector3f at = body.GetPosition();
+              if (at.x < 59 && std::fabs(at.z) < 2) highest = std::max(highest, at.y - shape.radius);
+            }
+          }
+          EXPECT_LT(highest, 0.05f);
+          engine->Destroy();
+        }
 }
