@@ -358,7 +358,7 @@ void CPhysicsEngine::OnBodyForceAndTorque(const NewtonBody* constBody) {
   }
   if (IsSet(motion.constantVelocity)) {
     const float v[3] = {motion.constantVelocity.x, motion.constantVelocity.y, motion.constantVelocity.z};
-    NewtonBodySetVelocity(body, v);
+    NewtonBodySetHeldVelocity(body, v);
   }
   if (IsSet(motion.constantOmega)) {
     const float w[3] = {motion.constantOmega.x, motion.constantOmega.y, motion.constantOmega.z};

@@ -270,6 +270,11 @@ void NewtonBodyAddBuoyancyForce(NewtonBody* body, float fluidDensity, float flui
                                 float fluidAngularViscosity, const float* gravityVector, void* buoyancyPlane,
                                 void* context);
 void NewtonBodySetVelocity(NewtonBody* body, const float* velocity);
+// Called from the force callback: holds the body at this velocity through the
+// substep, whatever its forces, gravity, friction or the bodies it pushes do
+// to it, and the body ends the substep with it. Only a body without mass
+// (static) stops it: the part of it that goes into such a body is dropped.
+void NewtonBodySetHeldVelocity(NewtonBody* body, const float* velocity);
 void NewtonBodyGetVelocity(const NewtonBody* body, float* velocity);
 void NewtonBodySetOmega(NewtonBody* body, const float* omega);
 void NewtonBodyGetOmega(const NewtonBody* body, float* omega);

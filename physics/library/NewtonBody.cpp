@@ -279,6 +279,11 @@ void NewtonBodyAddBuoyancyForce(NewtonBody* body, float fluidDensity, float flui
 void NewtonBodySetVelocity(NewtonBody* body, const float* velocity) {
   if (body->IsDynamic() && Finite3(velocity)) body->rigid->setLinearVelocity(Vec(velocity));
 }
+void NewtonBodySetHeldVelocity(NewtonBody* body, const float* velocity) {
+  if (!body->IsDynamic() || !Finite3(velocity)) return;
+  body->heldVelocity = Vec(velocity);
+  body->holdsVelocity = true;
+}
 void NewtonBodyGetVelocity(const NewtonBody* body, float* velocity) { Put(body->rigid->getLinearVelocity(), velocity); }
 void NewtonBodySetOmega(NewtonBody* body, const float* omega) {
   if (body->IsDynamic() && Finite3(omega)) body->rigid->setAngularVelocity(Vec(omega));

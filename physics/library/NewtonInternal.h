@@ -101,6 +101,13 @@ struct NewtonBody {
   btVector3 lastForce{0, 0, 0};
   btVector3 lastTorque{0, 0, 0};
   btVector3 positionBefore{0, 0, 0};  // of the centre of mass, at the start of the current substep
+  // The velocity the force callback held the body at in the current substep.
+  bool holdsVelocity = false;
+  btVector3 heldVelocity{0, 0, 0};
+  // While the solver runs with it weighed as a held body: its own inverse
+  // inertia.
+  bool weighed = false;
+  btVector3 heldInvInertia{0, 0, 0};
   bool awake = true;
   // Its place in creation order, and in the world's lists of simulated
   // bodies and of bodies whose activation changed (kNotListed when not).
@@ -245,9 +252,16 @@ struct NewtonWorld {
   // in that substep only.
   std::vector<NewtonSweepHit> sweepHits;
   uint64_t sweepSubstep = 0;
+  // Bodies held at a velocity in the current substep.
+  size_t heldCount = 0;
 
   const NewtonMaterialPair& FindPair(int group0, int group1) const;
   void ProcessContacts();
+  // Around the solver: the bodies held at a velocity weigh as if nothing
+  // could slow or turn them, and afterwards weigh what they did and take
+  // their velocity back, less what goes into a static body they touch.
+  void WeighHeldBodies();
+  void KeepHeldVelocities(float step);
   // Sweeps a fast body's inner sphere towards `to` and finds the first body
   // on its way whose pair's callbacks keep the contact (false: none), every
   // body before it having had those callbacks.

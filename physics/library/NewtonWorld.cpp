@@ -68,6 +68,13 @@ NewtonDynamicsWorld::NewtonDynamicsWorld(NewtonWorld* owner)
 
 void NewtonDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   m_owner->ProcessContacts();
+  m_owner->WeighHeldBodies();
+  // The held bodies weigh what they did again whatever the solver does.
+  struct Restore {
+    NewtonWorld* world;
+    float step;
+    ~Restore() { world->KeepHeldVelocities(step); }
+  } restore{m_owner, solverInfo.m_timeStep};
   btDiscreteDynamicsWorld::solveConstraints(solverInfo);
 }
 
@@ -347,6 +354,79 @@ void NewtonWorld::ProcessContacts() {
 
 namespace {
 
+// How many times its own mass a held body weighs in the solver, which does
+// not turn it at all: what it meets takes all but a millionth of the push
+// of a body that nothing slows, and a static body still stops it. (Without
+// any mass, a held body against a static one would give the solver a point
+// that neither side can answer.)
+const btScalar kHeldWeight = 1e6f;
+
+}  // namespace
+
+void NewtonWorld::WeighHeldBodies() {
+  if (heldCount == 0) return;
+  const NewtonWalkHold walk(awakeWalks);
+  for (NewtonBody* body : awake) {
+    if (!body || !body->holdsVelocity || !body->IsSimulated()) continue;
+    body->heldInvInertia = body->rigid->getInvInertiaDiagLocal();
+    body->rigid->setMassProps(body->mass * kHeldWeight, btVector3(0, 0, 0));
+    body->rigid->updateInertiaTensor();
+    body->weighed = true;
+  }
+}
+
+// The solver had a held body push what it met, and a static body stop it;
+// friction slowed it, and it goes on at the velocity it is held at. Of that,
+// only what a static body's point stops is dropped, as the solver drops it:
+// the approach the point's gap leaves room for in the substep stays. Points
+// are taken a few times over, so that a floor and a wall both hold. What the
+// solver kept of those points' pushes for the next substep was worked out
+// for the held body's weight: it goes, lest the body, let go, take it.
+void NewtonWorld::KeepHeldVelocities(float step) {
+  if (heldCount == 0) return;
+  const NewtonWalkHold walk(awakeWalks);
+  for (NewtonBody* body : awake) {
+    if (!body || !body->weighed) continue;
+    body->weighed = false;
+    body->rigid->setMassProps(body->mass, btVector3(0, 0, 0));
+    body->rigid->setInvInertiaDiagLocal(body->heldInvInertia);
+    body->rigid->updateInertiaTensor();
+    body->rigid->setLinearVelocity(body->heldVelocity);
+  }
+  const int count = dispatcher.getNumManifolds();
+  for (int pass = 0; pass < 3; ++pass) {
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+      btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+      NewtonBody* body0 = BodyOf(manifold->getBody0());
+      NewtonBody* body1 = BodyOf(manifold->getBody1());
+      if (!body0 || !body1) continue;
+      NewtonBody* held = body0->holdsVelocity && body0->IsSimulated() ? body0 : body1;
+      NewtonBody* other = held == body0 ? body1 : body0;
+      if (!held->holdsVelocity || !held->IsSimulated() || other->IsDynamic()) continue;
+      // Bullet's normal points from body 1 to body 0.
+      const btScalar towards = held == body0 ? 1 : -1;
+      btVector3 velocity = held->rigid->getLinearVelocity();
+      for (int j = 0; j < manifold->getNumContacts(); ++j) {
+        btManifoldPoint& point = manifold->getContactPoint(j);
+        point.m_appliedImpulse = point.m_appliedImpulseLateral1 = point.m_appliedImpulseLateral2 = 0;
+        if (point.getDistance() > manifold->getContactProcessingThreshold()) continue;
+        const btVector3 normal = point.m_normalWorldOnB * towards;
+        const btScalar allowed = -std::max(point.getDistance(), btScalar(0)) / step;
+        const btScalar along = velocity.dot(normal);
+        if (along < allowed - 1e-6f) {
+          velocity += normal * (allowed - along);
+          changed = true;
+        }
+      }
+      held->rigid->setLinearVelocity(velocity);
+    }
+    if (!changed) break;
+  }
+}
+
+namespace {
+
 // A simulated body is in `awake`, and only then.
 void ListAwake(NewtonWorld* world, NewtonBody* body, bool simulated) {
   if (simulated == (body->awakeSlot != kNotListed)) return;
@@ -486,6 +566,7 @@ btVector3 Limited(const btVector3& v, btScalar limit) {
 }
 
 void ApplyForces(NewtonWorld* world, float step) {
+  world->heldCount = 0;
   world->TidyAwake();
   const NewtonWalkHold walk(world->awakeWalks);
   const std::vector<NewtonBody*>& awake = world->awake;
@@ -496,13 +577,21 @@ void ApplyForces(NewtonWorld* world, float step) {
     if (!body || !body->IsSimulated()) continue;
     body->force.setZero();
     body->torque.setZero();
+    body->holdsVelocity = false;
     if (body->forceCallback) body->forceCallback(body);
     btRigidBody* rigid = body->rigid.get();
     rigid->clearForces();
+    if (body->holdsVelocity) {
+      body->heldVelocity = Limited(body->heldVelocity, kMaxBodySpeed);
+      rigid->setLinearVelocity(body->heldVelocity);
+      ++world->heldCount;
+    }
     rigid->setLinearVelocity(Limited(rigid->getLinearVelocity(), kMaxBodySpeed));
     rigid->setAngularVelocity(Limited(rigid->getAngularVelocity(), kMaxBodySpeed));
     const btScalar perForce = rigid->getInvMass() * step;
-    if (Finite(body->force))
+    // No force changes a held velocity, gravity included: else the body
+    // would fall through each substep by that substep's gravity.
+    if (!body->holdsVelocity && Finite(body->force))
       rigid->applyCentralForce(perForce > 0 ? Limited(body->force, kMaxBodySpeed / perForce) : body->force);
     if (Finite(body->torque)) {
       const btScalar largest = LargestComponent(body->torque);

@@ -860,7 +860,10 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"setEntityConstantVelocity", &q47physics::setEntityConstantVelocity,
        "id: an entity's id; v: \"x y z\" in units per second | | Sets the velocity the body is held at and wakes it: "
        "while not zero, it replaces the body's velocity at every step, and the body does not fall asleep by itself "
-       "(deactivateEntity still freezes it); \"0 0 0\" lets the body go with the velocity it has, and "
+       "(deactivateEntity still freezes it). The body moves at exactly that velocity through each step and ends "
+       "it with that velocity, whatever gravity, its forces or friction would do, and pushes what it meets as a "
+       "body nothing slows; only a static body stops it, and only the part of the velocity that goes into it. "
+       "\"0 0 0\" lets the body go with the velocity it has, and "
        "stopEntityMotion stops it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityConstantOmega", &q47physics::setEntityConstantOmega,
        "id: an entity's id; v: \"x y z\" in radians per second about the x, y and z axes | | Sets the turning speed "

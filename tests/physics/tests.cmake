@@ -36,8 +36,9 @@ if(TARGET q47host AND NOT Q47_SANITIZE AND NOT Q47_TSAN)
 endif()
 # Stacks kept awake for a minute of simulated time, stepped by hand: the
 # column's 60,000 updates at 1,000 steps a second and the towers' 204 bodies
-# cost some 15 and 25 s of processor time in the release build, 2 and 2.5
-# minutes in the sanitizers' trees.
+# cost some 15 and 25 s of processor time in the release build. The checked
+# trees stand them ten seconds and at most 2,000 steps (Q47_CHECKED_TREE):
+# some 26 and 27 s there, where the whole minute cost some 8 and 3 minutes.
 foreach(name stack_column stack_towers)
   if(TEST physics/${name})
     set_tests_properties(physics/${name} PROPERTIES TIMEOUT 1200)
