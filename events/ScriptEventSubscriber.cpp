@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "core/EngineClock.h"
+#include "core/ListenerError.h"
 #include "core/ScreenFraction.h"
 #include "host/script/ScriptClassBinder.h"
 #include "host/script/ScriptManager.h"
@@ -150,7 +151,14 @@ bool CScriptEventSubscriber::CallNow(std::shared_ptr<Life> life, const A&... arg
   const std::string function = m_functionName;
   const LuaHandle userData(GetUserData());
   bool result = false;
-  manager->CallFunctionLocked(function, arguments..., userData, result);
+  try {
+    manager->CallFunctionLocked(function, arguments..., userData, result);
+  } catch (const CListenerError&) {
+    throw;
+  } catch (const CQ47Error& error) {
+    // Marked, so that a thread with no caller knows it for a listener's.
+    throw CListenerError(error);
+  }
   return result;
 }
 

@@ -598,8 +598,8 @@ void RegisterCryptoModule(CScriptManager* manager) {
        "lua table.\"; a key length the code does not take: \"[Cryptographic ERROR] ...\""},
       {"macMD5verify", &q47crypto::macMD5verify,
        "expected: the code to check, hex text or a table of byte values; message: the bytes: a string (hex text "
-       "while hex input is on) or a table of byte values; key: the key's raw bytes (16 bytes) | true when the "
-       "message's code equals the expected one | Checks an MD5-MAC code. | a byte argument that is neither a string "
+       "while hex input is on) or a table of byte values; key: the key's raw bytes, up to the first zero byte (16 "
+       "bytes), as macMD5's | true when the message's code equals the expected one | Checks an MD5-MAC code. | a byte argument that is neither a string "
        "nor a table: \"[q47crypto::createSource] Input parameter must be a lua string or lua table.\"; a key length "
        "the code does not take: \"[Cryptographic ERROR] ...\""},
       {"hmacMD5", &q47crypto::hmacMD5,

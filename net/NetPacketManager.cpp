@@ -5,9 +5,11 @@
 #include <exception>
 #include <mutex>
 
+#include "core/ListenerError.h"
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
 #include "core/Singleton.h"
+#include "core/threads/AfterEngineLocks.h"
 #include "net/NetClock.h"
 #include "net/NetSocket.h"
 #include "net/NetSocketSet.h"
@@ -309,7 +311,12 @@ int NetPacketManager::PollSockets(uint32_t timeoutMs) {
       if (!IsPolledLocked(socket, snapshot[i].serial)) continue;
       m_inUse.push_back(SocketUse{socket, me});
     }
-    NetSocketSet::RunHandler(*socket, ready);
+    std::exception_ptr listenerError;
+    try {
+      NetSocketSet::RunHandler(*socket, ready);
+    } catch (const CListenerError&) {
+      listenerError = std::current_exception();
+    }
     NetSocket* disposal;
     {
       CScopedLock lock(m_lock);
@@ -317,14 +324,26 @@ int NetPacketManager::PollSockets(uint32_t timeoutMs) {
     }
     RunDeferredCloses();
     delete disposal;
+    // The sockets not served yet are the next poll's.
+    if (listenerError) std::rethrow_exception(listenerError);
   }
   return count;
 }
 
 bool NetPacketManager::OnTick() {
   try {
+    // The handlers publish under the sockets' locks, so a script listener
+    // runs as they are let go, where its error cannot pass: it is kept.
+    AfterEngineLocks::CHeldBackErrors heldBack;
     PollSockets(0);
+    heldBack.Rethrow();
     resendUnacknowledgedPackets();
+    heldBack.Rethrow();
+  } catch (const CListenerError& error) {
+    // The worker has no caller to hand a listener's error to; a poll of the
+    // frames or of checkAllConnections hands it to theirs.
+    if (IsWorkerThread()) EndProgramWithError(error.what());
+    throw;
   } catch (const CQ47Error& error) {
     ReportFailure(error.what());
   } catch (const std::exception& error) {
@@ -381,6 +400,11 @@ void NetPacketManager::RunDeferredClosesOfThisThread() {
     }
     try {
       socket->CloseNow();
+    } catch (const CListenerError& error) {
+      // Off the worker a close runs as a lock is let go, where nothing may
+      // be thrown: it is reported as the close's own failures are.
+      if (IsWorkerThread()) EndProgramWithError(error.what());
+      ReportFailure(error.what());
     } catch (const CQ47Error& error) {
       ReportFailure(error.what());
     } catch (const std::exception& error) {

@@ -79,8 +79,12 @@ class NetPacketManager : public CEventListener<CNetworkEvent>, public CTimerThre
   size_t GetPolledCount();
 
   bool OnEvent(const CNetworkEvent& event) override;
+  bool IsWorkerThread() const { return CTimerThread::GetCurrent() == this; }
   // One worker step: poll every socket, then resend what is due. Callable
-  // from any thread; failures are logged, never passed on.
+  // from any thread; the network's own failures are logged, never passed
+  // on. A listener's error that its handler did not take ends the program on
+  // the worker, which has no caller to hand it to, and goes to the caller on
+  // any other thread.
   bool OnTick() override;
   // Polls every socket once (waiting at most `timeoutMs`) and runs the
   // handlers of those that are ready, each on this thread without the lock.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/ListenerError.h"
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
 #include "net/NetSocket.h"
@@ -77,6 +78,9 @@ void NetSocketSet::RunHandler(NetSocket& socket, const Platform::SocketReadiness
       socket.OnWritable();
     else if (readiness.exception)
       socket.OnException();
+  } catch (const CListenerError&) {
+    // Not the socket's failure: the poll's caller, or the worker, decides.
+    throw;
   } catch (const CQ47Error& error) {
     GetLogManagerInstance()->Write("[ERROR] %s", error.what());
   } catch (const std::exception& error) {

@@ -25,7 +25,8 @@ CWaypointNavigator::~CWaypointNavigator() = default;
 void CWaypointNavigator::Reset() {
   m_nodes.clear();
   m_open.clear();
-  m_closed.clear();
+  m_listed.clear();
+  m_nextListed = 0;
   m_iterations = 0;
   m_solutionLength = 0;
   m_solutionCursor = nullptr;

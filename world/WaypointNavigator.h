@@ -1,17 +1,23 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "world/WaypointSearch.h"
 
-// One path search over the waypoints of the current world: A* whose loop the
-// world script module runs step by step over the members below, with the
-// costs, the goal test and the successors answered here. Nodes name their
-// waypoints by id and look them up in the world's waypoint map when asked,
-// so a waypoint deleted or unloaded meanwhile is a clear lookup error, never
-// a stale object. No lock of its own; the graph must not change on another
-// thread while a search runs.
+// One path search over the waypoints of the current world: a best-first
+// search whose loop the world script module runs step by step over the
+// members below, with the costs, the goal test and the successors answered
+// here. Its estimate of the rest of the way is the same for every node, so it
+// expands by cost from the start. Nodes name their waypoints by id and look
+// them up in the world's waypoint map when asked, so a waypoint deleted or
+// unloaded meanwhile is a clear lookup error, never a stale object. No lock of
+// its own: each expansion runs under the world lock, as do the script
+// module's other calls on it.
 class CWaypointNavigator : public CSearchHeuristic,
                            public CSearchCostSum,
                            public CSearchEdgeCost,
@@ -27,6 +33,19 @@ class CWaypointNavigator : public CSearchHeuristic,
     float h = 0.0f;
     float f = 0.0f;
     std::string waypoint;
+    // When the node was listed open, counted from the reset: of two open
+    // nodes of equal f the one listed first is expanded first.
+    std::uint64_t listed = 0;
+    // Its place in the open heap; kNotOpen off it.
+    std::size_t openSlot = kNotOpen;
+    static constexpr std::size_t kNotOpen = SIZE_MAX;
+  };
+
+  // The open and closed nodes of one waypoint, so that admitting a successor
+  // looks at its own entries only. The closed ones in the order they closed.
+  struct Listed {
+    std::vector<Node*> open;
+    std::deque<Node*> closed;
   };
 
   enum State : unsigned int { kSearching = 1, kFound = 2, kNoPath = 3 };
@@ -45,9 +64,13 @@ class CWaypointNavigator : public CSearchHeuristic,
   // CQ47Error, never a read of a missing waypoint.
   void AddStart(const std::string& waypoint);
   void SetGoal(const std::string& waypoint);
-  // At most one expansion; false once the search failed.
+  // At most one expansion, under the world lock; false once the search
+  // failed.
   bool SearchStep();
-  // Expands until found or failed; whether a path was found.
+  // Expands until found or failed; whether a path was found. The world lock
+  // is held for one expansion at a time and taken again only behind the
+  // threads that waited for it meanwhile, so a search on one thread holds
+  // another's frames back for one expansion at most.
   bool Search();
   bool MoveToSolutionStart();
   bool MoveToSolutionEnd();
@@ -68,12 +91,14 @@ class CWaypointNavigator : public CSearchHeuristic,
   bool GetSuccessors(const std::string& node, std::deque<std::string>& successors) override;
 
   // Read and written by the search: every node of the current search (only
-  // appended, so pointers into it stay valid), the open and closed lists,
-  // the successors' scratch list, the state and counters, the goal node and
-  // the found path.
+  // appended, so pointers into it stay valid), the open list (a binary heap
+  // by f, then by listing), the open and closed nodes by waypoint, the
+  // successors' scratch list, the state and counters, the goal node and the
+  // found path.
   std::deque<Node> m_nodes;
-  std::deque<Node*> m_open;
-  std::deque<Node*> m_closed;
+  std::vector<Node*> m_open;
+  std::unordered_map<std::string, Listed> m_listed;
+  std::uint64_t m_nextListed = 0;
   std::deque<std::string> m_successors;
   unsigned int m_state = kSearching;
   int m_iterations = 0;
@@ -83,9 +108,19 @@ class CWaypointNavigator : public CSearchHeuristic,
   Node* m_solutionStart = nullptr;
 
  private:
+  bool Step();
   void CheckGoal();
-  void SortOpenList();
-  // Whether a successor reached at cost g may be listed; drops a dearer entry.
-  bool Admit(std::deque<Node*>& list, const std::string& waypoint, float g);
+  // Lists a node open: on the heap and under its waypoint.
+  void Open(Node& node);
+  void Unopen(Node& node, Listed& listed);
+  void SiftUp(std::size_t slot);
+  void SiftDown(std::size_t slot);
+  void Place(Node* node, std::size_t slot);
+  // Whether a successor reached at cost g may be listed, by the first of its
+  // waypoint's open entries in the list's order (sorted when the expansion
+  // began, then those listed since, from `stepStart` on), and then by the
+  // first closed; each drops the entry it meets when that is dearer.
+  bool AdmitOpen(Listed& listed, float g, std::uint64_t stepStart);
+  static bool AdmitClosed(Listed& listed, float g);
   void BuildSolution(const Node& reached);
 };

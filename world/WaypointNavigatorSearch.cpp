@@ -1,8 +1,10 @@
-// The navigator's A* loop: starts and goal, one expansion, the order of the
-// open list, the admission of successors, the solution links and the walk
-// over them.
-#include <algorithm>
-
+// The navigator's search loop: starts and goal, one expansion, the open heap,
+// the admission of successors, the solution links and the walk over them.
+//
+// The open list is a binary heap ordered by f and, among equal f, by when a
+// node was listed: the order a list sorted by straight insertion before each
+// expansion gives, at a logarithmic cost. Admission looks up the successor's
+// own entries by waypoint instead of scanning the lists.
 #include "core/Q47Error.h"
 #include "core/threads/CriticalSection.h"
 #include "world/UnitNotFoundError.h"
@@ -11,10 +13,6 @@
 #include "world/WorldManager.h"
 
 namespace {
-
-// Up to this many open entries are sorted by straight insertion, which keeps
-// entries of equal f in list order: the first listed is expanded first.
-const size_t kInsertionSortLimit = 16;
 
 bool WaypointExists(const std::string& id) {
   CScopedLock lock(GetWorldLock());
@@ -25,21 +23,38 @@ void RequireWaypoint(const std::string& id) {
   if (!WaypointExists(id)) throw CUnitNotFoundError(CUnitNotFoundError::kGetUnit);
 }
 
-bool FBefore(const CWaypointNavigator::Node* a, const CWaypointNavigator::Node* b) { return a->f < b->f; }
+// Whether a is expanded before b.
+bool Before(const CWaypointNavigator::Node* a, const CWaypointNavigator::Node* b) {
+  if (a->f != b->f) return a->f < b->f;
+  return a->listed < b->listed;
+}
+
+// Which of two open entries of one waypoint comes first in the open list
+// during an expansion: those the expansion found there are in sorted order,
+// ahead of those it listed itself (from `stepStart` on), which follow in
+// listing order.
+bool FirstInList(const CWaypointNavigator::Node* a, const CWaypointNavigator::Node* b, std::uint64_t stepStart) {
+  const bool aSorted = a->listed < stepStart;
+  const bool bSorted = b->listed < stepStart;
+  if (aSorted != bSorted) return aSorted;
+  return aSorted ? Before(a, b) : a->listed < b->listed;
+}
 
 }  // namespace
 
 void CWaypointNavigator::AddStart(const std::string& waypoint) {
+  CScopedLock lock(GetWorldLock());
   RequireWaypoint(waypoint);
   Node node;
   node.waypoint = waypoint;
   node.h = GetHeuristicCost(waypoint, m_goal.waypoint);
   node.f = AddCosts(node.g, node.h);
   m_nodes.push_back(node);
-  m_open.push_back(&m_nodes.back());
+  Open(m_nodes.back());
 }
 
 void CWaypointNavigator::SetGoal(const std::string& waypoint) {
+  CScopedLock lock(GetWorldLock());
   RequireWaypoint(waypoint);
   m_goal.waypoint = waypoint;
 }
@@ -50,26 +65,75 @@ void CWaypointNavigator::CheckGoal() {
     throw CQ47Error("The waypoint navigator's goal is gone: %s", m_goal.waypoint.c_str());
 }
 
-void CWaypointNavigator::SortOpenList() {
-  if (m_open.size() > kInsertionSortLimit) {
-    std::sort(m_open.begin(), m_open.end(), FBefore);
-    return;
-  }
-  for (size_t i = 1; i < m_open.size(); ++i) {
-    Node* entry = m_open[i];
-    size_t j = i;
-    for (; j > 0 && FBefore(entry, m_open[j - 1]); --j) m_open[j] = m_open[j - 1];
-    m_open[j] = entry;
-  }
+void CWaypointNavigator::Place(Node* node, std::size_t slot) {
+  m_open[slot] = node;
+  node->openSlot = slot;
 }
 
-bool CWaypointNavigator::Admit(std::deque<Node*>& list, const std::string& waypoint, float g) {
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (!IsSameNode((*it)->waypoint, waypoint)) continue;
-    if ((*it)->g <= g) return false;
-    list.erase(it);
-    return true;
+void CWaypointNavigator::SiftUp(std::size_t slot) {
+  Node* node = m_open[slot];
+  while (slot > 0) {
+    const std::size_t parent = (slot - 1) / 2;
+    if (!Before(node, m_open[parent])) break;
+    Place(m_open[parent], slot);
+    slot = parent;
   }
+  Place(node, slot);
+}
+
+void CWaypointNavigator::SiftDown(std::size_t slot) {
+  Node* node = m_open[slot];
+  const std::size_t size = m_open.size();
+  for (;;) {
+    std::size_t child = 2 * slot + 1;
+    if (child >= size) break;
+    if (child + 1 < size && Before(m_open[child + 1], m_open[child])) ++child;
+    if (!Before(m_open[child], node)) break;
+    Place(m_open[child], slot);
+    slot = child;
+  }
+  Place(node, slot);
+}
+
+void CWaypointNavigator::Open(Node& node) {
+  node.listed = m_nextListed++;
+  m_listed[node.waypoint].open.push_back(&node);
+  m_open.push_back(&node);
+  SiftUp(m_open.size() - 1);
+}
+
+void CWaypointNavigator::Unopen(Node& node, Listed& listed) {
+  for (Node*& entry : listed.open)
+    if (entry == &node) {
+      entry = listed.open.back();
+      listed.open.pop_back();
+      break;
+    }
+  const std::size_t slot = node.openSlot;
+  if (slot == Node::kNotOpen) return;
+  node.openSlot = Node::kNotOpen;
+  Node* last = m_open.back();
+  m_open.pop_back();
+  if (last == &node) return;
+  Place(last, slot);
+  SiftUp(slot);
+  SiftDown(last->openSlot);
+}
+
+bool CWaypointNavigator::AdmitOpen(Listed& listed, float g, std::uint64_t stepStart) {
+  Node* first = nullptr;
+  for (Node* entry : listed.open)
+    if (first == nullptr || FirstInList(entry, first, stepStart)) first = entry;
+  if (first == nullptr) return true;
+  if (first->g <= g) return false;
+  Unopen(*first, listed);
+  return true;
+}
+
+bool CWaypointNavigator::AdmitClosed(Listed& listed, float g) {
+  if (listed.closed.empty()) return true;
+  if (listed.closed.front()->g <= g) return false;
+  listed.closed.pop_front();
   return true;
 }
 
@@ -84,6 +148,11 @@ void CWaypointNavigator::BuildSolution(const Node& reached) {
 }
 
 bool CWaypointNavigator::SearchStep() {
+  CScopedLock lock(GetWorldLock());
+  return Step();
+}
+
+bool CWaypointNavigator::Step() {
   if (m_state == kFound) return true;
   if (m_state == kNoPath) return false;
   CheckGoal();
@@ -92,7 +161,6 @@ bool CWaypointNavigator::SearchStep() {
     return false;
   }
   ++m_iterations;
-  SortOpenList();
   Node* current = m_open.front();
   if (!WaypointExists(current->waypoint))
     throw CQ47Error("The waypoint navigator's node is gone: %s", current->waypoint.c_str());
@@ -105,11 +173,15 @@ bool CWaypointNavigator::SearchStep() {
   // A waypoint without connections is a dead end of this route only: it is
   // closed like any other, and the search fails only once nothing is open.
   GetSuccessors(current->waypoint, m_successors);
-  m_closed.push_back(current);
+  // The current node stays first on the open list while its successors are
+  // admitted, so a connection back to its own waypoint meets it there.
+  m_listed[current->waypoint].closed.push_back(current);
+  const std::uint64_t stepStart = m_nextListed;
   for (const std::string& successor : m_successors) {
     if (current->parent != nullptr && IsSameNode(successor, current->parent->waypoint)) continue;
     const float g = current->g + GetEdgeCost(current->waypoint, successor);
-    if (!Admit(m_open, successor, g) || !Admit(m_closed, successor, g)) continue;
+    Listed& listed = m_listed[successor];
+    if (!AdmitOpen(listed, g, stepStart) || !AdmitClosed(listed, g)) continue;
     Node node;
     node.parent = current;
     node.g = g;
@@ -117,17 +189,19 @@ bool CWaypointNavigator::SearchStep() {
     node.f = AddCosts(g, node.h);
     node.waypoint = successor;
     m_nodes.push_back(node);
-    m_open.push_back(&m_nodes.back());
+    Open(m_nodes.back());
   }
-  // The current node is the first open entry: with costs never below 0, no
-  // admission can have taken it out ahead of a dearer one.
-  m_open.erase(std::find(m_open.begin(), m_open.end(), current));
+  // With costs never below 0 no admission has taken the current node out.
+  Unopen(*current, m_listed[current->waypoint]);
   return true;
 }
 
 bool CWaypointNavigator::Search() {
-  while (m_state == kSearching) SearchStep();
-  return m_state == kFound;
+  for (;;) {
+    CScopedLock lock(GetWorldLock(), CScopedLock::kBehindWaiters);
+    if (m_state != kSearching) return m_state == kFound;
+    Step();
+  }
 }
 
 bool CWaypointNavigator::MoveToSolutionStart() {
@@ -136,6 +210,7 @@ bool CWaypointNavigator::MoveToSolutionStart() {
 }
 
 bool CWaypointNavigator::MoveToSolutionEnd() {
+  CScopedLock lock(GetWorldLock());
   CheckGoal();
   m_solutionCursor = &m_goal;
   return true;

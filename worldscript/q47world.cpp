@@ -719,11 +719,18 @@ void RegisterWorldModule(CScriptManager* manager) {
       {"resetWaypointNavigator", &q47world::resetWaypointNavigator,
        Q47_WORLD_NAVIGATOR_HANDLE " (nothing happens) | | Forgets the starts, the search and its path, keeping the "
        "goal; a new start is needed before the next search. | " Q47_WORLD_NAVIGATOR_NOT_FOUND},
-      {"doWaypointNavigatorSearch", &q47world::doWaypointNavigatorSearch,
+      // Holds the world lock one expansion at a time, so that a search on a
+      // script thread holds frames back for one expansion at most.
+      {"doWaypointNavigatorSearch", &q47world::doWaypointNavigatorSearch, ScriptOwnLocking(),
        Q47_WORLD_NAVIGATOR_HANDLE " | true when a path was found; false when none exists, and for 0 | Searches until "
        "it finds a path of least total cost from a start to the goal, or runs out of waypoints (at once without a "
-       "start). Once it has ended it answers the same at once, searching nothing, until resetWaypointNavigator. | "
-       Q47_WORLD_NAVIGATOR_SEARCH_ERRORS},
+       "start). The search is best-first by cost from the start: its estimate of the rest of the way is the same for "
+       "every waypoint, so it is not an A* guided towards the goal, and it expands every waypoint cheaper to reach "
+       "than the goal. Among waypoints of equal cost the one listed first is expanded first. Its cost grows as n log "
+       "n with the waypoints it lists. The world lock is held for one waypoint's expansion at a time, and a thread "
+       "that waited for it meanwhile has it before the next, so a search on a script thread holds the frames back "
+       "for one expansion at most. Once it has ended it answers the same at once, searching nothing, until "
+       "resetWaypointNavigator. | " Q47_WORLD_NAVIGATOR_SEARCH_ERRORS},
       {"doWaypointNavigatorSearchStep", &q47world::doWaypointNavigatorSearchStep,
        Q47_WORLD_NAVIGATOR_HANDLE " | false once the search has failed, and for 0; true otherwise | Makes at most "
        "one step of the search (one waypoint explored), so that a search can be spread over frames. | "

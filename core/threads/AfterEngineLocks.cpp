@@ -18,6 +18,8 @@ thread_local Work* t_queued = nullptr;
 // The thread is ending and its queue has been freed: a destructor that runs
 // after that and defers work has its list freed once the list has run.
 thread_local bool t_ended = false;
+// The innermost keeper of the errors of deferred runs on this thread.
+thread_local CHeldBackErrors* t_keeper = nullptr;
 
 void ReleaseQueue(void* queue) {
   t_ended = true;
@@ -50,6 +52,7 @@ void RunQueued() {
       try {
         work();
       } catch (...) {
+        if (t_keeper != nullptr) t_keeper->KeepCurrent();
       }
     }
   }
@@ -75,6 +78,17 @@ void Entered() { ++t_held; }
 
 void Left() {
   if (--t_held == 0 && t_queued != nullptr && !t_queued->empty()) RunQueued();
+}
+
+CHeldBackErrors::CHeldBackErrors() : m_outer(t_keeper) { t_keeper = this; }
+
+CHeldBackErrors::~CHeldBackErrors() { t_keeper = m_outer; }
+
+void CHeldBackErrors::Rethrow() {
+  if (!m_error) return;
+  std::exception_ptr error;
+  error.swap(m_error);
+  std::rethrow_exception(error);
 }
 
 }  // namespace AfterEngineLocks

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 
 #include "core/threads/LockRank.h"
@@ -21,6 +22,29 @@ bool IsHoldingEngineLock();
 // it lets go of the last one, in the order queued. Exceptions `work` lets out
 // of a deferred run are dropped.
 void Run(std::function<void()> work);
+
+// While one lives on a thread, the first exception a deferred run lets out
+// there is kept instead of dropped, for the code that made it to throw once
+// its operation is over: a thread that publishes on its own account (the
+// network's worker) learns of a listener's error that way.
+class CHeldBackErrors {
+ public:
+  CHeldBackErrors();
+  ~CHeldBackErrors();
+  CHeldBackErrors(const CHeldBackErrors&) = delete;
+  CHeldBackErrors& operator=(const CHeldBackErrors&) = delete;
+  // Throws the kept exception, if there is one.
+  void Rethrow();
+  // Keeps the exception being handled, unless one is kept already. The
+  // exception's own object is kept, by reference: nothing is allocated.
+  void KeepCurrent() noexcept {
+    if (!m_error) m_error = std::current_exception();
+  }
+
+ private:
+  CHeldBackErrors* m_outer;
+  std::exception_ptr m_error;
+};
 
 // Kept by CCriticalSection: the calling thread took or let go of a lock of an
 // engine rank for the first or last time.

@@ -201,7 +201,14 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
     FinishStop(std::move(replaced), waitForReplaced);
   }
 
-  thread->Init(parent, std::move(parentRecord), threadName, scriptFile, parameter, continueFunction);
+  try {
+    thread->Init(parent, std::move(parentRecord), threadName, scriptFile, parameter, continueFunction);
+  } catch (...) {
+    // A thread whose script fails keeps its name listed, for the caller to
+    // stop or replace; a name made here the caller never learns.
+    if (name.empty()) Unlist(threadName, thread);
+    throw;
+  }
 
   ThreadRecord unstarted;
   {
@@ -224,6 +231,20 @@ std::string CThreadManager::StartThread(CScriptManager* parent, const std::strin
     throw std::bad_alloc();
   }
   return threadName;
+}
+
+void CThreadManager::Unlist(const std::string& name, const ThreadRecord& thread) {
+  ThreadRecord unlisted;
+  bool wait;
+  {
+    CScopedLock lock(GetRegistryLock());
+    auto found = m_threads.find(name);
+    if (found == m_threads.end() || found->second != thread) return;
+    unlisted = std::move(found->second);
+    m_threads.erase(found);
+    wait = BeginStop(unlisted);
+  }
+  FinishStop(std::move(unlisted), wait);
 }
 
 CThreadManager::ThreadRecord CThreadManager::FindRecordOf(CScriptManager* manager) {

@@ -129,6 +129,9 @@ class CThreadManager : public CTimerThreadListener {
   // the caller lets go of after the lock.
   void ReleaseEndedRecords(Released& released);
   ThreadRecord FindRecordOf(CScriptManager* manager);
+  // Takes the thread out of the registry and stops it, when `name` still
+  // names that very thread.
+  void Unlist(const std::string& name, const ThreadRecord& thread);
 
   std::map<std::string, ThreadRecord> m_threads;
   // Stopped without a wait: out of the map, their workers still finishing.

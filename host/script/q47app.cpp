@@ -496,7 +496,8 @@ bool q47app::isDebugging() { return false; }
   "a script file that is not found: \"[CScriptManager::LoadFile] Failed to find file:NAME\"; one that cannot be " \
   "read (a folder, a pipe or a device, refused at once, no permission): \"[LUA ERROR] Failed to load:PATH\"; a "  \
   "syntax error: \"[LUA ERROR] Syntax error:MESSAGE\"; an error of its top level. The name stays registered, "    \
-  "not running, until stopThread or another thread of that name: threadExists answers true and threadRunning false"
+  "not running, until stopThread or another thread of that name: threadExists answers true and threadRunning "    \
+  "false; a name made for \"\" is not registered, as the caller never learns it"
 
 void RegisterAppModule(CScriptManager* manager) {
   using Q47::q47app;
@@ -724,10 +725,9 @@ void RegisterAppModule(CScriptManager* manager) {
        "type the path in; root: a folder to start in, or nil | nil: the dialog is answered as cancelled | Would let "
        "the user choose a folder; this host has no folder dialog."},
       {"createThread", &q47app::createThread,
-       "name: the thread's name (\"\" for a new UUID text), answered also when nothing starts: once the caller's "
-       "state has begun to end, and when the system cannot make the thread's worker (no memory, no room for its "
-       "stack), which is then not listed (the log says \"[CThreadManager::CreateThread] Thread could not be "
-       "started:NAME\"); a thread of that name is stopped first, other threads coming into the caller's script state "
+       "name: the thread's name (\"\" for a new UUID text), answered also when nothing starts once the caller's "
+       "state has begun to end (a worker the system cannot make raises instead, below); a thread of that name is "
+       "stopped first, other threads coming into the caller's script state "
        "while it waits; script: the script file the thread loads into a script state of its own, made with its "
        "libraries and modules on the calling thread, where its top level runs at once: 2.6 to 5 ms a thread, so keep "
        "a thread for many short jobs ([Script threads](../guide/running.md#script-threads)); priority: -2 lowest to "

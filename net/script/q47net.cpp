@@ -571,13 +571,14 @@ void RegisterNetModule(CScriptManager* manager) {
        "id: a connection's id; timeout: milliseconds to wait at most, 0 not to wait, -1 without limit | true when the "
        "connection was ready (data or a caller waiting, or, for a peer, room to write) and its handler has run on this "
        "thread, publishing its event, unless one of its handlers was running already (on the worker, say), which then "
-       "serves it; false when the time ran out, and for an unknown id | Polls one connection. | a "
-       "closed connection: \"[NetSocketSet::AddSocket] Socket is not valid.\"; a failed poll: "
+       "serves it; false when the time ran out, and for an unknown id | Polls one connection. | an error of a "
+       "Network listener that its NAME_OnError handler does not take; a closed connection: \"[NetSocketSet::AddSocket] Socket is not valid.\"; a failed poll: "
        "\"[NetSocketSet::CheckSockets] Failed to check openened sockets:...\""},
       {"checkAllConnections", &q47net::checkAllConnections,
        "ignored: not used | true | Polls every connection of the process once without waiting and resends what is due, "
        "on this thread, as the worker does each period; the handlers run and publish their events here. A worker "
-       "the system refused is tried again, once a second at most."},
+       "the system refused is tried again, once a second at most. | an error of a Network listener that its "
+       "NAME_OnError handler does not take (the connections not yet served are the next poll's)"},
       {"setConnectionBlocking", &q47net::setConnectionBlocking,
        "id: a connection's id; blocking: true for a blocking socket, false (as made) for a non-blocking one | | Sets "
        "a connection's socket mode, which changes only UDP sends: blocking, they wait for room in the system's buffer "

@@ -4,4 +4,4 @@ q47_label_cases(thread test_net "^ReliableDelivery\\." "^NetWorker\\." "^Connect
                 "^SocketClose\\." "^SocketEvents\\.AListeningSocketHearsEventsOnlyOnceMadeWhole$")
 q47_label_tests(thread q47host "^net/tcp_accept_race$" "^net/tcp_partial_value$" "^net/tcp_flood$"
                 "^net/tcp_exchange$" "^net/tcp_destroy_wakes_write$"
-                "^net/udp_send_beside_close$" "^net/guide_network$")
+                "^net/udp_send_beside_close$" "^net/guide_network$" "^net/listener_error_on_worker$")

@@ -88,7 +88,8 @@ TEST_F(WaypointNavigatorTest, ResetKeepsTheGoalWaypointAndDropsEverythingElse) {
   navigator.m_nodes.push_back({&navigator.m_nodes[0], nullptr, 2.0f, 1.0f, 3.0f, "goal"});
   navigator.m_nodes[0].child = &navigator.m_nodes[1];
   navigator.m_open.push_back(&navigator.m_nodes[1]);
-  navigator.m_closed.push_back(&navigator.m_nodes[0]);
+  navigator.m_listed["start"].closed.push_back(&navigator.m_nodes[0]);
+  navigator.m_listed["goal"].open.push_back(&navigator.m_nodes[1]);
   navigator.m_goal = navigator.m_nodes[1];
   navigator.m_state = CWaypointNavigator::kFound;
   navigator.m_iterations = 2;
@@ -99,7 +100,7 @@ TEST_F(WaypointNavigatorTest, ResetKeepsTheGoalWaypointAndDropsEverythingElse) {
   navigator.Reset();
   EXPECT_TRUE(navigator.m_nodes.empty());
   EXPECT_TRUE(navigator.m_open.empty());
-  EXPECT_TRUE(navigator.m_closed.empty());
+  EXPECT_TRUE(navigator.m_listed.empty());
   EXPECT_EQ(CWaypointNavigator::kSearching, navigator.m_state);
   EXPECT_EQ(0, navigator.m_iterations);
   EXPECT_EQ(0, navigator.m_solutionLength);

@@ -8,3 +8,5 @@ q47_label_cases(thread test_world
                 "^EntityEnginesTest\\.StepsGoOn" "^EntityEnginesTest\\.FramesFollow"
                 "^EntityEnginesTest\\.RunEventsReachOnlyEntitiesMadeWhole"
                 "^EntityEnginesTest\\.RunEventsRefreshTheFacing" "^EntityEnginesTest\\.RunEventsReachNoEntityBeingDestroyed")
+# A route search on one thread and a thread waiting for the world lock.
+q47_label_cases(thread test_world "^WaypointSearchThreadTest\\.")
