@@ -132,11 +132,19 @@ struct NewtonBody {
 
 class NewtonDynamicsWorld;
 
-// The solver, which also keeps each user joint row's impulse of the substep.
+// The solver, which also keeps each user joint row's impulse of the substep
+// and takes friction from contacts that nothing presses (NewtonSolver.cpp).
 class NewtonSolver : public btSequentialImpulseConstraintSolver {
  protected:
   btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                          const btContactSolverInfo& infoGlobal) override;
+  btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                int numConstraints, const btContactSolverInfo& infoGlobal,
+                                btIDebugDraw* debugDrawer) override;
+
+ private:
+  void ReleaseUnpressedFriction();
 };
 
 struct NewtonJointRow {
@@ -287,6 +295,7 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
  private:
   void NoteMovableSlot(btRigidBody* body);
   void TakeBackHalfAdded(btRigidBody* body);
+  void LimitSolvedSpeeds();
 
   NewtonWorld* m_owner;
 };

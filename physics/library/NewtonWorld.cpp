@@ -69,6 +69,7 @@ NewtonDynamicsWorld::NewtonDynamicsWorld(NewtonWorld* owner)
 void NewtonDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   m_owner->ProcessContacts();
   btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+  LimitSolvedSpeeds();
 }
 
 namespace {
@@ -857,4 +858,20 @@ void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1, Ne
   RayCallback callback(world, from, to, filter, userData, prefilter);
   world->dynamics->rayTest(from, to, callback);
   NewtonRethrowPending(world);
+}
+
+// The limit holds on what a substep moves bodies by, too: a body at the
+// limit that a force or a contact sped up further (a crate pushed by 1e15,
+// one under a crate turned by -3.4e38) went on at up to twice it, or more.
+void NewtonDynamicsWorld::LimitSolvedSpeeds() {
+  const int count = m_nonStaticRigidBodies.size();
+  for (int i = 0; i < count; ++i) {
+    // Asleep or gone from the world too: a crate that left it kept what it
+    // had been given at its last step.
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    const btVector3& linear = body->getLinearVelocity();
+    const btVector3& angular = body->getAngularVelocity();
+    if (!(LargestComponent(linear) <= kMaxBodySpeed / 2)) body->setLinearVelocity(Limited(linear, kMaxBodySpeed));
+    if (!(LargestComponent(angular) <= kMaxBodySpeed / 2)) body->setAngularVelocity(Limited(angular, kMaxBodySpeed));
+  }
 }
