@@ -132,8 +132,12 @@ struct NewtonBody {
 
 class NewtonDynamicsWorld;
 
-// The solver, which also keeps each user joint row's impulse of the substep
-// and takes friction from contacts that nothing presses (NewtonSolver.cpp).
+// Holds a body the solver moved to the speed limit (NewtonWorld.cpp).
+void NewtonLimitSolvedSpeed(btRigidBody* body);
+
+// The solver, which also keeps each user joint row's impulse of the substep,
+// holds the bodies it moved to the speed limit and takes friction from
+// contacts that nothing presses (NewtonSolver.cpp).
 class NewtonSolver : public btSequentialImpulseConstraintSolver {
  protected:
   btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
@@ -295,7 +299,6 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
  private:
   void NoteMovableSlot(btRigidBody* body);
   void TakeBackHalfAdded(btRigidBody* body);
-  void LimitSolvedSpeeds();
 
   NewtonWorld* m_owner;
 };

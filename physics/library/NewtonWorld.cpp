@@ -69,7 +69,6 @@ NewtonDynamicsWorld::NewtonDynamicsWorld(NewtonWorld* owner)
 void NewtonDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   m_owner->ProcessContacts();
   btDiscreteDynamicsWorld::solveConstraints(solverInfo);
-  LimitSolvedSpeeds();
 }
 
 namespace {
@@ -860,18 +859,12 @@ void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1, Ne
   NewtonRethrowPending(world);
 }
 
-// The limit holds on what a substep moves bodies by, too: a body at the
-// limit that a force or a contact sped up further (a crate pushed by 1e15,
-// one under a crate turned by -3.4e38) went on at up to twice it, or more.
-void NewtonDynamicsWorld::LimitSolvedSpeeds() {
-  const int count = m_nonStaticRigidBodies.size();
-  for (int i = 0; i < count; ++i) {
-    // Asleep or gone from the world too: a crate that left it kept what it
-    // had been given at its last step.
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    const btVector3& linear = body->getLinearVelocity();
-    const btVector3& angular = body->getAngularVelocity();
-    if (!(LargestComponent(linear) <= kMaxBodySpeed / 2)) body->setLinearVelocity(Limited(linear, kMaxBodySpeed));
-    if (!(LargestComponent(angular) <= kMaxBodySpeed / 2)) body->setAngularVelocity(Limited(angular, kMaxBodySpeed));
-  }
+// The limit holds on what the solver gives bodies, too: a body at the limit
+// that a force or a contact sped up further (a crate pushed by 1e15, the
+// crates beside one turned by -3.4e38) went on at up to twice it, or more.
+void NewtonLimitSolvedSpeed(btRigidBody* body) {
+  const btVector3& linear = body->getLinearVelocity();
+  const btVector3& angular = body->getAngularVelocity();
+  if (!(LargestComponent(linear) <= kMaxBodySpeed / 2)) body->setLinearVelocity(Limited(linear, kMaxBodySpeed));
+  if (!(LargestComponent(angular) <= kMaxBodySpeed / 2)) body->setAngularVelocity(Limited(angular, kMaxBodySpeed));
 }
