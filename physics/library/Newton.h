@@ -26,7 +26,8 @@
 //   caller that wants a force to act over a whole update adds it in each of
 //   the update's substeps. A body moves and turns at most 1e12 units
 //   (radians) a second, and a substep's force or torque changes either by
-//   at most that much: a faster one is slowed to it, in its own direction.
+//   at most that much: a faster one is slowed to it, in its own direction,
+//   and so is one that the solver (a contact, a joint) made faster.
 // - Contacts: boxes and hulls meet other polyhedra and triangles by
 //   separating axes and clipped faces; round shapes get several points at
 //   once (kMultipointIterations). A pair keeps at most four points: a new
@@ -46,7 +47,9 @@
 //   undone by moving the bodies apart, never by giving them speed; the move
 //   turns a body as much as the overlap needs. Each contact starts a
 //   substep from its whole impulse of the substep before, and has friction
-//   along two directions across its normal. A body that would move further in a
+//   along two directions across its normal, each bounded by the contact's
+//   push: a contact that pushes nothing has no friction, also the friction
+//   it started the substep with. A body that would move further in a
 //   substep than kContinuousMotionShare of the sphere inside its shape (about
 //   its centre of mass), whatever the shape and wherever it sits on the
 //   body, sweeps kContinuousSphereShare of that sphere and

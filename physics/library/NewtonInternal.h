@@ -139,11 +139,23 @@ struct NewtonBody {
 
 class NewtonDynamicsWorld;
 
-// The solver, which also keeps each user joint row's impulse of the substep.
+// Holds a body the solver moved to the speed limit (NewtonWorld.cpp).
+void NewtonLimitSolvedSpeed(btRigidBody* body);
+
+// The solver, which also keeps each user joint row's impulse of the substep,
+// holds the bodies it moved to the speed limit and takes friction from
+// contacts that nothing presses (NewtonSolver.cpp).
 class NewtonSolver : public btSequentialImpulseConstraintSolver {
  protected:
   btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                          const btContactSolverInfo& infoGlobal) override;
+  btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                int numConstraints, const btContactSolverInfo& infoGlobal,
+                                btIDebugDraw* debugDrawer) override;
+
+ private:
+  void ReleaseUnpressedFriction();
 };
 
 struct NewtonJointRow {

@@ -104,7 +104,11 @@ btScalar NewtonSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies,
     if (joint != current) current = joint;
     joint->rowImpulses.push_back(row.m_appliedImpulse);
   }
-  return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, infoGlobal);
+  const btScalar residual = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, infoGlobal);
+  // Every body the solver gave a velocity, awake or not in our sense.
+  for (int i = 0; i < numBodies; ++i)
+    if (btRigidBody* rigid = btRigidBody::upcast(bodies[i])) NewtonLimitSolvedSpeed(rigid);
+  return residual;
 }
 
 namespace {

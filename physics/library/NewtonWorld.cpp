@@ -947,3 +947,13 @@ void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1, Ne
   world->dynamics->rayTest(from, to, callback);
   NewtonRethrowPending(world);
 }
+
+// The limit holds on what the solver gives bodies, too: a body at the limit
+// that a force or a contact sped up further (a crate pushed by 1e15, the
+// crates beside one turned by -3.4e38) went on at up to twice it, or more.
+void NewtonLimitSolvedSpeed(btRigidBody* body) {
+  const btVector3& linear = body->getLinearVelocity();
+  const btVector3& angular = body->getAngularVelocity();
+  if (!(LargestComponent(linear) <= kMaxBodySpeed / 2)) body->setLinearVelocity(Limited(linear, kMaxBodySpeed));
+  if (!(LargestComponent(angular) <= kMaxBodySpeed / 2)) body->setAngularVelocity(Limited(angular, kMaxBodySpeed));
+}

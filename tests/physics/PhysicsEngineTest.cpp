@@ -569,19 +569,47 @@ TEST_F(PhysicsEngineTest, AHugeFiniteMotionOfAStackedCrateLeavesEveryPlaceANumbe
   };
   for (const auto& motion : motions) {
     SCOPED_TRACE(motion.first);
-    CTestEntity floor("floor", CEntityType::Terrain, CVector3f(40, 1, 40), CVector3f(0, -0.5f, 0));
-    Add(floor, 1000, CVector3f());
-    std::vector<std::unique_ptr<CTestEntity>> crates;
-    for (int level = 0; level < 6; ++level) {
-      crates.emplace_back(new CTestEntity("crate" + std::to_string(level)));
-      Add(*crates.back(), 2, CVector3f(0, 0.5f + level, 0));
-    }
-    Steps(50);
-    motion.second(*crates[3]);
+    const std::vector<std::unique_ptr<CTestEntity>> crates = StackSixCrates();
+    motion.second(*crates[4]);
     Steps(100);
     for (size_t i = 0; i < crates.size(); ++i) {
       const CVector3f p = crates[i]->GetPosition();
       EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "crate " << i;
     }
+  }
+}
+
+// A body moves and turns at most 1e12 a second whatever speeds it: its own
+// force or torque on top of a speed at the limit, or a crate beside it in
+// the stack that passes its speed on through their contact. The crate under
+// a crate turned by -3.4e38 went at 1.72e13; a crate pushed by 1e15 at
+// 2e12.
+TEST_F(PhysicsEngineTest, NoBodyOfAStackGoesFasterThanTheLimitWhateverMovesOne) {
+  const double limit = 1e12 * (1 + 1e-5);
+  const std::vector<std::pair<const char*, std::function<void(CTestEntity&)>>> motions = {
+      {"constant force", [](CTestEntity& c) { c.SetConstantForce(CVector3f(1e15f, 0, 0)); }},
+      {"constant force down", [](CTestEntity& c) { c.SetConstantForce(CVector3f(0, -1e15f, 0)); }},
+      {"impulse torque", [](CTestEntity& c) { c.AddImpulseTorque(CVector3f(-3.4e38f, 0, 0)); }},
+      {"impulse off the centre",
+       [](CTestEntity& c) { c.AddImpulseAtOffset(CVector3f(0, -1e30f, 0), CVector3f(0.5f, 0, 0)); }},
+      {"constant velocity", [](CTestEntity& c) { c.SetConstantVelocity(CVector3f(0, -3e38f, 0)); }},
+  };
+  for (const auto& motion : motions) {
+    SCOPED_TRACE(motion.first);
+    const std::vector<std::unique_ptr<CTestEntity>> crates = StackSixCrates();
+    motion.second(*crates[4]);
+    double fastest = 0, fastestTurning = 0;
+    for (int step = 0; step < 20; ++step) {
+      Steps(1);
+      for (const auto& crate : crates) {
+        float omega[3] = {0, 0, 0};
+        NewtonBodyGetOmega(crate->GetBody(), omega);
+        fastest = std::max(fastest, double(crate->GetSpeed()));
+        fastestTurning = std::max(fastestTurning, std::sqrt(double(omega[0]) * omega[0] + double(omega[1]) * omega[1] +
+                                                            double(omega[2]) * omega[2]));
+      }
+    }
+    EXPECT_LE(fastest, limit);
+    EXPECT_LE(fastestTurning, limit);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,20 @@ class PhysicsEngineTest : public ::testing::Test {
 
   void Steps(int count, unsigned milliseconds = 10) {
     for (int i = 0; i < count; ++i) engine->Step(milliseconds);
+  }
+
+  // A floor (first) and crates of mass 2 in a column of six on it, settled
+  // for half a second.
+  std::vector<std::unique_ptr<CTestEntity>> StackSixCrates() {
+    std::vector<std::unique_ptr<CTestEntity>> stack;
+    stack.emplace_back(new CTestEntity("floor", CEntityType::Terrain, CVector3f(40, 1, 40), CVector3f(0, -0.5f, 0)));
+    Add(*stack.back(), 1000, CVector3f());
+    for (int level = 0; level < 6; ++level) {
+      stack.emplace_back(new CTestEntity("crate" + std::to_string(level)));
+      Add(*stack.back(), 2, CVector3f(0, 0.5f + level, 0));
+    }
+    Steps(50);
+    return stack;
   }
 
   CPhysicsEngine* engine = nullptr;
