@@ -201,11 +201,21 @@ void CWorldManager::LoadPhysics(const std::string& name) {
   CScopedLock lock(GetLock());
   CPhysicsEngine* engine = GetPhysicsEngineInstance();
   if (engine->GetWorld() == nullptr) return;
-  // Cursors have no body.
-  for (CEntity* entity : EntitiesWithBodies())
-    engine->CreateBody(entity->GetPhysicalEntity());
-  // The joints read from the file join the new bodies.
-  engine->RecreateAllJoints();
+  {
+    // No step comes between the first body made and the last joint: a step
+    // there (the physics thread's, or a frame's in its place, each taking
+    // the physics lock between two bodies) moved the bodies made so far
+    // without the joints that hold them (a parked truck's knuckles fell
+    // from its chassis while the crates beside it were made), and the
+    // joints were then made where those bodies had gone. A body asks for
+    // its mesh under the physics lock, as the lock order allows.
+    CScopedLock physics(GetPhysicsLock());
+    // Cursors have no body.
+    for (CEntity* entity : EntitiesWithBodies())
+      engine->CreateBody(entity->GetPhysicalEntity());
+    // The joints read from the file join the new bodies.
+    engine->RecreateAllJoints();
+  }
   engine->Step(1);
   ApplyBodyTransforms();
   // Script listeners may take any lock.

@@ -2,6 +2,7 @@
 // physics world and OpenAL Soft's null driver.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -12,7 +13,10 @@
 #include "graphics/GraphicsEngine.h"
 #include "core/Singleton.h"
 #include "support/TempDirectoryTest.h"
+#include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/library/Newton.h"
 #include "sound/SoundEngine.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"
@@ -60,6 +64,9 @@ struct LoadEventLog : CEventListener<CWorldDataLoadEvent>,
   }
   std::vector<std::string> events;
 };
+
+std::atomic<int> g_loadedBodies{0};
+void CountLoadedBody(const NewtonBody*) { ++g_loadedBodies; }
 
 class WorldManagerEnginesTest : public TempDirectoryTest {
  protected:
@@ -160,4 +167,62 @@ TEST_F(WorldManagerEnginesTest, WorldLoadedOverAnotherFallsSafely) {
   EXPECT_LT(cube->GetPosition().y, 10.0f);
   Manager().Unload();
   EXPECT_EQ(Manager().GetUnits().Count(), 0u);
+}
+
+// A load made the bodies one at a time, each under its own hold of the
+// physics lock, and the joints after them all: the physics thread (or a
+// frame stepping in its place) stepped in between, moving bodies without
+// the joints that hold them (a parked truck's knuckles fell from its
+// chassis while the crates beside it were made), and the joints were then
+// made where the bodies had moved to. Here a thread steps the world as the
+// physics thread does while a world of 200 crates and ten hanging bobs on
+// hinges loads, and notes each step it could take while the world had
+// bodies and joints still to make: none, load after load.
+TEST_F(WorldManagerEnginesTest, NoStepComesBetweenALoadsBodiesAndItsJoints) {
+  StartEngines(true, true, false);
+  {
+    CScopedLock lock(Manager().GetLock());
+    const std::string cube = GraphicsTest::WriteObjCube();
+    auto add = [&](const CVector3f& at, float mass) {
+      CEntity* unit = nullptr;
+      Manager().GetUnits().Create(unit);
+      unit->GetGraphicalEntity()->SetModelName(cube);
+      unit->GetPhysicalEntity()->SetMass(mass);
+      unit->SetPosition(at);
+      physics->CreateBody(unit->GetPhysicalEntity());
+      return unit;
+    };
+    for (int i = 0; i < 200; ++i) add(CVector3f(3.0f + 2.0f * (i % 20), 10.0f + 2.0f * (i / 20), 0), 1.0f);
+    for (int i = 0; i < 10; ++i) {
+      CEntity* bob = add(CVector3f(-3.0f * i, 5, 0), 1.0f);
+      ASSERT_TRUE(physics->CreateJointHinge("bob " + std::to_string(i), CVector3f(-3.0f * i, 6, 0),
+                                            CVector3f(0, 0, 1), bob->GetPhysicalEntity(), nullptr));
+    }
+  }
+  ASSERT_TRUE(Manager().Save(Path("in"), "bobs", "w.dat", true));
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<bool> loaded{false};
+    int between = 0;
+    std::thread stepper([&] {
+      while (!loaded) {
+        {
+          CScopedLock lock(GetPhysicsLock());
+          g_loadedBodies = 0;
+          NewtonWorldForEachBodyDo(physics->GetWorld(), &CountLoadedBody);
+          bool jointsToMake = false;
+          for (const std::string& id : physics->GetJointIds())
+            jointsToMake = jointsToMake || physics->GetJoint(id)->GetLibraryJoint() == nullptr;
+          if (g_loadedBodies > 0 && jointsToMake) ++between;
+        }
+        physics->Step(1);
+      }
+    });
+    const bool ok = Manager().Load(Path("in"), "bobs", "w.dat");
+    loaded = true;
+    stepper.join();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(physics->GetJointIds().size(), 10u);
+    EXPECT_EQ(between, 0);
+  }
 }
