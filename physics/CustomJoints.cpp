@@ -95,6 +95,15 @@ float MotorAcceleration(float acceleration, float damping, float rate) {
   return static_cast<float>(spent > 0 ? pull * -std::expm1(-spent) / spent : pull);
 }
 
+// A body's centre of mass in the world.
+CVector3f CentreOfMass(NewtonBody* body) {
+  float m[16], c[3];
+  NewtonBodyGetMatrix(body, m);
+  NewtonBodyGetCentreOfMass(body, c);
+  return CVector3f(m[12] + c[0] * m[0] + c[1] * m[4] + c[2] * m[8], m[13] + c[0] * m[1] + c[1] * m[5] + c[2] * m[9],
+                   m[14] + c[0] * m[2] + c[1] * m[6] + c[2] * m[10]);
+}
+
 // A point's velocity at the end of the step if only its body's own forces
 // acted on it; the world's points stand still.
 CVector3f FreeVelocity(NewtonBody* body, const CVector3f& point) {
@@ -136,9 +145,16 @@ void CustomHinge::SubmitConstraints() {
   const CVector3f &p0 = m_origin0, &p1 = m_origin1;
   // Along the pin too the two origins are held together.
   Linear(m_joint, p0, p1, m_front0);
-  Linear(m_joint, p0, p1, m_up0);
-  Linear(m_joint, p0, p1, m_right0);
-  const CVector3f q0 = p0 + m_front0 * kPinLength, q1 = p1 + m_front1 * kPinLength;
+  // Across the pin the axis is held at its point nearest the child's centre,
+  // both origins slid along their pins alike: held only at a pivot far along
+  // the pin (a wheel hinged on its axle's middle), the rows' turning parts
+  // dwarfed their sliding parts and the child sagged off its axis, as a
+  // slider's did (PinLineRows).
+  const float along = Dot(CentreOfMass(ChildBody()) - p0, m_front0);
+  const CVector3f a0 = p0 + m_front0 * along, a1 = p1 + m_front1 * along;
+  Linear(m_joint, a0, a1, m_up0);
+  Linear(m_joint, a0, a1, m_right0);
+  const CVector3f q0 = a0 + m_front0 * kPinLength, q1 = a1 + m_front1 * kPinLength;
   Linear(m_joint, q0, q1, m_up0);
   Linear(m_joint, q0, q1, m_right0);
   if (m_motorEnabled) {
@@ -161,15 +177,6 @@ void CustomHinge::SubmitConstraints() {
 // --- corkscrew and slider ------------------------------------------------------------
 
 namespace {
-
-// The child's centre of mass in the world.
-CVector3f CentreOfMass(NewtonBody* body) {
-  float m[16], c[3];
-  NewtonBodyGetMatrix(body, m);
-  NewtonBodyGetCentreOfMass(body, c);
-  return CVector3f(m[12] + c[0] * m[0] + c[1] * m[4] + c[2] * m[8], m[13] + c[0] * m[1] + c[1] * m[5] + c[2] * m[9],
-                   m[14] + c[0] * m[2] + c[1] * m[6] + c[2] * m[10]);
-}
 
 // The rows that keep the child on the parent's pin line, pointing along it.
 // They hold the line at its point nearest the child's centre, wherever along
