@@ -65,9 +65,6 @@ struct LoadEventLog : CEventListener<CWorldDataLoadEvent>,
   std::vector<std::string> events;
 };
 
-std::atomic<int> g_loadedBodies{0};
-void CountLoadedBody(const NewtonBody*) { ++g_loadedBodies; }
-
 class WorldManagerEnginesTest : public TempDirectoryTest {
  protected:
   void SetUp() override {
@@ -175,11 +172,14 @@ TEST_F(WorldManagerEnginesTest, WorldLoadedOverAnotherFallsSafely) {
 // the joints that hold them (a parked truck's knuckles fell from its
 // chassis while the crates beside it were made), and the joints were then
 // made where the bodies had moved to. Here a thread steps the world as the
-// physics thread does while a world of 200 crates and ten hanging bobs on
-// hinges loads, and notes each step it could take while the world had
-// bodies and joints still to make: none, load after load.
+// physics thread does while a world of 200 crates falling freely and ten
+// bobs hanging on hinges loads. A step between two bodies would leave the
+// crates made before it falling faster than those made after it; every
+// step after the load speeds them all alike. Load after load, all fall
+// alike.
 TEST_F(WorldManagerEnginesTest, NoStepComesBetweenALoadsBodiesAndItsJoints) {
   StartEngines(true, true, false);
+  std::vector<std::string> crates;
   {
     CScopedLock lock(Manager().GetLock());
     const std::string cube = GraphicsTest::WriteObjCube();
@@ -192,7 +192,8 @@ TEST_F(WorldManagerEnginesTest, NoStepComesBetweenALoadsBodiesAndItsJoints) {
       physics->CreateBody(unit->GetPhysicalEntity());
       return unit;
     };
-    for (int i = 0; i < 200; ++i) add(CVector3f(3.0f + 2.0f * (i % 20), 10.0f + 2.0f * (i / 20), 0), 1.0f);
+    for (int i = 0; i < 200; ++i)
+      crates.push_back(add(CVector3f(3.0f + 2.0f * (i % 20), 10.0f + 2.0f * (i / 20), 0), 1.0f)->GetId());
     for (int i = 0; i < 10; ++i) {
       CEntity* bob = add(CVector3f(-3.0f * i, 5, 0), 1.0f);
       ASSERT_TRUE(physics->CreateJointHinge("bob " + std::to_string(i), CVector3f(-3.0f * i, 6, 0),
@@ -200,29 +201,26 @@ TEST_F(WorldManagerEnginesTest, NoStepComesBetweenALoadsBodiesAndItsJoints) {
     }
   }
   ASSERT_TRUE(Manager().Save(Path("in"), "bobs", "w.dat", true));
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     std::atomic<bool> loaded{false};
-    int between = 0;
     std::thread stepper([&] {
-      while (!loaded) {
-        {
-          CScopedLock lock(GetPhysicsLock());
-          g_loadedBodies = 0;
-          NewtonWorldForEachBodyDo(physics->GetWorld(), &CountLoadedBody);
-          bool jointsToMake = false;
-          for (const std::string& id : physics->GetJointIds())
-            jointsToMake = jointsToMake || physics->GetJoint(id)->GetLibraryJoint() == nullptr;
-          if (g_loadedBodies > 0 && jointsToMake) ++between;
-        }
-        physics->Step(1);
-      }
+      while (!loaded) physics->Step(1);
     });
     const bool ok = Manager().Load(Path("in"), "bobs", "w.dat");
     loaded = true;
     stepper.join();
     ASSERT_TRUE(ok);
     EXPECT_EQ(physics->GetJointIds().size(), 10u);
-    EXPECT_EQ(between, 0);
+    float slowest = 0, fastest = 0;
+    for (size_t i = 0; i < crates.size(); ++i) {
+      CEntity* crate = Manager().FindEntity(crates[i]);
+      ASSERT_NE(crate, nullptr);
+      float v[3];
+      NewtonBodyGetVelocity(crate->GetPhysicalEntity()->GetBody(), v);
+      slowest = i == 0 ? v[1] : std::max(slowest, v[1]);
+      fastest = i == 0 ? v[1] : std::min(fastest, v[1]);
+    }
+    EXPECT_LT(slowest - fastest, 1e-4f) << "fastest " << fastest << ", slowest " << slowest;
   }
 }
