@@ -95,6 +95,15 @@ float MotorAcceleration(float acceleration, float damping, float rate) {
   return static_cast<float>(spent > 0 ? pull * -std::expm1(-spent) / spent : pull);
 }
 
+// A body's centre of mass in the world.
+CVector3f CentreOfMass(NewtonBody* body) {
+  float m[16], c[3];
+  NewtonBodyGetMatrix(body, m);
+  NewtonBodyGetCentreOfMass(body, c);
+  return CVector3f(m[12] + c[0] * m[0] + c[1] * m[4] + c[2] * m[8], m[13] + c[0] * m[1] + c[1] * m[5] + c[2] * m[9],
+                   m[14] + c[0] * m[2] + c[1] * m[6] + c[2] * m[10]);
+}
+
 // A point's velocity at the end of the step if only its body's own forces
 // acted on it; the world's points stand still.
 CVector3f FreeVelocity(NewtonBody* body, const CVector3f& point) {
@@ -136,9 +145,16 @@ void CustomHinge::SubmitConstraints() {
   const CVector3f &p0 = m_origin0, &p1 = m_origin1;
   // Along the pin too the two origins are held together.
   Linear(m_joint, p0, p1, m_front0);
-  Linear(m_joint, p0, p1, m_up0);
-  Linear(m_joint, p0, p1, m_right0);
-  const CVector3f q0 = p0 + m_front0 * kPinLength, q1 = p1 + m_front1 * kPinLength;
+  // Across the pin the axis is held at its point nearest the child's centre,
+  // both origins slid along their pins alike: held only at a pivot far along
+  // the pin (a wheel hinged on its axle's middle), the rows' turning parts
+  // dwarfed their sliding parts and the child sagged off its axis, as a
+  // slider's did (PinLineRows).
+  const float along = Dot(CentreOfMass(ChildBody()) - p0, m_front0);
+  const CVector3f a0 = p0 + m_front0 * along, a1 = p1 + m_front1 * along;
+  Linear(m_joint, a0, a1, m_up0);
+  Linear(m_joint, a0, a1, m_right0);
+  const CVector3f q0 = a0 + m_front0 * kPinLength, q1 = a1 + m_front1 * kPinLength;
   Linear(m_joint, q0, q1, m_up0);
   Linear(m_joint, q0, q1, m_right0);
   if (m_motorEnabled) {
@@ -162,25 +178,33 @@ void CustomHinge::SubmitConstraints() {
 
 namespace {
 
-// The rows that keep the child on the parent's pin line, pointing along it;
-// answers the parent's origin before it was moved on to the line.
-CVector3f PinLineRows(NewtonJoint* joint, CVector3f& p1, const CVector3f& p0, const CVector3f& f0,
-                      const CVector3f& f1, const CVector3f& u0, const CVector3f& r0) {
-  const CVector3f original = p1;
+// The rows that keep the child on the parent's pin line, pointing along it.
+// They hold the line at its point nearest the child's centre, wherever along
+// it the pivot lies: a line held only at a pivot far along it (a slider made
+// where its child stood and the child since slid away, or one a load made
+// again there) gives rows whose turning parts dwarf their sliding parts,
+// which the solver's passes settle only over hundreds of them, and the
+// child fell off its line almost freely. Held at the child's centre, the
+// rows that keep it on the line and those that keep it pointing along it
+// barely share their work. Both origins are moved to the held point; the
+// answer is how far the child's origin lay along the pin from the parent's.
+float PinLineRows(NewtonJoint* joint, NewtonBody* child, CVector3f& p0, CVector3f& p1, const CVector3f& f0,
+                  const CVector3f& f1, const CVector3f& u0, const CVector3f& r0) {
+  const float distance = Dot(p0 - p1, f0);
+  p0 = p0 + f0 * Dot(CentreOfMass(child) - p0, f0);
   p1 = p1 + f1 * Dot(p0 - p1, f1);
   Linear(joint, p0, p1, u0);
   Linear(joint, p0, p1, r0);
   const CVector3f q0 = p0 + f0 * kPinLength, q1 = p1 + f1 * kPinLength;
   Linear(joint, q0, q1, u0);
   Linear(joint, q0, q1, r0);
-  return original;
+  return distance;
 }
 
-// The limit rows of a slide along the pin: the child's origin against the
-// point of each limit.
+// The limit rows of a slide along the pin, `distance` from where the joint
+// was made: at the held point, against the point of each limit.
 void DistanceLimitRows(NewtonJoint* joint, NewtonBody* child, NewtonBody* parent, const CVector3f& p0,
-                       const CVector3f& original, const CVector3f& f0, float minimum, float maximum) {
-  const float distance = Dot(p0 - original, f0);
+                       float distance, const CVector3f& f0, float minimum, float maximum) {
   const float rate = Dot(Velocity(child) - Velocity(parent), f0);
   LimitRows(joint, distance, rate, minimum, maximum, -1,
             [&](float limit) { Linear(joint, p0, p0 + f0 * (limit - distance), f0); });
@@ -210,14 +234,14 @@ void CustomCorkScrew::SetLimits(float minimum, float maximum) {
 
 void CustomCorkScrew::SubmitConstraints() {
   CalculateGlobalMatrix();
-  const CVector3f original = PinLineRows(m_joint, m_origin1, m_origin0, m_front0, m_front1, m_up0, m_right0);
+  const float distance = PinLineRows(m_joint, ChildBody(), m_origin0, m_origin1, m_front0, m_front1, m_up0, m_right0);
   if (m_motorEnabled) {
     const CVector3f omega = Omega(ChildBody()) - Omega(ParentBody());
     Angular(m_joint, 0, m_front0);
     NewtonUserJointSetRowAcceleration(m_joint,
                                       MotorAcceleration(m_angularAcceleration, m_angularDamping, Dot(omega, m_front0)));
   } else if (m_limitsEnabled) {
-    DistanceLimitRows(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
+    DistanceLimitRows(m_joint, ChildBody(), ParentBody(), m_origin0, distance, m_front0, m_minLimit, m_maxLimit);
   }
 }
 
@@ -240,11 +264,11 @@ void CustomSlider::SetLimits(float minimum, float maximum) {
 
 void CustomSlider::SubmitConstraints() {
   CalculateGlobalMatrix();
-  const CVector3f original = PinLineRows(m_joint, m_origin1, m_origin0, m_front0, m_front1, m_up0, m_right0);
+  const float distance = PinLineRows(m_joint, ChildBody(), m_origin0, m_origin1, m_front0, m_front1, m_up0, m_right0);
   const CVector3f s0 = m_origin0 + m_up0 * kPinLength, s1 = m_origin1 + m_up1 * kPinLength;
   Linear(m_joint, s0, s1, m_right0);
   if (m_limitsEnabled)
-    DistanceLimitRows(m_joint, ChildBody(), ParentBody(), m_origin0, original, m_front0, m_minLimit, m_maxLimit);
+    DistanceLimitRows(m_joint, ChildBody(), ParentBody(), m_origin0, distance, m_front0, m_minLimit, m_maxLimit);
 }
 
 // --- ball and socket -------------------------------------------------------------------

@@ -196,11 +196,19 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
     // monitored entities; each publication's events follow it.
     CEventPublisher<CPrePhysicsUpdateEvent>::Publish(CPrePhysicsUpdateEvent(), false);
     PublishQueuedEvents();
-    if (CCriticalSection* gate = s_stepGate.load()) gate->WaitBehindWaiters();
+    CCriticalSection* gate = s_stepGate.load();
+    if (gate) gate->WaitBehindWaiters();
     {
       // Steps follow one another at once while physics is behind: a thread
       // that waits for the lock has it before the next.
       CScopedLock lock(GetPhysicsLock(), CScopedLock::kBehindWaiters);
+      // Another thread making a world holds the gate until its bodies and
+      // joints are all made: the step waits for it holding nothing.
+      while (gate && m_makingWorld != std::thread::id() && m_makingWorld != std::this_thread::get_id()) {
+        lock.Unlock();
+        { CScopedLock behind(*gate); }
+        lock.Lock();
+      }
       ++s_updates;
       if (m_world) NewtonUpdate(m_world, static_cast<float>(milliseconds) * 0.001f);
       HandOverMoved();
@@ -215,6 +223,16 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
   } catch (...) {
     EndProcess("Unknown error generated from the physics processing thread");
   }
+}
+
+void CPhysicsEngine::BeginMakingWorld() {
+  CScopedLock lock(GetPhysicsLock());
+  m_makingWorld = std::this_thread::get_id();
+}
+
+void CPhysicsEngine::EndMakingWorld() {
+  CScopedLock lock(GetPhysicsLock());
+  m_makingWorld = std::thread::id();
 }
 
 void CPhysicsEngine::OnStart() {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,13 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   // holder or the next one to take the world lock would wait for it too, and
   // the frame with them, step after step. Null: none.
   static void SetStepGate(CCriticalSection* gate) { s_stepGate.store(gate); }
+  // While a world's bodies and joints are made one after the other (a world
+  // load, under the step gate), steps of other threads wait for the gate:
+  // a step between two bodies moved those made so far without the joints
+  // that hold them. The making thread's own steps go on. Each takes the
+  // physics lock; Begin before the first body, End after the last joint.
+  void BeginMakingWorld();
+  void EndMakingWorld();
 
   void SetDebug(bool on);
   bool GetDebug();
@@ -293,6 +301,9 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   CCriticalSection m_movedLock{ELockRank::kMovedBodies};
   MovedList m_toFollow;
   std::map<std::string, CJoint*> m_joints;
+  // The thread making a world (BeginMakingWorld), physics lock's; none
+  // while no world is made.
+  std::thread::id m_makingWorld;
 
   static std::map<std::string, CPhysicsType> s_types;
   static CVector3f s_gravity;

@@ -161,6 +161,10 @@ bool CJoint::SetMotor(float acceleration, float damping) {
   m_angularDamping = damping;
   m_motorEnabled = true;
   m_angularAcceleration = acceleration;
+  // A motor drives its bodies as a force does: a sleeping child (a parked
+  // truck's wheel) or parent would not turn until something else woke it.
+  for (CPhysicalEntity* entity : {m_child, m_parent})
+    if (entity) entity->Activate();
   return true;
 }
 

@@ -49,6 +49,19 @@ CPhysicalEntity* FindWorldPhysicalEntity(const std::string& id) {
   return entity ? entity->GetPhysicalEntity() : nullptr;
 }
 
+// Other threads' steps wait while it stands, also when a body or joint
+// finds no memory.
+class WorldMakingHold {
+ public:
+  explicit WorldMakingHold(CPhysicsEngine* engine) : m_engine(engine) { m_engine->BeginMakingWorld(); }
+  ~WorldMakingHold() { m_engine->EndMakingWorld(); }
+  WorldMakingHold(const WorldMakingHold&) = delete;
+  WorldMakingHold& operator=(const WorldMakingHold&) = delete;
+
+ private:
+  CPhysicsEngine* m_engine;
+};
+
 }  // namespace
 
 CWorldManager::CWorldManager()
@@ -201,11 +214,22 @@ void CWorldManager::LoadPhysics(const std::string& name) {
   CScopedLock lock(GetLock());
   CPhysicsEngine* engine = GetPhysicsEngineInstance();
   if (engine->GetWorld() == nullptr) return;
-  // Cursors have no body.
-  for (CEntity* entity : EntitiesWithBodies())
-    engine->CreateBody(entity->GetPhysicalEntity());
-  // The joints read from the file join the new bodies.
-  engine->RecreateAllJoints();
+  // No step of another thread comes between the first body made and the
+  // last joint: a step there (the physics thread's, or a frame's in its
+  // place, each taking the physics lock between two bodies) moved the
+  // bodies made so far without the joints that hold them (a parked truck's
+  // knuckles fell from its chassis while the crates beside it were made),
+  // and the joints were then made where those bodies had gone. The steps
+  // wait for the world lock held here; the physics lock is not held
+  // throughout, as a body asks the graphics for its mesh without it.
+  {
+    const WorldMakingHold making(engine);
+    // Cursors have no body.
+    for (CEntity* entity : EntitiesWithBodies())
+      engine->CreateBody(entity->GetPhysicalEntity());
+    // The joints read from the file join the new bodies.
+    engine->RecreateAllJoints();
+  }
   engine->Step(1);
   ApplyBodyTransforms();
   // Script listeners may take any lock.

@@ -259,6 +259,8 @@ NewtonWorld* NewtonBodyGetWorld(const NewtonBody* body);
 void NewtonBodySetMassMatrix(NewtonBody* body, float mass, float Ixx, float Iyy, float Izz);
 void NewtonBodyGetMassMatrix(const NewtonBody* body, float* mass, float* Ixx, float* Iyy, float* Izz);
 void NewtonBodySetCentreOfMass(NewtonBody* body, const float* com);
+// The centre of mass in the body's own frame.
+void NewtonBodyGetCentreOfMass(const NewtonBody* body, float* com);
 void NewtonBodySetMatrix(NewtonBody* body, const float* matrix);
 void NewtonBodyGetMatrix(const NewtonBody* body, float* matrix);
 void NewtonBodySetMaterialGroupID(NewtonBody* body, int id);

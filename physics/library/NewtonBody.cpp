@@ -229,6 +229,12 @@ void NewtonBodySetCentreOfMass(NewtonBody* body, const float* com) {
   SetTransform(body, matrix);
 }
 
+void NewtonBodyGetCentreOfMass(const NewtonBody* body, float* com) {
+  com[0] = body->centreOfMass.x();
+  com[1] = body->centreOfMass.y();
+  com[2] = body->centreOfMass.z();
+}
+
 void NewtonBodySetMatrix(NewtonBody* body, const float* matrix) {
   for (int k = 0; k < 16; ++k)
     if (!std::isfinite(matrix[k])) return;

@@ -960,7 +960,8 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "damping: how strongly, per second, the turning speed against the parent is braked: the speed settles at "
        "acceleration / damping, which any damping brings it towards and never past within a step | true for a hinge or "
        "corkscrew; false for other kinds or a value that is not a number | Drives the joint's turning for good; a "
-       "hinge's or corkscrew's limits then no longer apply. | " Q47_PHYSICS_JOINT_NOT_FOUND},
+       "hinge's or corkscrew's limits then no longer apply. Setting or changing the motor wakes the joint's child "
+       "and parent, as a force on them does. | " Q47_PHYSICS_JOINT_NOT_FOUND},
       {"createJointSlider", &q47physics::createJointSlider,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; " Q47_PHYSICS_JOINT_PIVOT_PIN " | " Q47_PHYSICS_JOINT_MADE
        " | Joins the child by a slider: it slides along the pin through the pivot, without turning."},

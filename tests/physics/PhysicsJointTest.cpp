@@ -95,6 +95,48 @@ TEST_F(JointTest, MotorisedHingeSettlesAtAccelerationOverDamping) {
   CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
 }
 
+// A motor set on a joint whose bodies sleep, or changed there, drives them
+// at once, as a force on them would: a parked truck drives off. Each case
+// lets the bodies fall asleep first (a motor of no drive holds the wheel
+// still), and shows they stay asleep without the motor.
+TEST_F(JointTest, AMotorSetOrChangedWakesTheJointsSleepingBodies) {
+  CPhysicsEngine::SetGravity(CVector3f());
+  struct Case {
+    const char* name;
+    bool onABody;
+    bool changed;
+  } cases[] = {{"set, to the world", false, false},
+               {"changed, to the world", false, true},
+               {"set, to a body", true, false},
+               {"changed, to a body", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestEntity chassis("chassis", CEntityType::Unit, CVector3f(1, 1, 1));
+    CTestEntity wheel("wheel", CEntityType::Unit, CVector3f(1, 1, 0.2f));
+    Add(chassis, 5.0f, CVector3f(0, 0, 0));
+    Add(wheel, 1.0f, CVector3f(0, 0, 2));
+    CPhysicalEntity* parent = c.onABody ? &chassis : nullptr;
+    ASSERT_TRUE(engine->CreateJointHinge("axle", CVector3f(0, 0, 2), CVector3f(0, 0, 1), &wheel, parent));
+    CPhysicsEngine::CJoint* axle = engine->GetJoint("axle");
+    if (c.changed) ASSERT_TRUE(axle->SetMotor(0, 1));
+    Steps(5);
+    wheel.Deactivate();
+    chassis.Deactivate();
+    Steps(5);
+    ASSERT_FALSE(wheel.IsActive());
+    ASSERT_FALSE(chassis.IsActive());
+    ASSERT_TRUE(axle->SetMotor(3.0f, 1.5f));
+    Steps(20);
+    EXPECT_TRUE(wheel.IsActive());
+    EXPECT_GT(std::fabs(Omega(wheel).z), 0.3f);
+    if (c.onABody) EXPECT_TRUE(chassis.IsActive());
+    engine->DestroyJoint("axle");
+    engine->DestroyBody(&wheel);
+    engine->DestroyBody(&chassis);
+  }
+  CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+}
+
 TEST_F(JointTest, HingeLimitsHoldAgainstATorque) {
   CPhysicsEngine::SetGravity(CVector3f());
   CTestEntity door("door", CEntityType::Unit, CVector3f(1, 1, 0.2f));

@@ -2,6 +2,7 @@
 // physics world and OpenAL Soft's null driver.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -12,7 +13,10 @@
 #include "graphics/GraphicsEngine.h"
 #include "core/Singleton.h"
 #include "support/TempDirectoryTest.h"
+#include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/library/Newton.h"
 #include "sound/SoundEngine.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"
@@ -160,4 +164,63 @@ TEST_F(WorldManagerEnginesTest, WorldLoadedOverAnotherFallsSafely) {
   EXPECT_LT(cube->GetPosition().y, 10.0f);
   Manager().Unload();
   EXPECT_EQ(Manager().GetUnits().Count(), 0u);
+}
+
+// A load made the bodies one at a time, each under its own hold of the
+// physics lock, and the joints after them all: the physics thread (or a
+// frame stepping in its place) stepped in between, moving bodies without
+// the joints that hold them (a parked truck's knuckles fell from its
+// chassis while the crates beside it were made), and the joints were then
+// made where the bodies had moved to. Here a thread steps the world as the
+// physics thread does while a world of 200 crates falling freely and ten
+// bobs hanging on hinges loads. A step between two bodies would leave the
+// crates made before it falling faster than those made after it; every
+// step after the load speeds them all alike. Load after load, all fall
+// alike.
+TEST_F(WorldManagerEnginesTest, NoStepComesBetweenALoadsBodiesAndItsJoints) {
+  StartEngines(true, true, false);
+  std::vector<std::string> crates;
+  {
+    CScopedLock lock(Manager().GetLock());
+    const std::string cube = GraphicsTest::WriteObjCube();
+    auto add = [&](const CVector3f& at, float mass) {
+      CEntity* unit = nullptr;
+      Manager().GetUnits().Create(unit);
+      unit->GetGraphicalEntity()->SetModelName(cube);
+      unit->GetPhysicalEntity()->SetMass(mass);
+      unit->SetPosition(at);
+      physics->CreateBody(unit->GetPhysicalEntity());
+      return unit;
+    };
+    for (int i = 0; i < 200; ++i)
+      crates.push_back(add(CVector3f(3.0f + 2.0f * (i % 20), 10.0f + 2.0f * (i / 20), 0), 1.0f)->GetId());
+    for (int i = 0; i < 10; ++i) {
+      CEntity* bob = add(CVector3f(-3.0f * i, 5, 0), 1.0f);
+      ASSERT_TRUE(physics->CreateJointHinge("bob " + std::to_string(i), CVector3f(-3.0f * i, 6, 0),
+                                            CVector3f(0, 0, 1), bob->GetPhysicalEntity(), nullptr));
+    }
+  }
+  ASSERT_TRUE(Manager().Save(Path("in"), "bobs", "w.dat", true));
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<bool> loaded{false};
+    std::thread stepper([&] {
+      while (!loaded) physics->Step(1);
+    });
+    const bool ok = Manager().Load(Path("in"), "bobs", "w.dat");
+    loaded = true;
+    stepper.join();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(physics->GetJointIds().size(), 10u);
+    float slowest = 0, fastest = 0;
+    for (size_t i = 0; i < crates.size(); ++i) {
+      CEntity* crate = Manager().FindEntity(crates[i]);
+      ASSERT_NE(crate, nullptr);
+      float v[3];
+      NewtonBodyGetVelocity(crate->GetPhysicalEntity()->GetBody(), v);
+      slowest = i == 0 ? v[1] : std::max(slowest, v[1]);
+      fastest = i == 0 ? v[1] : std::min(fastest, v[1]);
+    }
+    EXPECT_LT(slowest - fastest, 1e-4f) << "fastest " << fastest << ", slowest " << slowest;
+  }
 }
