@@ -8,7 +8,7 @@ q47_label_cases(thread test_world
                 "^EntityEnginesTest\\.ThreadedSteps" "^EntityEnginesTest\\.AFrameWaitingForTheWorld"
                 "^EntityEnginesTest\\.StepsGoOn" "^EntityEnginesTest\\.FramesFollow"
                 "^EntityEnginesTest\\.RunEventsReachOnlyEntitiesMadeWhole"
-                 "^EntityEnginesTest\\.RunEventsRefreshTheFacing" "^EntityEnginesTest\\.RunEventsReachNoEntityBeingDestroyed"
-                 "^WorldManagerEnginesTest\\.NoStepComesBetweenALoadsBodiesAndItsJoints")
+                "^EntityEnginesTest\\.RunEventsRefreshTheFacing" "^EntityEnginesTest\\.RunEventsReachNoEntityBeingDestroyed"
+                "^WorldManagerEnginesTest\\.NoStepComesBetweenALoadsBodiesAndItsJoints")
 # A route search on one thread and a thread waiting for the world lock.
 q47_label_cases(thread test_world "^WaypointSearchThreadTest\\.")
