@@ -5,6 +5,7 @@
 // empty, addresses and memory, never touching what others map in between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -298,6 +299,41 @@ TEST(ScriptSlab, AHeapThatKeepsItsSizeKeepsItsChunks) {
   }
 }
 
+// A program whose live data is long strings (the C allocator's) and whose
+// garbage is small tables (the pool's): each collection the collector's
+// pace brings finds the pool's chunks empty, and the next cycle takes them
+// all again, so once it has settled no collection gives a chunk back and
+// none is mapped again. Once the live data is gone for good, the chunks
+// that later cycles leave untouched go back all the same, without a
+// collection asked for.
+TEST(ScriptSlab, GarbageThatEmptiesThePoolAtEachCollectionKeepsItsChunksTillTheyStayEmpty) {
+  RawState s;
+  global_State *g = G(s.L);
+  ASSERT_GT(g->slab.range.size, 0u);
+  ASSERT_EQ(s.Run("live = {} for i = 1, 8000 do live[i] = string.rep('s', 4000) .. i end\n"
+                  "function Cycle(n) for i = 1, n do local t = {i} end end"),
+            "");
+  size_t maps = 0, unmaps = 0, peak = 0;
+  for (int round = 0; round < 6; round++) {
+    /* a key no one holds: gone once a collection has run */
+    ASSERT_EQ(s.Run("local seen = setmetatable({}, {__mode = 'k'}) seen[{}] = 1\n"
+                    "Cycle(600000) assert(next(seen) == nil, 'no collection')"),
+              "");
+    peak = std::max(peak, MappedChunks(g->slab));
+    if (round == 1) {
+      maps = g->slab.map->maps;
+      unmaps = g->slab.map->unmaps;
+    }
+    if (round > 1) {
+      EXPECT_EQ(g->slab.map->maps, maps) << "round " << round;
+      EXPECT_EQ(g->slab.map->unmaps, unmaps) << "round " << round;
+    }
+  }
+  ASSERT_GE(peak, 6u);
+  ASSERT_EQ(s.Run("live = nil Cycle(600000)"), "");
+  EXPECT_LT(MappedChunks(g->slab), peak / 2);
+}
+
 // The window is the pool's only where it has mapped a chunk itself:
 // addresses someone else maps there, beyond the pool's top or in a chunk it
 // gave back, are passed over, never taken for the pool's, and left mapped
@@ -327,7 +363,7 @@ TEST(ScriptSlab, AddressesSomeoneElseMapsInTheWindowAreNeverThePools) {
   more.pop_back();
   for (void *b : first) luaM_slabfree(&p, b);
   for (void *b : more) luaM_slabfree(&p, b);
-  luaM_slabtrim(&p);
+  luaM_slabtrim(&p, 1);
   EXPECT_LE(MappedChunks(p), 4u);
   size_t hole = 0;
   for (size_t c = 0; c < SLAB_NCHUNK && hole == 0; c++)
