@@ -304,8 +304,8 @@ TEST(ScriptSlab, AHeapThatKeepsItsSizeKeepsItsChunks) {
 // pace brings finds the pool's chunks empty, and the next cycle takes them
 // all again, so once it has settled no collection gives a chunk back and
 // none is mapped again. Once the live data is gone for good, the chunks
-// that later cycles leave untouched go back all the same, without a
-// collection asked for.
+// that later cycles leave untouched go back all the same, once eight cycles
+// have taken less, without a collection asked for.
 TEST(ScriptSlab, GarbageThatEmptiesThePoolAtEachCollectionKeepsItsChunksTillTheyStayEmpty) {
   RawState s;
   global_State *g = G(s.L);
