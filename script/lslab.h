@@ -100,7 +100,7 @@
 #define SLAB_RANGE ((size_t)8 * 1024 * 1024 * 1024) /* the window's addresses */
 #define SLAB_NCHUNK (SLAB_RANGE / SLAB_CHUNK)
 #define SLAB_KEEPPAGES (2 * SLAB_CHUNKPAGES) /* empty pages kept in any case */
-#define SLAB_PEAKS 8 /* cycles whose peak a trim of the collector's pace keeps room for */
+#define SLAB_PEAKS 16 /* cycles whose peak a trim of the collector's pace keeps room for */
 /* a chunk's record: SLAB_MAPPED while the pool holds it, the count of its
    pages among the empty ones below; SLAB_HOLE once given back, while the
    pool may map it again; 0 for a chunk that is not the pool's */

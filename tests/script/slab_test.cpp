@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "RuntimeTestSupport.h"
@@ -299,39 +300,58 @@ TEST(ScriptSlab, AHeapThatKeepsItsSizeKeepsItsChunks) {
   }
 }
 
-// A program whose live data is long strings (the C allocator's) and whose
-// garbage is small tables (the pool's): each collection the collector's
-// pace brings finds the pool's chunks empty, and the next cycle takes them
-// all again, so once it has settled no collection gives a chunk back and
-// none is mapped again. Once the live data is gone for good, the chunks
-// that later cycles leave untouched go back all the same, once eight cycles
-// have taken less, without a collection asked for.
-TEST(ScriptSlab, GarbageThatEmptiesThePoolAtEachCollectionKeepsItsChunksTillTheyStayEmpty) {
-  RawState s;
-  global_State *g = G(s.L);
-  ASSERT_GT(g->slab.range.size, 0u);
-  ASSERT_EQ(s.Run("live = {} for i = 1, 8000 do live[i] = string.rep('s', 4000) .. i end\n"
-                  "function Cycle(n) for i = 1, n do local t = {i} end end"),
-            "");
-  size_t maps = 0, unmaps = 0, peak = 0;
-  for (int round = 0; round < 6; round++) {
+// Programs whose garbage empties the pool's chunks at collections of the
+// collector's pace, and whose next round takes them all again: live data of
+// long strings (the C allocator's) with small tables as garbage, each
+// collection finding the pool empty; and rounds that build a table of
+// records and drop it, each round spanning several collections. Once they
+// have settled no collection gives a chunk back to map it again.
+// Once the live data is gone for good, the chunks that later cycles leave
+// untouched go back all the same, once sixteen cycles have taken less,
+// without a collection asked for.
+TEST(ScriptSlab, GarbageThatEmptiesThePoolAtCollectionsKeepsItsChunksTillTheyStayEmpty) {
+  struct Case {
+    const char *name, *setup, *round;
+  };
+  const Case cases[] = {
+    {"long strings live, small tables as garbage",
+     "live = {} for i = 1, 8000 do live[i] = string.rep('s', 4000) .. i end\n"
+     "function Round() for i = 1, 600000 do local t = {i} end end",
+     "Round()"},
+    {"records built and dropped",
+     "function Round()\n"
+     "  local records = {} for i = 1, 50000 do records[i] = {key = math.mod(i * 7919, 50021), name = 'n' .. i} end\n"
+     "end",
+     "Round()"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    RawState s;
+    global_State *g = G(s.L);
+    ASSERT_GT(g->slab.range.size, 0u);
+    ASSERT_EQ(s.Run(c.setup), "");
+    size_t maps = 0, unmaps = 0, peak = 0;
     /* a key no one holds: gone once a collection has run */
-    ASSERT_EQ(s.Run("local seen = setmetatable({}, {__mode = 'k'}) seen[{}] = 1\n"
-                    "Cycle(600000) assert(next(seen) == nil, 'no collection')"),
-              "");
-    peak = std::max(peak, MappedChunks(g->slab));
-    if (round == 1) {
-      maps = g->slab.map->maps;
-      unmaps = g->slab.map->unmaps;
+    ASSERT_EQ(s.Run("seen = setmetatable({}, {__mode = 'k'}) seen[{}] = 1"), "");
+    for (int round = 0; round < 6; round++) {
+      ASSERT_EQ(s.Run(c.round), "");
+      if (round == 1) ASSERT_EQ(s.Run("assert(next(seen) == nil, 'no collection')"), "");
+      peak = std::max(peak, MappedChunks(g->slab));
+      if (round == 1) {
+        maps = g->slab.map->maps;
+        unmaps = g->slab.map->unmaps;
+      }
+      /* a round whose collections fall elsewhere in it may take a chunk
+         more, once; none goes back to be mapped again */
+      if (round > 1) {
+        EXPECT_LE(g->slab.map->maps, maps + 2) << "round " << round;
+        EXPECT_EQ(g->slab.map->unmaps, unmaps) << "round " << round;
+      }
     }
-    if (round > 1) {
-      EXPECT_EQ(g->slab.map->maps, maps) << "round " << round;
-      EXPECT_EQ(g->slab.map->unmaps, unmaps) << "round " << round;
-    }
+    ASSERT_GE(peak, 6u);
+    ASSERT_EQ(s.Run("live = nil for i = 1, 600000 do local t = {i} end"), "");
+    EXPECT_LT(MappedChunks(g->slab), peak / 2);
   }
-  ASSERT_GE(peak, 6u);
-  ASSERT_EQ(s.Run("live = nil Cycle(600000)"), "");
-  EXPECT_LT(MappedChunks(g->slab), peak / 2);
 }
 
 // The window is the pool's only where it has mapped a chunk itself:
