@@ -881,7 +881,7 @@ LUA_API void lua_setgcthreshold(lua_State *L, int newthreshold) {
     G(L)->GCthreshold = MAX_LUMEM;
   else
     G(L)->GCthreshold = GCunscale(newthreshold);
-  luaC_checkGC(L);
+  if (G(L)->nblocks >= G(L)->GCthreshold) luaC_collectgarbage(L, 1);
 }
 
 /*

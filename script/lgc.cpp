@@ -450,12 +450,12 @@ static size_t mark(lua_State *L) {
   return deadmem;
 }
 
-void luaC_collectgarbage(lua_State *L) {
+void luaC_collectgarbage(lua_State *L, int asked) {
   size_t deadmem = mark(L);
   luaC_sweep(L, 0);
   /* before the shrinks, which allocate: memory the pool emptied may be all
      the system has left */
-  luaM_slabtrim(&G(L)->slab);
+  luaM_slabtrim(&G(L)->slab, asked);
   checkSizes(L, deadmem);
   luaC_callGCTM(L);
 }

@@ -33,12 +33,13 @@ struct GCState {
 #pragma pack(pop)
 
 #define luaC_checkGC(L) \
-  { if (G(L)->nblocks >= G(L)->GCthreshold) luaC_collectgarbage(L); }
+  { if (G(L)->nblocks >= G(L)->GCthreshold) luaC_collectgarbage(L, 0); }
 
 size_t luaC_separateudata(lua_State *L);
 void luaC_callGCTM(lua_State *L);
 void luaC_sweep(lua_State *L, int all);
-void luaC_collectgarbage(lua_State *L);
+/* `asked': by the script, not by the collector's pace */
+void luaC_collectgarbage(lua_State *L, int asked);
 void luaC_link(lua_State *L, GCObject *o, lu_byte tt);
 
 /* marks an object that is not yet marked and queues it for traversal */

@@ -100,6 +100,8 @@ static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
   if (r == Platform::MapResult::Mapped) {
     slabmapped(p->range.start + offset, SLAB_CHUNK);
     p->map->chunks[c] = SLAB_MAPPED;
+    p->map->idle[c] = 0;
+    p->map->maps++;
     while (p->clean < p->range.size && (p->map->chunks[p->clean / SLAB_CHUNK] & SLAB_MAPPED))
       p->clean += SLAB_CHUNK;
   }
@@ -153,6 +155,8 @@ static SlabPage *newpage(SlabPool *p, unsigned cls) {
     p->top += SLAB_PAGE;
     p->map->pages++;
   }
+  p->map->idle[chunkof(p, pg)] = 0;
+  if (p->map->pages - p->map->nempty > p->map->peak) p->map->peak = p->map->pages - p->map->nempty;
   size_t size = luaM_slabclasssize(cls);
   size_t index = cast(size_t, reinterpret_cast<char *>(pg) - p->range.start) / SLAB_PAGE;
   /* blocks of a multiple of 32 or 64 bytes start at such a multiple, so
@@ -213,8 +217,13 @@ static SlabPage *loneempty(const SlabPool *p, unsigned cls) {
   return pg != NULL && pg->used == 0 ? pg : NULL;
 }
 
-void luaM_slabtrim(SlabPool *p) {
+void luaM_slabtrim(SlabPool *p, int asked) {
   if (p->map == NULL) return; /* no pool */
+  SlabMap *m = p->map;
+  m->peaks[m->cycles++ % SLAB_PEAKS] = m->peak;
+  uint32_t recent = 0;
+  for (unsigned i = 0; i < SLAB_PEAKS; i++) recent = m->peaks[i] > recent ? m->peaks[i] : recent;
+  m->peak = m->pages - m->nempty;
   /* the common case, with no more empty pages than might be kept in any case */
   if (p->map->nempty + SLAB_NCLASS < SLAB_KEEPPAGES + SLAB_CHUNKPAGES) return;
   /* the empty pages classes keep would hold their chunks: they join the
@@ -223,6 +232,7 @@ void luaM_slabtrim(SlabPool *p) {
   for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) kept += loneempty(p, cls) != NULL;
   uint32_t used = p->map->pages - p->map->nempty - kept;
   uint32_t keep = used > SLAB_KEEPPAGES ? used : SLAB_KEEPPAGES;
+  if (!asked && recent > used && recent - used > keep) keep = recent - used;
   if (p->map->nempty + kept < keep + SLAB_CHUNKPAGES) return;
   for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) {
     SlabPage *pg = loneempty(p, cls);
@@ -234,7 +244,14 @@ void luaM_slabtrim(SlabPool *p) {
   /* from the top down, so that the top comes down with the chunks there */
   for (size_t c = p->committed / SLAB_CHUNK; c-- > 0 && p->map->nempty >= keep + SLAB_CHUNKPAGES;) {
     size_t out = pagesout(p, c);
-    if ((p->map->chunks[c] & SLAB_MAPPED) == 0 || (p->map->chunks[c] & SLAB_EMPTYPAGES) != out) continue;
+    if ((p->map->chunks[c] & SLAB_MAPPED) == 0 || (p->map->chunks[c] & SLAB_EMPTYPAGES) != out) {
+      p->map->idle[c] = 0;
+      continue;
+    }
+    if (!asked && !p->map->idle[c]) { /* emptied in this cycle: it may be the next one's */
+      p->map->idle[c] = 1;
+      continue;
+    }
     for (size_t i = 0; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
     slabunmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
     if (!Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, SLAB_CHUNK)) {
@@ -245,6 +262,7 @@ void luaM_slabtrim(SlabPool *p) {
     }
     p->map->chunks[c] = SLAB_HOLE;
     p->map->holes++;
+    p->map->unmaps++;
     if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
     p->map->pages -= cast(uint32_t, out);
   }

@@ -32,7 +32,16 @@
 ** pages in use (and than SLAB_KEEPPAGES): about what the program takes
 ** again before the next collection, so that a program whose heap holds its
 ** size maps nothing again, while one whose script once held much more
-** than it does now no longer holds the difference. Whole chunks go, not
+** than it does now no longer holds the difference. A collection the
+** collector's pace brings also keeps room for the most pages in use in any
+** of the last SLAB_PEAKS cycles between collections, and gives back only
+** the chunks that were already wholly empty at the collection before and
+** lent no page since: what the pool keeps in use is not the measure of
+** what a program takes between two collections (its live data may be long
+** strings, its garbage small tables; a round of its work may span several
+** collections), and a chunk given back that a later cycle maps again costs
+** the system's zeroing of every page. A collection the script asks for
+** gives them back at once. Whole chunks go, not
 ** pages: each cut in a mapping costs the process one of the mappings the
 ** system allows it, and a large page is not broken up. A chunk given back
 ** is mapped again before any new one; the system may have handed its
@@ -91,6 +100,7 @@
 #define SLAB_RANGE ((size_t)8 * 1024 * 1024 * 1024) /* the window's addresses */
 #define SLAB_NCHUNK (SLAB_RANGE / SLAB_CHUNK)
 #define SLAB_KEEPPAGES (2 * SLAB_CHUNKPAGES) /* empty pages kept in any case */
+#define SLAB_PEAKS 16 /* cycles whose peak a trim of the collector's pace keeps room for */
 /* a chunk's record: SLAB_MAPPED while the pool holds it, the count of its
    pages among the empty ones below; SLAB_HOLE once given back, while the
    pool may map it again; 0 for a chunk that is not the pool's */
@@ -118,7 +128,17 @@ struct SlabMap {
   /* by class, the page it keeps among those with room although it emptied,
      as it was the only one then (one at most) */
   SlabPage *lone[SLAB_NCLASS + 1];
+  /* by chunk, 1 while it has stayed wholly empty since a collection found
+     it so: no page of it was taken since */
+  uint8_t idle[SLAB_NCHUNK];
+  /* pages in use at the most of each of the last SLAB_PEAKS cycles between
+     two trims, and of the cycle under way */
+  uint32_t peaks[SLAB_PEAKS];
+  uint32_t peak;
+  uint32_t cycles;
   size_t holes;    /* chunks given back below the pool's `committed' */
+  size_t maps;     /* chunks mapped, and given back, in the pool's life */
+  size_t unmaps;
   uint32_t pages;  /* pages handed out: serving a class, or empty */
   uint32_t nempty; /* of which empty */
 };
@@ -148,9 +168,10 @@ static_assert(sizeof(SlabPool) % 8 == 0, "a pool's size is a multiple of 8 bytes
 void luaM_slabinit(SlabPool *p);
 /* gives every chunk back, blocks still handed out included */
 void luaM_slabrelease(SlabPool *p);
-/* gives back the chunks left empty that the pool need not keep; allocates
-   nothing and cannot fail */
-void luaM_slabtrim(SlabPool *p);
+/* gives back the chunks left empty that the pool need not keep: at once
+   when `asked', else only those that stayed empty since the trim before;
+   allocates nothing and cannot fail */
+void luaM_slabtrim(SlabPool *p, int asked);
 
 void *luaM_slaballocslow(SlabPool *p, unsigned cls);
 void luaM_slabfreeslow(SlabPool *p, SlabPage *pg);

@@ -166,6 +166,28 @@ std::string CThreadManager::CreatePeriodicThread(CScriptManager* parent, const s
 std::string CThreadManager::StartThread(CScriptManager* parent, const std::string& name,
                                         const std::string& scriptFile, int periodMs, int priority,
                                         const LuaHandle& parameter, const std::string& continueFunction) {
+  {
+    // What threads that ended keep till the registry's next operation (a
+    // worker's stack, a record's script state) goes before the new thread
+    // is built: under an address-space limit the new one may fit only in
+    // their room. A worker whose thread has ended is on its last steps,
+    // which wait for no one; its stack is free for the next thread only
+    // once it is waited for.
+    Released ended; /* let go after the lock */
+    std::vector<WorkerHandle> ending;
+    {
+      CScopedLock lock(GetRegistryLock());
+      ReleaseEndedRecords(ended);
+      ending.reserve(m_endedWorkers.size());
+      for (WorkerHandle& worker : m_endedWorkers) ending.push_back(std::move(worker));
+      m_endedWorkers.clear(); /* its room stays, for the ends of the threads listed */
+    }
+    if (!ending.empty()) {
+      const CStateLocksReleased unlocked;
+      for (WorkerHandle& worker : ending) worker->Wait(Platform::Thread::kWaitForever);
+      ending.clear();
+    }
+  }
   // The new thread's script state is built, and its script loaded, outside
   // the registry lock: that script's top-level code may itself stop threads
   // and wait for them.

@@ -31,5 +31,6 @@ q47_label_tests(thread q47host "^host/guide_sharing$")
 # is left, and engines that script threads make first meanwhile; the
 # sanitizers' trees have no such test.
 if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
-  q47_label_tests(thread q47host "^host/out_of_memory$" "^host/out_of_memory_first_making$")
+  q47_label_tests(thread q47host "^host/out_of_memory$" "^host/out_of_memory_first_making$"
+                "^host/threads_in_address_limit$")
 endif()

@@ -59,13 +59,7 @@ for limit in 80000 160000 400000; do
   done
   wait
   for script in main_state script_thread; do
-    code=$(cat "code-$script")
-    last=$(tail -n 1 "out-$script")
-    if [ "$code" != 0 ] || [ "$last" != "$expected" ]; then
-      echo "FAIL $script under $limit KiB: exit code $code, last line: $last"
-      grep -v '^-' "err-$script" | tail -n 3
-      status=1
-    fi
+    expect_run "-$script" "$expected" "$script under $limit KiB"
   done
 done
 exit $status

@@ -5,9 +5,11 @@
 // empty, addresses and memory, never touching what others map in between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "RuntimeTestSupport.h"
@@ -298,6 +300,60 @@ TEST(ScriptSlab, AHeapThatKeepsItsSizeKeepsItsChunks) {
   }
 }
 
+// Programs whose garbage empties the pool's chunks at collections of the
+// collector's pace, and whose next round takes them all again: live data of
+// long strings (the C allocator's) with small tables as garbage, each
+// collection finding the pool empty; and rounds that build a table of
+// records and drop it, each round spanning several collections. Once they
+// have settled no collection gives a chunk back to map it again.
+// Once the live data is gone for good, the chunks that later cycles leave
+// untouched go back all the same, once sixteen cycles have taken less,
+// without a collection asked for.
+TEST(ScriptSlab, GarbageThatEmptiesThePoolAtCollectionsKeepsItsChunksTillTheyStayEmpty) {
+  struct Case {
+    const char *name, *setup, *round;
+  };
+  const Case cases[] = {
+    {"long strings live, small tables as garbage",
+     "live = {} for i = 1, 8000 do live[i] = string.rep('s', 4000) .. i end\n"
+     "function Round() for i = 1, 600000 do local t = {i} end end",
+     "Round()"},
+    {"records built and dropped",
+     "function Round()\n"
+     "  local records = {} for i = 1, 50000 do records[i] = {key = math.mod(i * 7919, 50021), name = 'n' .. i} end\n"
+     "end",
+     "Round()"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    RawState s;
+    global_State *g = G(s.L);
+    ASSERT_GT(g->slab.range.size, 0u);
+    ASSERT_EQ(s.Run(c.setup), "");
+    size_t maps = 0, unmaps = 0, peak = 0;
+    /* a key no one holds: gone once a collection has run */
+    ASSERT_EQ(s.Run("seen = setmetatable({}, {__mode = 'k'}) seen[{}] = 1"), "");
+    for (int round = 0; round < 6; round++) {
+      ASSERT_EQ(s.Run(c.round), "");
+      if (round == 1) ASSERT_EQ(s.Run("assert(next(seen) == nil, 'no collection')"), "");
+      peak = std::max(peak, MappedChunks(g->slab));
+      if (round == 1) {
+        maps = g->slab.map->maps;
+        unmaps = g->slab.map->unmaps;
+      }
+      /* a round whose collections fall elsewhere in it may take a chunk
+         more, once; none goes back to be mapped again */
+      if (round > 1) {
+        EXPECT_LE(g->slab.map->maps, maps + 2) << "round " << round;
+        EXPECT_EQ(g->slab.map->unmaps, unmaps) << "round " << round;
+      }
+    }
+    ASSERT_GE(peak, 6u);
+    ASSERT_EQ(s.Run("live = nil for i = 1, 600000 do local t = {i} end"), "");
+    EXPECT_LT(MappedChunks(g->slab), peak / 2);
+  }
+}
+
 // The window is the pool's only where it has mapped a chunk itself:
 // addresses someone else maps there, beyond the pool's top or in a chunk it
 // gave back, are passed over, never taken for the pool's, and left mapped
@@ -327,7 +383,7 @@ TEST(ScriptSlab, AddressesSomeoneElseMapsInTheWindowAreNeverThePools) {
   more.pop_back();
   for (void *b : first) luaM_slabfree(&p, b);
   for (void *b : more) luaM_slabfree(&p, b);
-  luaM_slabtrim(&p);
+  luaM_slabtrim(&p, 1);
   EXPECT_LE(MappedChunks(p), 4u);
   size_t hole = 0;
   for (size_t c = 0; c < SLAB_NCHUNK && hole == 0; c++)

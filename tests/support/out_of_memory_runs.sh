@@ -16,3 +16,17 @@ run() {
   (ulimit -v "$3" && exec timeout 300 "$host" "$2") >"out$1" 2>"err$1"
   echo $? >"code$1"
 }
+
+# expect_run INDEX LAST WHAT: the run INDEX ended with exit code 0 and LAST
+# as its last line of standard output; otherwise says so for WHAT, with the
+# end of its standard error, and the test fails.
+expect_run() {
+  local code last
+  code=$(cat "code$1")
+  last=$(tail -n 1 "out$1")
+  if [ "$code" != 0 ] || [ "$last" != "$2" ]; then
+    echo "FAIL $3: exit code $code, ended with: $last"
+    grep -v '^-' "err$1" | tail -n 3
+    status=1
+  fi
+}
