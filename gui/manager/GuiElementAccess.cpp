@@ -11,8 +11,6 @@
 #include "gui/GuiHost.h"
 #include "core/WideString.h"
 #include "gui/GuiManager.h"
-
-#include <optional>
 #include "gui/manager/GuiSupport.h"
 #include "core/Q47Error.h"
 #include "core/Utilities.h"
