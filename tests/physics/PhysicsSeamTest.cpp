@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PhysicsTestSupport.h"
+#include "support/CheckedTree.h"
 
 namespace {
 
@@ -183,10 +184,14 @@ TEST(PhysicsSeamTest, RoundBodiesCrossEverySeamOfAFloorOfSmallQuadsAsItsMiddles)
     int collisionType;
     float radius;
   };
+  // The checked trees roll at 60 and 100 steps a second, once across.
+  const bool checked = TestSupport::InCheckedTree();
+  const std::vector<unsigned> rates = checked ? std::vector<unsigned>{60, 100} : std::vector<unsigned>{60, 100, 1000};
+  const std::vector<float> crossings = checked ? std::vector<float>{0.013f} : std::vector<float>{0.0f, 0.013f, -0.021f};
   for (const SShape& shape : {SShape{1, 0.1f}, SShape{1, 0.25f}, SShape{1, 0.5f}, SShape{1, 1.0f}, SShape{2, 0.5f}})
-    for (unsigned rate : {60u, 100u, 1000u})
+    for (unsigned rate : rates)
       for (float speed : {20.0f, 100.0f})
-        for (float across : {0.0f, 0.013f, -0.021f}) {
+        for (float across : crossings) {
           SCOPED_TRACE("shape " + std::to_string(shape.collisionType) + ", radius " + std::to_string(shape.radius) +
                        ", rate " + std::to_string(rate) + ", speed " + std::to_string(speed) + ", across " +
                        std::to_string(across));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PhysicsTestSupport.h"
+#include "support/CheckedTree.h"
 
 namespace {
 
@@ -75,7 +76,9 @@ int BoxesPastTheWall(const SWallCase& c) {
     wall.SetMass(1000);
     engine->CreateBody(&wall);
     std::vector<std::unique_ptr<CTestEntity>> boxes;
-    for (int lane = 0; lane < 40; ++lane) {
+    // The checked trees slide every fourth lane.
+    const int laneStep = TestSupport::InCheckedTree() ? 4 : 1;
+    for (int lane = 0; lane < 40; lane += laneStep) {
       boxes.emplace_back(new CTestEntity("box" + std::to_string(lane)));
       CTestEntity& box = *boxes.back();
       box.Place(CVector3f(0, 0.5f, -27.0f + 1.37f * lane));
@@ -100,8 +103,10 @@ int BoxesPastTheWall(const SWallCase& c) {
 // 40 boxes ended past the wall's face at 49, 50 and 31 (60 steps a second),
 // 300 (1,000) and 20 units a second.
 TEST(PhysicsWallTest, AMeshWallStopsBoxesAtEverySpeedAndRate) {
-  for (const SWallCase& c : {SWallCase{49, 100}, SWallCase{50, 100}, SWallCase{60, 100}, SWallCase{31, 60},
-                             SWallCase{300, 1000}, SWallCase{20, 100}}) {
+  std::vector<SWallCase> cases = {SWallCase{49, 100}, SWallCase{50, 100}, SWallCase{60, 100}, SWallCase{31, 60},
+                                  SWallCase{300, 1000}, SWallCase{20, 100}};
+  if (TestSupport::InCheckedTree()) cases = {SWallCase{50, 100}, SWallCase{31, 60}};
+  for (const SWallCase& c : cases) {
     SCOPED_TRACE("speed " + std::to_string(c.speed) + ", rate " + std::to_string(c.rate));
     EXPECT_EQ(BoxesPastTheWall(c), 0);
   }
