@@ -220,8 +220,13 @@ TEST_F(WaypointSearchOrderTest, TiesBreakAsTheSortedListBrokeThem) {
     const int count = 2 + static_cast<int>(random() % 11);
     MakeWaypoints(count);
     for (int from = 0; from < count; ++from)
-      for (int k = static_cast<int>(random() % 5); k > 0; --k)
-        Connect(from, static_cast<int>(random() % count), costs[random() % 7]);
+      for (int k = static_cast<int>(random() % 5); k > 0; --k) {
+        // Drawn one after the other, so that every compiler makes the same
+        // graphs: the order in which a call's arguments are worked out is
+        // the compiler's own.
+        const float c = costs[random() % 7];
+        Connect(from, static_cast<int>(random() % count), c);
+      }
     std::vector<int> starts;
     for (int k = 1 + static_cast<int>(random() % 2); k > 0; --k) starts.push_back(static_cast<int>(random() % count));
     std::vector<std::pair<int, int>> late;
@@ -243,8 +248,10 @@ TEST_F(WaypointSearchOrderTest, LongListsOfDistinctCostsExpandInTheSameOrder) {
     const int count = 300;
     MakeWaypoints(count);
     for (int from = 0; from < count; ++from)
-      for (int k = 1 + static_cast<int>(random() % 6); k > 0; --k)
-        Connect(from, static_cast<int>(random() % count), cost(random));
+      for (int k = 1 + static_cast<int>(random() % 6); k > 0; --k) {
+        const float c = cost(random);
+        Connect(from, static_cast<int>(random() % count), c);
+      }
     Compare({static_cast<int>(random() % count)}, static_cast<int>(random() % count), LongListSort::kUnstable);
     if (HasFatalFailure()) return;
   }
