@@ -1,6 +1,7 @@
 #include "core/ScreenFraction.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 float ScreenFraction(int32_t pixels, int32_t size) {
