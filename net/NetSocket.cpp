@@ -1,13 +1,23 @@
 #include "net/NetSocket.h"
 
 #include "core/EventKinds.h"
+#include "core/ListenerError.h"
+#include "core/LogManager.h"
 #include "core/Q47Error.h"
 #include "net/NetPacketManager.h"
 #include "net/SocketErrors.h"
 
 namespace {
 thread_local int t_networkLocksHeld = 0;
+
+void RetireFailed(NetPacketManager* manager, const char* text) {
+  if (manager != nullptr && manager->IsWorkerThread()) EndProgramWithError(text);
+  try {
+    GetLogManagerInstance()->Write("[ERROR] %s", text);
+  } catch (...) {
+  }
 }
+}  // namespace
 
 NetSocket::~NetSocket() = default;
 
@@ -78,8 +88,19 @@ void NetSocket::ReleaseHandle(SOCKET handle) {
 }
 
 void NetSocket::Retire() {
-  if (NetPacketManager* manager = NetPacketManager::GetExisting()) manager->Forget(this);
-  CloseNow();
+  NetPacketManager* manager = NetPacketManager::GetExisting();
+  if (manager != nullptr) manager->Forget(this);
+  // A destructor lets nothing pass, and it may run while another error is
+  // under way (a create whose Open listener raised): the Close listener's
+  // error is the worker's end there, and logged elsewhere, as a deferred
+  // close's is.
+  try {
+    CloseNow();
+  } catch (const CQ47Error& error) {
+    RetireFailed(manager, error.what());
+  } catch (const std::exception& error) {
+    RetireFailed(manager, error.what());
+  }
 }
 
 void NetSocket::setOpt(int option, bool value) {

@@ -37,6 +37,7 @@ import statistics
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -208,8 +209,11 @@ def write_memory(server, peer):
 
 
 def low_memory(host, extra):
+    # Its standard error goes to a file, shown if the case fails: a host that
+    # ended with an error says which there.
+    errors = tempfile.TemporaryFile(mode='w+')
     server = subprocess.Popen([host, 'tcp_server.q47script', 'lowmemory'], cwd=here, stdin=subprocess.PIPE,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                              stdout=subprocess.PIPE, stderr=errors, text=True)
     try:
         first = line_of(server)
         size = resident_kb(server.pid, 'VmSize:') * 1024 + extra
@@ -230,7 +234,9 @@ def low_memory(host, extra):
             server.wait()
     lines = rest.split('\n')
     if 'done' not in lines:
-        fail('the host did not finish with %d MiB to spare' % (extra >> 20), rest)
+        errors.seek(0)
+        fail('the host did not finish with %d MiB to spare (exit code %d)' % (extra >> 20, server.returncode),
+             rest + errors.read())
     read = [line for line in lines if line.startswith('MESSAGE')]
     expected = ['MESSAGE 1 %d 2' % len(text), 'MESSAGE 3 2 4']
     print('%d MiB to spare: %s' % (extra >> 20, ', '.join(read) if read else 'the connection closed'))
