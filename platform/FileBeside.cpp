@@ -51,11 +51,32 @@ bool FolderKeepsItsEntries(const std::string& native) {
   return IsImmutableOrAppendOnly(opened.Get());
 }
 
-// Makes `candidate` as a new file of this save's, held (locked) from before
-// it bears the mark of a file beside: a file that bears it and that no save
-// holds was left by a save that died, and is taken over. Where the file
-// system keeps no such mark, a file left behind stays.
+// Makes `candidate` as a new file of this save's, held (locked) and bearing
+// the mark of a file beside from before it has the name: a file that bears
+// it and that no save holds was left by a save that died, and is taken
+// over. It is made unnamed in the folder and then linked in, so that a save
+// killed at any moment leaves no file beside without the mark. Where the
+// file system makes no unnamed file, it is made at its name and marked just
+// after; where it keeps no mark, a file left behind stays.
 int MakeNewFile(const std::string& candidate) {
+  const size_t slash = candidate.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : candidate.substr(0, slash);
+  OwnedDescriptor unnamed(open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  if (unnamed.Get() >= 0) {
+    if (flock(unnamed.Get(), LOCK_EX | LOCK_NB) != 0) return -1;
+    fsetxattr(unnamed.Get(), kFileBesideMark, "1", 1, 0);
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed.Get());
+    if (linkat(AT_FDCWD, self, AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) return unnamed.Release();
+    const int error = errno;
+    // Without /proc the unnamed file cannot be given its name.
+    if (error != ENOENT || access("/proc/self/fd", F_OK) == 0) {
+      errno = error;
+      return -1;
+    }
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return -1;
+  }
   const int made =
       open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (made < 0) return -1;
@@ -155,7 +176,7 @@ mode_t CurrentUmask() {
 // (a pipe or a link another program put there after it was looked at) is
 // given its name back, unless another save's file has taken the place since.
 // A file system that cannot exchange names renames. 0, or -1 with errno set.
-int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
+int ExchangePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
     if (errno == EINVAL) return rename(from, to);
     // The file went meanwhile: the new one takes its name where nothing
@@ -171,6 +192,37 @@ int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t
     renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
   errno = EEXIST;
   return -1;
+}
+
+int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
+  // The old file comes out at the new file's name for a moment: it is held
+  // and marked as a file beside meanwhile, so that a save killed then leaves
+  // a file that a later save takes over. It is opened only through a handle
+  // that acts on nothing, and read only once known a plain file.
+  int old = -1;
+  {
+    const OwnedDescriptor found(open(to, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat seen;
+    if (found.Get() >= 0 && fstat(found.Get(), &seen) == 0 && S_ISREG(seen.st_mode) && seen.st_nlink == 1) {
+      char self[64];
+      std::snprintf(self, sizeof self, "/proc/self/fd/%d", found.Get());
+      old = open(self, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (old >= 0 && (flock(old, LOCK_EX | LOCK_NB) != 0 || fsetxattr(old, kFileBesideMark, "1", 1, 0) != 0)) {
+        close(old);
+        old = -1;
+      }
+    }
+  }
+  const int replaced = ExchangePlainFile(from, to, device, inode);
+  const int error = errno;
+  if (old >= 0) {
+    // Still named somewhere: the mark goes again.
+    struct stat after;
+    if (fstat(old, &after) == 0 && after.st_nlink > 0) fremovexattr(old, kFileBesideMark);
+    close(old);
+  }
+  errno = error;
+  return replaced;
 }
 
 }  // namespace
@@ -215,9 +267,12 @@ bool CFileBeside::HoldsItsName() const {
 bool CFileBeside::Commit(bool keepExisting) {
   if (m_descriptor < 0) return false;
   const int out = m_descriptor;
-  // Unmarked while still held, so that no other save takes it over once it
-  // is closed: by then it may have taken the file's place.
-  bool ok = fremovexattr(out, kFileBesideMark) == 0 || errno == ENODATA || errno == ENOTSUP;
+  // Held and marked until it has taken the file's place: a save killed
+  // before leaves a file beside that a later save takes over. A second
+  // descriptor holds it: closing the first reports a write the file system
+  // reports only on a close.
+  const int held = fcntl(out, F_DUPFD_CLOEXEC, 0);
+  bool ok = held >= 0;
   // What is there now decides, not what was there at Open: another writer
   // may have replaced it since.
   struct stat old;
@@ -230,8 +285,7 @@ bool CFileBeside::Commit(bool keepExisting) {
   } else {
     ok = ok && errno == ENOENT && fchmod(out, m_newFileMode & ~CurrentUmask()) == 0;
   }
-  m_descriptor = -1;
-  // A write the file system reports only when the file is closed fails here.
+  m_descriptor = held;
   if (close(out) != 0) ok = false;
   // Whatever another program put at the new file's name stays where it is.
   ok = ok && HoldsItsName();
@@ -241,6 +295,10 @@ bool CFileBeside::Commit(bool keepExisting) {
     ok = renamed == 0;
   }
   if (ok) {
+    // It holds the file's name now, which no save takes over.
+    fremovexattr(held, kFileBesideMark);
+    close(held);
+    m_descriptor = -1;
     m_written.clear();
     return true;
   }

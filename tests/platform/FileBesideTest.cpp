@@ -3,6 +3,7 @@
 // file, the new file is private to its writer until it takes its place, and
 // the file replaced keeps what it was. The cases about permissions and
 // owners run again as an unprivileged user.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -33,6 +34,50 @@
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
+
+// A save of this program killed at one moment of its way: where
+// `g_killedSaveAt` names a call, the process kills itself there (before the
+// real call, or just after it with "after "), as a save killed by another
+// program would die. Set only in a forked child.
+namespace {
+const char* g_killedSaveAt = nullptr;
+
+template <typename Call>
+Call RealCall(const char* name) {
+  return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+}
+
+void DieIfSaveKilledAt(const char* moment) {
+  if (g_killedSaveAt != nullptr && std::string(g_killedSaveAt) == moment) raise(SIGKILL);
+}
+}  // namespace
+
+extern "C" int fsetxattr(int file, const char* name, const void* value, size_t size, int flags) noexcept {
+  DieIfSaveKilledAt("fsetxattr");
+  static const auto real = RealCall<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
+  return real(file, name, value, size, flags);
+}
+
+extern "C" int fremovexattr(int file, const char* name) noexcept {
+  static const auto real = RealCall<int (*)(int, const char*)>("fremovexattr");
+  const int result = real(file, name);
+  DieIfSaveKilledAt("after fremovexattr");
+  return result;
+}
+
+extern "C" int fchmod(int file, mode_t mode) noexcept {
+  static const auto real = RealCall<int (*)(int, mode_t)>("fchmod");
+  const int result = real(file, mode);
+  DieIfSaveKilledAt("after fchmod");
+  return result;
+}
+
+extern "C" int unlink(const char* name) noexcept {
+  if (std::string(name).find(".saving") != std::string::npos) DieIfSaveKilledAt("unlink");
+  static const auto real = RealCall<int (*)(const char*)>("unlink");
+  return real(name);
+}
+
 using TestSupport::AsUnprivilegedUser;
 using TestSupport::IsRoot;
 using TestSupport::kUnprivilegedId;
@@ -349,7 +394,9 @@ TEST_F(FileBesideTest, APipePutAtTheFilesNameJustBeforeTheRenameIsNeverReplaced)
       for (ssize_t at = 0; at < got;) {
         const auto* event = reinterpret_cast<const inotify_event*>(&events[at]);
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        if (event->len > 0 && std::string(event->name).find("file.saving") == 0) seen = true;
+        // A file beside made unnamed is told of as "#" and its inode's number.
+        if (event->len > 0 && (event->name[0] == '#' || std::string(event->name).find("file.saving") == 0))
+          seen = true;
       }
       std::lock_guard<std::mutex> lock(mutex);
       if (!seen || !armed) continue;
@@ -418,6 +465,52 @@ TEST_F(FileBesideTest, AFileLeftByASaveThatDiedIsTakenOverButNeverOneALiveSaveHo
   EXPECT_EQ(ReadFile("file"), "other");
   EXPECT_TRUE(live.Commit());
   EXPECT_EQ(ReadFile("file"), "live");
+  EXPECT_EQ(LeftBeside(m_root), "");
+  EXPECT_LT(getxattr(Path("file").c_str(), Platform::kFileBesideMark, nullptr, 0), 0);
+}
+
+// A save killed at any moment leaves at most a file beside that bears the
+// mark, which a later save takes over: killed as the new file is marked,
+// just after its mark went, just after its permissions were set, or as the
+// old file it replaced is removed. After 101 such saves a save still takes
+// the file's place and nothing is left beside it.
+TEST_F(FileBesideTest, ASaveKilledAtAnyMomentLeavesOnlyAFileThatIsTakenOver) {
+  if (setxattr(m_root.c_str(), "user.q47.probe", "1", 1, 0) != 0 && errno == ENOTSUP)
+    GTEST_SKIP() << "the file system keeps no user attributes";
+  const char* const kMoments[] = {"fsetxattr", "after fremovexattr", "after fchmod", "unlink"};
+  WriteFile("file", "old");
+  for (int killed = 0; killed < 101; ++killed) {
+    const char* moment = kMoments[killed % 4];
+    SCOPED_TRACE(moment);
+    const std::string text = "version " + std::to_string(killed);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_killedSaveAt = moment;
+      Platform::CFileBeside save;
+      if (!save.Open(Path("file")) ||
+          write(save.Descriptor(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        _exit(1);
+      save.Commit();
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "save " << killed << " ended " << WEXITSTATUS(status);
+    std::string unmarked;
+    for (const auto& entry : fs::directory_iterator(m_root)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".saving") != std::string::npos &&
+          getxattr(entry.path().c_str(), Platform::kFileBesideMark, nullptr, 0) < 0)
+        unmarked += " " + name;
+    }
+    ASSERT_EQ(unmarked, "") << "after save " << killed;
+  }
+  Platform::CFileBeside save;
+  ASSERT_TRUE(save.Open(Path("file")));
+  ASSERT_EQ(write(save.Descriptor(), "last", 4), 4);
+  EXPECT_TRUE(save.Commit());
+  EXPECT_EQ(ReadFile("file"), "last");
   EXPECT_EQ(LeftBeside(m_root), "");
   EXPECT_LT(getxattr(Path("file").c_str(), Platform::kFileBesideMark, nullptr, 0), 0);
 }

@@ -17,7 +17,9 @@ int CountOpens(const std::string& folder, const std::string& part, const std::fu
   work();
   // The events of the calls `work` made are queued by the time they return.
   // Every kind is watched: the kernel merges an event into the one before it
-  // when they are alike, and two closes apart are told apart.
+  // when they are alike, and two opens apart are told apart. Opens are
+  // counted, not closes: a file is told of under the name it has at the
+  // time, and a new file may be closed only once it has the file's name.
   int opens = 0;
   std::vector<char> events(65536);
   for (;;) {
@@ -28,7 +30,10 @@ int CountOpens(const std::string& folder, const std::string& part, const std::fu
       const auto* event = reinterpret_cast<const inotify_event*>(&events[at]);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       if ((event->mask & IN_Q_OVERFLOW) != 0) ADD_FAILURE() << "the kernel dropped events";
-      if ((event->mask & IN_CLOSE) != 0 && event->len > 0 && std::string(event->name).find(part) != std::string::npos)
+      // A file made unnamed in the folder is told of as "#" and its inode's
+      // number, whatever name it is given later.
+      if ((event->mask & IN_OPEN) != 0 && event->len > 0 &&
+          (event->name[0] == '#' || std::string(event->name).find(part) != std::string::npos))
         ++opens;
     }
   }
