@@ -10,6 +10,7 @@
 #include <new>
 
 #include "core/archive/Archive.h"
+#include "core/ListenerError.h"
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
 #include "core/Singleton.h"
@@ -17,7 +18,6 @@
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/library/Newton.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
@@ -176,18 +176,6 @@ void CPhysicsEngine::DetachAllEntities() {
   s_detaching = nullptr;
 }
 
-// The log may need memory that is not there: the message box's line on the
-// standard error needs none.
-[[noreturn]] void CPhysicsEngine::EndProcess(const char* text) {
-  try {
-    GetLogManagerInstance()->Write("%s", text);
-  } catch (...) {
-  }
-  Platform::MessageBox(text, "ERROR", Platform::kMessageBoxOk);
-  std::fflush(nullptr);
-  std::_Exit(3);
-}
-
 void CPhysicsEngine::Step(unsigned int milliseconds) {
   // No time: nothing moves, and no contact ends.
   if (milliseconds == 0) return;
@@ -217,11 +205,11 @@ void CPhysicsEngine::Step(unsigned int milliseconds) {
     CEventPublisher<CPostPhysicsUpdateEvent>::Publish(CPostPhysicsUpdateEvent(), false);
     PublishQueuedEvents();
   } catch (const CQ47Error& error) {
-    EndProcess(error.what());
+    EndProgramWithError(error.what());
   } catch (const std::bad_alloc&) {
-    EndProcess(kStepOutOfMemory);
+    EndProgramWithError(kStepOutOfMemory);
   } catch (...) {
-    EndProcess("Unknown error generated from the physics processing thread");
+    EndProgramWithError("Unknown error generated from the physics processing thread");
   }
 }
 

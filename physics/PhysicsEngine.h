@@ -260,7 +260,6 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   // While the frames step: the start tried again, and one step.
   void RetryWorker();
   void StepOnFrame();
-  [[noreturn]] static void EndProcess(const char* text);
 
   CCriticalSection m_workerLock{ELockRank::kPhysicsWorker};
   // Whether the last Run event said a frame loop runs.
