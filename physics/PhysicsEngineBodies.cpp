@@ -362,7 +362,7 @@ void CPhysicsEngine::OnBodyForceAndTorque(const NewtonBody* constBody) {
   }
   if (IsSet(motion.constantOmega)) {
     const float w[3] = {motion.constantOmega.x, motion.constantOmega.y, motion.constantOmega.z};
-    NewtonBodySetOmega(body, w);
+    NewtonBodySetHeldOmega(body, w);
   }
   // A body held at a velocity is not at rest, however slow: it sleeps only
   // when the script lets go of it or freezes it.

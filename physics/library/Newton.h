@@ -280,6 +280,11 @@ void NewtonBodySetVelocity(NewtonBody* body, const float* velocity);
 // to it, and the body ends the substep with it. Only a body without mass
 // (static) stops it: the part of it that goes into such a body is dropped.
 void NewtonBodySetHeldVelocity(NewtonBody* body, const float* velocity);
+// Called from the force callback: holds the body at this turning speed
+// through the substep, whatever its torques, friction or the bodies it turns
+// against do to it, and the body ends the substep with it. Its velocity
+// stays free: what it turns against pushes it away.
+void NewtonBodySetHeldOmega(NewtonBody* body, const float* omega);
 void NewtonBodyGetVelocity(const NewtonBody* body, float* velocity);
 void NewtonBodySetOmega(NewtonBody* body, const float* omega);
 void NewtonBodyGetOmega(const NewtonBody* body, float* omega);

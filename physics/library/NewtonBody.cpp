@@ -294,6 +294,11 @@ void NewtonBodyGetVelocity(const NewtonBody* body, float* velocity) { Put(body->
 void NewtonBodySetOmega(NewtonBody* body, const float* omega) {
   if (body->IsDynamic() && Finite3(omega)) body->rigid->setAngularVelocity(Vec(omega));
 }
+void NewtonBodySetHeldOmega(NewtonBody* body, const float* omega) {
+  if (!body->IsDynamic() || !Finite3(omega)) return;
+  body->heldOmega = Vec(omega);
+  body->holdsOmega = true;
+}
 void NewtonBodyGetOmega(const NewtonBody* body, float* omega) { Put(body->rigid->getAngularVelocity(), omega); }
 void NewtonBodyGetForce(const NewtonBody* body, float* force) { Put(body->lastForce, force); }
 void NewtonBodyGetTorque(const NewtonBody* body, float* torque) { Put(body->lastTorque, torque); }

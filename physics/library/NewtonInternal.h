@@ -104,6 +104,13 @@ struct NewtonBody {
   // The velocity the force callback held the body at in the current substep.
   bool holdsVelocity = false;
   btVector3 heldVelocity{0, 0, 0};
+  // The turning speed it held the body at likewise, the body's turn before
+  // the solver, which keeps it, and whether it bears on a body nothing in
+  // the solver moves.
+  bool holdsOmega = false;
+  btVector3 heldOmega{0, 0, 0};
+  btMatrix3x3 heldBasis;
+  bool bearsOnImmovable = false;
   // While the solver runs with it weighed as a held body: its own inverse
   // inertia.
   bool weighed = false;
@@ -264,14 +271,16 @@ struct NewtonWorld {
   // in that substep only.
   std::vector<NewtonSweepHit> sweepHits;
   uint64_t sweepSubstep = 0;
-  // Bodies held at a velocity in the current substep.
+  // Bodies held at a velocity or a turning speed in the current substep.
   size_t heldCount = 0;
 
   const NewtonMaterialPair& FindPair(int group0, int group1) const;
   void ProcessContacts();
   // Around the solver: the bodies held at a velocity weigh as if nothing
-  // could slow or turn them, and afterwards weigh what they did and take
-  // their velocity back, less what goes into a static body they touch.
+  // could slow or turn them, those held at a turning speed as if nothing
+  // could turn them, and afterwards they weigh what they did and take back
+  // what they are held at, a velocity less what goes into a static body
+  // they touch.
   void WeighHeldBodies();
   void KeepHeldVelocities(float step);
   // Sweeps a fast body's inner sphere towards `to` and finds the first body

@@ -361,37 +361,76 @@ namespace {
 // that neither side can answer.)
 const btScalar kHeldWeight = 1e6f;
 
+// What nothing in the solver moves: a static body, and one held at a
+// velocity.
+bool Immovable(const NewtonBody* body) { return !body->IsDynamic() || (body->holdsVelocity && body->IsSimulated()); }
+
 }  // namespace
 
+// A body held at a turning speed weighs in the solver as one that nothing
+// turns, so that a joint or a contact turns it no more than the held speed
+// does: an arm hinged to a held hub goes round with it, a paddle sweeps a
+// crate aside. Where it bears on something nothing moves (a floor), it keeps
+// its own inertia: unturnable against the unmovable, it could be borne on
+// any of its points, and the friction of the points that bore most pushed it
+// away (a box spinning on a floor wandered 1.3 in a second and a half). Its
+// turn is undone after the solver either way (KeepHeldVelocities).
 void NewtonWorld::WeighHeldBodies() {
   if (heldCount == 0) return;
   const NewtonWalkHold walk(awakeWalks);
+  for (NewtonBody* body : awake)
+    if (body) body->bearsOnImmovable = false;
+  const int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    NewtonBody* body0 = BodyOf(manifold->getBody0());
+    NewtonBody* body1 = BodyOf(manifold->getBody1());
+    if (!body0 || !body1) continue;
+    if (body0->holdsOmega && Immovable(body1)) body0->bearsOnImmovable = true;
+    if (body1->holdsOmega && Immovable(body0)) body1->bearsOnImmovable = true;
+  }
   for (NewtonBody* body : awake) {
-    if (!body || !body->holdsVelocity || !body->IsSimulated()) continue;
+    if (!body || !(body->holdsVelocity || body->holdsOmega) || !body->IsSimulated()) continue;
+    if (body->holdsOmega) body->heldBasis = body->rigid->getWorldTransform().getBasis();
+    if (!body->holdsVelocity && body->bearsOnImmovable) continue;
     body->heldInvInertia = body->rigid->getInvInertiaDiagLocal();
-    body->rigid->setMassProps(body->mass * kHeldWeight, btVector3(0, 0, 0));
+    if (body->holdsVelocity)
+      body->rigid->setMassProps(body->mass * kHeldWeight, btVector3(0, 0, 0));
+    else
+      body->rigid->setInvInertiaDiagLocal(btVector3(0, 0, 0));
     body->rigid->updateInertiaTensor();
     body->weighed = true;
   }
 }
 
 // The solver had a held body push what it met, and a static body stop it;
-// friction slowed it, and it goes on at the velocity it is held at. Of that,
-// only what a static body's point stops is dropped, as the solver drops it:
-// the approach the point's gap leaves room for in the substep stays. Points
-// are taken a few times over, so that a floor and a wall both hold. What the
-// solver kept of those points' pushes for the next substep was worked out
-// for the held body's weight: it goes, lest the body, let go, take it.
+// friction slowed it, and it goes on at the velocity it is held at, and
+// turns at the turning speed it is held at, whatever turned it. Of the
+// velocity, only what a static body's point stops is dropped, as the solver
+// drops it: the approach the point's gap leaves room for in the substep
+// stays. Points are taken a few times over, so that a floor and a wall both
+// hold. What the solver kept of those points' pushes for the next substep
+// was worked out for the held body's weight: it goes, lest the body, let go,
+// take it.
 void NewtonWorld::KeepHeldVelocities(float step) {
   if (heldCount == 0) return;
   const NewtonWalkHold walk(awakeWalks);
   for (NewtonBody* body : awake) {
-    if (!body || !body->weighed) continue;
+    if (!body) continue;
+    // Whatever turned a body held at a turning speed, the turn that undid
+    // overlaps included, is undone: it turns through the substep at the
+    // speed it is held at, and what it overlaps pushes it away.
+    if (body->holdsOmega && body->IsSimulated()) {
+      body->rigid->getWorldTransform().setBasis(body->heldBasis);
+      body->rigid->setAngularVelocity(body->heldOmega);
+    }
+    if (!body->weighed) continue;
     body->weighed = false;
-    body->rigid->setMassProps(body->mass, btVector3(0, 0, 0));
+    if (body->holdsVelocity) body->rigid->setMassProps(body->mass, btVector3(0, 0, 0));
     body->rigid->setInvInertiaDiagLocal(body->heldInvInertia);
     body->rigid->updateInertiaTensor();
-    body->rigid->setLinearVelocity(body->heldVelocity);
+    if (body->holdsVelocity) body->rigid->setLinearVelocity(body->heldVelocity);
   }
   const int count = dispatcher.getNumManifolds();
   for (int pass = 0; pass < 3; ++pass) {
@@ -577,15 +616,19 @@ void ApplyForces(NewtonWorld* world, float step) {
     if (!body || !body->IsSimulated()) continue;
     body->force.setZero();
     body->torque.setZero();
-    body->holdsVelocity = false;
+    body->holdsVelocity = body->holdsOmega = false;
     if (body->forceCallback) body->forceCallback(body);
     btRigidBody* rigid = body->rigid.get();
     rigid->clearForces();
     if (body->holdsVelocity) {
       body->heldVelocity = Limited(body->heldVelocity, kMaxBodySpeed);
       rigid->setLinearVelocity(body->heldVelocity);
-      ++world->heldCount;
     }
+    if (body->holdsOmega) {
+      body->heldOmega = Limited(body->heldOmega, kMaxBodySpeed);
+      rigid->setAngularVelocity(body->heldOmega);
+    }
+    if (body->holdsVelocity || body->holdsOmega) ++world->heldCount;
     rigid->setLinearVelocity(Limited(rigid->getLinearVelocity(), kMaxBodySpeed));
     rigid->setAngularVelocity(Limited(rigid->getAngularVelocity(), kMaxBodySpeed));
     const btScalar perForce = rigid->getInvMass() * step;
@@ -593,7 +636,8 @@ void ApplyForces(NewtonWorld* world, float step) {
     // would fall through each substep by that substep's gravity.
     if (!body->holdsVelocity && Finite(body->force))
       rigid->applyCentralForce(perForce > 0 ? Limited(body->force, kMaxBodySpeed / perForce) : body->force);
-    if (Finite(body->torque)) {
+    // Nor does a torque change a held turning speed.
+    if (!body->holdsOmega && Finite(body->torque)) {
       const btScalar largest = LargestComponent(body->torque);
       const btVector3 shape = largest > 1 ? body->torque / largest : body->torque;
       const btScalar perShape = (rigid->getInvInertiaTensorWorld() * shape * step).length();
