@@ -38,7 +38,7 @@ inline bool FrameFromPin(const CVector3f& pin, CMatrix4f& frame) {
 
 // The frame of a pivot and pin in world space: given in the frame of the
 // parent's matrix where there is one, else in the world's. False as
-// FrameFromPin.
+// FrameFromPin, and for a pivot that lies at no finite point.
 inline bool PivotFrame(const CVector3f& pivot, const CVector3f& pin, const CMatrix4f* parent, CMatrix4f& frame) {
   if (!FrameFromPin(pin, frame)) return false;
   if (parent) {
@@ -47,7 +47,7 @@ inline bool PivotFrame(const CVector3f& pivot, const CVector3f& pin, const CMatr
   } else {
     frame.SetOrigin(pivot);
   }
-  return true;
+  return IsFinite(frame.Row(3));
 }
 
 // How far a frame of `front0` and `up0` is turned about that front from

@@ -6,6 +6,7 @@
 
 #include "core/Q47Error.h"
 #include "physics/CustomJoints.h"
+#include "physics/JointMath.h"
 #include "physics/PhysicalEntity.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/library/Newton.h"
@@ -25,63 +26,88 @@ bool CPhysicsEngine::CanJoin(CPhysicalEntity* child, CPhysicalEntity* parent) {
   return !parent || parent->GetBody();
 }
 
+namespace {
+
+// A pivot is a point of finite coordinates.
+bool IsJointPivot(const CVector3f& pivot) { return IsFinite(pivot); }
+
+// A pin or pulley axis is a direction: finite, of a length that a float
+// measures (neither 0 0 0 nor 1e-30 0 0 nor 1e30 0 0, whose square is 0 or
+// infinite). A joint along anything else has no frame and holds nothing.
+bool IsJointPin(const CVector3f& pin) {
+  CMatrix4f unused;
+  return JointMath::FrameFromPin(pin, unused);
+}
+
+}  // namespace
+
 // A joint that cannot act is not made: it would answer true and then hold
-// nothing, not even its settings.
-#define Q47_CREATE_JOINT(make)                                  \
-  CScopedLock lock(GetPhysicsLock());                           \
-  if (!CanJoin(child, parent)) return false;                    \
-  DestroyJoint(id);                                             \
-  std::unique_ptr<CJoint> joint(make);                          \
-  if (!joint->GetLibraryJoint()) return false;                  \
+// nothing, not even its settings. `valid` tells whether its pivot and pins
+// are a point and directions; a joint refused so leaves a joint of its id as
+// it was.
+#define Q47_CREATE_JOINT(valid, make)                                  \
+  CScopedLock lock(GetPhysicsLock());                                  \
+  if (!(valid) || !CanJoin(child, parent)) return false;               \
+  DestroyJoint(id);                                                    \
+  std::unique_ptr<CJoint> joint(make);                                 \
+  if (!joint->GetLibraryJoint() || !joint->HasFrames()) return false; \
   return StoreJoint(id, std::move(joint));
 
 bool CPhysicsEngine::CreateJointHinge(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
                                       CPhysicalEntity* child, CPhysicalEntity* parent) {
-  Q47_CREATE_JOINT(new CustomHinge(id, pivot, pin, child, parent, false, -90, 90))
+  Q47_CREATE_JOINT(IsJointPivot(pivot) && IsJointPin(pin),
+                   new CustomHinge(id, pivot, pin, child, parent, false, -90, 90))
 }
 bool CPhysicsEngine::CreateJointHingeLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
                                              CPhysicalEntity* child, CPhysicalEntity* parent, float minimum,
                                              float maximum) {
-  Q47_CREATE_JOINT(new CustomHinge(id, pivot, pin, child, parent, true, minimum, maximum))
+  Q47_CREATE_JOINT(IsJointPivot(pivot) && IsJointPin(pin),
+                   new CustomHinge(id, pivot, pin, child, parent, true, minimum, maximum))
 }
 bool CPhysicsEngine::CreateJointCorkscrew(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
                                           CPhysicalEntity* child, CPhysicalEntity* parent) {
-  Q47_CREATE_JOINT(new CustomCorkScrew(id, pivot, pin, child, parent, false, -1, -1))
+  Q47_CREATE_JOINT(IsJointPivot(pivot) && IsJointPin(pin),
+                   new CustomCorkScrew(id, pivot, pin, child, parent, false, -1, -1))
 }
 bool CPhysicsEngine::CreateJointCorkscrewLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
                                                  CPhysicalEntity* child, CPhysicalEntity* parent, float minimum,
                                                  float maximum) {
-  Q47_CREATE_JOINT(new CustomCorkScrew(id, pivot, pin, child, parent, true, minimum, maximum))
+  Q47_CREATE_JOINT(IsJointPivot(pivot) && IsJointPin(pin),
+                   new CustomCorkScrew(id, pivot, pin, child, parent, true, minimum, maximum))
 }
 bool CPhysicsEngine::CreateJointSlider(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
                                        CPhysicalEntity* child, CPhysicalEntity* parent) {
-  Q47_CREATE_JOINT(new CustomSlider(id, pivot, pin, child, parent, false, -1, 1))
+  Q47_CREATE_JOINT(IsJointPivot(pivot) && IsJointPin(pin),
+                   new CustomSlider(id, pivot, pin, child, parent, false, -1, 1))
 }
 bool CPhysicsEngine::CreateJointSliderLimited(const std::string& id, const CVector3f& pivot, const CVector3f& pin,
                                               CPhysicalEntity* child, CPhysicalEntity* parent, float minimum,
                                               float maximum) {
-  Q47_CREATE_JOINT(new CustomSlider(id, pivot, pin, child, parent, true, minimum, maximum))
+  Q47_CREATE_JOINT(IsJointPivot(pivot) && IsJointPin(pin),
+                   new CustomSlider(id, pivot, pin, child, parent, true, minimum, maximum))
 }
 bool CPhysicsEngine::CreateJointBallAndSocket(const std::string& id, const CVector3f& pivot, CPhysicalEntity* child,
                                               CPhysicalEntity* parent) {
-  Q47_CREATE_JOINT(new CBallAndSocketJoint(id, pivot, child, parent, false, 0, CVector3f()))
+  Q47_CREATE_JOINT(IsJointPivot(pivot), new CBallAndSocketJoint(id, pivot, child, parent, false, 0, CVector3f()))
 }
 bool CPhysicsEngine::CreateJointBallAndSocketLimited(const std::string& id, const CVector3f& pivot,
                                                      CPhysicalEntity* child, CPhysicalEntity* parent, float coneAngle,
                                                      const CVector3f& direction) {
-  Q47_CREATE_JOINT(new CBallAndSocketJoint(id, pivot, child, parent, true, coneAngle, direction))
+  Q47_CREATE_JOINT(IsJointPivot(pivot), new CBallAndSocketJoint(id, pivot, child, parent, true, coneAngle, direction))
 }
 bool CPhysicsEngine::CreateJointUpVector(const std::string& id, const CVector3f& pin, CPhysicalEntity* child) {
   CPhysicalEntity* const parent = nullptr;
-  Q47_CREATE_JOINT(new CUpVectorJoint(id, pin, child))
+  Q47_CREATE_JOINT(IsJointPin(pin), new CUpVectorJoint(id, pin, child))
 }
 bool CPhysicsEngine::CreateJointPulley(const std::string& id, const CVector3f& childPin, const CVector3f& parentPin,
                                        CPhysicalEntity* child, CPhysicalEntity* parent, float ratio) {
-  Q47_CREATE_JOINT(new CPulleyJoint(id, ratio, childPin, parentPin, child, parent))
+  Q47_CREATE_JOINT(IsJointPin(childPin) && IsJointPin(parentPin),
+                   new CPulleyJoint(id, ratio, childPin, parentPin, child, parent))
 }
 bool CPhysicsEngine::CreateJointGear(const std::string& id, const CVector3f& childPin, const CVector3f& parentPin,
                                      CPhysicalEntity* child, CPhysicalEntity* parent, float ratio) {
-  Q47_CREATE_JOINT(new CGearJoint(id, ratio, childPin, parentPin, child, parent))
+  Q47_CREATE_JOINT(IsJointPin(childPin) && IsJointPin(parentPin),
+                   new CGearJoint(id, ratio, childPin, parentPin, child, parent))
 }
 #undef Q47_CREATE_JOINT
 

@@ -68,6 +68,8 @@ class CPhysicsEngine::CJoint : public CSerializable {
   const std::string& GetChildId() const { return m_childId; }
   const std::string& GetParentId() const { return m_parentId; }
   NewtonJoint* GetLibraryJoint() const { return m_joint; }
+  // Whether the joint has the frames its rows are worked out from.
+  bool HasFrames() const { return m_framesValid; }
 
  protected:
   static CVector3f Vec(const CVectorValue& v) { return CVector3f(v.x, v.y, v.z); }

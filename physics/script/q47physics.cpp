@@ -462,43 +462,47 @@ float q47physics::getJointForce(const char* id, int dof) {
 
 bool q47physics::createJointHinge(const char* id, const char* parentId, const char* childId, const char* pivot,
                                   const char* pin) {
-  Q47_CREATE_JOINT(CreateJointHinge(id, Vector(pivot), Vector(pin), child, parent))
+  Q47_CREATE_JOINT(CreateJointHinge(id, SettingVector(pivot), SettingVector(pin), child, parent))
 }
 bool q47physics::createJointHingeLimited(const char* id, const char* parentId, const char* childId, const char* pivot,
                                          const char* pin, float minimum, float maximum) {
-  Q47_CREATE_JOINT(CreateJointHingeLimited(id, Vector(pivot), Vector(pin), child, parent, minimum, maximum))
+  Q47_CREATE_JOINT(CreateJointHingeLimited(id, SettingVector(pivot), SettingVector(pin),
+                                           child, parent, minimum, maximum))
 }
 bool q47physics::createJointCorkscrew(const char* id, const char* parentId, const char* childId, const char* pivot,
                                       const char* pin) {
-  Q47_CREATE_JOINT(CreateJointCorkscrew(id, Vector(pivot), Vector(pin), child, parent))
+  Q47_CREATE_JOINT(CreateJointCorkscrew(id, SettingVector(pivot), SettingVector(pin), child, parent))
 }
 bool q47physics::createJointCorkscrewLimited(const char* id, const char* parentId, const char* childId,
                                              const char* pivot, const char* pin, float minimum, float maximum) {
-  Q47_CREATE_JOINT(CreateJointCorkscrewLimited(id, Vector(pivot), Vector(pin), child, parent, minimum, maximum))
+  Q47_CREATE_JOINT(CreateJointCorkscrewLimited(id, SettingVector(pivot), SettingVector(pin),
+                                               child, parent, minimum, maximum))
 }
 bool q47physics::createJointSlider(const char* id, const char* parentId, const char* childId, const char* pivot,
                                    const char* pin) {
-  Q47_CREATE_JOINT(CreateJointSlider(id, Vector(pivot), Vector(pin), child, parent))
+  Q47_CREATE_JOINT(CreateJointSlider(id, SettingVector(pivot), SettingVector(pin), child, parent))
 }
 bool q47physics::createJointSliderLimited(const char* id, const char* parentId, const char* childId, const char* pivot,
                                           const char* pin, float minimum, float maximum) {
-  Q47_CREATE_JOINT(CreateJointSliderLimited(id, Vector(pivot), Vector(pin), child, parent, minimum, maximum))
+  Q47_CREATE_JOINT(CreateJointSliderLimited(id, SettingVector(pivot), SettingVector(pin),
+                                            child, parent, minimum, maximum))
 }
 bool q47physics::createJointBallAndSocket(const char* id, const char* parentId, const char* childId,
                                           const char* pivot) {
-  Q47_CREATE_JOINT(CreateJointBallAndSocket(id, Vector(pivot), child, parent))
+  Q47_CREATE_JOINT(CreateJointBallAndSocket(id, SettingVector(pivot), child, parent))
 }
 bool q47physics::createJointBallAndSocketLimited(const char* id, const char* parentId, const char* childId,
                                                  const char* pivot, float coneAngle, const char* direction) {
-  Q47_CREATE_JOINT(CreateJointBallAndSocketLimited(id, Vector(pivot), child, parent, coneAngle, Vector(direction)))
+  Q47_CREATE_JOINT(
+      CreateJointBallAndSocketLimited(id, SettingVector(pivot), child, parent, coneAngle, Vector(direction)))
 }
 bool q47physics::createJointPulley(const char* id, const char* parentId, const char* childId, const char* parentPin,
                                    const char* childPin, float ratio) {
-  Q47_CREATE_JOINT(CreateJointPulley(id, Vector(childPin), Vector(parentPin), child, parent, ratio))
+  Q47_CREATE_JOINT(CreateJointPulley(id, SettingVector(childPin), SettingVector(parentPin), child, parent, ratio))
 }
 bool q47physics::createJointGear(const char* id, const char* parentId, const char* childId, const char* parentPin,
                                  const char* childPin, float ratio) {
-  Q47_CREATE_JOINT(CreateJointGear(id, Vector(childPin), Vector(parentPin), child, parent, ratio))
+  Q47_CREATE_JOINT(CreateJointGear(id, SettingVector(childPin), SettingVector(parentPin), child, parent, ratio))
 }
 #undef Q47_CREATE_JOINT
 
@@ -506,7 +510,7 @@ bool q47physics::createJointUpVector(const char* id, const char* entityId, const
   CScopedLock world(GetWorldLock());
   CPhysicalEntity *child, *parent;
   if (!FindPair(entityId, nullptr, child, parent)) return false;
-  return GetPhysicsEngineInstance()->CreateJointUpVector(id, Vector(pin), child);
+  return GetPhysicsEngineInstance()->CreateJointUpVector(id, SettingVector(pin), child);
 }
 
 bool q47physics::setJointMotor(const char* id, float acceleration, float damping) {
@@ -632,9 +636,13 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
 #define Q47_PHYSICS_JOINT_ID "id: the joint's id, chosen by the script (a joint of that id is replaced)"
 #define Q47_PHYSICS_JOINT_FRAME                                                                               \
   "in world coordinates for a joint to the world, else in the parent's own frame (its position and rotation)"
+#define Q47_PHYSICS_POINT_DIRECTION                                                                             \
+  "the pivot is no point (a component that is not a finite number, or a word in a component's place) or a pin no " \
+  "direction (the same, or one of no length or of a length a float cannot measure: 0 0 0, 1e-30 0 0, 1e30 0 0)"
 #define Q47_PHYSICS_JOINT_MADE                                                                                     \
   "true when the joint is made; false, nothing changing, when it cannot act: childId names no entity, the child or " \
-  "a parent named has no body (not added, or no physics world), or the child is its own parent"
+  "a parent named has no body (not added, or no physics world), the child is its own parent, or "                  \
+  Q47_PHYSICS_POINT_DIRECTION
 #define Q47_PHYSICS_JOINT_ENDS                                                                                         \
   "parentId: the parent entity, or an id that names none (\"\" for instance) for the world; childId: the entity that " \
   "moves"
@@ -868,7 +876,11 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"setEntityConstantOmega", &q47physics::setEntityConstantOmega,
        "id: an entity's id; v: \"x y z\" in radians per second about the x, y and z axes | | Sets the turning speed "
        "the body is held at and wakes it: while not zero, it replaces the body's turning speed at every step, and "
-       "the body does not fall asleep by itself (deactivateEntity still freezes it); " Q47_PHYSICS_NOT_A_NUMBER "."},
+       "the body does not fall asleep by itself (deactivateEntity still freezes it). The body turns at exactly that "
+       "speed through each step and ends it with that speed, whatever its torques, friction or the bodies it meets "
+       "would do; its velocity stays its own, so that what it turns against pushes it away as it would any body of "
+       "its mass, and a body spinning on a floor stays where it spins. \"0 0 0\" lets the body go with the turning "
+       "speed it has, and stopEntityMotion stops it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityBuoyancyParams", &q47physics::setEntityBuoyancyParams,
        "id: an entity's id; v: \"density linear angular\": the density of a fluid that wholly submerges the body and "
        "its linear and angular viscosities (per second); 0 0 0 for none | | Sets the buoyancy and wakes the body: "
@@ -984,7 +996,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"createJointUpVector", &q47physics::createJointUpVector,
        Q47_PHYSICS_JOINT_ID "; entityId: the entity to keep upright; pin: a direction in world coordinates, \"x y "
        "z\" | true when the joint is made; false, nothing changing, when entityId names no entity or one without a "
-       "body | Keeps the entity's axis that points along the "
+       "body, or " Q47_PHYSICS_POINT_DIRECTION " | Keeps the entity's axis that points along the "
        "pin now pointing along it, leaving the entity free to move and to turn about it."},
       {"createJointPulley", &q47physics::createJointPulley,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; parentPin: the parent's axis, \"x y z\", "
@@ -1084,6 +1096,7 @@ void RegisterPhysicsModule(CScriptManager* manager) {
 #undef Q47_PHYSICS_JOINT_ID
 #undef Q47_PHYSICS_JOINT_FRAME
 #undef Q47_PHYSICS_JOINT_MADE
+#undef Q47_PHYSICS_POINT_DIRECTION
 #undef Q47_PHYSICS_JOINT_ENDS
 #undef Q47_PHYSICS_JOINT_PIVOT_PIN
 #undef Q47_PHYSICS_JOINT_SLIDE_LIMITS

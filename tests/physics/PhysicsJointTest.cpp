@@ -263,21 +263,20 @@ TEST_F(JointTest, JointMapReplacesDropsAndRebuildsWithBodies) {
   EXPECT_EQ(engine->GetJoint("j")->GetType(), 3);
   EXPECT_EQ(engine->GetWorld()->joints.size(), 1u);
   // A joint that cannot act is not made, and the joint of its id stays: a
-  // child that is its own parent, a child or a parent without a body.
+  // child that is its own parent, a child or a parent without a body, a pin
+  // of no length.
   CTestEntity bodiless("none");
   struct Refused {
     CPhysicalEntity *child, *parent;
+    CVector3f pin;
   };
-  for (const Refused& r : {Refused{&a, &a}, Refused{&bodiless, nullptr}, Refused{&b, &bodiless}})
-    EXPECT_FALSE(engine->CreateJointHinge("j", CVector3f(), CVector3f(0, 0, 1), r.child, r.parent));
+  for (const Refused& r : {Refused{&a, &a, CVector3f(0, 0, 1)}, Refused{&bodiless, nullptr, CVector3f(0, 0, 1)},
+                           Refused{&b, &bodiless, CVector3f(0, 0, 1)}, Refused{&b, nullptr, CVector3f(0, 0, 0)}})
+    EXPECT_FALSE(engine->CreateJointHinge("j", CVector3f(), r.pin, r.child, r.parent));
   EXPECT_FALSE(engine->CreateJointUpVector("none", CVector3f(0, 1, 0), &bodiless));
   EXPECT_EQ(engine->GetJoint("j")->GetType(), 3);
   EXPECT_FALSE(engine->JointExists("none"));
   EXPECT_EQ(engine->GetWorld()->joints.size(), 1u);
-  // A zero pin gives a joint that submits nothing.
-  ASSERT_TRUE(engine->CreateJointHinge("zero", CVector3f(), CVector3f(0, 0, 0), &b, nullptr));
-  Steps(2);
-  EXPECT_EQ(engine->GetJointForce(engine->GetJoint("zero"), 0), 0.0f);
   // Rebuilding a body keeps its joints, now on the new body.
   a.RecreateBody();
   ASSERT_TRUE(engine->JointExists("j"));
@@ -285,9 +284,7 @@ TEST_F(JointTest, JointMapReplacesDropsAndRebuildsWithBodies) {
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(rebuilt->child, a.GetBody());
   EXPECT_EQ(rebuilt->parent, b.GetBody());
-  EXPECT_EQ(engine->GetWorld()->joints.size(), 2u);
-  EXPECT_TRUE(engine->DestroyJoint("zero"));
-  EXPECT_FALSE(engine->DestroyJoint("zero"));
+  EXPECT_EQ(engine->GetWorld()->joints.size(), 1u);
   // A body rebuilt as none (a mass below the minimum) takes its joints along.
   b.SetMass(-1.0f);
   b.RecreateBody();
