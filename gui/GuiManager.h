@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,9 @@ class CGuiManager : public CEventListener<CKeyEvent>,
   void FocusHeld(irr::gui::IGUIElement* element, bool showTooltip, irr::gui::IGUIElement* tooltipElement,
                  bool publish);
   bool IsAncestorOrSelf(irr::gui::IGUIElement* ancestor, irr::gui::IGUIElement* element);
+  // Under the lock: takes the focus from the focused control where it is the
+  // element or inside it, answering the id of a loss the caller publishes.
+  std::optional<int32_t> TakeFocusFrom(irr::gui::IGUIElement* element);
   // Removes the element's children; its own parts too when `parts` is set.
   // Whether one was removed.
   bool RemoveChildElements(irr::gui::IGUIElement* element, bool parts);

@@ -175,8 +175,11 @@ mode_t CurrentUmask() {
 // there meanwhile, as a rename would replace it) is removed; anything else
 // (a pipe or a link another program put there after it was looked at) is
 // given its name back, unless another save's file has taken the place since.
-// A file system that cannot exchange names renames. 0, or -1 with errno set.
-int ExchangePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
+// A file system that cannot exchange names renames. The new file (open as
+// `made`) loses its mark once it holds the file's name, before the old file
+// goes: a save killed as the old file is removed leaves the mark on the old
+// file only, which the next save takes over. 0, or -1 with errno set.
+int ExchangePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode, int made) {
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
     if (errno == EINVAL) return rename(from, to);
     // The file went meanwhile: the new one takes its name where nothing
@@ -185,6 +188,7 @@ int ExchangePlainFile(const char* from, const char* to, uint64_t device, uint64_
   }
   struct stat out, in;
   if (lstat(from, &out) == 0 && S_ISREG(out.st_mode)) {
+    fremovexattr(made, kFileBesideMark);
     unlink(from);  // the old file's name here; other names keep it
     return 0;
   }
@@ -194,7 +198,7 @@ int ExchangePlainFile(const char* from, const char* to, uint64_t device, uint64_
   return -1;
 }
 
-int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
+int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode, int made) {
   // The old file comes out at the new file's name for a moment: it is held
   // and marked as a file beside meanwhile, so that a save killed then leaves
   // a file that a later save takes over. It is opened only through a handle
@@ -213,7 +217,7 @@ int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t
       }
     }
   }
-  const int replaced = ExchangePlainFile(from, to, device, inode);
+  const int replaced = ExchangePlainFile(from, to, device, inode, made);
   const int error = errno;
   if (old >= 0) {
     // Still named somewhere: the mark goes again.
@@ -290,7 +294,7 @@ bool CFileBeside::Commit(bool keepExisting) {
   // Whatever another program put at the new file's name stays where it is.
   ok = ok && HoldsItsName();
   if (ok) {
-    const int renamed = exists ? ReplacePlainFile(m_written.c_str(), m_target.c_str(), m_device, m_inode)
+    const int renamed = exists ? ReplacePlainFile(m_written.c_str(), m_target.c_str(), m_device, m_inode, held)
                                : RenameWithoutReplacing(m_written.c_str(), m_target.c_str());
     ok = renamed == 0;
   }

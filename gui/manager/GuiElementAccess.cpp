@@ -167,21 +167,7 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
     // id follows its controlDestroyed. Its focus goes before that (the focus
     // lost is published once the lock is let go).
     if (m_host != nullptr) m_host->DropQueuedGuiEvents(id);
-    // The engine's removeFocus clears whatever has the focus, but tells only
-    // the element it names: the focused control itself loses it, whether it
-    // is this element or one inside it, and a focus elsewhere stays. A modal
-    // screen refuses (and swallows) a loss that leaves it; what is removed
-    // keeps nothing, so the focus is then cleared unasked (a removeFocus
-    // naming no element does that) and its loss published here.
-    IGUIElement* focus = m_environment->getFocus();
-    if (focus != nullptr && IsAncestorOrSelf(element, focus)) {
-      m_environment->removeFocus(focus);
-      focus = m_environment->getFocus();
-      if (focus != nullptr && IsAncestorOrSelf(element, focus)) {
-        refusedLoss = ControlOf(focus)->getID();
-        m_environment->removeFocus(nullptr);
-      }
-    }
+    refusedLoss = TakeFocusFrom(element);
   }
   struct Release {
     CGuiManager* manager;
@@ -211,15 +197,44 @@ void CGuiManager::RemoveElement(IGUIElement* element) {
 
 bool CGuiManager::RemoveChildren(IGUIElement* element) { return RemoveChildElements(element, false); }
 
+// The engine's removeFocus clears whatever has the focus, but tells only the
+// element it names: the focused control itself loses it, whether it is
+// `element` or one inside it, and a focus elsewhere stays. A modal screen
+// refuses (and swallows) a loss that leaves it; what is removed keeps
+// nothing, so the focus is then cleared unasked (a removeFocus naming no
+// element does that), and the id whose loss the caller publishes answered.
+std::optional<int32_t> CGuiManager::TakeFocusFrom(IGUIElement* element) {
+  IGUIElement* focus = m_environment->getFocus();
+  if (focus == nullptr || !IsAncestorOrSelf(element, focus)) return std::nullopt;
+  // A menu takes itself out as it loses the focus, so that the removal
+  // would find it gone and publish nothing for it: it goes with the rest.
+  if (focus->getType() == EGUIET_CONTEXT_MENU || focus->getType() == EGUIET_MENU)
+    static_cast<IGUIContextMenu*>(focus)->setCloseHandling(ECMC_IGNORE);
+  m_environment->removeFocus(focus);
+  focus = m_environment->getFocus();
+  if (focus == nullptr || !IsAncestorOrSelf(element, focus)) return std::nullopt;
+  const int32_t id = ControlOf(focus)->getID();
+  m_environment->removeFocus(nullptr);
+  return id;
+}
+
 bool CGuiManager::RemoveChildElements(IGUIElement* element, bool parts) {
   if (element == nullptr) return false;
   std::vector<IGUIElement*> children;
+  std::optional<int32_t> refusedLoss;
   {
     CScopedLock lock(GuiLock());
     // A held snapshot: controlDestroyed listeners may remove siblings.
     children = ChildrenOf(element);
     for (IGUIElement* child : children) child->grab();
+    // The focus inside a child that goes is lost before the first control
+    // destroyed of the removal, not as that child's turn comes.
+    for (IGUIElement* child : children)
+      if (m_environment != nullptr && child != m_tooltipWindow && (parts || !child->isSubElement()) &&
+          !refusedLoss && m_environment->getFocus() != nullptr)
+        refusedLoss = TakeFocusFrom(child);
   }
+  if (refusedLoss) PublishGui(*refusedLoss, 0);
   bool removed = false;
   for (IGUIElement* child : children) {
     bool remove;

@@ -473,7 +473,9 @@ TEST_F(FileBesideTest, AFileLeftByASaveThatDiedIsTakenOverButNeverOneALiveSaveHo
 // mark, which a later save takes over: killed as the new file is marked,
 // just after its mark went, just after its permissions were set, or as the
 // old file it replaced is removed. After 101 such saves a save still takes
-// the file's place and nothing is left beside it.
+// the file's place and nothing is left beside it, and the file never bears
+// the mark (killed as the old file was removed, it did, where random kills
+// of saves in a loop left it on the file a third of the time).
 TEST_F(FileBesideTest, ASaveKilledAtAnyMomentLeavesOnlyAFileThatIsTakenOver) {
   if (setxattr(m_root.c_str(), "user.q47.probe", "1", 1, 0) != 0 && errno == ENOTSUP)
     GTEST_SKIP() << "the file system keeps no user attributes";
@@ -505,6 +507,9 @@ TEST_F(FileBesideTest, ASaveKilledAtAnyMomentLeavesOnlyAFileThatIsTakenOver) {
         unmarked += " " + name;
     }
     ASSERT_EQ(unmarked, "") << "after save " << killed;
+    // The file itself never keeps the mark: the new file drops it as it
+    // takes the file's place, before the old file goes.
+    ASSERT_LT(getxattr(Path("file").c_str(), Platform::kFileBesideMark, nullptr, 0), 0) << "after save " << killed;
   }
   Platform::CFileBeside save;
   ASSERT_TRUE(save.Open(Path("file")));
