@@ -16,6 +16,22 @@ CWaypoint& WaypointOf(const std::string& id) {
   return *waypoint;
 }
 
+float CostTo(CWaypoint& from, const std::string& to) {
+  for (const CWaypointConnection& connection : from.GetConnections())
+    if (connection.m_destination == to) return connection.m_cost > 0.0f ? connection.m_cost : 0.0f;
+  return 1.0f;
+}
+
+// A destination gone is the map's lookup error before anything is listed.
+bool ListSuccessors(CWaypoint& from, std::deque<std::string>& successors) {
+  CWorldMap<CWaypoint>& waypoints = GetWorldManagerInstance()->GetWaypoints();
+  for (const CWaypointConnection& connection : from.GetConnections()) {
+    if (!waypoints.Exists(connection.m_destination)) throw CUnitNotFoundError(CUnitNotFoundError::kGetUnit);
+    successors.push_back(connection.m_destination);
+  }
+  return !successors.empty();
+}
+
 }  // namespace
 
 CWaypointNavigator::CWaypointNavigator() { Reset(); }
@@ -36,6 +52,7 @@ void CWaypointNavigator::Reset() {
   // it, whose links point into the pool just emptied.
   m_goal.parent = nullptr;
   m_goal.child = nullptr;
+  m_goal.entries = nullptr;
   m_goal.g = m_goal.h = m_goal.f = 0.0f;
 }
 
@@ -43,22 +60,24 @@ float CWaypointNavigator::GetHeuristicCost(const std::string&, const std::string
 
 float CWaypointNavigator::AddCosts(float a, float b) { return a + b; }
 
+CWaypoint* CWaypointNavigator::Expanding(const std::string& id) const {
+  // Only the thread that holds the world lock can be in an expansion, and it
+  // set the record under that lock and clears it before letting go.
+  if (!GetWorldLock().IsHeldByCurrentThread() || m_expanding == nullptr) return nullptr;
+  return &id == m_expandingId || id == *m_expandingId ? m_expanding : nullptr;
+}
+
 float CWaypointNavigator::GetEdgeCost(const std::string& from, const std::string& to) {
+  if (CWaypoint* expanding = Expanding(from)) return CostTo(*expanding, to);
   CScopedLock lock(GetWorldLock());
-  for (const CWaypointConnection& connection : WaypointOf(from).GetConnections())
-    if (connection.m_destination == to) return connection.m_cost > 0.0f ? connection.m_cost : 0.0f;
-  return 1.0f;
+  return CostTo(WaypointOf(from), to);
 }
 
 // Ids are unique within the waypoint map, so equal ids are the same waypoint.
 bool CWaypointNavigator::IsSameNode(const std::string& a, const std::string& b) { return a == b; }
 
 bool CWaypointNavigator::GetSuccessors(const std::string& node, std::deque<std::string>& successors) {
+  if (CWaypoint* expanding = Expanding(node)) return ListSuccessors(*expanding, successors);
   CScopedLock lock(GetWorldLock());
-  CWorldMap<CWaypoint>& waypoints = GetWorldManagerInstance()->GetWaypoints();
-  for (const CWaypointConnection& connection : WaypointOf(node).GetConnections()) {
-    if (!waypoints.Exists(connection.m_destination)) throw CUnitNotFoundError(CUnitNotFoundError::kGetUnit);
-    successors.push_back(connection.m_destination);
-  }
-  return !successors.empty();
+  return ListSuccessors(WaypointOf(node), successors);
 }

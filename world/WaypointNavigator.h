@@ -9,6 +9,8 @@
 
 #include "world/WaypointSearch.h"
 
+class CWaypoint;
+
 // One path search over the waypoints of the current world: a best-first
 // search whose loop the world script module runs step by step over the
 // members below, with the costs, the goal test and the successors answered
@@ -25,6 +27,7 @@ class CWaypointNavigator : public CSearchHeuristic,
                            public CSearchSuccessors {
  public:
   // One search state of one waypoint.
+  struct Listed;
   struct Node {
     Node* parent = nullptr;
     // The next node on the found path; set only once a path is found.
@@ -39,6 +42,8 @@ class CWaypointNavigator : public CSearchHeuristic,
     // Its place in the open heap; kNotOpen off it.
     std::size_t openSlot = kNotOpen;
     static constexpr std::size_t kNotOpen = SIZE_MAX;
+    // Its waypoint's entries in m_listed, found as it is listed open.
+    Listed* entries = nullptr;
   };
 
   // The open and closed nodes of one waypoint, so that admitting a successor
@@ -82,6 +87,8 @@ class CWaypointNavigator : public CSearchHeuristic,
   // 1 for every node: f orders the nodes as their cost from the start does.
   float GetHeuristicCost(const std::string& node, const std::string& goal) override;
   float AddCosts(float a, float b) override;
+  // Both look up the waypoint they are asked about, but for the waypoint an
+  // expansion on the calling thread is expanding, which it looked up once.
   // The cost of the first connection from `from` to `to`, else 1. A
   // negative (or NaN) cost counts as 0, so no cycle can lower a cost for
   // ever; the stored cost stays as it is.
@@ -108,6 +115,28 @@ class CWaypointNavigator : public CSearchHeuristic,
   Node* m_solutionStart = nullptr;
 
  private:
+  // The waypoint the expansion under way expands and its id, looked up as the
+  // expansion began and forgotten as it ends, under the same hold of the
+  // world lock: no change to the world comes between, so the record cannot
+  // be gone. Null between expansions.
+  CWaypoint* m_expanding = nullptr;
+  const std::string* m_expandingId = nullptr;
+  // Sets them for its own lifetime.
+  struct ExpansionRecord {
+    ExpansionRecord(CWaypointNavigator& navigator, CWaypoint* waypoint, const std::string& id)
+        : navigator(navigator) {
+      navigator.m_expanding = waypoint;
+      navigator.m_expandingId = &id;
+    }
+    ~ExpansionRecord() {
+      navigator.m_expanding = nullptr;
+      navigator.m_expandingId = nullptr;
+    }
+    ExpansionRecord(const ExpansionRecord&) = delete;
+    ExpansionRecord& operator=(const ExpansionRecord&) = delete;
+    CWaypointNavigator& navigator;
+  };
+
   bool Step();
   void CheckGoal();
   // Lists a node open: on the heap and under its waypoint.
@@ -121,6 +150,9 @@ class CWaypointNavigator : public CSearchHeuristic,
   // began, then those listed since, from `stepStart` on), and then by the
   // first closed; each drops the entry it meets when that is dearer.
   bool AdmitOpen(Listed& listed, float g, std::uint64_t stepStart);
+  // The waypoint under expansion when `id` names it and the calling thread
+  // runs the expansion, else null.
+  CWaypoint* Expanding(const std::string& id) const;
   static bool AdmitClosed(Listed& listed, float g);
   void BuildSolution(const Node& reached);
 };

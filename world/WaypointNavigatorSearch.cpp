@@ -5,9 +5,12 @@
 // node was listed: the order a list sorted by straight insertion before each
 // expansion gives, at a logarithmic cost. Admission looks up the successor's
 // own entries by waypoint instead of scanning the lists.
+#include <utility>
+
 #include "core/Q47Error.h"
 #include "core/threads/CriticalSection.h"
 #include "world/UnitNotFoundError.h"
+#include "world/Waypoint.h"
 #include "world/WaypointNavigator.h"
 #include "world/WorldLock.h"
 #include "world/WorldManager.h"
@@ -97,7 +100,8 @@ void CWaypointNavigator::SiftDown(std::size_t slot) {
 
 void CWaypointNavigator::Open(Node& node) {
   node.listed = m_nextListed++;
-  m_listed[node.waypoint].open.push_back(&node);
+  if (node.entries == nullptr) node.entries = &m_listed[node.waypoint];
+  node.entries->open.push_back(&node);
   m_open.push_back(&node);
   SiftUp(m_open.size() - 1);
 }
@@ -162,20 +166,24 @@ bool CWaypointNavigator::Step() {
   }
   ++m_iterations;
   Node* current = m_open.front();
-  if (!WaypointExists(current->waypoint))
+  CWaypoint* expanding = GetWorldManagerInstance()->GetWaypoints().Find(current->waypoint);
+  if (expanding == nullptr)
     throw CQ47Error("The waypoint navigator's node is gone: %s", current->waypoint.c_str());
   if (IsSameNode(current->waypoint, m_goal.waypoint)) {
     BuildSolution(*current);
     m_state = kFound;
     return true;
   }
+  // The successors and their costs come from the record just looked up, for
+  // this expansion only: the next one may find the world changed.
+  ExpansionRecord record(*this, expanding, current->waypoint);
   m_successors.clear();
   // A waypoint without connections is a dead end of this route only: it is
   // closed like any other, and the search fails only once nothing is open.
   GetSuccessors(current->waypoint, m_successors);
   // The current node stays first on the open list while its successors are
   // admitted, so a connection back to its own waypoint meets it there.
-  m_listed[current->waypoint].closed.push_back(current);
+  current->entries->closed.push_back(current);
   const std::uint64_t stepStart = m_nextListed;
   for (const std::string& successor : m_successors) {
     if (current->parent != nullptr && IsSameNode(successor, current->parent->waypoint)) continue;
@@ -188,11 +196,12 @@ bool CWaypointNavigator::Step() {
     node.h = GetHeuristicCost(successor, m_goal.waypoint);
     node.f = AddCosts(g, node.h);
     node.waypoint = successor;
-    m_nodes.push_back(node);
+    node.entries = &listed;
+    m_nodes.push_back(std::move(node));
     Open(m_nodes.back());
   }
   // With costs never below 0 no admission has taken the current node out.
-  Unopen(*current, m_listed[current->waypoint]);
+  Unopen(*current, *current->entries);
   return true;
 }
 

@@ -125,7 +125,9 @@ class CWorldMap : public CWorldMapBase, public CWorldMapInserter<T>, public CSer
     m_firstSelected = 0;
     m_selectedCount = 0;
   }
-  bool Exists(const std::string& id) override { return m_entities.count(id) != 0; }
+  // One hashed lookup while the map reports to an index (the world's maps
+  // do), which knows every id it stores.
+  bool Exists(const std::string& id) override { return IsIndexed() ? IndexHolds(id) : m_entities.count(id) != 0; }
 
   bool IsVisible() override { return m_visible; }
   // Entities stored later keep their own flag.

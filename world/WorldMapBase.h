@@ -66,6 +66,8 @@ class CWorldMapBase {
     if (m_index != nullptr) m_index->Dropped(m_indexPosition, id);
   }
   bool IsIndexed() const { return m_index != nullptr; }
+  // Whether the index has this map holding the id; only while indexed.
+  bool IndexHolds(const std::string& id) const { return m_index->Holds(m_indexPosition, id); }
   // Reports every id held now (IndexStored).
   virtual void IndexStoredIds() {}
 

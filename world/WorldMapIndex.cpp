@@ -37,3 +37,8 @@ CWorldMapBase* CWorldMapIndex::Find(const std::string& id, CEntity** entity) con
   if (entity != nullptr) *entity = found->second.first;
   return m_maps[FirstPosition(found->second.maps)];
 }
+
+bool CWorldMapIndex::Holds(size_t position, const std::string& id) const {
+  auto found = m_ids.find(id);
+  return found != m_ids.end() && (found->second.maps >> position & 1) != 0;
+}

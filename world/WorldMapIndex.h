@@ -29,6 +29,8 @@ class CWorldMapIndex {
 
   // The first map holding the id and its entity there; null when none does.
   CWorldMapBase* Find(const std::string& id, CEntity** entity = nullptr) const;
+  // Whether the map at `position` holds the id.
+  bool Holds(size_t position, const std::string& id) const;
 
  private:
   struct Holders {
