@@ -313,8 +313,12 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  // Bullet's walks over every body for motion states and kinematic bodies,
+  // which only a world that was given one makes.
+  void synchronizeMotionStates() override;
 
  protected:
+  void saveKinematicState(btScalar timeStep) override;
   // Fast bodies are swept in integrateTransforms, by the world's rule.
   void createPredictiveContacts(btScalar timeStep) override;
   void integrateTransforms(btScalar timeStep) override;
@@ -324,6 +328,9 @@ class NewtonDynamicsWorld : public btDiscreteDynamicsWorld {
   void TakeBackHalfAdded(btRigidBody* body);
 
   NewtonWorld* m_owner;
+  // Whether a body with a motion state, or a kinematic one, was ever added.
+  bool m_motionStates = false;
+  bool m_kinematic = false;
 };
 
 // Holds one of the world's lists in place (no compaction) while it is

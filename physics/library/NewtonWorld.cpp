@@ -108,9 +108,21 @@ void NewtonDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void NewtonDynamicsWorld::NoteMovableSlot(btRigidBody* body) {
+  m_motionStates = m_motionStates || body->getMotionState();
+  m_kinematic = m_kinematic || body->isKinematicObject();
   NewtonBody* owner = OwnerOf(body);
   const int last = m_nonStaticRigidBodies.size() - 1;
   if (owner) owner->movableSlot = last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1;
+}
+
+// The library's bodies have neither (NewtonCreateBody): the walks are for
+// nothing, a cache miss per body each.
+void NewtonDynamicsWorld::synchronizeMotionStates() {
+  if (m_motionStates) btDiscreteDynamicsWorld::synchronizeMotionStates();
+}
+
+void NewtonDynamicsWorld::saveKinematicState(btScalar timeStep) {
+  if (m_kinematic) btDiscreteDynamicsWorld::saveKinematicState(timeStep);
 }
 
 // Bullet files the body among the movable ones before it takes memory for
@@ -276,6 +288,9 @@ bool Simulated(const btCollisionObject* object) { return object->getActivationSt
 // Between collision and solver: every touching pair with an awake body goes
 // through its material's callbacks, and each point gets the pair's values.
 void NewtonWorld::ProcessContacts() {
+  // Only a pair with a simulated body is looked at, and every simulated body
+  // is listed among the awake ones: with none listed, no pair is.
+  if (awake.size() == awakeHoles) return;
   const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count && !pendingError; ++i) {
     // The manifolds, Bullet's bodies and ours lie apart in memory: what the
@@ -295,10 +310,21 @@ void NewtonWorld::ProcessContacts() {
     if (i + 4 < count) {
       const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 4);
       if (Simulated(ahead->getBody0()) || Simulated(ahead->getBody1())) {
+        // The points' distances, and their places and normals and the
+        // bodies' motion, which each touching point's material reads.
         const btManifoldPoint* points = &ahead->getContactPoint(0);
-        for (int j = 0; j < MANIFOLD_CACHE_SIZE; ++j) __builtin_prefetch(&points[j].m_distance1);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody0()) + kUserPointerOffset);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead->getBody1()) + kUserPointerOffset);
+        for (int j = 0; j < ahead->getNumContacts(); ++j) {
+          __builtin_prefetch(&points[j].m_distance1);
+          __builtin_prefetch(&points[j].m_positionWorldOnA);
+        }
+        for (const btCollisionObject* object : {ahead->getBody0(), ahead->getBody1()}) {
+          __builtin_prefetch(reinterpret_cast<const char*>(object) + kUserPointerOffset);
+          const btRigidBody* rigid = btRigidBody::upcast(object);
+          if (!rigid) continue;
+          __builtin_prefetch(&rigid->getCenterOfMassPosition());
+          __builtin_prefetch(&rigid->getLinearVelocity());
+          __builtin_prefetch(&rigid->getAngularVelocity());
+        }
       }
     }
     if (i + 2 < count) {
