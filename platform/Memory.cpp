@@ -10,4 +10,6 @@ void ReturnLargeBlocksWhenFreed() {
   mallopt(M_TRIM_THRESHOLD, 4 << 20);
 }
 
+void ReturnFreeHeapEnd() { malloc_trim(0); }
+
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace Platform {
 
 // Has the C runtime give a large block back to the system as soon as it is
@@ -9,5 +11,16 @@ namespace Platform {
 // freed memory stays with the process: a 20 MB message read once would keep
 // its memory for the rest of the run. Called once, at start.
 void ReturnLargeBlocksWhenFreed();
+
+// Gives the free space at the end of the C runtime's heaps back to the
+// system now, however small: for when memory ran out, and what was freed
+// since is room others need (the bound above keeps up to a few megabytes).
+void ReturnFreeHeapEnd();
+
+// The size from which a freed block goes straight back among the C
+// runtime's free space, where it joins its neighbours and the heap's free
+// end: smaller ones stay in a cache of the thread that freed them, for
+// its next block of that size, and hold their place in the heap.
+constexpr size_t kSmallestUncachedBlock = 1040;
 
 }  // namespace Platform

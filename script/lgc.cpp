@@ -15,6 +15,7 @@
 #include "ltable.h"
 #include "lvm.h"
 #include "ltm.h"
+#include "platform/Memory.h"
 
 #define setbit(x, b) ((x) |= (1 << (b)))
 #define resetbit(x, b) ((x) &= cast(lu_byte, ~(1 << (b))))
@@ -356,15 +357,20 @@ static void sweepstrings(lua_State *L, int all) {
   }
 }
 
-static void checkSizes(lua_State *L, size_t deadmem) {
+/* `all': the string table comes down to its strings' size at once, not
+   by half a collection */
+static void checkSizes(lua_State *L, size_t deadmem, bool all) {
   /* a pace before the shrinks below, which may run out of memory: a
      threshold left where the collection found it (0 after collectgarbage())
      would have every later allocation collect again */
   G(L)->GCthreshold = 2 * G(L)->nblocks - cast(lu_mem, deadmem);
   /* check size of string hash */
-  if (G(L)->strt.nuse < cast(ls_nstr, G(L)->strt.size / 4) &&
-      G(L)->strt.size > MINSTRTABSIZE * 2)
-    luaS_resize(L, G(L)->strt.size / 2); /* table is too big */
+  int size = G(L)->strt.size;
+  while (G(L)->strt.nuse < cast(ls_nstr, size / 4) && size > MINSTRTABSIZE * 2) {
+    size /= 2;
+    if (!all) break;
+  }
+  if (size != G(L)->strt.size) luaS_resize(L, size); /* table is too big */
   /* check size of buffer */
   if (luaZ_sizebuffer(&G(L)->buff) > LUA_MINBUFFER * 2) { /* buffer too big? */
     size_t newsize = luaZ_sizebuffer(&G(L)->buff) / 2;
@@ -453,10 +459,18 @@ static size_t mark(lua_State *L) {
 void luaC_collectgarbage(lua_State *L, int asked) {
   size_t deadmem = mark(L);
   luaC_sweep(L, 0);
+  /* the system refused the state memory since the last collection: the
+     process ran out, and what the state left is what others need, its
+     chunks, its string table and the C heap's free end alike */
+  bool refused = luaM_slabrefused(&G(L)->slab);
   /* before the shrinks, which allocate: memory the pool emptied may be all
      the system has left */
   luaM_slabtrim(&G(L)->slab, asked);
-  checkSizes(L, deadmem);
+  checkSizes(L, deadmem, refused);
+  if (refused) {
+    luaM_slabgiveback(&G(L)->slab); /* the pages the shrinks emptied */
+    Platform::ReturnFreeHeapEnd();
+  }
   luaC_callGCTM(L);
 }
 

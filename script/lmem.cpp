@@ -11,6 +11,7 @@
 #include "lobject.h"
 #include "lslab.h"
 #include "lstate.h"
+#include "platform/Memory.h"
 
 #define MINSIZEARRAY 4
 #define STACK_PAGE 4096
@@ -71,13 +72,29 @@ static void giveback(global_State *g, void *block, size_t size) {
     g->freefunc(block, size, g->allocdata);
 }
 
-/* a new block of `size' (> 0) bytes; the pool serves it up to `limit' */
+/* the system has no memory for the state: noted for the next collection */
+static void refused(lua_State *L) {
+  luaM_slabnoterefusal(&G(L)->slab);
+  luaD_throw(L, LUA_ERRMEM);
+}
+
+/* a new block of `size' (> 0) bytes; the pool serves it up to `limit',
+   else the C allocator. A block the pool should have served but the system
+   refused it a chunk for is asked of the C allocator as one of at least
+   Platform::kSmallestUncachedBlock bytes: a smaller one, freed, would stay
+   in the thread's cache of the C allocator, and with it the end of the
+   heap where it lies, once the collection gave back all else (lslab.h) */
 static void *newblock(lua_State *L, size_t size, size_t limit) {
   global_State *g = G(L);
   void *nb = NULL;
-  if (size <= limit && ownallocator(g)) nb = luaM_slaballoc(&g->slab, size);
-  if (nb == NULL) nb = g->reallocfunc(NULL, 0, size, g->allocdata, NULL, L->allocflags);
-  if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
+  size_t asked = size;
+  if (size <= limit && ownallocator(g)) {
+    nb = luaM_slaballoc(&g->slab, size);
+    if (nb == NULL && luaM_slabrefused(&g->slab) && asked < Platform::kSmallestUncachedBlock)
+      asked = Platform::kSmallestUncachedBlock;
+  }
+  if (nb == NULL) nb = g->reallocfunc(NULL, 0, asked, g->allocdata, NULL, L->allocflags);
+  if (nb == NULL) refused(L);
   return nb;
 }
 
@@ -115,8 +132,7 @@ __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, s
   }
   else {
     block = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags);
-    if (block == NULL)
-      luaD_throw(L, LUA_ERRMEM);
+    if (block == NULL) refused(L);
   }
   countmoved(g, frompool, block, oldsize, size);
   return block;
@@ -178,7 +194,7 @@ void *luaM_reallocstack(lua_State *L, void *block, size_t oldsize, size_t size) 
   global_State *g = G(L);
   if (size <= SLAB_ANYREQUEST || !ownallocator(g)) return luaM_realloc(L, block, oldsize, size);
   void *nb = NULL;
-  if (posix_memalign(&nb, STACK_PAGE, size) != 0 || nb == NULL) luaD_throw(L, LUA_ERRMEM);
+  if (posix_memalign(&nb, STACK_PAGE, size) != 0 || nb == NULL) refused(L);
   bool frompool = luaM_slabowns(&g->slab, block);
   if (block != NULL) {
     memcpy(nb, block, oldsize < size ? oldsize : size);

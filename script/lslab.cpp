@@ -114,7 +114,10 @@ static bool remaphole(SlabPool *p) {
   for (size_t c = 0; p->map->holes > 0 && c < p->committed / SLAB_CHUNK; c++) {
     if (p->map->chunks[c] != SLAB_HOLE) continue;
     Platform::MapResult r = mapchunk(p, c);
-    if (r == Platform::MapResult::Refused) return false;
+    if (r == Platform::MapResult::Refused) {
+      p->map->refused = 1;
+      return false;
+    }
     p->map->holes--;
     if (r == Platform::MapResult::Taken) { /* someone else's now */
       p->map->chunks[c] = 0;
@@ -132,7 +135,10 @@ static bool remaphole(SlabPool *p) {
 static bool growchunk(SlabPool *p) {
   while (p->range.size - p->committed >= SLAB_CHUNK) {
     Platform::MapResult r = mapchunk(p, p->committed / SLAB_CHUNK);
-    if (r == Platform::MapResult::Refused) return false;
+    if (r == Platform::MapResult::Refused) {
+      p->map->refused = 1;
+      return false;
+    }
     p->committed += SLAB_CHUNK;
     if (r == Platform::MapResult::Mapped) return true;
     p->top = p->committed; /* someone else's */
@@ -217,23 +223,12 @@ static SlabPage *loneempty(const SlabPool *p, unsigned cls) {
   return pg != NULL && pg->used == 0 ? pg : NULL;
 }
 
-void luaM_slabtrim(SlabPool *p, int asked) {
-  if (p->map == NULL) return; /* no pool */
-  SlabMap *m = p->map;
-  m->peaks[m->cycles++ % SLAB_PEAKS] = m->peak;
-  uint32_t recent = 0;
-  for (unsigned i = 0; i < SLAB_PEAKS; i++) recent = m->peaks[i] > recent ? m->peaks[i] : recent;
-  m->peak = m->pages - m->nempty;
-  /* the common case, with no more empty pages than might be kept in any case */
-  if (p->map->nempty + SLAB_NCLASS < SLAB_KEEPPAGES + SLAB_CHUNKPAGES) return;
+/* gives back, from the top down, the chunks wholly empty while more than
+   `keep' empty pages stay; with `wait', only those already found so at the
+   trim before */
+static void giveback(SlabPool *p, uint32_t keep, bool wait) {
   /* the empty pages classes keep would hold their chunks: they join the
      others while chunks go back */
-  uint32_t kept = 0;
-  for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) kept += loneempty(p, cls) != NULL;
-  uint32_t used = p->map->pages - p->map->nempty - kept;
-  uint32_t keep = used > SLAB_KEEPPAGES ? used : SLAB_KEEPPAGES;
-  if (!asked && recent > used && recent - used > keep) keep = recent - used;
-  if (p->map->nempty + kept < keep + SLAB_CHUNKPAGES) return;
   for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) {
     SlabPage *pg = loneempty(p, cls);
     if (pg != NULL) {
@@ -248,7 +243,7 @@ void luaM_slabtrim(SlabPool *p, int asked) {
       p->map->idle[c] = 0;
       continue;
     }
-    if (!asked && !p->map->idle[c]) { /* emptied in this cycle: it may be the next one's */
+    if (wait && !p->map->idle[c]) { /* emptied in this cycle: it may be the next one's */
       p->map->idle[c] = 1;
       continue;
     }
@@ -273,4 +268,36 @@ void luaM_slabtrim(SlabPool *p, int asked) {
     p->map->holes--;
   }
   if (p->top > p->committed) p->top = p->committed;
+}
+
+void luaM_slabtrim(SlabPool *p, int asked) {
+  if (p->map == NULL) return; /* no pool */
+  SlabMap *m = p->map;
+  if (m->refused) {
+    /* the peak that ran out is no measure of what to keep room for */
+    memset(m->peaks, 0, sizeof(m->peaks));
+    m->peak = m->pages - m->nempty;
+    m->cycles++;
+    giveback(p, 0, false);
+    return;
+  }
+  m->peaks[m->cycles++ % SLAB_PEAKS] = m->peak;
+  uint32_t recent = 0;
+  for (unsigned i = 0; i < SLAB_PEAKS; i++) recent = m->peaks[i] > recent ? m->peaks[i] : recent;
+  m->peak = m->pages - m->nempty;
+  /* the common case, with no more empty pages than might be kept in any case */
+  if (m->nempty + SLAB_NCLASS < SLAB_KEEPPAGES + SLAB_CHUNKPAGES) return;
+  uint32_t kept = 0;
+  for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) kept += loneempty(p, cls) != NULL;
+  uint32_t used = m->pages - m->nempty - kept;
+  uint32_t keep = used > SLAB_KEEPPAGES ? used : SLAB_KEEPPAGES;
+  if (!asked && recent > used && recent - used > keep) keep = recent - used;
+  if (m->nempty + kept < keep + SLAB_CHUNKPAGES) return;
+  giveback(p, keep, !asked);
+}
+
+void luaM_slabgiveback(SlabPool *p) {
+  if (p->map == NULL) return;
+  giveback(p, 0, false);
+  p->map->refused = 0;
 }

@@ -47,6 +47,17 @@
 ** is mapped again before any new one; the system may have handed its
 ** addresses to someone else meanwhile, and the pool then passes over it,
 ** as over any chunk of the window someone else holds.
+**
+** Once the system refused the pool a chunk, a block the pool cannot serve
+** from the pages it has comes from the C allocator as a block too large
+** for its per-thread caches (lmem.cpp): those keep the blocks freed last,
+** the newest, at the heap's end, so that the end would never go back and
+** a script that filled memory in a pcall would hold the last megabytes of
+** the process after it dropped them. The state notes such a refusal, and
+** one of the C allocator too; the collection after it gives back every
+** chunk left empty, keeping no room for earlier peaks, and forgets them:
+** the process has run out, and what the state no longer uses is what
+** others need (a thread's stack, another state).
 */
 #ifndef lslab_h
 #define lslab_h
@@ -141,6 +152,9 @@ struct SlabMap {
   size_t unmaps;
   uint32_t pages;  /* pages handed out: serving a class, or empty */
   uint32_t nempty; /* of which empty */
+  /* 1 once the system refused the state memory, until a collection gave
+     back what it could */
+  uint8_t refused;
 };
 
 #pragma pack(push, 4)
@@ -170,8 +184,19 @@ void luaM_slabinit(SlabPool *p);
 void luaM_slabrelease(SlabPool *p);
 /* gives back the chunks left empty that the pool need not keep: at once
    when `asked', else only those that stayed empty since the trim before;
-   allocates nothing and cannot fail */
+   every one of them after a refusal (see luaM_slabnoterefusal), whose note
+   stays for luaM_slabgiveback; allocates nothing and cannot fail */
 void luaM_slabtrim(SlabPool *p, int asked);
+/* after a trim that followed a refusal, and what the collection freed
+   since: gives back every chunk left empty, and forgets the refusal */
+void luaM_slabgiveback(SlabPool *p);
+/* notes that the system refused the state memory (a block of the C
+   allocator's); the pool notes its own refusals */
+inline void luaM_slabnoterefusal(SlabPool *p) {
+  if (p->map != NULL) p->map->refused = 1;
+}
+/* whether the system refused the state memory since the last collection */
+inline bool luaM_slabrefused(const SlabPool *p) { return p->map != NULL && p->map->refused; }
 
 void *luaM_slaballocslow(SlabPool *p, unsigned cls);
 void luaM_slabfreeslow(SlabPool *p, SlabPage *pg);

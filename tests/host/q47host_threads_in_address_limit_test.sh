@@ -3,9 +3,12 @@
 # holds the host and one thread at a time: each thread's stack and script
 # state are free for the next once it has ended, and a collection the script
 # asks for after it filled memory in a pcall leaves room for the next thread
-# at once. The limits are set above the address space the host holds as it
-# starts (measured first), with room for one thread's stack (8 MB) and state
-# and little more. Q47HOST.
+# at once, at every limit where a thread starts without the fill: the pool
+# keeps no empty chunk then, the small blocks of the fill's last moments,
+# which the C heap took, leave its end free, and that end goes back. The
+# limits are set above the address space the host holds as it starts
+# (measured first), with room for one thread's stack (8 MB) and state and
+# little more, the least a thread needs (about 10,400 KiB) and up. Q47HOST.
 source "$(dirname "$0")/../support/out_of_memory_runs.sh"
 
 printf 'function OnThreadRun()\n  q47events:publishUserEvent("ran", 0)\n  return false\nend\n' > ran.q47script
@@ -52,13 +55,11 @@ if ! [[ "$base" =~ ^[0-9]+$ ]]; then
 fi
 
 # script | KiB above the host's size at its start | its last line of output
-cases=(
-  "one_after_another.q47script|12000|6 of 6 made, 6 ran"
-  "one_after_another.q47script|15000|6 of 6 made, 6 ran"
-  "one_after_another.q47script|19000|6 of 6 made, 6 ran"
-  "after_a_fill.q47script|19000|2 of 2 made, 2 ran"
-  "after_a_fill.q47script|24000|2 of 2 made, 2 ran"
-)
+cases=()
+for room in $(seq 11000 500 19000); do
+  cases+=("one_after_another.q47script|$room|6 of 6 made, 6 ran" "after_a_fill.q47script|$room|2 of 2 made, 2 ran")
+done
+cases+=("after_a_fill.q47script|24000|2 of 2 made, 2 ran")
 for i in "${!cases[@]}"; do
   IFS='|' read -r script room expected <<<"${cases[$i]}"
   run "$i" "$script" $((base + room)) &

@@ -407,3 +407,33 @@ TEST(ScriptSlab, AddressesSomeoneElseMapsInTheWindowAreNeverThePools) {
     ASSERT_EQ(inHole.at()[i], 0xa5) << i;
   }
 }
+
+// Once the system refused the state memory, the next trim keeps no empty
+// chunk, asked for or not, nor room for the peak that ran out; a trim with
+// no refusal noted keeps its two chunks' worth as before.
+TEST(ScriptSlab, ATrimAfterARefusalKeepsNoEmptyChunk) {
+  for (int refusal = 0; refusal <= 1; refusal++) {
+    for (int asked = 0; asked <= 1; asked++) {
+      SCOPED_TRACE(std::string(refusal ? "after a refusal" : "no refusal") + (asked ? ", asked" : ", of the pace"));
+      Pool pool;
+      SlabPool &p = pool.p;
+      ASSERT_GT(p.range.size, 0u);
+      std::vector<void *> blocks = AllocateUpTo(p, 256 - SLAB_REDZONE, 6 * SLAB_CHUNK);
+      ASSERT_GE(MappedChunks(p), 4u);
+      void *first = blocks.front(); /* holds the first chunk */
+      for (size_t i = 1; i < blocks.size(); i++) luaM_slabfree(&p, blocks[i]);
+      if (refusal) luaM_slabnoterefusal(&p);
+      EXPECT_EQ(luaM_slabrefused(&p), refusal == 1);
+      luaM_slabtrim(&p, asked);
+      if (!asked) luaM_slabtrim(&p, asked); /* the chunks stayed empty a cycle */
+      if (refusal) {
+        EXPECT_EQ(MappedChunks(p), 1u);
+        luaM_slabgiveback(&p);
+        EXPECT_FALSE(luaM_slabrefused(&p));
+      }
+      else
+        EXPECT_GE(MappedChunks(p), 3u);
+      luaM_slabfree(&p, first);
+    }
+  }
+}
