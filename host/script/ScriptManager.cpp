@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <optional>
 
 #include "host/app/Application.h"
 #include "core/LogManager.h"
@@ -275,7 +276,18 @@ Q47::CScriptModule* CScriptManager::AddModule(const char* name, std::unique_ptr<
 // --- loading --------------------------------------------------------------------
 
 bool CScriptManager::LoadFile(const std::string& name) {
-  const CEntry entry(*this);
+  // A script of this state that loads a file runs its top level as a call of
+  // its own: on its stack, inside whatever it is inside. Run functions hold
+  // no lock, so neither does a file they load, and other threads' calls come
+  // in during its module calls as during theirs.
+  std::optional<CEntry> entry;
+  if (ScriptCallingThreadOf(m_state) == nullptr) entry.emplace(*this);
+  return Load(name);
+}
+
+bool CScriptManager::RunOwnFile(const std::string& name) { return Load(name); }
+
+bool CScriptManager::Load(const std::string& name) {
   CLogManager* log = GetLogManagerInstance();
   CApplication* application = GetApplicationInstance();
   const bool hasExtension = HasExtension(name);
@@ -322,7 +334,9 @@ bool CScriptManager::LoadFile(const std::string& name) {
 }
 
 bool CScriptManager::RunScriptBuffer(const char* text, size_t length, const char* chunkName) {
-  const CEntry entry(*this);
+  // As a file loaded by a script of this state.
+  std::optional<CEntry> entry;
+  if (ScriptCallingThreadOf(m_state) == nullptr) entry.emplace(*this);
   CLogManager* log = GetLogManagerInstance();
   lua_State* L = GetCallState()->GetCState();
   LuaStackTopGuard topGuard(L);

@@ -24,9 +24,9 @@ class CThreadManager;
 // of the program's table, and is the way host code runs script files and
 // calls script functions. Every manager's script state is independent of every other's.
 //
-// The lock is re-entrant: it is held while a script file or buffer loads and
-// runs and around CallFunctionLocked, and a script running under it may load
-// or call again on the same thread. Those three are the way in for host code
+// The lock is re-entrant: it is held while a script file or buffer that host
+// code outside the state runs loads and runs, and around CallFunctionLocked,
+// and a script running under it may load or call again on the same thread. Those three are the way in for host code
 // outside the state (CEntry): a thread inside other states lets go of them
 // while it waits for the lock, and a call from a thread that runs none of
 // this state's scripts runs on a script thread of its own.
@@ -44,10 +44,20 @@ class CScriptManager {
 
   // Finds the script (".q47script" appended to a name without extension,
   // then ".q47script.q47bin"), loads it and runs its main chunk. False when
-  // no file was found; every other failure throws CQ47Error.
+  // no file was found; every other failure throws CQ47Error. Host code from
+  // outside the state's scripts runs it inside a CEntry; a script of this
+  // state calling (q47app:loadScript) runs it as any call of its own, on its
+  // stack and inside only what it is inside already: from a run function,
+  // without the lock.
   virtual bool LoadFile(const std::string& name);
-  // Loads the text under the chunk name and runs it; failures throw
-  // CQ47Error, and exceptions from the running chunk pass through.
+  // As LoadFile, for the host thread that runs the state's own scripts (the
+  // state queue's): the top level runs as the run function after it does,
+  // on the state's main stack without the lock, so that other threads' calls
+  // come into the state during its library and module calls.
+  bool RunOwnFile(const std::string& name);
+  // Loads the text under the chunk name and runs it, as LoadFile runs a
+  // file; failures throw CQ47Error, and exceptions from the running chunk
+  // pass through.
   virtual bool RunScriptBuffer(const char* text, size_t length, const char* chunkName);
 
   // Offers the message to the script's handler, the global function named
@@ -85,8 +95,9 @@ class CScriptManager {
   LuaState* GetCallState() const;
   CCriticalSection& GetLock() { return m_lock; }
 
-  // Host code inside this state for its own lifetime: LoadFile,
-  // RunScriptBuffer and CallFunctionLocked hold one, and so does host code
+  // Host code inside this state for its own lifetime: LoadFile and
+  // RunScriptBuffer called from outside the state's scripts and
+  // CallFunctionLocked hold one, and so does host code
   // that calls in with CallFunction from a thread other than the one running
   // the state's scripts (a subscription, a script thread's continue
   // function, a script thread calling an entity's function).
@@ -187,6 +198,8 @@ class CScriptManager {
     Call(name, pushed, &std::get<sizeof...(I)>(arguments));
   }
 
+  // Finds, loads and runs a script file on the call state, taking no lock.
+  bool Load(const std::string& name);
   // The one call: lookup, protected call and the routing of its failures.
   void Call(const std::string& name, const LuaCallArgument (&arguments)[kLuaCallArguments], bool* result);
   Q47::CScriptModule* AddModule(const char* name, std::unique_ptr<Q47::CScriptModule> module);

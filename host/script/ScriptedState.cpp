@@ -13,7 +13,9 @@ CScriptedState::~CScriptedState() = default;
 
 void CScriptedState::Run() {
   CScriptManager* manager = GetScriptManagerInstance();
-  manager->LoadFile(m_name);
+  // The state's own script, as its run function: without the lock, so that
+  // other threads' calls come in during the top level's module calls.
+  manager->RunOwnFile(m_name);
   if (m_hasParameter && !m_parameter) throw CQ47Error("[CScriptedState::Run] Parameter not initialised");
 
   CEventPublisher<CStateEvent>::Publish(CStateEvent(m_name, true), false);

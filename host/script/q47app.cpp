@@ -371,11 +371,12 @@ LuaHandle q47app::urlDecode(const char* url) {
              : Nil();
 }
 
-// The waits below let go of the calling state's lock, which a script's top
-// level holds while its file runs, and of every other state's that this
-// thread is inside (a listener called from another state): the thread waited
-// for may need one (a continue function, a subscription) to get on, as it
-// would inside OnStateRun, which runs without it.
+// The waits below let go of the calling state's lock, which a listener holds
+// while it runs (and a script thread's top level, run inside createThread),
+// and of every other state's that this thread is inside (a listener called
+// from another state): the thread waited for may need one (a continue
+// function, a subscription) to get on, as it would inside OnStateRun, which
+// runs without it.
 void q47app::sleep(int milliseconds) {
   CStateLocksReleased unlocked;
   Platform::Sleep(milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0);

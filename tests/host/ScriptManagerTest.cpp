@@ -277,7 +277,7 @@ TEST_F(ScriptManagerTest, AThousandFailingCallsLeaveTheStackAsItWas) {
 // RunScriptBuffer, CallFunctionLocked, an entry) never runs on the stack of
 // the state's main thread, which the state's own scripts use meanwhile
 // without the lock; a plain CallFunction (the state's own thread calling
-// OnStateRun or OnThreadRun) does. Inside an entry every call runs on the
+// OnStateRun or OnThreadRun) and RunOwnFile (its file's top level) do. Inside an entry every call runs on the
 // entry's script thread, and two host threads inside the state at once (one
 // of them waiting inside with the lock let go, as a call that enters another
 // state does) run on script threads of their own.
@@ -310,6 +310,10 @@ TEST_F(ScriptManagerTest, CallsFromOutsideTheStateRunOnScriptThreadsOfTheirOwn) 
   }
   g_ranOn = nullptr;
   manager.CallFunction("f");
+  EXPECT_EQ(g_ranOn, main);
+  // So does the state's own file, run as its run function is.
+  g_ranOn = nullptr;
+  EXPECT_TRUE(manager.RunOwnFile(Path("entered.q47script")));
   EXPECT_EQ(g_ranOn, main);
 
   CScriptManager::CEntry entry(manager);

@@ -6,7 +6,8 @@ q47_label_cases(thread test_host
                 "^CriticalSection\\.ScopedRelease" "^CriticalSection\\.ScopedLockBehindWaiters" "^AfterEngineLocks\\."
                 "^StateLocks\\." "^ScriptManagerTest\\.CallsFromOutsideTheState" "^WorkerFallback\\.")
 q47_label_tests(thread q47host
-                "^host/app_threads$" "^host/app_thread_files$" "^host/app_thread_pipes$" "^host/app_locks$" "^host/threads_from_top_level$" "^host/shutdown_threads$"
+                "^host/app_threads$" "^host/app_thread_files$" "^host/app_thread_pipes$" "^host/app_locks$" "^host/threads_from_top_level$" "^host/top_level_lets_threads_in$"
+                "^host/shutdown_threads$"
                 "^host/events_from_thread$" "^host/queue_from_thread$" "^host/queue_while_busy$"
                 "^host/guide_running$" "^host/guide_time$" "^host/guide_states_threads$")
 # The lock order checked on every lock taken, input delivered after the
