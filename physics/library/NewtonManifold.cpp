@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "physics/library/NewtonInternal.h"
 
@@ -21,6 +22,14 @@ namespace {
 // A new point that widens the area the points span by less than this share
 // of it is left out.
 const btScalar kWideningShare = 1e-3f;
+// Points whose normals part by less than this (its cosine) touch one face.
+const btScalar kSameFaceCosine = 0.7f;
+
+// How much deeper than twice as deep a point far deeper than another is.
+const btScalar kFarDeeper = 0.002f;
+
+// Whether a point `deep` into a body lies far deeper than one `shallow`.
+bool FarDeeper(btScalar deep, btScalar shallow) { return deep < 2 * std::min(shallow, btScalar(0)) - kFarDeeper; }
 
 btScalar Cross2(const btVector3& o, const btVector3& a, const btVector3& b, const btVector3& u, const btVector3& v) {
   return (a - o).dot(u) * (b - o).dot(v) - (a - o).dot(v) * (b - o).dot(u);
@@ -54,6 +63,7 @@ class CReducingResult : public btManifoldResult {
       m_pending[m_waiting++] = {normalOnB, pointOnB, depth, m_manifoldPtr};
       return;
     }
+    if (OffItsShapes(normalOnB, pointOnB, depth)) return;
     if (MakeRoom(normalOnB, pointOnB, depth)) btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
   }
 
@@ -137,6 +147,28 @@ class CReducingResult : public btManifoldResult {
     btPersistentManifold* manifold;
   };
 
+  // Whether a triangle's point lies off the shapes it joins. Where an axis
+  // across two edges ties with a face's (a box landing flat on a long
+  // triangle), Bullet meets the edges where their lines meet, which along
+  // a long triangle's edge lay units from the box: pushed there, a crate
+  // dropped on a floor of two triangles 400 wide slid off where it landed.
+  bool OffItsShapes(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) const {
+    if (m_index0 < 0 && m_index1 < 0) return false;
+    const btScalar reach = std::fabs(depth) + kContactDistance;
+    const btVector3 margin(reach, reach, reach);
+    const btVector3 pointOnA = pointOnB + normalOnB * depth;
+    for (const auto& placed : {std::make_pair(m_body0Wrap, pointOnA), std::make_pair(m_body1Wrap, pointOnB)}) {
+      btVector3 low, high;
+      placed.first->getCollisionShape()->getAabb(placed.first->getWorldTransform(), low, high);
+      low -= margin;
+      high += margin;
+      const btVector3& at = placed.second;
+      for (int k = 0; k < 3; ++k)
+        if (at[k] < low[k] || at[k] > high[k]) return true;
+    }
+    return false;
+  }
+
   // Whether the point goes on to Bullet: true when the manifold has room or
   // the point matches one it holds (Bullet refreshes that one), or when one
   // of the others was taken out for it.
@@ -152,6 +184,24 @@ class CReducingResult : public btManifoldResult {
     const btManifoldPoint filed(first->getWorldTransform().invXform(pointOnA),
                                 second->getWorldTransform().invXform(pointOnB), normalOnB, depth);
     if (manifold->getCacheEntry(filed) >= 0) return true;
+    // Points of another face of the same body (a wall's foot, the floor of
+    // a level) that a point presses far deeper than: the deeper face has
+    // them all. A box slid 0.4 into a mesh wall kept one point on the wall
+    // beside three where its bottom met the wall's, and that one point
+    // turned the box and threw it sideways.
+    int shallower = -1;
+    for (int i = 0; i < MANIFOLD_CACHE_SIZE; ++i) {
+      const btManifoldPoint& held = manifold->getContactPoint(i);
+      if (held.m_normalWorldOnB.dot(normalOnB) >= kSameFaceCosine) continue;
+      if (FarDeeper(held.getDistance(), depth)) return false;
+      if (FarDeeper(depth, held.getDistance()) &&
+          (shallower < 0 || held.getDistance() > manifold->getContactPoint(shallower).getDistance()))
+        shallower = i;
+    }
+    if (shallower >= 0) {
+      manifold->removeContactPoint(shallower);
+      return true;
+    }
     // The five candidates where they touch the manifold's second body, the
     // new one last.
     const btTransform& place = manifold->getBody1()->getWorldTransform();
