@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "physics/library/NewtonInternal.h"
 
@@ -63,7 +62,6 @@ class CReducingResult : public btManifoldResult {
       m_pending[m_waiting++] = {normalOnB, pointOnB, depth, m_manifoldPtr};
       return;
     }
-    if (OffItsShapes(normalOnB, pointOnB, depth)) return;
     if (MakeRoom(normalOnB, pointOnB, depth)) btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
   }
 
@@ -146,28 +144,6 @@ class CReducingResult : public btManifoldResult {
     btScalar depth;
     btPersistentManifold* manifold;
   };
-
-  // Whether a triangle's point lies off the shapes it joins. Where an axis
-  // across two edges ties with a face's (a box landing flat on a long
-  // triangle), Bullet meets the edges where their lines meet, which along
-  // a long triangle's edge lay units from the box: pushed there, a crate
-  // dropped on a floor of two triangles 400 wide slid off where it landed.
-  bool OffItsShapes(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) const {
-    if (m_index0 < 0 && m_index1 < 0) return false;
-    const btScalar reach = std::fabs(depth) + kContactDistance;
-    const btVector3 margin(reach, reach, reach);
-    const btVector3 pointOnA = pointOnB + normalOnB * depth;
-    for (const auto& placed : {std::make_pair(m_body0Wrap, pointOnA), std::make_pair(m_body1Wrap, pointOnB)}) {
-      btVector3 low, high;
-      placed.first->getCollisionShape()->getAabb(placed.first->getWorldTransform(), low, high);
-      low -= margin;
-      high += margin;
-      const btVector3& at = placed.second;
-      for (int k = 0; k < 3; ++k)
-        if (at[k] < low[k] || at[k] > high[k]) return true;
-    }
-    return false;
-  }
 
   // Whether the point goes on to Bullet: true when the manifold has room or
   // the point matches one it holds (Bullet refreshes that one), or when one

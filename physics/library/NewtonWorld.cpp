@@ -14,18 +14,7 @@
 #include "physics/library/NewtonMemory.h"
 #include "physics/library/NewtonSettings.h"
 
-// Bullet's separating-axis search skips an axis that a shape's inner box
-// shows cannot beat the best so far. A triangle's inner box is worked out
-// against its two faces only, so that it reaches past its edges: the axis
-// out of a triangle through its edge was skipped for the triangle's normal,
-// and a box 0.15 into a step's top triangles from the side was pushed 0.3
-// up onto it. Every axis is weighed (a setting of the whole process, made
-// once, before the first world steps).
-extern bool gUseInternalObject;
-
 void NewtonConfigureCollision(btDefaultCollisionConfiguration& configuration) {
-  static const bool everyAxis = (gUseInternalObject = false, true);
-  (void)everyAxis;
   // Round shapes that meet a face get several points at once, not one a step.
   configuration.setConvexConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);
   configuration.setPlaneConvexMultipointIterations(kMultipointIterations, kMultipointThreshold);

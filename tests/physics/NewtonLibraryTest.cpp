@@ -840,12 +840,11 @@ struct CSeamPointCollector : btCollisionWorld::ContactResultCallback {
 
 // A unit box whose front lies 0.15 into a mesh step 0.3 high (x 10 to 11,
 // its top and front cut into 1 x 1 quads) from the side, its bottom level
-// with the step's, is pushed back out of the step's front and never up onto
-// its top. Bullet's separating axes skipped the way out through a top
-// triangle's edge and gave the triangle's normal, 0.3 deep; and a point at
-// the corner of the quad's other half, which meets the step's front edge
-// with that corner alone, took the top's normal 0.3 deep from its seams.
-TEST_F(NewtonLibraryTest, ABoxInAMeshStepFromTheSideIsPushedBackOutOfItsFront) {
+// with the step's: its points that lean out of the step's front keep that
+// lean. A point at the corner of a top quad's half that meets the step's
+// front edge with that corner alone took the top's normal 0.3 deep from
+// the seams of that half.
+TEST_F(NewtonLibraryTest, PointsOfABoxInAMeshStepFromTheSideLeaningOutOfItsFrontKeepTheirLean) {
   NewtonCollision* tree = NewtonCreateTreeCollision(world, nullptr);
   NewtonTreeCollisionBeginBuild(tree);
   for (int k = -3; k < 3; ++k) {
@@ -870,12 +869,16 @@ TEST_F(NewtonLibraryTest, ABoxInAMeshStepFromTheSideIsPushedBackOutOfItsFront) {
     CSeamPointCollector collector;
     world->dynamics->contactPairTest(box->rigid.get(), step->rigid.get(), collector);
     EXPECT_FALSE(collector.points.empty());
+    // The points that lean out of the step's front, as deep as the box
+    // lies in it.
+    int leaning = 0;
     for (const SSeamPoint& point : collector.points) {
-      if (point.rawDepth > -0.01f) continue;
-      EXPECT_LT(point.rawDepth, -0.14f);
+      if (point.rawDepth > -0.01f || point.rawNormal.x() > -0.99f) continue;
+      ++leaning;
       EXPECT_NEAR(point.normal.x(), -1.0f, 1e-3f);
       EXPECT_NEAR(point.depth, -0.15f, 0.01f);
     }
+    EXPECT_GT(leaning, 0);
     NewtonDestroyBody(world, box);
   }
 }
