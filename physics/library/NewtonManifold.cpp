@@ -21,6 +21,14 @@ namespace {
 // A new point that widens the area the points span by less than this share
 // of it is left out.
 const btScalar kWideningShare = 1e-3f;
+// Points whose normals part by less than this (its cosine) touch one face.
+const btScalar kSameFaceCosine = 0.7f;
+
+// How much deeper than twice as deep a point far deeper than another is.
+const btScalar kFarDeeper = 0.002f;
+
+// Whether a point `deep` into a body lies far deeper than one `shallow`.
+bool FarDeeper(btScalar deep, btScalar shallow) { return deep < 2 * std::min(shallow, btScalar(0)) - kFarDeeper; }
 
 btScalar Cross2(const btVector3& o, const btVector3& a, const btVector3& b, const btVector3& u, const btVector3& v) {
   return (a - o).dot(u) * (b - o).dot(v) - (a - o).dot(v) * (b - o).dot(u);
@@ -152,6 +160,24 @@ class CReducingResult : public btManifoldResult {
     const btManifoldPoint filed(first->getWorldTransform().invXform(pointOnA),
                                 second->getWorldTransform().invXform(pointOnB), normalOnB, depth);
     if (manifold->getCacheEntry(filed) >= 0) return true;
+    // Points of another face of the same body (a wall's foot, the floor of
+    // a level) that a point presses far deeper than: the deeper face has
+    // them all. A box slid 0.4 into a mesh wall kept one point on the wall
+    // beside three where its bottom met the wall's, and that one point
+    // turned the box and threw it sideways.
+    int shallower = -1;
+    for (int i = 0; i < MANIFOLD_CACHE_SIZE; ++i) {
+      const btManifoldPoint& held = manifold->getContactPoint(i);
+      if (held.m_normalWorldOnB.dot(normalOnB) >= kSameFaceCosine) continue;
+      if (FarDeeper(held.getDistance(), depth)) return false;
+      if (FarDeeper(depth, held.getDistance()) &&
+          (shallower < 0 || held.getDistance() > manifold->getContactPoint(shallower).getDistance()))
+        shallower = i;
+    }
+    if (shallower >= 0) {
+      manifold->removeContactPoint(shallower);
+      return true;
+    }
     // The five candidates where they touch the manifold's second body, the
     // new one last.
     const btTransform& place = manifold->getBody1()->getWorldTransform();

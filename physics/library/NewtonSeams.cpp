@@ -253,6 +253,52 @@ bool LeansOverARealEdge(const NewtonCollision* tree, size_t triangle, const btSc
   return false;
 }
 
+// Whether the flat surface a triangle lies in goes on from a point on it
+// (`at`, in its plane) a little further along `way` (across the plane): a
+// triangle of the same plane holds that place. A triangle whose corner
+// alone lies on the surface's rim (one half of a quad on a step's top, at
+// the end of the step's front edge) has seams for both edges there, yet
+// the surface ends beside it.
+class CGoesOnCollector : public btTriangleCallback {
+ public:
+  CGoesOnCollector(const NewtonCollision* tree, const btVector3& normal, const btVector3& onPlane, btScalar tolerance)
+      : m_tree(tree), m_normal(normal), m_place(onPlane), m_tolerance(tolerance) {}
+
+  void processTriangle(btVector3*, int, int index) override {
+    if (goesOn || index < 0 || size_t(index) >= m_tree->seams.size()) return;
+    const size_t t = size_t(index);
+    const btVector3 n = SeamNormal(m_tree, t);
+    if (std::fabs(n.dot(m_normal)) < kSeamFlatCosine) return;
+    const btVector3 a = SeamCorner(m_tree, t, 0), b = SeamCorner(m_tree, t, 1), c = SeamCorner(m_tree, t, 2);
+    if (std::fabs((m_place - a).dot(m_normal)) > m_tolerance) return;
+    const btScalar area = (b - a).cross(c - a).dot(n);
+    if (!(std::fabs(area) > 0)) return;
+    const btScalar share[3] = {(c - b).cross(m_place - b).dot(n) / area, (a - c).cross(m_place - c).dot(n) / area,
+                               (b - a).cross(m_place - a).dot(n) / area};
+    goesOn = share[0] >= -kSeamEdgeShare && share[1] >= -kSeamEdgeShare && share[2] >= -kSeamEdgeShare;
+  }
+
+  bool goesOn = false;
+
+ private:
+  const NewtonCollision* m_tree;
+  btVector3 m_normal, m_place;
+  btScalar m_tolerance;
+};
+
+bool SurfaceGoesOn(const NewtonCollision* tree, size_t triangle, const btVector3& normal, const btVector3& at,
+                   const btVector3& way) {
+  const btVector3 a = SeamCorner(tree, triangle, 0), b = SeamCorner(tree, triangle, 1), c = SeamCorner(tree, triangle, 2);
+  const btScalar size = std::sqrt(std::max((b - a).length2(), std::max((c - b).length2(), (a - c).length2())));
+  const btVector3 further = at - normal * (at - a).dot(normal) + way * (size * 10 * kSeamEdgeShare);
+  const btScalar tolerance = std::max(size, further.length()) * kSeamLineShare;
+  CGoesOnCollector collector(tree, normal, further, std::max(tolerance, size * kSeamEdgeShare));
+  const btVector3 margin(tolerance, tolerance, tolerance);
+  static_cast<const btBvhTriangleMeshShape*>(tree->shape.get())
+      ->processAllTriangles(&collector, further - margin, further + margin);
+  return collector.goesOn;
+}
+
 }  // namespace
 
 // A new point on a tree's triangle takes the triangle's normal, on the side
@@ -315,9 +361,15 @@ bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWra
   const btScalar lean = toBody.dot(face);
   if (lean >= 1 - SIMD_EPSILON) return false;
   const btVector3 across = toBody - normal * toBody.dot(normal);
-  if (across.length2() > SIMD_EPSILON &&
-      LeansOverARealEdge(tree, triangle, share, normal, across, place.invXform(earlier)))
-    return false;
+  if (across.length2() > SIMD_EPSILON) {
+    const btVector3 before = place.invXform(earlier);
+    if (LeansOverARealEdge(tree, triangle, share, normal, across, before)) return false;
+    // On the triangle's rim, leaning out where the surface ends, with the
+    // body's centre that way: the surface's own edge.
+    const btVector3 way = across.normalized();
+    const bool onRim = std::min(share[0], std::min(share[1], share[2])) <= kSeamEdgeShare;
+    if (onRim && (before - at).dot(way) > 0 && !SurfaceGoesOn(tree, triangle, normal, at, way)) return false;
+  }
   const btVector3 flat = place.getBasis() * face;
   point.m_normalWorldOnB = treeIsB ? flat : -flat;
   const btCollisionShape* shape = bodyObject->getCollisionShape();

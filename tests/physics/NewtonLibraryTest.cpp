@@ -815,3 +815,70 @@ TEST_F(NewtonLibraryTest, PolygonsOfEachShapeAreGivenInWorldSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each point a pair test gives between a body and a tree, as it comes and
+// as the tree's seams leave it.
+struct SSeamPoint {
+  btVector3 rawNormal, normal;
+  btScalar rawDepth, depth;
+};
+
+struct CSeamPointCollector : btCollisionWorld::ContactResultCallback {
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int part0, int index0,
+                           const btCollisionObjectWrapper* object1, int part1, int index1) override {
+    btManifoldPoint flattened = point;
+    NewtonFlattenSeamContact(flattened, object0, part0, index0, object1, part1, index1);
+    points.push_back({point.m_normalWorldOnB, flattened.m_normalWorldOnB, point.getDistance(), flattened.getDistance()});
+    return 0;
+  }
+  std::vector<SSeamPoint> points;
+};
+
+}  // namespace
+
+// A unit box whose front lies 0.15 into a mesh step 0.3 high (x 10 to 11,
+// its top and front cut into 1 x 1 quads) from the side, its bottom level
+// with the step's: its points that lean out of the step's front keep that
+// lean. A point at the corner of a top quad's half that meets the step's
+// front edge with that corner alone took the top's normal 0.3 deep from
+// the seams of that half.
+TEST_F(NewtonLibraryTest, PointsOfABoxInAMeshStepFromTheSideLeaningOutOfItsFrontKeepTheirLean) {
+  NewtonCollision* tree = NewtonCreateTreeCollision(world, nullptr);
+  NewtonTreeCollisionBeginBuild(tree);
+  for (int k = -3; k < 3; ++k) {
+    const float z0 = float(k), z1 = z0 + 1;
+    const float top[2][9] = {{10, 0.3f, z0, 11, 0.3f, z0, 11, 0.3f, z1}, {10, 0.3f, z0, 11, 0.3f, z1, 10, 0.3f, z1}};
+    const float front[2][9] = {{10, 0, z0, 10, 0.3f, z0, 10, 0.3f, z1}, {10, 0, z0, 10, 0.3f, z1, 10, 0, z1}};
+    for (const auto* face : {top[0], top[1], front[0], front[1]}) NewtonTreeCollisionAddFace(tree, 3, face, 12, 1);
+  }
+  NewtonTreeCollisionEndBuild(tree, 0);
+  float m[16];
+  Translation(m, 0, 0, 0);
+  NewtonBody* step = Static(tree, m);
+  for (float z : {0.2f, 1.3f, -2.6f}) {
+    SCOPED_TRACE("box at z " + std::to_string(z));
+    // Stepped once away from the step, to enter the world, then put there.
+    Translation(m, 0, 0.5f, z);
+    NewtonBody* box = Dynamic(NewtonCreateBox(world, 1, 1, 1, nullptr), 1, m);
+    NewtonBodySetForceAndTorqueCallback(box, nullptr);
+    Update(1, 1e-3f);
+    Translation(m, 9.65f, 0.5f, z);
+    NewtonBodySetMatrix(box, m);
+    CSeamPointCollector collector;
+    world->dynamics->contactPairTest(box->rigid.get(), step->rigid.get(), collector);
+    EXPECT_FALSE(collector.points.empty());
+    // The points that lean out of the step's front, as deep as the box
+    // lies in it.
+    int leaning = 0;
+    for (const SSeamPoint& point : collector.points) {
+      if (point.rawDepth > -0.01f || point.rawNormal.x() > -0.99f) continue;
+      ++leaning;
+      EXPECT_NEAR(point.normal.x(), -1.0f, 1e-3f);
+      EXPECT_NEAR(point.depth, -0.15f, 0.01f);
+    }
+    EXPECT_GT(leaning, 0);
+    NewtonDestroyBody(world, box);
+  }
+}

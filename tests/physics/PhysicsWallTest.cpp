@@ -57,16 +57,22 @@ class CQuadBox : public CTestEntity {
   CVector3f m_low, m_high;
 };
 
+struct SWallOutcome {
+  int past = 0;          // boxes whose centre ends past the wall's face
+  float sideways = 0;    // the most a box moved across its lane
+};
+
 // How many of 40 unit boxes, slid along +x over a box model's floor at a
 // wall 2 high, 1 thick and 60 long cut into quads, whose near face is at
-// x 10, end past that face. The lanes are not spaced by whole units, so that
+// x 10, end past that face, and how far the one knocked furthest sideways
+// moved across its lane. The lanes are not spaced by whole units, so that
 // the boxes meet the quads' edges and corners at every place along them.
-int BoxesPastTheWall(const SWallCase& c) {
+SWallOutcome BoxesAtTheWall(const SWallCase& c) {
   CPhysicsEngine* engine = GetPhysicsEngineInstance();
   CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
   EXPECT_TRUE(engine->Init(0, 0, 0.6f, 0.5f, 0.0f, 0.01f, 1000.0f, false, c.rate, 0, false));
   engine->SetBounds(CVector3f(-100, -100, -100), CVector3f(100, 100, 100));
-  int past = 0;
+  SWallOutcome outcome;
   {
     CTestEntity floor("floor", CEntityType::Terrain, CVector3f(80, 1, 80));
     floor.Place(CVector3f(0, -0.5f, 0));
@@ -89,11 +95,15 @@ int BoxesPastTheWall(const SWallCase& c) {
     // Long enough to reach the wall and settle against it.
     const unsigned step = 1000 / c.rate;
     for (unsigned elapsed = 0; elapsed < 1000; elapsed += step) engine->Step(step);
-    for (const auto& box : boxes)
-      if (box->GetPosition().x > 10.0f) ++past;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const CVector3f at = boxes[i]->GetPosition();
+      if (at.x > 10.0f) ++outcome.past;
+      const float lane = -27.0f + 1.37f * float(i * laneStep);
+      outcome.sideways = std::max(outcome.sideways, std::fabs(at.z - lane));
+    }
   }
   engine->Destroy();
-  return past;
+  return outcome;
 }
 
 }  // namespace
@@ -101,13 +111,27 @@ int BoxesPastTheWall(const SWallCase& c) {
 // Below the speed from which the sweep takes over, a box overlaps the wall
 // by up to half its size in one substep. Before, 6, 12, 4, 4 and 1 of the
 // 40 boxes ended past the wall's face at 49, 50 and 31 (60 steps a second),
-// 300 (1,000) and 20 units a second.
-TEST(PhysicsWallTest, AMeshWallStopsBoxesAtEverySpeedAndRate) {
-  std::vector<SWallCase> cases = {SWallCase{49, 100}, SWallCase{50, 100}, SWallCase{60, 100}, SWallCase{31, 60},
-                                  SWallCase{300, 1000}, SWallCase{20, 100}};
+// 300 (1,000) and 20 units a second. A box slid head on at the wall stops
+// on its lane, as against a flat face: a box 0.4 into the wall kept one
+// point on the wall's face beside three where its bottom met the wall's
+// underside, and was turned and knocked up to 2.4 sideways (0.78 at 50
+// units a second and 100 steps a second, 2.39 at 1,000 steps a second).
+TEST(PhysicsWallTest, AMeshWallStopsBoxesAtEverySpeedAndRateOnTheirLanes) {
+  std::vector<SWallCase> cases = {SWallCase{49, 100}, SWallCase{50, 100}, SWallCase{31, 60},  SWallCase{31, 100},
+                                  SWallCase{50, 1000}, SWallCase{31, 1000}, SWallCase{20, 100}};
   if (TestSupport::InCheckedTree()) cases = {SWallCase{50, 100}, SWallCase{31, 60}};
   for (const SWallCase& c : cases) {
     SCOPED_TRACE("speed " + std::to_string(c.speed) + ", rate " + std::to_string(c.rate));
-    EXPECT_EQ(BoxesPastTheWall(c), 0);
+    const SWallOutcome outcome = BoxesAtTheWall(c);
+    EXPECT_EQ(outcome.past, 0);
+    EXPECT_LT(outcome.sideways, 0.1f);
+  }
+}
+
+// Faster than the sweep's speed the boxes stop at the wall too.
+TEST(PhysicsWallTest, AMeshWallStopsSweptBoxes) {
+  for (const SWallCase& c : {SWallCase{60, 100}, SWallCase{300, 1000}}) {
+    SCOPED_TRACE("speed " + std::to_string(c.speed) + ", rate " + std::to_string(c.rate));
+    EXPECT_EQ(BoxesAtTheWall(c).past, 0);
   }
 }
