@@ -131,7 +131,9 @@ btScalar NewtonSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, 
       bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, infoGlobal, debugDrawer);
   m_jointPushRows.resize(0);
   m_jointPushPasses = 0;
-  if (!infoGlobal.m_splitImpulse || m_tmpSolverContactConstraintPool.size() == 0) return residual;
+  if (!infoGlobal.m_splitImpulse || m_tmpSolverNonContactConstraintPool.size() == 0 ||
+      m_tmpSolverContactConstraintPool.size() == 0)
+    return residual;
   // The bodies that contacts push in this substep.
   m_pushedBodies.resize(0);
   m_pushedBodies.resize(m_tmpSolverBodyPool.size(), 0);

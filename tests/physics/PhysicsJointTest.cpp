@@ -112,6 +112,36 @@ TEST_F(JointTest, ADoorStartingInAWallComesToRestClearOfIt) {
   }
 }
 
+// A small body far off a pin tilted 45 degrees swings about it under
+// gravity, held at its place along the pin and at its distance from it, at
+// every rate. Held along the pin only at the pivot, it slid along the pin
+// (2.1 at 10 off it, 0.14 at 3).
+TEST_F(JointTest, AHingeHoldsAChildFarOffATiltedPinAtItsPlaceAlongThePin) {
+  const CVector3f pin(std::sqrt(0.5f), std::sqrt(0.5f), 0);
+  for (unsigned milliseconds : {17u, 10u, 1u}) {
+    for (float off : {3.0f, 10.0f}) {
+      SCOPED_TRACE(testing::Message() << milliseconds << " ms, " << off << " off the pin");
+      CTestEntity bob("bob", CEntityType::Unit, CVector3f(0.2f, 0.2f, 0.2f));
+      Add(bob, 1.0f, CVector3f(0, 0, off));
+      bob.SetThresholds(0, 0, 1);
+      ASSERT_TRUE(engine->CreateJointHinge("hinge", CVector3f(0, 0, 0), pin, &bob, nullptr));
+      float slid = 0, stretched = 0, swung = 0;
+      for (int i = 0; i < 4000 / int(milliseconds); ++i) {
+        engine->Step(milliseconds);
+        const CVector3f p = bob.GetPosition();
+        const float along = Dot(p, pin);
+        slid = std::max(slid, std::fabs(along));
+        stretched = std::max(stretched, std::fabs(std::sqrt(Dot(p, p) - along * along) - off));
+        swung = std::max(swung, std::fabs(p.z - off));
+      }
+      EXPECT_LT(slid, 0.01f);
+      EXPECT_LT(stretched, 0.01f * off);
+      EXPECT_GT(swung, off);  // it swings through the bottom of its circle
+      engine->DestroyAllJoints();
+    }
+  }
+}
+
 TEST_F(JointTest, RowForcesOfAHangingBodyAddUpToItsWeight) {
   CTestEntity bob("bob", CEntityType::Unit, CVector3f(0.2f, 0.2f, 0.2f));
   Add(bob, 2.0f, CVector3f(0, -1, 0));
