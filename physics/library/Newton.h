@@ -148,7 +148,12 @@
 //     parent;
 //   - a general row takes the two 6-float Jacobians (linear part first);
 //   - stiffness is the share of the row's error removed in one step
-//     (kDefaultRowStiffness unless set); an acceleration set on a row makes
+//     (kDefaultRowStiffness unless set); where a contact pushes one of the
+//     joint's bodies in the substep, the error (a stop's only past its
+//     limit) is removed by moving the bodies in the pass that undoes
+//     contacts' overlaps, in which every row but an acceleration's or a
+//     stop's within its room holds, and leaves the bodies no speed; else by
+//     the speed the row asks of the bodies. An acceleration set on a row makes
 //     its target the relative acceleration instead of the error; minimum and
 //     maximum friction bound the row's force. A row bounded at 0 on one side
 //     is a stop: it only pushes, and an error of the other sign is room the

@@ -154,6 +154,14 @@ void NewtonLimitSolvedSpeed(btRigidBody* body);
 // contacts that nothing presses (NewtonSolver.cpp).
 class NewtonSolver : public btSequentialImpulseConstraintSolver {
  protected:
+  btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                        const btContactSolverInfo& infoGlobal, btIDebugDraw* debugDrawer) override;
+  void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                     btPersistentManifold** manifolds, int numManifolds,
+                                                     btTypedConstraint** constraints, int numConstraints,
+                                                     const btContactSolverInfo& infoGlobal,
+                                                     btIDebugDraw* debugDrawer) override;
   btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                          const btContactSolverInfo& infoGlobal) override;
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
@@ -163,12 +171,29 @@ class NewtonSolver : public btSequentialImpulseConstraintSolver {
 
  private:
   void ReleaseUnpressedFriction();
+  void PushJointRows();
+
+  // The user joint rows that take part in the pass that moves bodies apart
+  // (NewtonJoint.cpp), by their place in the solver's pool, and how many
+  // passes that needs.
+  btAlignedObjectArray<int> m_jointPushRows;
+  int m_jointPushPasses = 0;
+  // By solver body: whether a contact pushes it in this substep.
+  btAlignedObjectArray<char> m_pushedBodies;
+  bool PushedBody(int id) const {
+    return id >= 0 && id < m_pushedBodies.size() && m_pushedBodies[id] &&
+           m_tmpSolverBodyPool[id].m_originalBody != nullptr;
+  }
 };
 
 struct NewtonJointRow {
   btVector3 linear0{0, 0, 0}, angular0{0, 0, 0}, linear1{0, 0, 0}, angular1{0, 0, 0};
   float error = 0;  // position (or angle) error to remove
   float stiffness = kDefaultRowStiffness;
+  // Set for the substep: whether the row holds in the pass that moves bodies
+  // apart, and the speed at which that pass removes its error.
+  bool pushes = false;
+  float push = 0;
   bool hasAcceleration = false;
   float acceleration = 0;
   float lower = -SIMD_INFINITY, upper = SIMD_INFINITY;  // force bounds

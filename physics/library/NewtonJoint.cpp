@@ -52,7 +52,7 @@ class NewtonUserConstraint : public btTypedConstraint {
     const btRigidBody& a = getRigidBodyA();
     const btRigidBody& b = getRigidBodyB();
     for (size_t i = 0; i < m_joint->rows.size(); ++i) {
-      const NewtonJointRow& row = m_joint->rows[i];
+      NewtonJointRow& row = m_joint->rows[i];
       const int at = static_cast<int>(i) * info->rowskip;
       for (int k = 0; k < 3; ++k) {
         info->m_J1linearAxis[at + k] = row.linear0[k];
@@ -70,11 +70,23 @@ class NewtonUserConstraint : public btTypedConstraint {
       }
       float lower = row.lower == -SIMD_INFINITY ? -SIMD_INFINITY : row.lower * step;
       float upper = row.upper == SIMD_INFINITY ? SIMD_INFINITY : row.upper * step;
+      const bool stop = (row.lower == 0) != (row.upper == 0);
+      // Where a contact pushes one of the joint's bodies, a row's error, and
+      // a stop's overlap past its limit, are undone by moving the bodies as
+      // the contact's overlap is (NewtonSolver::PushJointRows), not by giving
+      // them speed: the contact's push tore the joint, the joint's speed took
+      // the bodies back into the contact, and the two fought step after
+      // step, each step adding speed (a door hinged beside a wall it
+      // overlapped swung for ever). The row's target is kept here for that.
+      // A stop's room stays a speed: the speed at which the bodies may close
+      // it.
+      const bool overlaps = target != 0 && (target > 0) == (row.lower == 0);
+      row.pushes = !row.hasAcceleration && (!stop || overlaps);
+      row.push = row.pushes && std::isfinite(target) ? target : 0.0f;
       // A stop's room wider than any body closes within the substep (a limit
       // near the largest float, whose target may overflow) holds nothing: the
       // solver's sums stay finite, where a target of 0 held the joint where
       // it stood.
-      const bool stop = (row.lower == 0) != (row.upper == 0);
       if (stop && !std::isnan(target) && std::fabs(target) >= BT_LARGE_FLOAT && (target < 0) == (row.lower == 0)) {
         target = 0;
         lower = upper = 0;
@@ -109,6 +121,99 @@ btScalar NewtonSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies,
   for (int i = 0; i < numBodies; ++i)
     if (btRigidBody* rigid = btRigidBody::upcast(bodies[i])) NewtonLimitSolvedSpeed(rigid);
   return residual;
+}
+
+btScalar NewtonSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                    btPersistentManifold** manifolds, int numManifolds,
+                                                    btTypedConstraint** constraints, int numConstraints,
+                                                    const btContactSolverInfo& infoGlobal, btIDebugDraw* debugDrawer) {
+  const btScalar residual = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+      bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, infoGlobal, debugDrawer);
+  m_jointPushRows.resize(0);
+  m_jointPushPasses = 0;
+  if (!infoGlobal.m_splitImpulse || m_tmpSolverNonContactConstraintPool.size() == 0 ||
+      m_tmpSolverContactConstraintPool.size() == 0)
+    return residual;
+  // The bodies that contacts push in this substep.
+  m_pushedBodies.resize(0);
+  m_pushedBodies.resize(m_tmpSolverBodyPool.size(), 0);
+  for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
+    const btSolverConstraint& contact = m_tmpSolverContactConstraintPool[j];
+    m_pushedBodies[contact.m_solverBodyIdA] = 1;
+    m_pushedBodies[contact.m_solverBodyIdB] = 1;
+  }
+  // A joint's rows follow one another in the pool, in the order it gave them.
+  const btTypedConstraint* current = nullptr;
+  size_t at = 0;
+  for (int j = 0; j < m_tmpSolverNonContactConstraintPool.size(); ++j) {
+    btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[j];
+    const btTypedConstraint* constraint = static_cast<const btTypedConstraint*>(row.m_originalContactPoint);
+    if (!constraint || constraint->getUserConstraintType() != kUserConstraintTag) continue;
+    at = constraint == current ? at + 1 : 0;
+    current = constraint;
+    const NewtonJoint* joint = static_cast<const NewtonUserConstraint*>(constraint)->GetJoint();
+    if (at >= joint->rows.size() || !joint->rows[at].pushes) continue;
+    if (!PushedBody(row.m_solverBodyIdA) && !PushedBody(row.m_solverBodyIdB)) continue;
+    // The row's error leaves the pass over velocities for this one.
+    const btScalar push = joint->rows[at].push * row.m_jacDiagABInv;
+    row.m_rhs -= push;
+    row.m_rhsPenetration = push;
+    row.m_appliedPushImpulse = 0;
+    m_jointPushRows.push_back(j);
+    const int passes = constraint->getOverrideNumSolverIterations();
+    m_jointPushPasses = std::max(m_jointPushPasses, passes > 0 ? passes : infoGlobal.m_numIterations);
+  }
+  return residual;
+}
+
+// The pass that moves bodies apart, for the rows of joints whose bodies
+// contacts push as for the contacts: the rows hold in it, so that a
+// contact's push turns a hinged body about its pin rather than tearing it
+// off, and they undo their own errors in it. It runs as many times as the
+// pass over velocities runs for those rows.
+void NewtonSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                                 btPersistentManifold** manifolds, int numManifolds,
+                                                                 btTypedConstraint** constraints, int numConstraints,
+                                                                 const btContactSolverInfo& infoGlobal,
+                                                                 btIDebugDraw* debugDrawer) {
+  if (m_jointPushRows.size() == 0 || !infoGlobal.m_splitImpulse) {
+    btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, infoGlobal, debugDrawer);
+    return;
+  }
+  const int contacts = m_tmpSolverContactConstraintPool.size();
+  const int passes = std::max(infoGlobal.m_numIterations, m_jointPushPasses);
+  for (int pass = 0; pass < passes; ++pass) {
+    PushJointRows();
+    if (pass >= infoGlobal.m_numIterations) continue;
+    for (int j = 0; j < contacts; ++j) {
+      const btSolverConstraint& contact = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+      resolveSplitPenetrationImpulse(m_tmpSolverBodyPool[contact.m_solverBodyIdA],
+                                     m_tmpSolverBodyPool[contact.m_solverBodyIdB], contact);
+    }
+  }
+}
+
+// One sweep over the joint rows in the pass that moves bodies apart, each
+// row's push kept within its bounds as its impulse is.
+void NewtonSolver::PushJointRows() {
+  for (int i = 0; i < m_jointPushRows.size(); ++i) {
+    btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[m_jointPushRows[i]];
+    btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+    btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+    const btScalar moving = row.m_contactNormal1.dot(a.internalGetPushVelocity()) +
+                            row.m_relpos1CrossNormal.dot(a.internalGetTurnVelocity()) +
+                            row.m_contactNormal2.dot(b.internalGetPushVelocity()) +
+                            row.m_relpos2CrossNormal.dot(b.internalGetTurnVelocity());
+    const btScalar applied = row.m_appliedPushImpulse;
+    const btScalar sum = applied + row.m_rhsPenetration - applied * row.m_cfm - moving * row.m_jacDiagABInv;
+    const btScalar bounded = std::max(btScalar(row.m_lowerLimit), std::min(btScalar(row.m_upperLimit), sum));
+    if (!std::isfinite(bounded)) continue;
+    row.m_appliedPushImpulse = bounded;
+    const btScalar delta = bounded - applied;
+    a.internalApplyPushImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA, delta);
+    b.internalApplyPushImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB, delta);
+  }
 }
 
 namespace {

@@ -62,6 +62,86 @@ TEST_F(JointTest, HingePendulumKeepsItsPivotAndAxisAndSwingsWithThePhysicalPerio
   EXPECT_NEAR(crossings[1] - crossings[0], period, 0.02f * period);
 }
 
+// A door hinged on a vertical pin, opened 90 degrees so that it lies along a
+// wall beside its hinge, its face `overlap` into the wall. The wall pushes
+// the door out by turning it about its pin: the door comes to rest clear of
+// the wall, a few degrees off it, and stays there, at every rate. Where the
+// contact's push and the hinge's own correction fought, each step gave the
+// door speed, and it swung round for ever.
+TEST_F(JointTest, ADoorStartingInAWallComesToRestClearOfIt) {
+  for (unsigned milliseconds : {17u, 10u, 1u}) {
+    for (float overlap : {0.01f, -0.02f}) {
+      SCOPED_TRACE(testing::Message() << milliseconds << " ms, overlap " << overlap);
+      CTestEntity wall("wall", CEntityType::Terrain, CVector3f(1, 3, 2.9f));
+      Add(wall, 0, CVector3f(-0.55f + overlap, 1, -1.55f));
+      // 1 wide, 2 high, 0.1 thick, from its hinged edge; turned 90 degrees
+      // about y it runs from the pin along -z, its face at x = -0.05.
+      CTestEntity door("door", CEntityType::Unit, CVector3f(1, 2, 0.1f), CVector3f(0.5f, 0, 0));
+      door.Place(CVector3f(0, 1, 0), CVector3f(0, 90, 0));
+      door.SetMass(1);
+      engine->CreateBody(&door);
+      door.SetThresholds(0, 0, 1);
+      ASSERT_TRUE(engine->CreateJointHinge("door", CVector3f(0, 1, 0), CVector3f(0, 1, 0), &door, nullptr));
+      // The door's opening in degrees: 90 along the wall, 0 straight out.
+      auto opening = [&] {
+        float m[16];
+        NewtonBodyGetMatrix(door.GetBody(), m);
+        return std::atan2(-m[2], m[0]) * 57.29578f;
+      };
+      const int second = 1000 / int(milliseconds);
+      for (int i = 0; i < 3 * second; ++i) engine->Step(milliseconds);
+      float low = opening(), high = low;
+      for (int i = 0; i < 2 * second; ++i) {
+        engine->Step(milliseconds);
+        low = std::min(low, opening());
+        high = std::max(high, opening());
+      }
+      EXPECT_LT(Distance(Omega(door), CVector3f()), 0.01f);
+      EXPECT_LT(high - low, 0.5f);
+      if (overlap > 0) {
+        // Turned off the wall far enough that its face clears the wall's
+        // edge, 0.1 from the pin, and no further than the overlap asks.
+        EXPECT_LT(high, 90.0f - std::asin(overlap / 0.1f) * 57.29578f + 0.5f);
+        EXPECT_GT(low, 75.0f);
+      } else {
+        EXPECT_NEAR(low, 90.0f, 0.1f);
+        EXPECT_NEAR(high, 90.0f, 0.1f);
+      }
+      engine->DestroyAllJoints();
+    }
+  }
+}
+
+// A small body far off a pin tilted 45 degrees swings about it under
+// gravity, held at its place along the pin and at its distance from it, at
+// every rate. Held along the pin only at the pivot, it slid along the pin
+// (2.1 at 10 off it, 0.14 at 3).
+TEST_F(JointTest, AHingeHoldsAChildFarOffATiltedPinAtItsPlaceAlongThePin) {
+  const CVector3f pin(std::sqrt(0.5f), std::sqrt(0.5f), 0);
+  for (unsigned milliseconds : {17u, 10u, 1u}) {
+    for (float off : {3.0f, 10.0f}) {
+      SCOPED_TRACE(testing::Message() << milliseconds << " ms, " << off << " off the pin");
+      CTestEntity bob("bob", CEntityType::Unit, CVector3f(0.2f, 0.2f, 0.2f));
+      Add(bob, 1.0f, CVector3f(0, 0, off));
+      bob.SetThresholds(0, 0, 1);
+      ASSERT_TRUE(engine->CreateJointHinge("hinge", CVector3f(0, 0, 0), pin, &bob, nullptr));
+      float slid = 0, stretched = 0, swung = 0;
+      for (int i = 0; i < 4000 / int(milliseconds); ++i) {
+        engine->Step(milliseconds);
+        const CVector3f p = bob.GetPosition();
+        const float along = Dot(p, pin);
+        slid = std::max(slid, std::fabs(along));
+        stretched = std::max(stretched, std::fabs(std::sqrt(Dot(p, p) - along * along) - off));
+        swung = std::max(swung, std::fabs(p.z - off));
+      }
+      EXPECT_LT(slid, 0.01f);
+      EXPECT_LT(stretched, 0.01f * off);
+      EXPECT_GT(swung, off);  // it swings through the bottom of its circle
+      engine->DestroyAllJoints();
+    }
+  }
+}
+
 TEST_F(JointTest, RowForcesOfAHangingBodyAddUpToItsWeight) {
   CTestEntity bob("bob", CEntityType::Unit, CVector3f(0.2f, 0.2f, 0.2f));
   Add(bob, 2.0f, CVector3f(0, -1, 0));
