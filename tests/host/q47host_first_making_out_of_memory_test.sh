@@ -96,6 +96,11 @@ done
 # engine's teardown waiting for its own making).
 limits=(80000 100000 120000 140000)
 expected=$'failed, then made\nthe main state goes on'
+# Once the state's pages are refused, each small block the script still
+# makes takes a kilobyte of the C heap: what is left under a kilobyte in each
+# free place may hold an engine that needs little (sound, a scenario), which
+# is then made at once.
+at_once=$'made at once\nthe main state goes on'
 
 scripts=()
 for entry in "${engines[@]}"; do
@@ -108,7 +113,11 @@ for limit in "${limits[@]}"; do
   wait
   for i in "${!scripts[@]}"; do
     actual=$(cat "code$i")
-    if [ "$actual" != 0 ] || [ "$(cat "out$i")" != "$expected" ]; then
+    printed=$(cat "out$i")
+    case "${scripts[$i]}" in
+      *_sound.q47script | *_scenario.q47script) [ "$printed" = "$at_once" ] && printed=$expected ;;
+    esac
+    if [ "$actual" != 0 ] || [ "$printed" != "$expected" ]; then
       echo "FAIL ${scripts[$i]} under $limit KiB: exit code $actual (134: aborted, 124: hung), printed: $(tr '\n' '/' <"out$i")"
       grep -v '^-' "err$i" | tail -n 3
       status=1
