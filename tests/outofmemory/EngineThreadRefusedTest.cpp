@@ -150,7 +150,9 @@ TEST(EngineThreadRefused, FramesPollTheNetworkUntilItsWorkerCanStart) {
     ASSERT_TRUE(network->Init(10, 200, 3, false));
     EXPECT_TRUE(network->IsWorkerRefused());
     sender.SendRaw({1}, socket.GetAddress());
-    EXPECT_TRUE(FramesUntil([&] { return events.Count(&socket, CNetworkEvent::kDataAvailable) == 1; }));
+    // Unread, the datagram is told of at every poll, and a late frame polls
+    // for each period it catches up on.
+    EXPECT_TRUE(FramesUntil([&] { return events.Count(&socket, CNetworkEvent::kDataAvailable) >= 1; }));
     // An init again while refused says nothing new.
     ASSERT_TRUE(network->Init(10, 200, 3, false));
   }
