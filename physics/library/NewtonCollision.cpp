@@ -2,7 +2,7 @@
 // serialised form, and the collide query between two shapes.
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
-#include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
+#include <BulletCollision/CollisionShapes/btConvexInternalShape.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
@@ -101,6 +101,48 @@ void BoxFaces(const btVector3& h, std::vector<std::vector<btVector3>>& faces) {
            {p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1)},     {p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1)},
            {p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1)},     {p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1)}};
 }
+
+// An ellipsoid of the given radii. Its extreme point towards d is
+// r*r*d / |r*d|, the point whose normal is d; a unit sphere scaled by the
+// radii answers r*d, a point of the surface whose normal leans away from d
+// (at 5 degrees off an axis of a 0.4 x 0.2 section, twice as far out). A body
+// touching a floor there took its weight off its line: a wheel stood on a
+// floor walked along its axle, and a parked truck on such wheels rolled off.
+// The margin lies inside the surface, no deeper than its tightest curve.
+class EllipsoidShape : public btConvexInternalAabbCachingShape {
+ public:
+  explicit EllipsoidShape(const btVector3& radii) : m_radii(radii) {
+    m_shapeType = CUSTOM_CONVEX_SHAPE_TYPE;
+    const btScalar smallest = radii[radii.minAxis()], largest = radii[radii.maxAxis()];
+    setMargin(std::min(getMargin(), btScalar(0.5) * smallest * smallest / largest));
+    recalcLocalAabb();
+  }
+
+  btVector3 localGetSupportingVertexWithoutMargin(const btVector3& direction) const override {
+    btVector3 d = direction;
+    if (d.length2() < SIMD_EPSILON * SIMD_EPSILON) d.setValue(1, 0, 0);
+    d.normalize();
+    const btVector3 scaled = m_radii * d;
+    const btScalar length = scaled.length();
+    if (!(length > 0)) return btVector3(0, 0, 0);
+    return m_radii * scaled / length - d * getMargin();
+  }
+
+  void batchedUnitVectorGetSupportingVertexWithoutMargin(const btVector3* directions, btVector3* supports,
+                                                         int count) const override {
+    for (int i = 0; i < count; ++i) supports[i] = localGetSupportingVertexWithoutMargin(directions[i]);
+  }
+
+  void calculateLocalInertia(btScalar mass, btVector3& inertia) const override {
+    const btVector3 r2 = m_radii * m_radii;
+    inertia = btVector3(r2.y() + r2.z(), r2.x() + r2.z(), r2.x() + r2.y()) * (mass / btScalar(5));
+  }
+
+  const char* getName() const override { return "Ellipsoid"; }
+
+ private:
+  btVector3 m_radii;
+};
 
 // Latitude and longitude bands: 8 around, 6 from pole to pole.
 void EllipsoidFaces(const btVector3& r, std::vector<std::vector<btVector3>>& faces) {
@@ -215,11 +257,7 @@ std::unique_ptr<NewtonCollision> MakeEllipsoid(float radiusX, float radiusY, flo
   if (r.x() == r.y() && r.y() == r.z()) {
     collision->shape.reset(new btSphereShape(r.x()));
   } else {
-    const btVector3 centre(0, 0, 0);
-    const btScalar one = 1;
-    btMultiSphereShape* shape = new btMultiSphereShape(&centre, &one, 1);
-    collision->shape.reset(shape);
-    shape->setLocalScaling(r);
+    collision->shape.reset(new EllipsoidShape(r));
   }
   EllipsoidFaces(r, collision->faces);
   collision->volume = float(4.0 / 3.0 * M_PI * r.x() * r.y() * r.z());
