@@ -98,8 +98,9 @@ limits=(80000 100000 120000 140000)
 expected=$'failed, then made\nthe main state goes on'
 # Once the state's pages are refused, each small block the script still
 # makes takes a kilobyte of the C heap: what is left under a kilobyte in each
-# free place may hold an engine that needs little (sound, a scenario), which
-# is then made at once.
+# free place may hold an engine's first making, which then succeeds at once.
+# That is as sound an answer; each limit must still see some engines fail
+# first, so that the failure's way back is tried.
 at_once=$'made at once\nthe main state goes on'
 
 scripts=()
@@ -111,17 +112,24 @@ done
 for limit in "${limits[@]}"; do
   for i in "${!scripts[@]}"; do run "$i" "${scripts[$i]}" "$limit" & done
   wait
+  failed_first=0
   for i in "${!scripts[@]}"; do
     actual=$(cat "code$i")
     printed=$(cat "out$i")
-    case "${scripts[$i]}" in
-      *_sound.q47script | *_scenario.q47script) [ "$printed" = "$at_once" ] && printed=$expected ;;
-    esac
+    if [ "$printed" = "$expected" ]; then
+      failed_first=$((failed_first + 1))
+    elif [ "$printed" = "$at_once" ]; then
+      printed=$expected
+    fi
     if [ "$actual" != 0 ] || [ "$printed" != "$expected" ]; then
       echo "FAIL ${scripts[$i]} under $limit KiB: exit code $actual (134: aborted, 124: hung), printed: $(tr '\n' '/' <"out$i")"
       grep -v '^-' "err$i" | tail -n 3
       status=1
     fi
   done
+  if [ "$failed_first" -lt $((${#scripts[@]} / 2)) ]; then
+    echo "FAIL under $limit KiB: only $failed_first of ${#scripts[@]} first makings met memory run out"
+    status=1
+  fi
 done
 exit $status
