@@ -20,6 +20,10 @@ namespace Platform {
 
 namespace {
 
+// How often a save looks again at the file's name that another save made or
+// removed between its look and its rename.
+constexpr int kLooksAtTheFile = 100;
+
 // The file a write in place of `native` writes: the name itself, or the file
 // a link there leads to. False for a link that leads nowhere or round in a
 // loop, and for what a write in place could not write.
@@ -55,7 +59,8 @@ bool FolderKeepsItsEntries(const std::string& native) {
 // the mark of a file beside from before it has the name: a file that bears
 // it and that no save holds was left by a save that died, and is taken
 // over. It is made unnamed in the folder and then linked in, so that a save
-// killed at any moment leaves no file beside without the mark. Where the
+// killed before its rename leaves no file beside without the mark, but for
+// the moment between the mark's going and the rename (DropMark). Where the
 // file system makes no unnamed file, it is made at its name and marked just
 // after; where it keeps no mark, a file left behind stays.
 int MakeNewFile(const std::string& candidate) {
@@ -169,64 +174,44 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// How a rename into the file's place came out.
+enum class EPlaced { kPlaced, kRefused, kChangedMeanwhile };
+
 // Puts `from` (the new file: `device` and `inode`) in the place of `to`, a
 // plain file when last looked at, by exchanging the two names: what came out
 // is looked at then. A plain file (the old one, or one another save put
 // there meanwhile, as a rename would replace it) is removed; anything else
 // (a pipe or a link another program put there after it was looked at) is
 // given its name back, unless another save's file has taken the place since.
-// A file system that cannot exchange names renames. The new file (open as
-// `made`) loses its mark once it holds the file's name, before the old file
-// goes: a save killed as the old file is removed leaves the mark on the old
-// file only, which the next save takes over. 0, or -1 with errno set.
-int ExchangePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode, int made) {
+// A file system that cannot exchange names renames. A file that went
+// meanwhile is the caller's to look at again.
+EPlaced ExchangePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode) {
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
-    if (errno == EINVAL) return rename(from, to);
-    // The file went meanwhile: the new one takes its name where nothing
-    // else has.
-    return errno == ENOENT ? RenameWithoutReplacing(from, to) : -1;
+    if (errno == EINVAL) return rename(from, to) == 0 ? EPlaced::kPlaced : EPlaced::kRefused;
+    return errno == ENOENT ? EPlaced::kChangedMeanwhile : EPlaced::kRefused;
   }
   struct stat out, in;
   if (lstat(from, &out) == 0 && S_ISREG(out.st_mode)) {
-    fremovexattr(made, kFileBesideMark);
     unlink(from);  // the old file's name here; other names keep it
-    return 0;
+    return EPlaced::kPlaced;
   }
   if (lstat(to, &in) == 0 && in.st_dev == device && in.st_ino == inode)
     renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
-  errno = EEXIST;
-  return -1;
+  return EPlaced::kRefused;
 }
 
-int ReplacePlainFile(const char* from, const char* to, uint64_t device, uint64_t inode, int made) {
-  // The old file comes out at the new file's name for a moment: it is held
-  // and marked as a file beside meanwhile, so that a save killed then leaves
-  // a file that a later save takes over. It is opened only through a handle
-  // that acts on nothing, and read only once known a plain file.
-  int old = -1;
-  {
-    const OwnedDescriptor found(open(to, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat seen;
-    if (found.Get() >= 0 && fstat(found.Get(), &seen) == 0 && S_ISREG(seen.st_mode) && seen.st_nlink == 1) {
-      char self[64];
-      std::snprintf(self, sizeof self, "/proc/self/fd/%d", found.Get());
-      old = open(self, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (old >= 0 && (flock(old, LOCK_EX | LOCK_NB) != 0 || fsetxattr(old, kFileBesideMark, "1", 1, 0) != 0)) {
-        close(old);
-        old = -1;
-      }
-    }
-  }
-  const int replaced = ExchangePlainFile(from, to, device, inode, made);
-  const int error = errno;
-  if (old >= 0) {
-    // Still named somewhere: the mark goes again.
-    struct stat after;
-    if (fstat(old, &after) == 0 && after.st_nlink > 0) fremovexattr(old, kFileBesideMark);
-    close(old);
-  }
-  errno = error;
-  return replaced;
+// Gives the new file the name `to`, where nothing stood when last looked at:
+// what another save put there meanwhile is the caller's to look at again.
+EPlaced RenameIntoFreeName(const char* from, const char* to) {
+  if (RenameWithoutReplacing(from, to) == 0) return EPlaced::kPlaced;
+  return errno == EEXIST ? EPlaced::kChangedMeanwhile : EPlaced::kRefused;
+}
+
+// The new file loses the mark while it still stands beside: a name the user
+// gave never bears it, not even for a moment, as the next save of a file
+// whose own file beside that name would be takes over what bears it there.
+bool DropMark(int file) {
+  return fremovexattr(file, kFileBesideMark) == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
 }  // namespace
@@ -271,40 +256,39 @@ bool CFileBeside::HoldsItsName() const {
 bool CFileBeside::Commit(bool keepExisting) {
   if (m_descriptor < 0) return false;
   const int out = m_descriptor;
-  // Held and marked until it has taken the file's place: a save killed
-  // before leaves a file beside that a later save takes over. A second
-  // descriptor holds it: closing the first reports a write the file system
-  // reports only on a close.
+  // A second descriptor holds it until it has taken the file's place:
+  // closing the first reports a write the file system reports only on a
+  // close.
   const int held = fcntl(out, F_DUPFD_CLOEXEC, 0);
   bool ok = held >= 0;
-  // What is there now decides, not what was there at Open: another writer
-  // may have replaced it since.
-  struct stat old;
-  const bool exists = lstat(m_target.c_str(), &old) == 0;
-  if (exists) {
-    ok = ok && !keepExisting && S_ISREG(old.st_mode) && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0 &&
-         GiveOwner(out, old);
-    if (ok) CopyKeptAttributes(m_target, out);
-    ok = ok && fchmod(out, old.st_mode & 07777) == 0;
-  } else {
-    ok = ok && errno == ENOENT && fchmod(out, m_newFileMode & ~CurrentUmask()) == 0;
-  }
   m_descriptor = held;
   if (close(out) != 0) ok = false;
-  // Whatever another program put at the new file's name stays where it is.
-  ok = ok && HoldsItsName();
-  if (ok) {
-    const int renamed = exists ? ReplacePlainFile(m_written.c_str(), m_target.c_str(), m_device, m_inode, held)
-                               : RenameWithoutReplacing(m_written.c_str(), m_target.c_str());
-    ok = renamed == 0;
-  }
-  if (ok) {
-    // It holds the file's name now, which no save takes over.
-    fremovexattr(held, kFileBesideMark);
-    close(held);
-    m_descriptor = -1;
-    m_written.clear();
-    return true;
+  // Another save may make the file or replace it at any moment up to the
+  // rename; what stands there then decides, as a rename would decide. Each
+  // look is the last unless the name changed between it and the rename.
+  for (int look = 0; ok && look < kLooksAtTheFile; ++look) {
+    struct stat old;
+    const bool exists = lstat(m_target.c_str(), &old) == 0;
+    if (exists) {
+      ok = !keepExisting && S_ISREG(old.st_mode) && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0 &&
+           GiveOwner(held, old);
+      if (ok) CopyKeptAttributes(m_target, held);
+      ok = ok && fchmod(held, old.st_mode & 07777) == 0;
+    } else {
+      ok = errno == ENOENT && fchmod(held, m_newFileMode & ~CurrentUmask()) == 0;
+    }
+    // Whatever another program put at the new file's name stays where it is.
+    ok = ok && HoldsItsName() && DropMark(held);
+    if (!ok) break;
+    const EPlaced placed = exists ? ExchangePlainFile(m_written.c_str(), m_target.c_str(), m_device, m_inode)
+                                  : RenameIntoFreeName(m_written.c_str(), m_target.c_str());
+    if (placed == EPlaced::kPlaced) {
+      close(held);
+      m_descriptor = -1;
+      m_written.clear();
+      return true;
+    }
+    ok = placed == EPlaced::kChangedMeanwhile;
   }
   Discard();
   return false;

@@ -28,8 +28,10 @@ inline constexpr char kFileBesideMark[] = "user.q47.saving";
 // The new file is "NAME.saving", else "NAME.saving2", "NAME.saving3" ... up
 // to "NAME.saving100" (NAME the file replaced), a name that nothing held or
 // that a save which died left its file at: a save holds (locks) its new file
-// from its making to its end, and marks it, so a marked file that no save
-// holds, of the caller's own, is taken over. Whatever else stands beside the
+// from its making to its end, and marks it until just before it takes the
+// file's place, so a marked file that no save holds, of the caller's own, is
+// taken over. No other file is ever marked: the file replaced never is, and
+// the new file bears no mark at the file's name. Whatever else stands beside the
 // file is left alone. It is born readable and
 // writable by its writer only, and takes the old file's owner and
 // permissions (a new file's: the mode given, less the umask) just before the
@@ -63,8 +65,9 @@ class CFileBeside {
   // leads to.
   const std::string& Target() const { return m_target; }
   // Renames the new file into place once it takes what the file there has
-  // then (a file made meanwhile counts; something else there meanwhile is
-  // refused, up to the moment of the rename). With keepExisting, a file there
+  // then (a file made or replaced meanwhile counts, as a rename would replace
+  // it; something else there meanwhile is refused, up to the moment of the
+  // rename). With keepExisting, a file there
   // by then is left alone and the answer is false. False leaves the old file
   // as it was and removes the new one.
   bool Commit(bool keepExisting = false);

@@ -27,6 +27,7 @@
 #include "platform/PathText.h"
 #include "support/OtherUser.h"
 #include "support/ScratchFolder.h"
+#include "support/RenameCalls.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,9 @@ extern "C" int unlinkat(int folder, const char* name, int flags) noexcept {
   return real(folder, name, flags);
 }
 
+void (*g_beforeEachRename)() = nullptr;
+void (*g_afterEachRename)() = nullptr;
+
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept {
   using Rename = int (*)(int, const char*, int, const char*, unsigned);
   static const Rename real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat2"));
@@ -55,7 +59,10 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
   if (g_beforeTakingOut && fromFolder == toFolder &&
       fromPath.substr(0, fromPath.rfind('/') + 1) == toPath.substr(0, toPath.rfind('/') + 1))
     g_beforeTakingOut(fromFolder, from);
-  return real(fromFolder, from, toFolder, to, flags);
+  if (g_beforeEachRename != nullptr) g_beforeEachRename();
+  const int result = real(fromFolder, from, toFolder, to, flags);
+  if (g_afterEachRename != nullptr) g_afterEachRename();
+  return result;
 }
 
 namespace {

@@ -29,6 +29,7 @@
 
 #include "platform/FileBeside.h"
 #include "platform/FileSystem.h"
+#include "support/RenameCalls.h"
 #include "support/OtherUser.h"
 #include "support/ScratchFolder.h"
 #include "support/TestFiles.h"
@@ -50,6 +51,22 @@ Call RealCall(const char* name) {
 void DieIfSaveKilledAt(const char* moment) {
   if (g_killedSaveAt != nullptr && std::string(g_killedSaveAt) == moment) raise(SIGKILL);
 }
+
+// Run once, just before the next rename, where set: another save's work at
+// that moment.
+std::function<void()> g_beforeRename;
+
+// Kills at a rename's moments, and runs g_beforeRename; set once the first
+// test begins, as this program's rename calls them.
+void BeforeRename() {
+  if (g_beforeRename) {
+    const std::function<void()> meanwhile = std::move(g_beforeRename);
+    g_beforeRename = nullptr;
+    meanwhile();
+  }
+  DieIfSaveKilledAt("renameat2");
+}
+void AfterRename() { DieIfSaveKilledAt("after renameat2"); }
 }  // namespace
 
 extern "C" int fsetxattr(int file, const char* name, const void* value, size_t size, int flags) noexcept {
@@ -103,6 +120,25 @@ std::string ModeAndOwner(const std::string& path) {
   return text;
 }
 
+bool HasMark(const std::string& path) { return getxattr(path.c_str(), Platform::kFileBesideMark, nullptr, 0) >= 0; }
+
+// Runs a save of `text` over `name` in a child killed at `moment`; how it
+// ended.
+int SaveKilledAt(const char* moment, const std::string& name, const std::string& text) {
+  const pid_t child = fork();
+  if (child == 0) {
+    g_killedSaveAt = moment;
+    Platform::CFileBeside save;
+    if (!save.Open(name) || write(save.Descriptor(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+      _exit(1);
+    save.Commit();
+    _exit(2);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
 // The names in the folder that a write beside left there.
 std::string LeftBeside(const std::string& folder) {
   std::string left;
@@ -114,6 +150,14 @@ std::string LeftBeside(const std::string& folder) {
 
 class FileBesideTest : public ::testing::Test, protected TestSupport::CScratchFolder {
  protected:
+  void SetUp() override {
+    g_beforeEachRename = &BeforeRename;
+    g_afterEachRename = &AfterRename;
+  }
+  void TearDown() override {
+    g_beforeEachRename = nullptr;
+    g_afterEachRename = nullptr;
+  }
   // A folder of the unprivileged user's (everyone may pass through the
   // scratch folder to it), for the cases run as that user too.
   std::string UsersFolder(const std::string& name) {
@@ -469,55 +513,101 @@ TEST_F(FileBesideTest, AFileLeftByASaveThatDiedIsTakenOverButNeverOneALiveSaveHo
   EXPECT_LT(getxattr(Path("file").c_str(), Platform::kFileBesideMark, nullptr, 0), 0);
 }
 
-// A save killed at any moment leaves at most a file beside that bears the
+// A save killed at any moment leaves at most one file beside that bears the
 // mark, which a later save takes over: killed as the new file is marked,
-// just after its mark went, just after its permissions were set, or as the
-// old file it replaced is removed. After 101 such saves a save still takes
-// the file's place and nothing is left beside it, and the file never bears
-// the mark (killed as the old file was removed, it did, where random kills
-// of saves in a loop left it on the file a third of the time).
+// just after its permissions were set, just after its mark went, or as the
+// old file it replaced is removed. The file never bears the mark (killed as
+// the old file was removed, it did, where random kills of saves in a loop
+// left it on the file a third of the time). Only in the moment between the
+// mark's going and the rename, and between the rename and the old file's
+// removal, does a kill leave a file beside unmarked, which stays; after 101
+// saves a save still takes the file's place.
 TEST_F(FileBesideTest, ASaveKilledAtAnyMomentLeavesOnlyAFileThatIsTakenOver) {
   if (setxattr(m_root.c_str(), "user.q47.probe", "1", 1, 0) != 0 && errno == ENOTSUP)
     GTEST_SKIP() << "the file system keeps no user attributes";
-  const char* const kMoments[] = {"fsetxattr", "after fremovexattr", "after fchmod", "unlink"};
+  struct Moment {
+    const char* call;
+    bool leavesUnmarked;
+  };
+  const Moment kMoments[] = {{"fsetxattr", false}, {"after fchmod", false}, {"after fremovexattr", true}, {"unlink", true}};
   WriteFile("file", "old");
+  int unmarkedLeft = 0;
   for (int killed = 0; killed < 101; ++killed) {
-    const char* moment = kMoments[killed % 4];
-    SCOPED_TRACE(moment);
-    const std::string text = "version " + std::to_string(killed);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      g_killedSaveAt = moment;
-      Platform::CFileBeside save;
-      if (!save.Open(Path("file")) ||
-          write(save.Descriptor(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        _exit(1);
-      save.Commit();
-      _exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const Moment& moment = kMoments[killed % 4];
+    SCOPED_TRACE(moment.call);
+    const int status = SaveKilledAt(moment.call, Path("file"), "version " + std::to_string(killed));
     ASSERT_TRUE(WIFSIGNALED(status)) << "save " << killed << " ended " << WEXITSTATUS(status);
-    std::string unmarked;
-    for (const auto& entry : fs::directory_iterator(m_root)) {
-      const std::string name = entry.path().filename().string();
-      if (name.find(".saving") != std::string::npos &&
-          getxattr(entry.path().c_str(), Platform::kFileBesideMark, nullptr, 0) < 0)
-        unmarked += " " + name;
-    }
-    ASSERT_EQ(unmarked, "") << "after save " << killed;
-    // The file itself never keeps the mark: the new file drops it as it
-    // takes the file's place, before the old file goes.
-    ASSERT_LT(getxattr(Path("file").c_str(), Platform::kFileBesideMark, nullptr, 0), 0) << "after save " << killed;
+    if (moment.leavesUnmarked) ++unmarkedLeft;
+    int marked = 0, unmarked = 0;
+    for (const auto& entry : fs::directory_iterator(m_root))
+      if (entry.path().filename().string().find(".saving") != std::string::npos)
+        ++(HasMark(entry.path()) ? marked : unmarked);
+    ASSERT_LE(marked, 1) << "after save " << killed;
+    ASSERT_EQ(unmarked, unmarkedLeft) << "after save " << killed;
+    ASSERT_FALSE(HasMark(Path("file"))) << "after save " << killed;
   }
   Platform::CFileBeside save;
   ASSERT_TRUE(save.Open(Path("file")));
   ASSERT_EQ(write(save.Descriptor(), "last", 4), 4);
   EXPECT_TRUE(save.Commit());
   EXPECT_EQ(ReadFile("file"), "last");
-  EXPECT_EQ(LeftBeside(m_root), "");
-  EXPECT_LT(getxattr(Path("file").c_str(), Platform::kFileBesideMark, nullptr, 0), 0);
+  EXPECT_FALSE(HasMark(Path("file")));
+}
+
+// A file whose name is what another file's new file is called ("notes.saving"
+// beside "notes") never bears the mark, whenever a save onto it is killed:
+// the next save of "notes" would take it over as the file a save that died
+// left, and its contents were gone. The old file was marked just before the
+// rename, and the new one until just after it.
+TEST_F(FileBesideTest, AFileAtItsOwnNameNeverBearsTheMarkWheneverItsSaveIsKilled) {
+  if (setxattr(m_root.c_str(), "user.q47.probe", "1", 1, 0) != 0 && errno == ENOTSUP)
+    GTEST_SKIP() << "the file system keeps no user attributes";
+  for (const bool fileThere : {true, false}) {
+    for (const char* moment : {"fsetxattr", "after fremovexattr", "renameat2", "after renameat2", "unlink"}) {
+      SCOPED_TRACE(std::string(moment) + (fileThere ? ", a file there" : ", no file there"));
+      fs::remove_all(m_root);
+      fs::create_directories(m_root);
+      if (fileThere) WriteFile("notes.saving", "the user's");
+      SaveKilledAt(moment, Path("notes.saving"), "saved");
+      const bool there = fs::exists(Path("notes.saving"));
+      const std::string kept = there ? ReadFile("notes.saving") : "";
+      EXPECT_FALSE(there && HasMark(Path("notes.saving")));
+      Platform::CFileBeside later;
+      ASSERT_TRUE(later.Open(Path("notes")));
+      ASSERT_EQ(write(later.Descriptor(), "notes", 5), 5);
+      EXPECT_TRUE(later.Commit());
+      EXPECT_EQ(there ? ReadFile("notes.saving") : "", kept);
+    }
+  }
+}
+
+// Two first saves of one file: the second to rename finds the file the
+// first made after it looked, and replaces it as a rename would (it
+// answered false), and a file that went after the look is made anew.
+TEST_F(FileBesideTest, AFileMadeOrRemovedJustBeforeTheRenameIsTakenAsItIsThen) {
+  for (const bool made : {true, false}) {
+    SCOPED_TRACE(made ? "made meanwhile" : "removed meanwhile");
+    fs::remove(Path("file"));
+    if (!made) WriteFile("file", "old");
+    Platform::CFileBeside save, other;
+    ASSERT_TRUE(save.Open(Path("file")));
+    ASSERT_EQ(write(save.Descriptor(), "last", 4), 4);
+    ASSERT_TRUE(other.Open(Path("file")));
+    ASSERT_EQ(write(other.Descriptor(), "first", 5), 5);
+    bool otherSaved = false;
+    g_beforeRename = [&] {
+      if (made) {
+        otherSaved = other.Commit();
+      } else {
+        other.Discard();
+        otherSaved = fs::remove(Path("file"));
+      }
+    };
+    EXPECT_TRUE(save.Commit());
+    EXPECT_TRUE(otherSaved);
+    EXPECT_EQ(ReadFile("file"), "last");
+    EXPECT_EQ(LeftBeside(m_root), "");
+  }
 }
 
 // Copies over one file from several threads at once: each answers true,
