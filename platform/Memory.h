@@ -23,4 +23,15 @@ void ReturnFreeHeapEnd();
 // its next block of that size, and hold their place in the heap.
 constexpr size_t kSmallestUncachedBlock = 1040;
 
+// The size of the system's large pages, where it has them.
+constexpr size_t kLargePageSize = 2 << 20;
+
+// A block of `size` bytes (a multiple of kLargePageSize) straight from the
+// system, in large pages where it gives them: filled at once, it costs one
+// page fault for each large page rather than for each small one, which is
+// most of what filling fresh memory costs. nullptr when there is no room.
+void* MapLargeBlock(size_t size) noexcept;
+// Gives a block MapLargeBlock made back to the system.
+void UnmapLargeBlock(void* block, size_t size) noexcept;
+
 }  // namespace Platform

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "core/archive/Archive.h"
+#include "core/archive/ArchiveRecording.h"
 #include "core/archive/AutoArchive.h"
 #include "core/archive/SerializableFile.h"
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
+#include "core/threads/StateLocks.h"
 #include "host/script/ScriptManager.h"
 #include "core/Utilities.h"
 #include "world/DataFolder.h"
@@ -49,6 +51,47 @@ void CFolderData::Clear() {
 uint64_t CFolderData::GetClearCount() {
   CScopedLock lock(Lock());
   return m_clearCount;
+}
+
+CFolderData::CLoadUnderway::CLoadUnderway(CFolderData& data) : m_data(data) {
+  CScopedLock lock(data.Lock());
+  data.Clear();
+  m_clearCount = data.m_clearCount;
+  data.m_loadUnderway = m_clearCount;
+}
+
+CFolderData::CLoadUnderway::~CLoadUnderway() { m_data.EndLoad(m_clearCount); }
+
+void CFolderData::EndLoad(uint64_t clearCount) noexcept {
+  CScopedLock lock(Lock());
+  if (m_loadUnderway != clearCount) return;
+  m_loadUnderway = 0;
+  // Told under the kind's lock: a save that saw the load underway has read
+  // the count before it, and sleeps only until it changes.
+  {
+    const std::lock_guard<std::mutex> ended(m_loadEndedMutex);
+    ++m_loadsEnded;
+  }
+  m_loadEnded.notify_all();
+}
+
+void CFolderData::WaitForLoadUnderway(CScopedLock& lock) {
+  // The load's own script saves what it has made so far: it cannot wait
+  // for its load.
+  while (m_loadUnderway != 0 && m_loadUnderway == m_clearCount && !IsLoadScriptRunningHere()) {
+    uint64_t seen;
+    {
+      const std::lock_guard<std::mutex> ended(m_loadEndedMutex);
+      seen = m_loadsEnded;
+    }
+    lock.Unlock();
+    {
+      const CStateLocksReleased released;
+      std::unique_lock<std::mutex> ended(m_loadEndedMutex);
+      m_loadEnded.wait(ended, [&] { return m_loadsEnded != seen; });
+    }
+    lock.Lock();
+  }
 }
 
 void CFolderData::CheckClearCount(uint64_t clearCount, CScopedLock& lock) {
@@ -126,15 +169,22 @@ bool CFolderData::Load(const std::string& directory, const std::string& name, co
 
 bool CFolderData::Save(const std::string& directory, const std::string& name, const std::string& fileName,
                        bool text) {
-  CScopedLock lock(Lock());
-  const bool hadFolder = !m_name.empty() || (m_kind.directoryAloneIsFolder && !m_directory.empty());
-  const std::string previousFolder = GetPath();
-  m_name = name;
-  m_directory = directory;
-  m_fileName = fileName;
-  const std::string folder = JoinDataPath(directory, name);
+  const std::string folder = JoinDataPath(directory, name), path = JoinDataPath(folder, fileName);
+  bool hadFolder = false;
+  std::string previousFolder;
+  std::unique_ptr<CRecordedObject> records;
+  {
+    CScopedLock lock(Lock());
+    WaitForLoadUnderway(lock);
+    hadFolder = !m_name.empty() || (m_kind.directoryAloneIsFolder && !m_directory.empty());
+    previousFolder = GetPath();
+    m_name = name;
+    m_directory = directory;
+    m_fileName = fileName;
+    records = std::make_unique<CRecordedObject>(*this, path);
+  }
   CarryDataFolder(hadFolder, previousFolder, folder);
-  return SaveSerializableFile(*this, JoinDataPath(folder, fileName), text);
+  return SaveSerializableFile(*records, path, text);
 }
 
 void CFolderData::WriteScriptName(CArchive& archive) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "core/DataBag.h"
@@ -43,6 +45,23 @@ class CFolderData : public CSerializable {
   // clear left it.
   uint64_t GetClearCount();
 
+  // A load's clear, under the kind's lock, and its count: from it until the
+  // load has read its file (or failed), a save on another thread waits, so
+  // that it writes the data as it was before the load or after it, never
+  // the data between the clear and the read. It ends with the object.
+  class CLoadUnderway {
+   public:
+    explicit CLoadUnderway(CFolderData& data);
+    ~CLoadUnderway();
+    CLoadUnderway(const CLoadUnderway&) = delete;
+    CLoadUnderway& operator=(const CLoadUnderway&) = delete;
+    uint64_t GetClearCount() const { return m_clearCount; }
+
+   private:
+    CFolderData& m_data;
+    uint64_t m_clearCount;
+  };
+
   // directory "/" name with uniform "/" separators: the folder.
   static std::string MakePath(const std::string& directory, const std::string& name);
   std::string GetPath();
@@ -65,7 +84,9 @@ class CFolderData : public CSerializable {
   // Makes the given folder and file the data's and writes the data file. A
   // folder that differs from the previous folder receives a copy of that
   // folder first; without a previous folder it is only created. False when
-  // the file was not written whole.
+  // the file was not written whole. The kind's lock is held only while the
+  // records are copied, not while the file is written; and not at all while
+  // another thread's load stands between its clear and its read.
   bool Save(const std::string& directory, const std::string& name, const std::string& fileName, bool text);
 
   // Names the folder and the file without reading or writing anything, as a
@@ -92,10 +113,22 @@ class CFolderData : public CSerializable {
   // Throws the replaced error, after letting go of the held lock, unless
   // the data was last cleared as counted.
   void CheckClearCount(uint64_t clearCount, CScopedLock& lock);
+  // Returns, with `lock` held, once no load on another thread stands between
+  // its clear and its read; the calling thread's script states are let go
+  // while it waits, as the load's script may need them.
+  void WaitForLoadUnderway(CScopedLock& lock);
+  void EndLoad(uint64_t clearCount) noexcept;
 
   const Kind m_kind;
   std::string m_name;
   std::string m_directory;
   std::string m_fileName;
   uint64_t m_clearCount = 0;
+  // The clear count of the load between its clear and its read, else 0.
+  uint64_t m_loadUnderway = 0;
+  // How many loads have ended, told to the saves that wait for one: apart
+  // from the kind's lock, which a waiting save lets go.
+  std::mutex m_loadEndedMutex;
+  std::condition_variable m_loadEnded;
+  uint64_t m_loadsEnded = 0;
 };

@@ -1,5 +1,7 @@
 #include "world/ScenarioManager.h"
 
+#include <optional>
+
 #include "core/EventKinds.h"
 #include "core/Q47Error.h"
 #include "host/app/Application.h"
@@ -13,15 +15,16 @@ CCriticalSection& CScenarioManager::GetLock() {
 bool CScenarioManager::Load(const std::string& directory, const std::string& name, const std::string& fileName) {
   if (m_data.IsLoadScriptRunningHere())
     throw CQ47Error("[CScenarioManager::Load] A scenario script cannot load a scenario while its own scenario loads");
-  uint64_t clearCount = 0;
   {
-    CScopedLock lock(GetLock());
-    m_data.Clear();
-    clearCount = m_data.GetClearCount();
-    GetApplicationInstance()->AddSearchPath(CScenarioData::MakePath(directory, name), true, kSearchPathKey);
+    std::optional<CFolderData::CLoadUnderway> underway;
+    {
+      CScopedLock lock(GetLock());
+      underway.emplace(m_data);
+      GetApplicationInstance()->AddSearchPath(CScenarioData::MakePath(directory, name), true, kSearchPathKey);
+    }
+    // The scenario script runs with no scenario lock held.
+    if (!m_data.Load(directory, name, fileName, underway->GetClearCount())) return false;
   }
-  // The scenario script runs with no scenario lock held.
-  if (!m_data.Load(directory, name, fileName, clearCount)) return false;
   CEventPublisher<CScenarioLoadEvent>::Publish(CScenarioLoadEvent(name), false);
   return true;
 }
@@ -30,7 +33,6 @@ bool CScenarioManager::Save(const std::string& directory, const std::string& nam
                             bool text) {
   // Listeners may still fill the data bag before it is written.
   CEventPublisher<CScenarioSaveEvent>::Publish(CScenarioSaveEvent(name), false);
-  CScopedLock lock(GetLock());
   return m_data.Save(directory, name, fileName, text);
 }
 

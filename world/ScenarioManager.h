@@ -20,7 +20,7 @@ class CScenarioManager {
   CScenarioManager(const CScenarioManager&) = delete;
   CScenarioManager& operator=(const CScenarioManager&) = delete;
 
-  // Taken around the work of Load, Save and Unload, before the data lock.
+  // Taken around the clears of Load and Unload, before the data lock.
   static CCriticalSection& GetLock();
 
   // Clears the scenario, puts its folder tree on the search paths, runs its

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "core/EventKinds.h"
@@ -97,20 +98,23 @@ bool CWorldManager::Load(const std::string& directory, const std::string& name, 
 bool CWorldManager::LoadWhole(const std::string& directory, const std::string& name, const std::string& fileName,
                               LoadAttempt& attempt) {
   {
-    CScopedLock lock(GetLock());
-    // A world still in the engines leaves them before its entities are
-    // destroyed: bodies, nodes and sounds must not outlive them. No
-    // WorldUnload is published: a load only clears the world before it.
-    UnloadSound();
-    UnloadPhysics();
-    UnloadGraphics();
-    m_data.Clear();
-    attempt.clearCount = m_data.GetClearCount();
-    attempt.cleared = true;
-    GetApplicationInstance()->AddSearchPath(CWorldData::MakePath(directory, name), true, kSearchPathKey);
+    std::optional<CFolderData::CLoadUnderway> underway;
+    {
+      CScopedLock lock(GetLock());
+      // A world still in the engines leaves them before its entities are
+      // destroyed: bodies, nodes and sounds must not outlive them. No
+      // WorldUnload is published: a load only clears the world before it.
+      UnloadSound();
+      UnloadPhysics();
+      UnloadGraphics();
+      underway.emplace(m_data);
+      attempt.clearCount = underway->GetClearCount();
+      attempt.cleared = true;
+      GetApplicationInstance()->AddSearchPath(CWorldData::MakePath(directory, name), true, kSearchPathKey);
+    }
+    // The world script runs with no world lock held.
+    if (!m_data.Load(directory, name, fileName, attempt.clearCount)) return false;
   }
-  // The world script runs with no world lock held.
-  if (!m_data.Load(directory, name, fileName, attempt.clearCount)) return false;
   attempt.published = true;
   CEventPublisher<CWorldDataLoadEvent>::Publish(CWorldDataLoadEvent(name), false);
   LoadGraphics(name);
@@ -157,7 +161,6 @@ bool CWorldManager::Save(const std::string& directory, const std::string& name, 
                          bool text) {
   // Listeners may still change the world before it is written.
   CEventPublisher<CWorldSaveEvent>::Publish(CWorldSaveEvent(name), false);
-  CScopedLock lock(GetLock());
   return m_data.Save(directory, name, fileName, text);
 }
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -636,6 +637,36 @@ TEST_F(FileBesideTest, CopiesOverOneFileFromSeveralThreadsEachTakeItsPlaceWhole)
     EXPECT_EQ(refused[t], 0) << "thread " << t;
     EXPECT_EQ(torn[t], 0) << "thread " << t;
   }
+  EXPECT_EQ(LeftBeside(m_root), "");
+}
+
+// First copies of one file from two threads at once, round after round:
+// both answer true and the file is one of them whole (the second to rename
+// answered false in some rounds).
+TEST_F(FileBesideTest, FirstCopiesOfOneFileFromTwoThreadsBothTakeItsPlace) {
+  const std::string contents[] = {std::string(4096, 'a'), std::string(8192, 'b')};
+  WriteFile("source0", contents[0]);
+  WriteFile("source1", contents[1]);
+  int refused = 0, torn = 0;
+  for (int round = 0; round < 200; ++round) {
+    fs::remove(Path("file"));
+    std::atomic<int> ready{0};
+    bool copied[2] = {false, false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+      threads.emplace_back([&, t] {
+        // Both start together: the one ready first waits for the other.
+        ++ready;
+        while (ready.load() < 2) std::this_thread::yield();
+        copied[t] = Platform::CopyFile(Path("source" + std::to_string(t)), Path("file"), false);
+      });
+    for (std::thread& thread : threads) thread.join();
+    refused += !copied[0] + !copied[1];
+    const std::string now = ReadFile("file");
+    torn += now != contents[0] && now != contents[1];
+  }
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(torn, 0);
   EXPECT_EQ(LeftBeside(m_root), "");
 }
 

@@ -12,3 +12,5 @@ q47_label_cases(thread test_world
                 "^WorldManagerEnginesTest\\.NoStepComesBetweenALoadsBodiesAndItsJoints")
 # A route search on one thread and a thread waiting for the world lock.
 q47_label_cases(thread test_world "^WaypointSearchThreadTest\\.")
+# Saves on one thread beside loads and frames on another.
+q47_label_cases(thread test_world "^SaveBesideLoadTest\\.")

@@ -1,0 +1,204 @@
+// Saves on one thread beside loads on another: a save writes the world or
+// the scenario as it was before a load or after it, never between the
+// load's clear and its read; and a save holds the world only while it
+// copies its records, not while it writes its file.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/threads/CriticalSection.h"
+#include "core/threads/StateLocks.h"
+#include "host/script/ScriptManager.h"
+#include "script/lua.h"
+#include "support/TempDirectoryTest.h"
+#include "world/ScenarioManager.h"
+#include "world/WorldLock.h"
+#include "world/WorldManager.h"
+
+namespace {
+
+// Run on the saving thread just before a save's file takes its place, where
+// set.
+std::function<void()> g_atSavesRename;
+
+}  // namespace
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept {
+  using Rename = int (*)(int, const char*, int, const char*, unsigned);
+  static const Rename real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat2"));
+  if (g_atSavesRename) g_atSavesRename();
+  return real(fromFolder, from, toFolder, to, flags);
+}
+
+namespace {
+
+// What a load's script calls between the data's clear and its read.
+std::function<void()> g_duringLoad;
+
+int DuringLoad(lua_State*) {
+  if (g_duringLoad) g_duringLoad();
+  return 0;
+}
+
+// How often `part` stands in `text`.
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A thread inside a script state of its own (a script thread's), as the
+// saves run: the state is let go only when the thread waits or ends. Another
+// thread that enters it once the thread is inside has it only when this one
+// waits, or has ended its work.
+class CThreadInItsState {
+ public:
+  explicit CThreadInItsState(std::function<void()> work)
+      : m_thread([this, work] {
+          {
+            CScopedStateLock inside(m_state);
+            {
+              const std::lock_guard<std::mutex> lock(m_mutex);
+              m_inside = true;
+            }
+            m_changed.notify_all();
+            work();
+          }
+        }) {}
+  ~CThreadInItsState() { m_thread.join(); }
+  // Returns once this thread has had the state: when the other waits for
+  // something, or has done its work.
+  void EnterItsStateOnceItWaits() {
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_changed.wait(lock, [&] { return m_inside; });
+    }
+    CScopedStateLock entered(m_state);
+  }
+
+ private:
+  CCriticalSection m_state{ELockRank::kScriptState};
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_inside = false;
+  std::thread m_thread;
+};
+
+class SaveBesideLoadTest : public TempDirectoryTest {
+ protected:
+  void SetUp() override {
+    TempDirectoryTest::SetUp();
+    GetWorldManagerInstance()->Unload();
+    GetScenarioManagerInstance()->Unload();
+    lua_register(GetScriptManagerInstance()->GetLuaState()->GetCState(), "duringLoad", DuringLoad);
+  }
+  void TearDown() override {
+    g_duringLoad = nullptr;
+    g_atSavesRename = nullptr;
+    GetWorldManagerInstance()->Unload();
+    GetScenarioManagerInstance()->Unload();
+    TempDirectoryTest::TearDown();
+  }
+};
+
+struct Kind {
+  const char* name;
+  // Makes the data of 40 records and saves it as in/NAME/d.dat, with a
+  // script beside it that calls duringLoad, then empties the data.
+  std::function<void(const std::string& in)> make;
+  std::function<bool(const std::string& directory)> load;
+  std::function<bool(const std::string& directory, const std::string& fileName)> save;
+  // What each record's text begins with.
+  const char* record;
+};
+
+const int kRecords = 40;
+
+// A save on another thread that comes while a load's script runs, between
+// the load's clear and its read, writes the data the load read: it wrote an
+// empty world (or scenario), and answered true, as the script ran and waited
+// for the saving thread's state. Saves of a world and of a scenario.
+TEST_F(SaveBesideLoadTest, ASaveBesideALoadWritesTheDataTheLoadRead) {
+  const Kind kinds[] = {
+      {"world",
+       [](const std::string& in) {
+         CWorldManager& world = *GetWorldManagerInstance();
+         for (int i = 0; i < kRecords; ++i) {
+           CEntity* unit = nullptr;
+           world.GetUnits().Create(unit);
+         }
+         ASSERT_TRUE(world.Save(in, "world", "d.dat", true));
+         world.Unload();
+       },
+       [](const std::string& in) { return GetWorldManagerInstance()->Load(in, "world", "d.dat"); },
+       [](const std::string& out, const std::string& file) {
+         return GetWorldManagerInstance()->Save(out, "copy", file, true);
+       },
+       "Unit{"},
+      {"scenario",
+       [](const std::string& in) {
+         CScenarioManager& scenario = *GetScenarioManagerInstance();
+         scenario.GetData().WithData([](CDataBag& data) {
+           for (int i = 0; i < kRecords; ++i) data.Set("key" + std::to_string(i), "value");
+         });
+         ASSERT_TRUE(scenario.Save(in, "scenario", "d.dat", true));
+         scenario.Unload();
+       },
+       [](const std::string& in) { return GetScenarioManagerInstance()->Load(in, "scenario", "d.dat"); },
+       [](const std::string& out, const std::string& file) {
+         return GetScenarioManagerInstance()->Save(out, "copy", file, true);
+       },
+       "-key"},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    kind.make(Path("in"));
+    WriteFile(std::string("in/") + kind.name + "/" + kind.name + ".q47script", "duringLoad()\n");
+    for (int round = 0; round < 3; ++round) {
+      const std::string file = "round" + std::to_string(round) + ".dat";
+      bool saved = false;
+      std::unique_ptr<CThreadInItsState> saver;
+      g_duringLoad = [&] {
+        saver = std::make_unique<CThreadInItsState>([&] { saved = kind.save(Path("out"), file); });
+        saver->EnterItsStateOnceItWaits();
+      };
+      EXPECT_TRUE(kind.load(Path("in")));
+      g_duringLoad = nullptr;
+      saver.reset();
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(Count(ReadFile("out/copy/" + file), kind.record), kRecords) << "round " << round;
+    }
+  }
+}
+
+// A world save on another thread lets frames take the world while it writes
+// its file and puts it in place: it held the world lock for the whole save
+// (a frame waited 139-306 ms for a save of 20,000 units).
+TEST_F(SaveBesideLoadTest, TheWorldIsFreeWhileAThreadsSaveWritesItsFile) {
+  CWorldManager& world = *GetWorldManagerInstance();
+  for (int i = 0; i < kRecords; ++i) {
+    CEntity* unit = nullptr;
+    world.GetUnits().Create(unit);
+  }
+  bool asked = false, free = false;
+  g_atSavesRename = [&] {
+    g_atSavesRename = nullptr;
+    asked = true;
+    std::thread frame([&] { free = GetWorldLock().TryEnter() && (GetWorldLock().Leave(), true); });
+    frame.join();
+  };
+  bool saved = false;
+  std::thread saver([&] { saved = world.Save(Path("out"), "w", "w.dat", false); });
+  saver.join();
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(free);
+}
+
+}  // namespace
