@@ -109,8 +109,8 @@ class SaveBesideLoadTest : public TempDirectoryTest {
 
 struct Kind {
   const char* name;
-  // Makes the data of 40 records and saves it as in/NAME/d.dat, with a
-  // script beside it that calls duringLoad, then empties the data.
+  // Makes the data of 40 records, saves it as in/NAME/d.dat and empties
+  // the data again.
   std::function<void(const std::string& in)> make;
   std::function<bool(const std::string& directory)> load;
   std::function<bool(const std::string& directory, const std::string& fileName)> save;
