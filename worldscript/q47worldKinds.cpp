@@ -67,12 +67,19 @@ std::string q47world::loadKind(std::string fileName, LuaHandle newId) {
   T loaded;
   CAutoArchive archive(path, false, loaded.GetTypeName(), 1, nullptr);
   if (!loaded.Read(archive)) {
-    // Its header says the file holds this kind's record: a file that ends,
-    // or holds something else, where the record begins was cut short or
-    // damaged there, and fails as one cut anywhere else. Only a file that
-    // could not be opened answers "".
+    // A file that ends where its record begins, or within the name that
+    // opens it, was cut short there, and fails as one cut anywhere else;
+    // so does one whose record begins with no record name. A whole file
+    // that holds another kind's record than its header names, and one that
+    // could not be opened, answer "".
     if (archive.IsAtEnd()) throw CQ47Error("Error reading:%s, Unexpected end of file", path.c_str());
-    if (archive.IsOpen()) archive.Expect(T::RecordName());
+    if (!archive.IsOpen()) return "";
+    std::string opening;
+    if (!archive.Read(opening) || archive.IsAtEnd())
+      throw CQ47Error("Error reading:%s, Unexpected end of file", path.c_str());
+    if (opening.empty() || opening.back() != '{')
+      throw CQ47Error("Error reading:%s, Line: %i, Expected:%s, Received:%s", path.c_str(), archive.GetLine(),
+                      T::RecordName(), opening.c_str());
     return "";
   }
   if (renamed) loaded.SetId(id);
