@@ -252,8 +252,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"loadGui", &q47graphics::loadGui,
        "fileName: a GUI file (\".q47gui\" added to a name without extension), found along the search paths | true when "
        "loaded; false when no such file is found or it holds no GUI | Creates the controls and settings of a GUI file "
-       "under the current GUI parent. | a name that finds a folder: \"[CGuiManager::Load] Gui definition is not a "
-       "file: PATH\"; a file that includes itself: \"[CGuiManager::Load] Gui definition file includes itself: PATH\"; "
+       "under the current GUI parent. | a name that finds a folder, a pipe or a device (refused at once, where a "
+       "missing file answers false): \"[CGuiManager::Load] Gui definition is not a file: PATH\"; a file that includes itself: \"[CGuiManager::Load] Gui definition file includes itself: PATH\"; "
        "includes nested 16 deep: \"[CGuiManager::Load] Gui definition files nested too deeply: PATH\"; sub-menus "
        "nested deeper than 32: \"[CGuiManager::Read] Sub-menus nested too deeply:N\"; \"Gui{\" blocks of pages and "
        "tabs nested deeper than 32: \"[CGuiManager::Read] Gui definition nested too deeply\"; a broken file, or one cut "

@@ -659,7 +659,8 @@ void RegisterAppModule(CScriptManager* manager) {
       {"loadSingleTranslation", &q47app::loadSingleTranslation,
        "name: a language file, found along the search paths (\".q47language\" added to a name without extension) | "
        "true when read; false when not found | Adds the translations of the one file to the table. | a file that is "
-       "found but unreadable or cut short: the archive's \"Error reading:NAME...\", and nothing of it is added"},
+       "found but unreadable or cut short, and a pipe, a device or a folder at the name (refused at once, where a "
+       "missing file answers false): the archive's \"Error reading:NAME...\", and nothing of it is added"},
       {"saveTranslations", &q47app::saveTranslations,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
        "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_SAVE_BESIDE
