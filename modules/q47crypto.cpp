@@ -554,7 +554,10 @@ void RegisterCryptoModule(CScriptManager* manager) {
        " | true while string inputs are read as hex text | Tells how string inputs are read."},
       {"setHexInputEnabled", &q47crypto::setHexInputEnabled,
        "enabled: true to read string inputs as hex text, false to take their raw bytes (the start) | | Chooses how "
-       "byte inputs given as strings are read, for this script state."},
+       "byte inputs given as strings are read, for this script state. Hex text is read two digits to a byte, either "
+       "case; a character that is no hex digit is skipped, as if it were not there (\"zz\" is no bytes, so "
+       "hashSHA256(\"zz\") hashes nothing, and \"a 1\" is the byte A1), and a last digit left without its pair "
+       "is dropped."},
       {"checksumCRC", &q47crypto::checksumCRC,
        "input: required: the bytes: a string (hex text while hex input is on) or a table of byte values from 1 | the "
        "result's bytes: upper-case hex text while hex output is on, else a table of byte values from 1 | Computes "

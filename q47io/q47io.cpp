@@ -254,7 +254,11 @@ void RegisterIoModule(LuaState* state, q47io* object) {
        "something have taken its name in that moment): the move then answers false, the copy whole at `to` and what was added or changed still at `from` with the "
        "folders holding it, so nothing is lost but part of it is in both places (where the removal could take "
        "nothing out, the copy is removed too and nothing is changed). A move ended by a kill leaves the source "
-       "whole and a part of the copy, or the copy whole and a part of the source. What another thread or program "
+       "whole and a part of the copy, or the copy whole and a part of the source; killed while it removes, it may "
+       "also leave the one entry it was taking out at that moment under its aside name \".moving-PID-N\" in its "
+       "folder (for the source folder itself, emptied, beside the source's name), already copied whole to `to`: "
+       "nothing takes such an entry back, a later move of the folder carries it along as any other entry, and it is "
+       "the script's to remove. What another thread or program "
        "puts at `to` meanwhile is never replaced; the moves of one process go one at a time, and a folder another "
        "process is moving waits for that move, then answers false | Moves or renames a file, link or folder, "
        "copying it whole to another file system."},

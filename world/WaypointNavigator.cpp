@@ -16,18 +16,24 @@ CWaypoint& WaypointOf(const std::string& id) {
   return *waypoint;
 }
 
+// A negative (or NaN) cost counts as 0, so that no cycle lowers a cost for ever.
+float CostOf(const CWaypointConnection& connection) { return connection.m_cost > 0.0f ? connection.m_cost : 0.0f; }
+
 float CostTo(CWaypoint& from, const std::string& to) {
   for (const CWaypointConnection& connection : from.GetConnections())
-    if (connection.m_destination == to) return connection.m_cost > 0.0f ? connection.m_cost : 0.0f;
+    if (connection.m_destination == to) return CostOf(connection);
   return 1.0f;
 }
 
 // A destination gone is the map's lookup error before anything is listed.
-bool ListSuccessors(CWaypoint& from, std::deque<std::string>& successors) {
+// `costs`, when given, takes each connection's own cost beside its
+// destination.
+bool ListSuccessors(CWaypoint& from, std::deque<std::string>& successors, std::deque<float>* costs) {
   CWorldMap<CWaypoint>& waypoints = GetWorldManagerInstance()->GetWaypoints();
   for (const CWaypointConnection& connection : from.GetConnections()) {
     if (!waypoints.Exists(connection.m_destination)) throw CUnitNotFoundError(CUnitNotFoundError::kGetUnit);
     successors.push_back(connection.m_destination);
+    if (costs != nullptr) costs->push_back(CostOf(connection));
   }
   return !successors.empty();
 }
@@ -77,7 +83,7 @@ float CWaypointNavigator::GetEdgeCost(const std::string& from, const std::string
 bool CWaypointNavigator::IsSameNode(const std::string& a, const std::string& b) { return a == b; }
 
 bool CWaypointNavigator::GetSuccessors(const std::string& node, std::deque<std::string>& successors) {
-  if (CWaypoint* expanding = Expanding(node)) return ListSuccessors(*expanding, successors);
+  if (CWaypoint* expanding = Expanding(node)) return ListSuccessors(*expanding, successors, &m_successorCosts);
   CScopedLock lock(GetWorldLock());
-  return ListSuccessors(WaypointOf(node), successors);
+  return ListSuccessors(WaypointOf(node), successors, nullptr);
 }

@@ -91,22 +91,27 @@ class CWaypointNavigator : public CSearchHeuristic,
   // expansion on the calling thread is expanding, which it looked up once.
   // The cost of the first connection from `from` to `to`, else 1. A
   // negative (or NaN) cost counts as 0, so no cycle can lower a cost for
-  // ever; the stored cost stays as it is.
+  // ever; the stored cost stays as it is. The search itself weighs each
+  // connection on its own cost: of two connections to one waypoint the
+  // cheaper one counts, whichever was made first.
   float GetEdgeCost(const std::string& from, const std::string& to) override;
   bool IsSameNode(const std::string& a, const std::string& b) override;
-  // One successor per connection, in connection order.
+  // One successor per connection, in connection order; asked by the
+  // expansion under way, it also lists each connection's cost in
+  // m_successorCosts.
   bool GetSuccessors(const std::string& node, std::deque<std::string>& successors) override;
 
   // Read and written by the search: every node of the current search (only
   // appended, so pointers into it stay valid), the open list (a binary heap
   // by f, then by listing), the open and closed nodes by waypoint, the
-  // successors' scratch list, the state and counters, the goal node and the
-  // found path.
+  // successors' scratch lists (their waypoints, their costs), the state and
+  // counters, the goal node and the found path.
   std::deque<Node> m_nodes;
   std::vector<Node*> m_open;
   std::unordered_map<std::string, Listed> m_listed;
   std::uint64_t m_nextListed = 0;
   std::deque<std::string> m_successors;
+  std::deque<float> m_successorCosts;
   unsigned int m_state = kSearching;
   int m_iterations = 0;
   int m_solutionLength = 0;

@@ -178,6 +178,7 @@ bool CWaypointNavigator::Step() {
   // this expansion only: the next one may find the world changed.
   ExpansionRecord record(*this, expanding, current->waypoint);
   m_successors.clear();
+  m_successorCosts.clear();
   // A waypoint without connections is a dead end of this route only: it is
   // closed like any other, and the search fails only once nothing is open.
   GetSuccessors(current->waypoint, m_successors);
@@ -185,9 +186,14 @@ bool CWaypointNavigator::Step() {
   // admitted, so a connection back to its own waypoint meets it there.
   current->entries->closed.push_back(current);
   const std::uint64_t stepStart = m_nextListed;
-  for (const std::string& successor : m_successors) {
+  for (std::size_t i = 0; i < m_successors.size(); ++i) {
+    const std::string& successor = m_successors[i];
     if (current->parent != nullptr && IsSameNode(successor, current->parent->waypoint)) continue;
-    const float g = current->g + GetEdgeCost(current->waypoint, successor);
+    // Each connection on its own cost: two to one waypoint are two ways
+    // there. A successor list made without its costs falls back on the
+    // first connection's.
+    const float edge = i < m_successorCosts.size() ? m_successorCosts[i] : GetEdgeCost(current->waypoint, successor);
+    const float g = current->g + edge;
     Listed& listed = m_listed[successor];
     if (!AdmitOpen(listed, g, stepStart) || !AdmitClosed(listed, g)) continue;
     Node node;

@@ -50,7 +50,9 @@ void RegisterWorldModule(CScriptManager* manager) {
        "every sound the file lists is loaded anew ([Saving and loading](../guide/world.md#saving-and-loading)). A load "
        "that raises leaves no world: it is left empty under these names, "
        "or, once told with WorldDataLoad, unloaded with WorldUnload whatever its listeners raise, and the caller gets "
-       "the load's own error. | a file of another type or a malformed one (cut short included), a joint record of an "
+       "the load's own error. | a pipe, a device or a folder at the file's name (refused at once, where a missing file "
+       "answers false): \"Error reading:PATH, Line: 1, Expected:-Script, Received:\"; a file of another type or a "
+       "malformed one (cut short included), a joint record of an "
        "unknown kind, with limits its kind refuses, a child frame that is not rigid or an angle no save writes (see "
        "[Saving and loading](../guide/world.md#saving-and-loading)): the archive's \"Error reading:...\"; an error of "
        "the world "
@@ -699,7 +701,7 @@ void RegisterWorldModule(CScriptManager* manager) {
        Q47_WORLD_KIND_NOT_FOUND(waypoint) "; " Q47_WORLD_CONNECTION_NOT_FOUND},
       {"setWaypointConnectionCost", &q47world::setWaypointConnectionCost,
        Q47_WORLD_CONNECTION_ARGUMENTS "; cost: what taking the connection adds to a path's cost; a path search "
-       "counts a cost below 0 as 0 | | Sets the connection's cost. | " Q47_WORLD_KIND_NOT_FOUND(waypoint) "; "
+       "counts a cost below 0 as 0, and two connections to one waypoint each at its own cost | | Sets the connection's cost. | " Q47_WORLD_KIND_NOT_FOUND(waypoint) "; "
        Q47_WORLD_CONNECTION_NOT_FOUND},
       // the waypoint navigator
       {"createWaypointNavigator", &q47world::createWaypointNavigator,
@@ -726,10 +728,14 @@ void RegisterWorldModule(CScriptManager* manager) {
        "it finds a path of least total cost from a start to the goal, or runs out of waypoints (at once without a "
        "start). The search is best-first by cost from the start: its estimate of the rest of the way is the same for "
        "every waypoint, so it is not an A* guided towards the goal, and it expands every waypoint cheaper to reach "
-       "than the goal. Among waypoints of equal cost the one listed first is expanded first. Its cost grows as n log "
-       "n with the waypoints it lists. The world lock is held for one waypoint's expansion at a time, and a thread "
-       "that waited for it meanwhile has it before the next, so a search on a script thread holds the frames back "
-       "for one expansion at most. Once it has ended it answers the same at once, searching nothing, until "
+       "than the goal. Each connection counts at its own cost: of two connections to one waypoint the cheaper "
+       "leads on. Among waypoints of equal cost the one listed first is expanded first. Its cost grows as n log n "
+       "with the waypoints it lists: a search that expands every waypoint of an open grid (eight connections each) "
+       "takes some 2 ms at 1,000 waypoints, 10 ms at 4,000 and 80 ms at 16,000 (bench/route on a busy 8-core "
+       "machine). The world lock is held for one waypoint's expansion at a time, and a thread that waited for it "
+       "meanwhile has it before the next, so a search on a script thread holds the frames back for one expansion "
+       "at most; searches on several threads do not run side by side but take turns expansion by expansion, so "
+       "that together they take about as long as one after another. Once it has ended it answers the same at once, searching nothing, until "
        "resetWaypointNavigator. | " Q47_WORLD_NAVIGATOR_SEARCH_ERRORS},
       {"doWaypointNavigatorSearchStep", &q47world::doWaypointNavigatorSearchStep,
        Q47_WORLD_NAVIGATOR_HANDLE " | false once the search has failed, and for 0; true otherwise | Makes at most "

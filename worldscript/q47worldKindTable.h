@@ -27,10 +27,11 @@
       {"load" #Stem, &q47world::loadKind<Class>,                                                                   \
        "fileName: a single-entity file, found along the search paths; newId: a UUID text to give the entity, "     \
        "or nil to keep the file's | the entity's id; \"\" when the file is not found or cannot be opened (a "     \
-       "pipe, never waited on) | Loads one " #Stem " entity into the world, replacing one of the same id, "        \
-       "without adding it to the engines. | newId not a UUID: \"[q47world::load] Not a UUID:TEXT\"; a file of "   \
-       "another type, or one cut short or damaged anywhere (just after its header too): the archive's "          \
-       "\"Error reading:...\""},                                                                                   \
+       "pipe, never waited on), and for a whole file whose header names the kind but whose record is another "   \
+       "kind's (\"Unit{\" after an agent's header) | Loads one " #Stem " entity into the world, replacing one "   \
+       "of the same id, without adding it to the engines. | newId not a UUID: \"[q47world::load] Not a "         \
+       "UUID:TEXT\"; a file of another type, or one cut short or damaged anywhere (just after its header, and "   \
+       "within another kind's record too), and a record no kind names: the archive's \"Error reading:...\""},    \
       {"clear" #Stem "s", &q47world::clearKinds<Class>,                                                            \
        " | | Takes every entity of the kind " #Stem " out of the engines and deletes it."},                        \
       {"are" #Stem "sVisible", &q47world::areKindsVisible<Class>,                                                  \

@@ -51,6 +51,24 @@ bool q47world::kindExists(std::string id) {
   return WorldMapOf<T>().Exists(id);
 }
 
+namespace {
+
+// Reads a whole record of whichever entity kind opens at the archive's
+// position: false, reading nothing, when none does; a record cut short or
+// damaged is the archive's error.
+bool ReadAnyKindsRecord(CArchive& archive) {
+#define Q47_READ_KIND_RECORD(Stem, ...)       \
+  {                                           \
+    C##Stem other;                            \
+    if (other.Read(archive)) return true;     \
+  }
+  Q47_ENTITY_KINDS(Q47_READ_KIND_RECORD)
+#undef Q47_READ_KIND_RECORD
+  return false;
+}
+
+}  // namespace
+
 template <class T>
 std::string q47world::loadKind(std::string fileName, LuaHandle newId) {
   // A new id is checked before anything is read: a text that is no UUID
@@ -67,12 +85,14 @@ std::string q47world::loadKind(std::string fileName, LuaHandle newId) {
   T loaded;
   CAutoArchive archive(path, false, loaded.GetTypeName(), 1, nullptr);
   if (!loaded.Read(archive)) {
-    // Its header says the file holds this kind's record: a file that ends,
-    // or holds something else, where the record begins was cut short or
-    // damaged there, and fails as one cut anywhere else. Only a file that
-    // could not be opened answers "".
+    // A file that ends where its record begins was cut short there, and
+    // fails as one cut anywhere else. A record of another kind is read
+    // whole by that kind, so a file cut within it fails too: only a whole
+    // one answers "", as a file that could not be opened does. Anything
+    // else where the record begins is the archive's error.
     if (archive.IsAtEnd()) throw CQ47Error("Error reading:%s, Unexpected end of file", path.c_str());
-    if (archive.IsOpen()) archive.Expect(T::RecordName());
+    if (!archive.IsOpen() || ReadAnyKindsRecord(archive)) return "";
+    archive.Expect(T::RecordName());
     return "";
   }
   if (renamed) loaded.SetId(id);

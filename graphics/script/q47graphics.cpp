@@ -252,8 +252,8 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
       {"loadGui", &q47graphics::loadGui,
        "fileName: a GUI file (\".q47gui\" added to a name without extension), found along the search paths | true when "
        "loaded; false when no such file is found or it holds no GUI | Creates the controls and settings of a GUI file "
-       "under the current GUI parent. | a name that finds a folder: \"[CGuiManager::Load] Gui definition is not a "
-       "file: PATH\"; a file that includes itself: \"[CGuiManager::Load] Gui definition file includes itself: PATH\"; "
+       "under the current GUI parent. | a name that finds a folder, a pipe or a device (refused at once, where a "
+       "missing file answers false): \"[CGuiManager::Load] Gui definition is not a file: PATH\"; a file that includes itself: \"[CGuiManager::Load] Gui definition file includes itself: PATH\"; "
        "includes nested 16 deep: \"[CGuiManager::Load] Gui definition files nested too deeply: PATH\"; sub-menus "
        "nested deeper than 32: \"[CGuiManager::Read] Sub-menus nested too deeply:N\"; \"Gui{\" blocks of pages and "
        "tabs nested deeper than 32: \"[CGuiManager::Read] Gui definition nested too deeply\"; a broken file, or one cut "
@@ -270,7 +270,9 @@ void RegisterGraphicsModule(CScriptManager* manager, void (*bindWorldListRows)(S
        "file cannot be written (the old file stays as it was), and before init, when there is no GUI to save and "
        "the file is left as it was; " Q47_SAVE_BESIDE "; " Q47_TEXT_SAVE_LIMIT " | Saves "
        "the controls under the current GUI parent (windows and what they hold are left out) with the back colour, "
-       "tooltip settings, font aliases, screen fader and skin."},
+       "the tooltip settings (only once tooltips are on, as the record turns them on when it is loaded), font "
+       "aliases, screen fader and skin; a tab control's open page is not kept, and it opens on its first page when "
+       "loaded."},
       {"loadFont", &q47graphics::loadFont,
        "fontName: a font file that the 3D engine reads (a bitmap font or its \".xml\" description), found along the "
        "search paths, or a font alias | true when the font is available, also for a name that is neither a file nor an "

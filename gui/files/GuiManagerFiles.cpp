@@ -182,7 +182,9 @@ bool CGuiManager::Write(CArchive& archive, bool whole) {
       if (m_host != nullptr) color = m_host->GetBackColor();
       color.Write(archive);
     });
-    WriteRecord(archive, "TooltipInfo", [&] { m_tooltipSettings.Write(archive); });
+    // The record turns tooltips on as it is read: a GUI that never had them
+    // on leaves it out.
+    if (m_tooltipSettings.enabled) WriteRecord(archive, "TooltipInfo", [&] { m_tooltipSettings.Write(archive); });
     WriteRecord(archive, "Font", [&] {
       for (const auto& alias : m_fontAliases) WriteKeyed(archive, "-" + alias.first, alias.second);
     });

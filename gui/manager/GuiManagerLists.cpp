@@ -341,6 +341,8 @@ bool CGuiManager::WriteListKindRecord(CArchive& archive, IGUIElement* element) {
       WriteId(element, archive);
       WritePosition(element, archive, false);
       WriteKeyed(archive, "-Background", true);
+      // Read before the items, so written there.
+      WriteTooltip(element, archive);
       writeItems(listBox->getItemCount(), [&](u32 i) { return listBox->getListItem(i); }, listBox->ItemData());
     });
   } else if (CGuiComboBox* comboBox = dynamic_cast<CGuiComboBox*>(element)) {

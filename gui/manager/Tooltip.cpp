@@ -5,7 +5,7 @@
 CTooltipInfo::CTooltipInfo() : backColor(0.6f, 0.6f, 0.4f, 0.8f, "-BackColor"), textColor(0, 0, 0, 0, "-TextColor") {}
 
 void CTooltipInfo::Reset() {
-  enabled = true;
+  enabled = false;
   background = true;
   backColor = CColor(0.6f, 0.6f, 0.4f, 0.8f);
   textColor = CColor(0, 0, 0, 0);

@@ -14,7 +14,10 @@ class CTooltipInfo : public virtual CSerializable {
   bool Read(CArchive& archive) override;
   const char* GetTypeName() override { return "Q47TOOLTIPINFO"; }
 
-  bool enabled = true;
+  // Off until a script or a GUI file's TooltipInfo record asks for
+  // tooltips: the default look draws its text in a colour that shows
+  // nothing, so a tooltip shown without asking is an empty box.
+  bool enabled = false;
   bool background = true;
   CColorValue backColor;
   CColorValue textColor;

@@ -252,7 +252,8 @@ void BindGraphicsGuiRows(ScriptClassBinder& binder, Q47::q47graphicsGui* module)
        "id: a control's id; label: the tooltip's text; size: \"width height\" in fractions of the screen; sizeGiven: "
        "true to use size, false to fit the tooltip to its text | true; false, storing nothing, when no control below "
        "the current parent has the id | Gives the control a tooltip, replacing an earlier one, shown beside it while "
-       "the mouse is over it during the run loop."},
+       "the mouse is over it during the run loop once tooltips are on (enableTooltips, or a GUI file's TooltipInfo "
+       "record); before that nothing shows."},
       {"enableTooltips", &q47graphicsGui::enableTooltips,
        "background: true to fill the tooltips' background; backColor: the background's colour, \"r g b a\"; textColor: "
        "the text's colour, \"r g b a\" | | Sets how tooltips look and shows them from now on, in the font of the "

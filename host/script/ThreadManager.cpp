@@ -328,7 +328,10 @@ bool CThreadManager::ThreadExists(const std::string& name) {
 bool CThreadManager::IsThreadRunning(const std::string& name) {
   CScopedLock lock(GetRegistryLock());
   auto found = m_threads.find(name);
-  return found != m_threads.end() && found->second->IsTicking();
+  // Listed with a worker until the worker's end has taken it out and left
+  // its handle for the next thread's making to wait for: a thread answered
+  // as not running holds nothing that the next one made must find free.
+  return found != m_threads.end() && found->second->HasWorker();
 }
 
 int CThreadManager::GetNumberOfThreads() {

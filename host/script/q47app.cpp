@@ -659,7 +659,8 @@ void RegisterAppModule(CScriptManager* manager) {
       {"loadSingleTranslation", &q47app::loadSingleTranslation,
        "name: a language file, found along the search paths (\".q47language\" added to a name without extension) | "
        "true when read; false when not found | Adds the translations of the one file to the table. | a file that is "
-       "found but unreadable or cut short: the archive's \"Error reading:NAME...\", and nothing of it is added"},
+       "found but unreadable or cut short, and a pipe, a device or a folder at the name (refused at once, where a "
+       "missing file answers false): the archive's \"Error reading:NAME...\", and nothing of it is added"},
       {"saveTranslations", &q47app::saveTranslations,
        "name: the file, written under exactly that name; format: \"TEXT\" for a text file, anything else (or "
        "nothing) for a binary file | true when written (a failed save keeps the old file); " Q47_SAVE_BESIDE
@@ -734,8 +735,10 @@ void RegisterAppModule(CScriptManager* manager) {
        "a thread for many short jobs ([Script threads](../guide/running.md#script-threads)); priority: -2 lowest to "
        "2 highest, others cut to the nearest; parameter: the value passed to the "
        "script's OnThreadRun, copied into the thread's state (tables by contents; functions and userdata become "
-       "nil); continueFunction: the name of a function asked with the thread's name, in the thread's state first "
-       "and then in the caller's, whether to run again when OnThreadRun has run; \"\" for none | the thread's name "
+       "nil); continueFunction: the name of a function asked with the thread's name whether to run again when "
+       "OnThreadRun has run: the thread's own state's function first, and the caller's state's only when the "
+       "thread's answers false, raises or is missing; a true answer keeps the thread waiting, running nothing "
+       "more, until it is stopped; \"\" for none | the thread's name "
        "| Starts a script thread that calls OnThreadRun(parameter) once. | " Q47_APP_THREAD_SCRIPT_ERRORS
        "; \"not enough memory\" for a thread the system will not start (no room left for its stack): the name is "
        "not registered, and the log says \"[CThreadManager::CreateThread] Thread could not be started:NAME\""},
@@ -744,17 +747,20 @@ void RegisterAppModule(CScriptManager* manager) {
        "is; a thread of that name is stopped first, other threads coming into the caller's script state while it "
        "waits; script: the script file the thread loads into a script state of its own, made on the calling thread "
        "as createThread's is ([Script threads](../guide/running.md#script-threads)); periodMs: the period in milliseconds; "
+       "0 runs OnThreadRun once and stops, as createThread does; "
        "priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to OnThreadRun, "
        "copied into the thread's state (tables by contents; functions and userdata become nil); continueFunction: the "
-       "name of a function asked with the thread's name whether to run again once OnThreadRun has returned false; \"\" "
-       "for none | the thread's name | Starts a script thread that calls OnThreadRun(parameter) once per period for as "
+       "name of a function asked with the thread's name whether to run again once OnThreadRun has returned false, "
+       "in the thread's own state first and in the caller's only when the thread's answers false, raises or is "
+       "missing; \"\" for none | the thread's name | Starts a script thread that calls OnThreadRun(parameter) once per period for as "
        "long as it returns true. | " Q47_APP_THREAD_SCRIPT_ERRORS
        "; \"not enough memory\" for a thread the system will not start (the name is not registered)"},
       {"threadExists", &q47app::threadExists,
        "name: a thread's name | true when a thread of that name is registered | Tells whether the thread exists."},
       {"threadRunning", &q47app::threadRunning,
-       "name: a thread's name | true while the thread runs or waits for its next pass; false for no such thread | "
-       "Tells whether the thread is running."},
+       "name: a thread's name | true while the thread runs, waits for its next pass or is asked whether to go on, "
+       "and until, having ended, it has let go of its stack and script state for the next thread made; false for no "
+       "such thread | Tells whether the thread is running."},
       {"stopThread", &q47app::stopThread,
        "name: a thread's name | true when it was stopped; false when there is no such thread | Stops the thread, "
        "waits until its current pass has ended (unless it stops itself) and removes it, letting other threads into "

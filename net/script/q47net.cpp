@@ -613,8 +613,8 @@ void RegisterNetModule(CScriptManager* manager) {
        "take"},
       {"addAddress", &q47net::addAddress,
        "id: a UDP connection's id; address: \"a.b.c.d:port\" or \"host:port\" (\"broadcast\" for 255.255.255.255), the "
-       "port 0 when left out | | Adds a recipient to the channel, the addresses a UDP connection's messages go to; an "
-       "address already there, a TCP connection, an unknown id and a host name that does not resolve (logged) change "
+       "port 0 when left out; \"\" is 0.0.0.0:0 | | Adds a recipient to the channel, the addresses a UDP "
+       "connection's messages go to; an address already there, a TCP connection, an unknown id and a host name that does not resolve (logged) change "
        "nothing."},
       {"isAddressInChannel", &q47net::isAddressInChannel,
        "id: a connection's id; address: as addAddress takes it, its address and port both compared | true when the "

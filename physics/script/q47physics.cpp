@@ -636,13 +636,19 @@ LuaHandle q47physics::getCollisionData(const char* firstId, const char* secondId
 #define Q47_PHYSICS_JOINT_ID "id: the joint's id, chosen by the script (a joint of that id is replaced)"
 #define Q47_PHYSICS_JOINT_FRAME                                                                               \
   "in world coordinates for a joint to the world, else in the parent's own frame (its position and rotation)"
+#define Q47_PHYSICS_NO_DIRECTION                                                                                \
+  "no direction (a component that is not a finite number, a word in a component's place, or one of no length or " \
+  "of a length a float cannot measure: 0 0 0, 1e-30 0 0, 1e30 0 0)"
 #define Q47_PHYSICS_POINT_DIRECTION                                                                             \
-  "the pivot is no point (a component that is not a finite number, or a word in a component's place) or a pin no " \
-  "direction (the same, or one of no length or of a length a float cannot measure: 0 0 0, 1e-30 0 0, 1e30 0 0)"
-#define Q47_PHYSICS_JOINT_MADE                                                                                     \
+  "the pivot is no point (a component that is not a finite number, or a word in a component's place) or a pin " \
+  Q47_PHYSICS_NO_DIRECTION
+// For the joints that take pins and no pivot.
+#define Q47_PHYSICS_PIN_DIRECTION "a pin is " Q47_PHYSICS_NO_DIRECTION
+#define Q47_PHYSICS_JOINT_CANNOT_ACT                                                                               \
   "true when the joint is made; false, nothing changing, when it cannot act: childId names no entity, the child or " \
-  "a parent named has no body (not added, or no physics world), the child is its own parent, or "                  \
-  Q47_PHYSICS_POINT_DIRECTION
+  "a parent named has no body (not added, or no physics world), the child is its own parent, or "
+#define Q47_PHYSICS_JOINT_MADE Q47_PHYSICS_JOINT_CANNOT_ACT Q47_PHYSICS_POINT_DIRECTION
+#define Q47_PHYSICS_PINNED_JOINT_MADE Q47_PHYSICS_JOINT_CANNOT_ACT Q47_PHYSICS_PIN_DIRECTION
 #define Q47_PHYSICS_JOINT_ENDS                                                                                         \
   "parentId: the parent entity, or an id that names none (\"\" for instance) for the world; childId: the entity that " \
   "moves"
@@ -996,18 +1002,18 @@ void RegisterPhysicsModule(CScriptManager* manager) {
       {"createJointUpVector", &q47physics::createJointUpVector,
        Q47_PHYSICS_JOINT_ID "; entityId: the entity to keep upright; pin: a direction in world coordinates, \"x y "
        "z\" | true when the joint is made; false, nothing changing, when entityId names no entity or one without a "
-       "body, or " Q47_PHYSICS_POINT_DIRECTION " | Keeps the entity's axis that points along the "
+       "body, or the pin is " Q47_PHYSICS_NO_DIRECTION " | Keeps the entity's axis that points along the "
        "pin now pointing along it, leaving the entity free to move and to turn about it."},
       {"createJointPulley", &q47physics::createJointPulley,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; parentPin: the parent's axis, \"x y z\", "
        Q47_PHYSICS_JOINT_FRAME "; childPin: the child's axis, \"x y z\", in the same frame; ratio: the child's speed "
-       "along its axis plus ratio times the parent's along its own is kept at 0 | " Q47_PHYSICS_JOINT_MADE " | Ties "
+       "along its axis plus ratio times the parent's along its own is kept at 0 | " Q47_PHYSICS_PINNED_JOINT_MADE " | Ties "
        "the child's sliding along its axis to the parent's, as a rope over a pulley does."},
       {"createJointGear", &q47physics::createJointGear,
        Q47_PHYSICS_JOINT_ID "; " Q47_PHYSICS_JOINT_ENDS "; parentPin: the parent's axis, \"x y z\", "
        Q47_PHYSICS_JOINT_FRAME "; childPin: the child's axis, \"x y z\", in the same frame; ratio: the child's "
        "turning speed about its axis plus ratio times the parent's about its own is kept at 0 | "
-       Q47_PHYSICS_JOINT_MADE " | Ties the child's turning about its axis to the parent's, as two gears do."},
+       Q47_PHYSICS_PINNED_JOINT_MADE " | Ties the child's turning about its axis to the parent's, as two gears do."},
       {"jointExists", &q47physics::jointExists,
        "id: a joint's id | true when a joint has the id | Tells whether the joint exists."},
       {"getJointChildId", &q47physics::getJointChildId,
@@ -1096,7 +1102,11 @@ void RegisterPhysicsModule(CScriptManager* manager) {
 #undef Q47_PHYSICS_JOINT_ID
 #undef Q47_PHYSICS_JOINT_FRAME
 #undef Q47_PHYSICS_JOINT_MADE
+#undef Q47_PHYSICS_PINNED_JOINT_MADE
+#undef Q47_PHYSICS_JOINT_CANNOT_ACT
 #undef Q47_PHYSICS_POINT_DIRECTION
+#undef Q47_PHYSICS_PIN_DIRECTION
+#undef Q47_PHYSICS_NO_DIRECTION
 #undef Q47_PHYSICS_JOINT_ENDS
 #undef Q47_PHYSICS_JOINT_PIVOT_PIN
 #undef Q47_PHYSICS_JOINT_SLIDE_LIMITS

@@ -93,7 +93,8 @@ TEST_F(GuiControlFileTest, EveryKindSavesLoadsAndSavesAgainIdentically) {
 
 // Every keyed line ends its line and every record closes on a line of its
 // own after one holding only the record's indentation, so that two builds
-// write the same GUI to the same bytes.
+// write the same GUI to the same bytes. Tooltips were never turned on, so
+// no TooltipInfo record turns them on as the file loads.
 TEST_F(GuiControlFileTest, AButtonATextAndACheckBoxAreWrittenByteForByte) {
   engine->SetBackColor(CColor(0.25f, 0.5f, 0.75f, 1.0f));
   gui->AddButton(7, "Go", CRect4f(0.125f, 0.25f, 0.375f, 0.5f));
@@ -110,12 +111,6 @@ TEST_F(GuiControlFileTest, AButtonATextAndACheckBoxAreWrittenByteForByte) {
       "Gui{\n"
       "\tBackColor{\n"
       "\t\t-Color 0.250000 0.500000 0.750000 1.000000\n"
-      "\t\t\n"
-      "\t}\n"
-      "\tTooltipInfo{\n"
-      "\t\t-Background 1\n"
-      "\t\t-BackColor 0.600000 0.600000 0.400000 0.800000\n"
-      "\t\t-TextColor 0.000000 0.000000 0.000000 0.000000\n"
       "\t\t\n"
       "\t}\n"
       "\tFont{\n"

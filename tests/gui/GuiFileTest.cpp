@@ -16,6 +16,7 @@ class GuiFileTest : public GuiFileFixture {
     gui->SetFont("Title", "big.xml");
     gui->SetFont("Small", "small.xml");
     CTooltipInfo info;
+    info.enabled = true;
     info.background = false;
     info.backColor = CColor(0.1f, 0.2f, 0.3f, 0.4f);
     gui->SetTooltipSettings(info);

@@ -435,6 +435,18 @@ class ListRecordsTest : public ListKindsTest, protected TestSupport::CScratchFol
   std::string Gui(const std::string& body, const std::string& version = "1010") {
     return "Q47GUI\nVersion{\n\t-Version " + version + "\n}\nGui{\n" + body + "}\n";
   }
+  // The GUI saved in each form in turn ("first.q47gui" holds the last),
+  // loaded back and saved again to the same bytes.
+  void SavesTheSameTwice(std::initializer_list<bool> forms) {
+    for (bool text : forms) {
+      SCOPED_TRACE(text);
+      ASSERT_TRUE(gui->Save(Path("first"), text));
+      gui->Clear();
+      ASSERT_TRUE(gui->Load(Path("first")));
+      ASSERT_TRUE(gui->Save(Path("second"), text));
+      EXPECT_EQ(ReadFile("first.q47gui"), ReadFile("second.q47gui"));
+    }
+  }
 };
 
 const char* kEveryRecord =
@@ -464,14 +476,8 @@ TEST_F(ListRecordsTest, EveryRecordLoadsAndSavesTheSameTwiceInBothForms) {
   EXPECT_EQ(7, gui->GetElement(8)->getParent()->getID());
   const video::SColor face = env->getSkin()->getColor(gui::EGDC_3D_FACE);
   EXPECT_EQ(face, static_cast<gui::IGUITab*>(gui->GetElement(7))->getBackgroundColor());
-  for (bool text : {true, false}) {
-    SCOPED_TRACE(text);
-    ASSERT_TRUE(gui->Save(Path("first"), text));
-    gui->Clear();
-    ASSERT_TRUE(gui->Load(Path("first")));
-    ASSERT_TRUE(gui->Save(Path("second"), text));
-    EXPECT_EQ(ReadFile("first.q47gui"), ReadFile("second.q47gui"));
-  }
+  SavesTheSameTwice({true, false});
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(gui->Save(Path("text"), true));
   const std::string saved = ReadFile("text.q47gui");
   for (const char* piece : {"List{", "-Background 1", "-Data x", "TabColor{", "TabPage{", "-ShowBorder 0"})
@@ -481,6 +487,26 @@ TEST_F(ListRecordsTest, EveryRecordLoadsAndSavesTheSameTwiceInBothForms) {
   ASSERT_TRUE(gui->Load(Path("text")));
   EXPECT_EQ(face, static_cast<gui::IGUITab*>(gui->GetElement(7))->getBackgroundColor()) << "no channel shrinks";
   EXPECT_EQ(core::rect<s32>(80, 300, 719, 539), gui->GetElement(6)->getRelativePosition()) << "no pixel is lost";
+}
+
+// A list's tooltip is read before its items: written there, it comes back,
+// on the screen and on a tab page alike, in both forms.
+TEST_F(ListRecordsTest, ListsKeepTheirTooltipsOnTheScreenAndOnATabPage) {
+  WriteFile("tips.q47gui",
+            Gui("List{ -Id 4 -Position 0.1 0.1 0.3 0.3 -Background 1 Tooltip{ -Label outer } Item{ -Label a } }\n"
+                "TabControl{ -Id 6 -Position 0.1 0.5 0.9 0.9 -ShowBackground 1 -ShowBorder 0\n"
+                "  TabPage{ -Id 61 -Label First Gui{ List{ -Id 9 -Position 0 0 0.1 0.1 -Background 1\n"
+                "    Tooltip{ -Label inner -Size 0.25 0.125 } Item{ -Label b } } } }\n"
+                "}\n"));
+  ASSERT_TRUE(gui->Load(Path("tips")));
+  SavesTheSameTwice({false, true});
+  if (HasFatalFailure()) return;
+  const std::string saved = ReadFile("first.q47gui");
+  const std::string outer = "-Background 1\n\t\tTooltip{\n\t\t\t-Label outer\n\t\t\t\n\t\t}\n\t\tItem{";
+  EXPECT_NE(std::string::npos, saved.find(outer)) << saved;
+  const size_t inner = saved.find("-Label inner\n\t\t\t\t\t\t-Size 0.250000 0.125000");
+  ASSERT_NE(std::string::npos, inner) << saved;
+  EXPECT_LT(inner, saved.find("-Label b")) << saved;
 }
 
 TEST_F(ListRecordsTest, PagesAndTabsFollowTheFileVersion) {

@@ -332,6 +332,13 @@ TEST_F(GuiManagerTest, ActivateSubscribesOnceAndDeactivateWithoutActivateOnlyDro
   EXPECT_TRUE(events.empty());
   EXPECT_FALSE(CEventPublisher<CKeyEvent>::IsRegistered(gui));
   gui->Activate();
+  EXPECT_EQ(nullptr, gui->GetTooltipWindow()) << "no tooltips until they are asked for";
+  gui->Deactivate();
+  CTooltipInfo settings;
+  settings.enabled = true;
+  gui->SetTooltipSettings(settings);
+  Record();
+  gui->Activate();
   gui->Activate();
   EXPECT_TRUE(CEventPublisher<CKeyEvent>::IsRegistered(gui));
   EXPECT_NE(nullptr, gui->GetTooltipWindow());

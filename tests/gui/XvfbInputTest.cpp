@@ -24,6 +24,9 @@ TEST_F(XvfbInputTest, TabShortcutTooltipAndShiftArriveThroughTheRunLoop) {
   gui::IGUIButton* first = env->addButton(core::rect<s32>(10, 10, 100, 40), root, 5);
   env->addButton(core::rect<s32>(10, 100, 100, 130), root, 9);
   gui.AddTooltip(9, "second", CPoint2f(0.2f, 0.1f), true);
+  CTooltipInfo tooltips;
+  tooltips.enabled = true;
+  gui.SetTooltipSettings(tooltips);
   gui.AddShortcut(0x41, false, true, 7, 3);
   env->setFocus(first);
 
@@ -56,6 +59,28 @@ TEST_F(XvfbInputTest, TabShortcutTooltipAndShiftArriveThroughTheRunLoop) {
   bool shift = false;
   for (const CKeyEvent& key : keys) shift = shift || (key.keyCode == 16 && key.pressed && key.shift);
   EXPECT_TRUE(shift);
+}
+
+// A control with a tooltip, hovered by the pointer: nothing shows until
+// tooltips are turned on, where the default look drew an empty box; once they
+// are, the same hover shows the tooltip.
+TEST_F(XvfbInputTest, AHoveredTooltipShowsOnlyOnceTooltipsAreOn) {
+  CGuiManager& gui = engine->GetGuiManager();
+  gui::IGUIEnvironment* env = Device()->getGUIEnvironment();
+  env->addButton(core::rect<s32>(10, 100, 100, 130), gui.GetGuiParent(), 9);
+  gui.AddTooltip(9, "tip", CPoint2f(0.2f, 0.1f), true);
+  bool shown = false;
+  GraphicsTest::ScopedListener<CTickEvent> tick([&](const CTickEvent&) {
+    shown = shown || (gui.GetTooltipWindow() != nullptr && gui.GetTooltipWindow()->isVisible());
+    return false;
+  });
+  RunWithInput({"mousemove 50 200", "mousemove 50 115", "mousemove 52 117"});
+  EXPECT_FALSE(shown) << "shown before tooltips were turned on";
+  CTooltipInfo tooltips;
+  tooltips.enabled = true;
+  gui.SetTooltipSettings(tooltips);
+  RunWithInput({"mousemove 50 200", "mousemove 50 115", "mousemove 52 117"});
+  EXPECT_TRUE(shown) << "the same hover once they are on";
 }
 
 TEST_F(XvfbInputTest, ListComboAndTabControlTakeKeysAndClicksAndDrawThemselves) {

@@ -20,22 +20,28 @@ function OnStateRun()
   print(size)
 end
 SCRIPT
-# MakeThreads(n): n threads made one after another, each waited for; prints
-# how many were made and ran.
+# MakeThreads(n, ended): n threads made one after another, each once
+# `ended` (threadExists by default) answers false for the one before; prints
+# how many were made and ran. A thread that threadRunning answers as not
+# running holds nothing the next one needs: the next is made at once.
 cat > threads.q47script <<'SCRIPT'
 ran = 0
 function OnRan() ran = ran + 1 end
-function MakeThreads(n)
+function MakeThreads(n, ended)
+  ended = ended or q47app.threadExists
   q47events:subscribeUserEvent("ran", "OnRan")
   local made = 0
   for i = 1, n do
     if pcall(q47app.createThread, q47app, "t" .. i, "ran.q47script", 0, nil, "") then made = made + 1 end
-    while q47app:threadExists("t" .. i) do q47app:sleep(1) end
+    while ended(q47app, "t" .. i) do q47app:sleep(1) end
   end
+  while q47app:threadExists("t" .. n) do q47app:sleep(1) end
   print(made .. " of " .. n .. " made, " .. ran .. " ran")
 end
 SCRIPT
 printf 'dofile("threads.q47script")\nfunction OnStateRun() MakeThreads(6) end\n' > one_after_another.q47script
+printf 'dofile("threads.q47script")\nfunction OnStateRun() MakeThreads(40, q47app.threadRunning) end\n' \
+  > once_not_running.q47script
 cat > after_a_fill.q47script <<'SCRIPT'
 dofile("threads.q47script")
 function OnStateRun()
@@ -57,7 +63,8 @@ fi
 # script | KiB above the host's size at its start | its last line of output
 cases=()
 for room in $(seq 11000 500 19000); do
-  cases+=("one_after_another.q47script|$room|6 of 6 made, 6 ran" "after_a_fill.q47script|$room|2 of 2 made, 2 ran")
+  cases+=("one_after_another.q47script|$room|6 of 6 made, 6 ran" "after_a_fill.q47script|$room|2 of 2 made, 2 ran"
+          "once_not_running.q47script|$room|40 of 40 made, 40 ran")
 done
 cases+=("after_a_fill.q47script|24000|2 of 2 made, 2 ran")
 for i in "${!cases[@]}"; do

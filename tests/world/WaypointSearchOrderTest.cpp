@@ -1,7 +1,9 @@
 // The navigator's search against the search it replaced, kept here as it
 // was: a list of open nodes sorted in full before each expansion (straight
 // insertion up to 16 entries, the standard unstable sort above) and lists
-// scanned for each successor. On random graphs both must expand the same
+// scanned for each successor; only it weighs each connection on its own
+// cost, as the navigator now does, where it took the first connection's cost
+// for every connection to the same waypoint. On random graphs both must expand the same
 // nodes in the same order and find the same path, whenever the old order is
 // defined: with costs that tie, as long as no more than 16 nodes are open;
 // with costs that do not tie, at any size. Where the old unstable sort left
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "WorldMapTestSupport.h"
+#include "world/Waypoint.h"
 #include "world/WaypointNavigator.h"
 #include "world/WorldManager.h"
 
@@ -64,12 +67,13 @@ class OldSearch {
       state = CWaypointNavigator::kFound;
       return true;
     }
-    std::deque<std::string> successors;
-    m_graph.GetSuccessors(current->waypoint, successors);
+    CWaypoint* expanded = nullptr;
+    GetWorldManagerInstance()->GetWaypoints().GetUnit(current->waypoint, expanded);
     m_closed.push_back(current);
-    for (const std::string& successor : successors) {
+    for (const CWaypointConnection& connection : expanded->GetConnections()) {
+      const std::string& successor = connection.m_destination;
       if (current->parent != nullptr && m_graph.IsSameNode(successor, current->parent->waypoint)) continue;
-      const float g = current->g + m_graph.GetEdgeCost(current->waypoint, successor);
+      const float g = current->g + (connection.m_cost > 0.0f ? connection.m_cost : 0.0f);
       if (!Admit(m_open, successor, g) || !Admit(m_closed, successor, g)) continue;
       Node node;
       node.parent = current;

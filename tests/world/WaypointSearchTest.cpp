@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
+#include <queue>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,7 +96,9 @@ TEST_F(WaypointSearchTest, FindsTheCheapestPathOrFailsOnceNothingIsOpen) {
       {"ring without the goal",
        {{'A', 'B', 1}, {'B', 'A', 1}, {'B', 'C', 1}, {'C', 'B', 1}, {'C', 'A', 1}, {'A', 'C', 1}, {'G', 'G', 1}},
        "A", 'G', false, 3, 0, 0, ""},
-      {"parallel connections: the first cost", {{'A', 'B', 5}, {'A', 'B', 1}}, "A", 'B', true, 2, 1, 5, "AB"},
+      {"parallel connections: the cheaper one", {{'A', 'B', 5}, {'A', 'B', 1}}, "A", 'B', true, 2, 1, 1, "AB"},
+      {"the cheaper of two connections made second leads on",
+       {{'A', 'C', 10}, {'A', 'C', 1}, {'C', 'B', 1}}, "A", 'B', true, 3, 2, 2, "ACB"},
       {"start is the goal", {{'A', 'B', 1}}, "A", 'A', true, 1, 0, 0, "A"},
       {"a dead end leaves the other route open", {{'A', 'B', 1}, {'A', 'C', 5}, {'C', 'G', 1}}, "A", 'G', true, 4, 2,
        6, "ACG"},
@@ -178,4 +183,68 @@ TEST_F(WaypointSearchTest, MissingGoalsAndWaypointsAreErrors) {
   Waypoints().Remove(Id('G'));
   EXPECT_NE("", ErrorOf([&] { navigator.SearchStep(); })) << "a goal gone";
   EXPECT_NE("", ErrorOf([&] { navigator.MoveToSolutionEnd(); }));
+}
+
+// Random graphs where a waypoint is often joined to another more than once,
+// at different costs: the search finds the least cost that a plain Dijkstra
+// over every connection finds, or none where it finds none. Costs are whole
+// numbers, so that sums along different paths compare exactly.
+TEST_F(WaypointSearchTest, RepeatedConnectionsGiveTheLeastCostADijkstraFinds) {
+  std::mt19937 random(100);
+  const float costs[] = {-1.0f, 0.0f, 1.0f, 2.0f, 3.0f, 5.0f, 8.0f, 13.0f};
+  const float kNone = std::numeric_limits<float>::infinity();
+  int repeated = 0, found = 0;
+  for (int graph = 0; graph < 200; ++graph) {
+    SCOPED_TRACE(graph);
+    const int count = 3 + static_cast<int>(random() % 10);
+    std::vector<Edge> edges;
+    for (int from = 0; from < count; ++from)
+      for (int k = static_cast<int>(random() % 5); k > 0; --k) {
+        const char to = static_cast<char>('A' + random() % count);
+        const float cost = costs[random() % 8];
+        edges.push_back({static_cast<char>('A' + from), to, cost});
+        // The same destination again, at another cost, every other time.
+        if (random() % 2 == 0) {
+          edges.push_back({static_cast<char>('A' + from), to, costs[random() % 8]});
+          ++repeated;
+        }
+      }
+    for (int i = 0; i < count; ++i) Id(static_cast<char>('A' + i));
+    Build(edges);
+    const char start = static_cast<char>('A' + random() % count);
+    const char goal = static_cast<char>('A' + random() % count);
+
+    std::vector<float> least(count, kNone);
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    least[start - 'A'] = 0.0f;
+    open.push({0.0f, start - 'A'});
+    while (!open.empty()) {
+      const Entry top = open.top();
+      open.pop();
+      if (top.first > least[top.second]) continue;
+      for (const Edge& edge : edges) {
+        if (edge.from - 'A' != top.second) continue;
+        const float g = top.first + (edge.cost > 0.0f ? edge.cost : 0.0f);
+        if (g < least[edge.to - 'A']) {
+          least[edge.to - 'A'] = g;
+          open.push({g, edge.to - 'A'});
+        }
+      }
+    }
+
+    navigator.SetGoal(Id(goal));
+    navigator.AddStart(Id(start));
+    const bool reached = least[goal - 'A'] != kNone;
+    ASSERT_EQ(reached, navigator.Search());
+    if (reached) {
+      ++found;
+      EXPECT_EQ(least[goal - 'A'], navigator.m_goal.g);
+    }
+    navigator.Reset();
+    Waypoints().Clear();
+    m_ids.clear();
+  }
+  EXPECT_GT(found, 100) << "most graphs had a path to weigh";
+  EXPECT_GT(repeated, 200);
 }
