@@ -78,13 +78,14 @@ static void refused(lua_State *L) {
   luaD_throw(L, LUA_ERRMEM);
 }
 
-/* a new block of `size' (> 0) bytes; the pool serves it up to `limit',
-   else the C allocator. A block the pool should have served but the system
-   refused it a chunk for is asked of the C allocator as one of at least
-   Platform::kSmallestUncachedBlock bytes: a smaller one, freed, would stay
-   in the thread's cache of the C allocator, and with it the end of the
-   heap where it lies, once the collection gave back all else (lslab.h) */
-static void *newblock(lua_State *L, size_t size, size_t limit) {
+/* a new block of `size' (> 0) bytes, or NULL (the refusal noted); the pool
+   serves it up to `limit', else the C allocator. A block the pool should
+   have served but the system refused it a chunk for is asked of the C
+   allocator as one of at least Platform::kSmallestUncachedBlock bytes: a
+   smaller one, freed, would stay in the thread's cache of the C allocator,
+   and with it the end of the heap where it lies, once the collection gave
+   back all else (lslab.h) */
+static void *tryblock(lua_State *L, size_t size, size_t limit) {
   global_State *g = G(L);
   void *nb = NULL;
   size_t asked = size;
@@ -94,7 +95,13 @@ static void *newblock(lua_State *L, size_t size, size_t limit) {
       asked = Platform::kSmallestUncachedBlock;
   }
   if (nb == NULL) nb = g->reallocfunc(NULL, 0, asked, g->allocdata, NULL, L->allocflags);
-  if (nb == NULL) refused(L);
+  if (nb == NULL) luaM_slabnoterefusal(&g->slab);
+  return nb;
+}
+
+static void *newblock(lua_State *L, size_t size, size_t limit) {
+  void *nb = tryblock(L, size, limit);
+  if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
   return nb;
 }
 
@@ -190,16 +197,44 @@ void *luaM_reallocpart(lua_State *L, void *block, size_t oldsize, size_t size) {
 */
 static_assert(sizeof(TObject) == 12 && sizeof(CallInfo) == 40, "the figures above");
 
-void *luaM_reallocstack(lua_State *L, void *block, size_t oldsize, size_t size) {
+/* a block of `size' > 0 bytes for a stack, `block' moved into it; NULL
+   (the refusal noted, `block' as it was) where the system has none */
+static void *trystack(lua_State *L, void *block, size_t oldsize, size_t size) {
   global_State *g = G(L);
-  if (size <= SLAB_ANYREQUEST || !ownallocator(g)) return luaM_realloc(L, block, oldsize, size);
-  void *nb = NULL;
-  if (posix_memalign(&nb, STACK_PAGE, size) != 0 || nb == NULL) refused(L);
   bool frompool = luaM_slabowns(&g->slab, block);
+  void *nb = NULL;
+  if (size > SLAB_ANYREQUEST && ownallocator(g)) {
+    if (posix_memalign(&nb, STACK_PAGE, size) != 0) nb = NULL;
+  }
+  else if (frompool || ownallocator(g) || block == NULL)
+    nb = tryblock(L, size, SLAB_ANYREQUEST);
+  else { /* the installed allocator's own block, resized in place or moved */
+    nb = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags);
+    if (nb == NULL) {
+      luaM_slabnoterefusal(&g->slab);
+      return NULL;
+    }
+    countmoved(g, false, nb, oldsize, size);
+    return nb;
+  }
+  if (nb == NULL) {
+    luaM_slabnoterefusal(&g->slab);
+    return NULL;
+  }
   if (block != NULL) {
     memcpy(nb, block, oldsize < size ? oldsize : size);
     giveback(g, block, oldsize);
   }
   countmoved(g, frompool, nb, oldsize, size);
   return nb;
+}
+
+void *luaM_reallocstack(lua_State *L, void *block, size_t oldsize, size_t size) {
+  void *nb = trystack(L, block, oldsize, size);
+  if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
+  return nb;
+}
+
+void *luaM_shrinkstack(lua_State *L, void *block, size_t oldsize, size_t size) {
+  return trystack(L, block, oldsize, size);
 }

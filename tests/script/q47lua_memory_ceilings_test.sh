@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Programs that run out of memory, run by q47lua under a table of
+# address-space limits: each ends with the answer it prints at every limit,
+# never with a crash or another error. Q47LUA.
+source "$(dirname "$0")/../support/out_of_memory_runs.sh"
+
+# Coroutines whose stacks a recursion grew and left, still reachable as
+# memory runs out: the collection then halves their stacks and finds no
+# memory for it. Objects reached before (the standard error's handle, a
+# table) stay alive through that collection and the next.
+cat > shrinks.q47script <<'SCRIPT'
+local function rec(n) if n == 0 then return 0 end return 1 + rec(n - 1) end
+local function body() rec(150) coroutine.yield() end
+local cos, live = {}, {}
+for i = 1, 200 do live[i] = {i} end
+local block = string.rep("x", 65536)
+local pieces, n = nil, 0
+pcall(function() while true do n = n + 1 pieces = {pieces, n .. block} end end)
+for i = 1, 4 do pieces = pieces[1] end
+collectgarbage()
+for i = 1, 20 do local co = coroutine.create(body) coroutine.resume(co) cos[i] = co end
+local head
+pcall(function() while true do head = {head} end end)
+pcall(collectgarbage)
+head, pieces = nil, nil
+collectgarbage()
+local sum = 0
+for i = 1, 200 do sum = sum + live[i][1] end
+io.stderr:write("")
+print(sum)
+SCRIPT
+
+# script | its last line of output
+cases=(
+  "shrinks.q47script|20100"
+)
+limits=(30000 60000 150000 600000)
+for limit in "${limits[@]}"; do
+  for i in "${!cases[@]}"; do
+    IFS='|' read -r script expected <<<"${cases[$i]}"
+    run "$limit-$i" "$script" "$limit" &
+  done
+  wait
+done
+for limit in "${limits[@]}"; do
+  for i in "${!cases[@]}"; do
+    IFS='|' read -r script expected <<<"${cases[$i]}"
+    expect_run "$limit-$i" "$expected" "$script under $limit KiB"
+  done
+done
+exit $status
