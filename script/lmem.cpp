@@ -72,10 +72,12 @@ static void giveback(global_State *g, void *block, size_t size) {
     g->freefunc(block, size, g->allocdata);
 }
 
-/* the system has no memory for the state: noted for the next collection */
-static void refused(lua_State *L) {
-  luaM_slabnoterefusal(&G(L)->slab);
-  luaD_throw(L, LUA_ERRMEM);
+/* the system refused the state a block: noted for the next collection,
+   and the chunks the pool keeps empty for later given back to the system,
+   whether any went (the block is then asked again) */
+static bool relieved(global_State *g) {
+  luaM_slabnoterefusal(&g->slab);
+  return luaM_slabrelieve(&g->slab);
 }
 
 /* a new block of `size' (> 0) bytes, or NULL (the refusal noted); the pool
@@ -87,15 +89,17 @@ static void refused(lua_State *L) {
    back all else (lslab.h) */
 static void *tryblock(lua_State *L, size_t size, size_t limit) {
   global_State *g = G(L);
-  void *nb = NULL;
-  size_t asked = size;
-  if (size <= limit && ownallocator(g)) {
-    nb = luaM_slaballoc(&g->slab, size);
-    if (nb == NULL && luaM_slabrefused(&g->slab) && asked < Platform::kSmallestUncachedBlock)
-      asked = Platform::kSmallestUncachedBlock;
-  }
-  if (nb == NULL) nb = g->reallocfunc(NULL, 0, asked, g->allocdata, NULL, L->allocflags);
-  if (nb == NULL) luaM_slabnoterefusal(&g->slab);
+  void *nb;
+  do {
+    nb = NULL;
+    size_t asked = size;
+    if (size <= limit && ownallocator(g)) {
+      nb = luaM_slaballoc(&g->slab, size);
+      if (nb == NULL && luaM_slabrefused(&g->slab) && asked < Platform::kSmallestUncachedBlock)
+        asked = Platform::kSmallestUncachedBlock;
+    }
+    if (nb == NULL) nb = g->reallocfunc(NULL, 0, asked, g->allocdata, NULL, L->allocflags);
+  } while (nb == NULL && relieved(g));
   return nb;
 }
 
@@ -138,8 +142,10 @@ __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, s
     block = nb;
   }
   else {
-    block = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags);
-    if (block == NULL) refused(L);
+    void *nb;
+    while ((nb = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags)) == NULL)
+      if (!relieved(g)) luaD_throw(L, LUA_ERRMEM);
+    block = nb;
   }
   countmoved(g, frompool, block, oldsize, size);
   return block;
@@ -204,22 +210,17 @@ static void *trystack(lua_State *L, void *block, size_t oldsize, size_t size) {
   bool frompool = luaM_slabowns(&g->slab, block);
   void *nb = NULL;
   if (size > SLAB_ANYREQUEST && ownallocator(g)) {
-    if (posix_memalign(&nb, STACK_PAGE, size) != 0) nb = NULL;
+    while (posix_memalign(&nb, STACK_PAGE, size) != 0 || nb == NULL)
+      if (!relieved(g)) return NULL;
   }
-  else if (frompool || ownallocator(g) || block == NULL)
-    nb = tryblock(L, size, SLAB_ANYREQUEST);
+  else if (frompool || ownallocator(g) || block == NULL) {
+    if ((nb = tryblock(L, size, SLAB_ANYREQUEST)) == NULL) return NULL;
+  }
   else { /* the installed allocator's own block, resized in place or moved */
-    nb = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags);
-    if (nb == NULL) {
-      luaM_slabnoterefusal(&g->slab);
-      return NULL;
-    }
+    while ((nb = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags)) == NULL)
+      if (!relieved(g)) return NULL;
     countmoved(g, false, nb, oldsize, size);
     return nb;
-  }
-  if (nb == NULL) {
-    luaM_slabnoterefusal(&g->slab);
-    return NULL;
   }
   if (block != NULL) {
     memcpy(nb, block, oldsize < size ? oldsize : size);

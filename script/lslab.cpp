@@ -301,3 +301,10 @@ void luaM_slabgiveback(SlabPool *p) {
   giveback(p, 0, false);
   p->map->refused = 0;
 }
+
+bool luaM_slabrelieve(SlabPool *p) {
+  if (p->map == NULL) return false;
+  size_t unmaps = p->map->unmaps;
+  giveback(p, 0, false);
+  return p->map->unmaps != unmaps;
+}

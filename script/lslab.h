@@ -190,6 +190,9 @@ void luaM_slabtrim(SlabPool *p, int asked);
 /* after a trim that followed a refusal, and what the collection freed
    since: gives back every chunk left empty, and forgets the refusal */
 void luaM_slabgiveback(SlabPool *p);
+/* gives back every chunk left empty, for an allocation the system refused
+   to be asked again: whether any went; allocates nothing and cannot fail */
+bool luaM_slabrelieve(SlabPool *p);
 /* notes that the system refused the state memory (a block of the C
    allocator's); the pool notes its own refusals */
 inline void luaM_slabnoterefusal(SlabPool *p) {

@@ -30,22 +30,40 @@ io.stderr:write("")
 print(sum)
 SCRIPT
 
-# script | its last line of output
+# Small tables dropped, two collections of the state's own pace, then long
+# strings: the chunks the pool kept empty for the tables' peak go back to
+# the system for the strings.
+cat > kept_for_peaks.q47script <<'SCRIPT'
+local t = {} for i = 1, 300000 do t[i] = {} end
+t = nil
+local collections, last = 0, gcinfo()
+while collections < 2 do local x = {} local now = gcinfo() if now < last then collections = collections + 1 end last = now end
+local big = {}
+local ok, err = pcall(function() for i = 1, 40 do big[i] = string.rep(string.char(64 + i), 1048576) end end)
+print(ok and "done" or err)
+SCRIPT
+
+# script | limits (KiB) | its last line of output
 cases=(
-  "shrinks.q47script|20100"
+  "shrinks.q47script|30000 60000 150000 600000|20100"
+  "kept_for_peaks.q47script|60000 62000|done"
 )
-limits=(30000 60000 150000 600000)
-for limit in "${limits[@]}"; do
-  for i in "${!cases[@]}"; do
-    IFS='|' read -r script expected <<<"${cases[$i]}"
-    run "$limit-$i" "$script" "$limit" &
+runs=()
+for i in "${!cases[@]}"; do
+  IFS='|' read -r script limits expected <<<"${cases[$i]}"
+  for limit in $limits; do
+    runs+=("$i-$limit|$script|$limit|$expected")
   done
-  wait
 done
-for limit in "${limits[@]}"; do
-  for i in "${!cases[@]}"; do
-    IFS='|' read -r script expected <<<"${cases[$i]}"
-    expect_run "$limit-$i" "$expected" "$script under $limit KiB"
-  done
+# four runs at a time
+for i in "${!runs[@]}"; do
+  IFS='|' read -r index script limit expected <<<"${runs[$i]}"
+  run "$index" "$script" "$limit" &
+  if [ $((i % 4)) = 3 ]; then wait; fi
+done
+wait
+for i in "${!runs[@]}"; do
+  IFS='|' read -r index script limit expected <<<"${runs[$i]}"
+  expect_run "$index" "$expected" "$script under $limit KiB"
 done
 exit $status
