@@ -475,7 +475,7 @@ void luaC_collectgarbage(lua_State *L, int asked) {
   luaC_sweep(L, 0);
   /* the system refused the state memory since the last collection: the
      process ran out, and what the state left is what others need, its
-     chunks, its string table and the C heap's free end alike */
+     chunks and its string table alike */
   bool refused = luaM_slabrefused(&G(L)->slab);
   /* before the shrinks, which allocate: memory the pool emptied may be all
      the system has left */
@@ -483,7 +483,10 @@ void luaC_collectgarbage(lua_State *L, int asked) {
   checkSizes(L, deadmem, refused);
   if (refused) {
     luaM_slabgiveback(&G(L)->slab); /* the pages the shrinks emptied */
-    Platform::ReturnFreeHeapEnd();
+    /* the C heap's free end too when the script asks, as others need it
+       now (a thread's stack): one of the collector's pace leaves it to the
+       program's next blocks, which would grow the heap again page by page */
+    if (asked) Platform::ReturnFreeHeapEnd();
   }
   luaC_callGCTM(L);
 }

@@ -231,6 +231,7 @@ static void *trystack(lua_State *L, void *block, size_t oldsize, size_t size) {
 }
 
 void *luaM_reallocstack(lua_State *L, void *block, size_t oldsize, size_t size) {
+  if (size == 0) return luaM_realloc(L, block, oldsize, 0);
   void *nb = trystack(L, block, oldsize, size);
   if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
   return nb;

@@ -7,6 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/Clock.h"
+#include "platform/Memory.h"
+
 #if defined(Q47_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 /* the leak checker does not look into mapped memory by itself: blocks of the
@@ -97,6 +100,13 @@ static void unlinkempty(SlabPool *p, SlabPage *pg) {
 static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
   size_t offset = c * SLAB_CHUNK;
   Platform::MapResult r = Platform::MapAddressRange(p->range, offset, SLAB_CHUNK, offset >= SLAB_FLATBYTES);
+  if (r == Platform::MapResult::Refused && !p->map->refused) {
+    /* the free end of the C heap is kept for the C allocator's later
+       blocks; the pool's need comes first. Once per refusal: the trim
+       walks the heap, and another would find it given back already */
+    Platform::ReturnFreeHeapEnd();
+    r = Platform::MapAddressRange(p->range, offset, SLAB_CHUNK, offset >= SLAB_FLATBYTES);
+  }
   if (r == Platform::MapResult::Mapped) {
     slabmapped(p->range.start + offset, SLAB_CHUNK);
     p->map->chunks[c] = SLAB_MAPPED;
@@ -277,13 +287,21 @@ void luaM_slabtrim(SlabPool *p, int asked) {
     /* the peak that ran out is no measure of what to keep room for */
     memset(m->peaks, 0, sizeof(m->peaks));
     m->peak = m->pages - m->nempty;
-    m->cycles++;
+    m->ended[m->cycles++ % SLAB_PEAKS] = Platform::MonotonicMilliseconds();
     giveback(p, 0, false);
     return;
   }
+  /* a quiet program's peak is no measure either once it is seconds old,
+     however few collections came since; nor is a chunk emptied at the trim
+     before if that was as long ago */
+  uint64_t now = Platform::MonotonicMilliseconds();
+  uint64_t last = m->ended[(m->cycles + SLAB_PEAKS - 1) % SLAB_PEAKS];
+  bool wait = !asked && now - last < SLAB_PEAKMS;
+  m->ended[m->cycles % SLAB_PEAKS] = now;
   m->peaks[m->cycles++ % SLAB_PEAKS] = m->peak;
   uint32_t recent = 0;
-  for (unsigned i = 0; i < SLAB_PEAKS; i++) recent = m->peaks[i] > recent ? m->peaks[i] : recent;
+  for (unsigned i = 0; i < SLAB_PEAKS; i++)
+    if (now - m->ended[i] < SLAB_PEAKMS && m->peaks[i] > recent) recent = m->peaks[i];
   m->peak = m->pages - m->nempty;
   /* the common case, with no more empty pages than might be kept in any case */
   if (m->nempty + SLAB_NCLASS < SLAB_KEEPPAGES + SLAB_CHUNKPAGES) return;
@@ -293,7 +311,7 @@ void luaM_slabtrim(SlabPool *p, int asked) {
   uint32_t keep = used > SLAB_KEEPPAGES ? used : SLAB_KEEPPAGES;
   if (!asked && recent > used && recent - used > keep) keep = recent - used;
   if (m->nempty + kept < keep + SLAB_CHUNKPAGES) return;
-  giveback(p, keep, !asked);
+  giveback(p, keep, wait);
 }
 
 void luaM_slabgiveback(SlabPool *p) {

@@ -34,9 +34,10 @@
 ** size maps nothing again, while one whose script once held much more
 ** than it does now no longer holds the difference. A collection the
 ** collector's pace brings also keeps room for the most pages in use in any
-** of the last SLAB_PEAKS cycles between collections, and gives back only
-** the chunks that were already wholly empty at the collection before and
-** lent no page since: what the pool keeps in use is not the measure of
+** of the last SLAB_PEAKS cycles between collections that ended less than
+** SLAB_PEAKMS ago, and gives back only the chunks that were already wholly
+** empty at the collection before, if that was as recent, and lent no page
+** since: what the pool keeps in use is not the measure of
 ** what a program takes between two collections (its live data may be long
 ** strings, its garbage small tables; a round of its work may span several
 ** collections), and a chunk given back that a later cycle maps again costs
@@ -57,7 +58,10 @@
 ** one of the C allocator too; the collection after it gives back every
 ** chunk left empty, keeping no room for earlier peaks, and forgets them:
 ** the process has run out, and what the state no longer uses is what
-** others need (a thread's stack, another state).
+** others need (a thread's stack, another state). A block the system
+** refuses the state is asked again once the chunks left empty went back
+** (luaM_slabrelieve), and the pool's first refused chunk since the last
+** collection is asked again once the C heap's free end went back.
 */
 #ifndef lslab_h
 #define lslab_h
@@ -112,6 +116,7 @@
 #define SLAB_NCHUNK (SLAB_RANGE / SLAB_CHUNK)
 #define SLAB_KEEPPAGES (2 * SLAB_CHUNKPAGES) /* empty pages kept in any case */
 #define SLAB_PEAKS 16 /* cycles whose peak a trim of the collector's pace keeps room for */
+#define SLAB_PEAKMS 2000 /* ...as long as they ended this many milliseconds ago at most */
 /* a chunk's record: SLAB_MAPPED while the pool holds it, the count of its
    pages among the empty ones below; SLAB_HOLE once given back, while the
    pool may map it again; 0 for a chunk that is not the pool's */
@@ -145,6 +150,7 @@ struct SlabMap {
   /* pages in use at the most of each of the last SLAB_PEAKS cycles between
      two trims, and of the cycle under way */
   uint32_t peaks[SLAB_PEAKS];
+  uint64_t ended[SLAB_PEAKS]; /* when each of them ended (monotonic milliseconds) */
   uint32_t peak;
   uint32_t cycles;
   size_t holes;    /* chunks given back below the pool's `committed' */
