@@ -296,7 +296,7 @@ void luaM_slabtrim(SlabPool *p, int asked) {
      before if that was as long ago */
   uint64_t now = Platform::MonotonicMilliseconds();
   uint64_t last = m->ended[(m->cycles + SLAB_PEAKS - 1) % SLAB_PEAKS];
-  bool wait = !asked && now - last < SLAB_PEAKMS;
+  bool wait = !asked && (m->cycles == 0 || now - last < SLAB_PEAKMS);
   m->ended[m->cycles % SLAB_PEAKS] = now;
   m->peaks[m->cycles++ % SLAB_PEAKS] = m->peak;
   uint32_t recent = 0;
