@@ -49,7 +49,11 @@
 ** addresses to someone else meanwhile, and the pool then passes over it,
 ** as over any chunk of the window someone else holds.
 **
-** Once the system refused the pool a chunk, a block the pool cannot serve
+** A chunk the system refuses whole is mapped in part, as many of its
+** pages as the system gives (halving what is asked down to one page), and
+** grown page by page later: its record counts the pages mapped from its
+** start, and addresses past them are not the pool's. Once the system
+** refused the pool even a page, a block the pool cannot serve
 ** from the pages it has comes from the C allocator as a block too large
 ** for its per-thread caches (lmem.cpp): those keep the blocks freed last,
 ** the newest, at the heap's end, so that the end would never go back and
@@ -147,6 +151,10 @@ struct SlabMap {
   /* by chunk, 1 while it has stayed wholly empty since a collection found
      it so: no page of it was taken since */
   uint8_t idle[SLAB_NCHUNK];
+  /* by chunk the pool holds, its pages mapped from its start: all but
+     where the system refused the whole chunk and the pool took what it
+     could have */
+  uint8_t mapped[SLAB_NCHUNK];
   /* pages in use at the most of each of the last SLAB_PEAKS cycles between
      two trims, and of the cycle under way */
   uint32_t peaks[SLAB_PEAKS];
@@ -213,7 +221,8 @@ void luaM_slabfreeslow(SlabPool *p, SlabPage *pg);
 inline bool luaM_slabowns(const SlabPool *p, const void *block) {
   uintptr_t offset = cast(uintptr_t, block) - cast(uintptr_t, p->range.start);
   if (offset < p->clean) return true;
-  return offset < p->range.size && (p->map->chunks[offset >> SLAB_CHUNKLOG] & SLAB_MAPPED);
+  return offset < p->range.size && (p->map->chunks[offset >> SLAB_CHUNKLOG] & SLAB_MAPPED) &&
+         ((offset & (SLAB_CHUNK - 1)) / SLAB_PAGE) < p->map->mapped[offset >> SLAB_CHUNKLOG];
 }
 
 inline unsigned luaM_slabclass(size_t size) {

@@ -43,10 +43,32 @@ local ok, err = pcall(function() for i = 1, 40 do big[i] = string.rep(string.cha
 print(ok and "done" or err)
 SCRIPT
 
+# Rounds of long strings until memory runs out, then small tables with
+# short strings until it runs out again: once the system refused the pool a
+# chunk, the small blocks still come from the pool's pages, as many as the
+# system gives, not each alone from the C heap, and each round fits about
+# as many as the one before.
+cat > rounds.q47script <<'SCRIPT'
+local block = string.rep("x", 100000)
+local fewest
+for round = 1, 3 do
+  local n, x, big = 0, {}, {}
+  pcall(function() local i = 0 while true do i = i + 1 big[i] = i .. block end end)
+  big = nil
+  collectgarbage()
+  pcall(function() for i = 1, 1e9 do x[i] = {i, tostring(i)} n = i end end)
+  x = nil
+  collectgarbage()
+  if fewest == nil or n < fewest then fewest = n end
+end
+print(fewest >= 172000 and "at least 172,000 tables in each round" or fewest)
+SCRIPT
+
 # script | limits (KiB) | its last line of output
 cases=(
   "shrinks.q47script|30000 60000 150000 600000|20100"
   "kept_for_peaks.q47script|60000 62000|done"
+  "rounds.q47script|36000|at least 172,000 tables in each round"
 )
 runs=()
 for i in "${!cases[@]}"; do
