@@ -151,7 +151,7 @@ static void restore_stack_limit(lua_State *L) {
   if (L->size_ci > LUA_MAXCALLS) { /* there was an overflow? */
     int inuse = cast(int, L->ci - L->base_ci);
     if (inuse + 1 < LUA_MAXCALLS) /* can `undo' overflow? */
-      luaD_reallocCI(L, LUA_MAXCALLS);
+      luaD_shrinkCI(L, LUA_MAXCALLS);
   }
 }
 
@@ -170,22 +170,44 @@ static void correctstack(lua_State *L, TObject *oldstack) {
   L->base = L->ci->base;
 }
 
-void luaD_reallocstack(lua_State *L, int newsize) {
+static void movedstack(lua_State *L, TObject *newstack, int newsize) {
   TObject *oldstack = L->stack;
-  L->stack = cast(TObject *, luaM_reallocstack(L, L->stack, cast(size_t, L->stacksize) * sizeof(TObject),
-                                                cast(size_t, newsize) * sizeof(TObject)));
+  L->stack = newstack;
   L->stacksize = newsize;
   L->stack_last = L->stack + newsize - 1 - EXTRA_STACK;
   correctstack(L, oldstack);
 }
 
-void luaD_reallocCI(lua_State *L, int newsize) {
+static void movedCI(lua_State *L, CallInfo *newci, int newsize) {
   CallInfo *oldci = L->base_ci;
-  L->base_ci = cast(CallInfo *, luaM_reallocstack(L, L->base_ci, cast(size_t, L->size_ci) * sizeof(CallInfo),
-                                                   cast(size_t, newsize) * sizeof(CallInfo)));
+  L->base_ci = newci;
   L->size_ci = cast(unsigned short, newsize);
   L->ci = (L->ci - oldci) + L->base_ci;
   L->end_ci = L->base_ci + L->size_ci;
+}
+
+void luaD_reallocstack(lua_State *L, int newsize) {
+  movedstack(L, cast(TObject *, luaM_reallocstack(L, L->stack, cast(size_t, L->stacksize) * sizeof(TObject),
+                                                  cast(size_t, newsize) * sizeof(TObject))),
+             newsize);
+}
+
+void luaD_reallocCI(lua_State *L, int newsize) {
+  movedCI(L, cast(CallInfo *, luaM_reallocstack(L, L->base_ci, cast(size_t, L->size_ci) * sizeof(CallInfo),
+                                                cast(size_t, newsize) * sizeof(CallInfo))),
+          newsize);
+}
+
+void luaD_shrinkstack(lua_State *L, int newsize) {
+  void *b = luaM_shrinkstack(L, L->stack, cast(size_t, L->stacksize) * sizeof(TObject),
+                             cast(size_t, newsize) * sizeof(TObject));
+  if (b != NULL) movedstack(L, cast(TObject *, b), newsize);
+}
+
+void luaD_shrinkCI(lua_State *L, int newsize) {
+  void *b = luaM_shrinkstack(L, L->base_ci, cast(size_t, L->size_ci) * sizeof(CallInfo),
+                             cast(size_t, newsize) * sizeof(CallInfo));
+  if (b != NULL) movedCI(L, cast(CallInfo *, b), newsize);
 }
 
 void luaD_growstack(lua_State *L, int n) {

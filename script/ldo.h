@@ -79,6 +79,11 @@ inline void luaD_movereturn(lua_State *L, int wanted, StkId firstResult) {
 }
 void luaD_reallocCI(lua_State *L, int newsize);
 void luaD_reallocstack(lua_State *L, int newsize);
+/* smaller call records or stack, where the system has the memory for them:
+   they raise nothing, as the collector and the recovery from an error
+   shrink them where no error may start */
+void luaD_shrinkCI(lua_State *L, int newsize);
+void luaD_shrinkstack(lua_State *L, int newsize);
 void luaD_growstack(lua_State *L, int n);
 
 /* why the coroutine L cannot be resumed now, its top `nargs' values being

@@ -189,10 +189,10 @@ static void traverseclosure(GCState *st, Closure *cl) {
 static void checkstacksizes(lua_State *L, StkId max) {
   int used = cast(int, L->ci - L->base_ci); /* number of `ci' in use */
   if (4 * used < L->size_ci && 2 * BASIC_CI_SIZE < L->size_ci)
-    luaD_reallocCI(L, L->size_ci / 2); /* still big enough... */
+    luaD_shrinkCI(L, L->size_ci / 2); /* still big enough... */
   used = cast(int, max - L->stack); /* part of stack in use */
   if (4 * used < L->stacksize && 2 * (BASIC_STACK_SIZE + EXTRA_STACK) < L->stacksize)
-    luaD_reallocstack(L, L->stacksize / 2); /* still big enough... */
+    luaD_shrinkstack(L, L->stacksize / 2); /* still big enough... */
 }
 
 static void callmarkhook(GCState *st, lua_State *L1) {
@@ -456,12 +456,26 @@ static size_t mark(lua_State *L) {
   return deadmem;
 }
 
+#ifdef LUA_INTERNALCHECKS
+/* whether every object is unmarked, as a collection leaves them: a mark
+   left over from one that stopped would keep the object's children from
+   being marked */
+static bool allunmarked(global_State *g) {
+  for (GCObject *o = g->rootgc; o != NULL; o = o->gch.next)
+    if (testbit(o->gch.marked, MARKBIT)) return false;
+  for (GCObject *o = g->rootudata; o != NULL; o = o->gch.next)
+    if (testbit(o->gch.marked, MARKBIT)) return false;
+  return true;
+}
+#endif
+
 void luaC_collectgarbage(lua_State *L, int asked) {
+  lua_assert(allunmarked(G(L)));
   size_t deadmem = mark(L);
   luaC_sweep(L, 0);
   /* the system refused the state memory since the last collection: the
      process ran out, and what the state left is what others need, its
-     chunks, its string table and the C heap's free end alike */
+     chunks and its string table alike */
   bool refused = luaM_slabrefused(&G(L)->slab);
   /* before the shrinks, which allocate: memory the pool emptied may be all
      the system has left */
@@ -469,7 +483,10 @@ void luaC_collectgarbage(lua_State *L, int asked) {
   checkSizes(L, deadmem, refused);
   if (refused) {
     luaM_slabgiveback(&G(L)->slab); /* the pages the shrinks emptied */
-    Platform::ReturnFreeHeapEnd();
+    /* the C heap's free end too when the script asks, as others need it
+       now (a thread's stack): one of the collector's pace leaves it to the
+       program's next blocks, which would grow the heap again page by page */
+    if (asked) Platform::ReturnFreeHeapEnd();
   }
   luaC_callGCTM(L);
 }

@@ -72,29 +72,40 @@ static void giveback(global_State *g, void *block, size_t size) {
     g->freefunc(block, size, g->allocdata);
 }
 
-/* the system has no memory for the state: noted for the next collection */
-static void refused(lua_State *L) {
-  luaM_slabnoterefusal(&G(L)->slab);
-  luaD_throw(L, LUA_ERRMEM);
+/* the system refused the state a block: noted for the next collection,
+   and the chunks the pool keeps empty for later given back to the system,
+   whether any went (the block is then asked again) */
+static bool relieved(global_State *g) {
+  luaM_slabnoterefusal(&g->slab);
+  return luaM_slabrelieve(&g->slab);
 }
 
-/* a new block of `size' (> 0) bytes; the pool serves it up to `limit',
-   else the C allocator. A block the pool should have served but the system
-   refused it a chunk for is asked of the C allocator as one of at least
-   Platform::kSmallestUncachedBlock bytes: a smaller one, freed, would stay
-   in the thread's cache of the C allocator, and with it the end of the
-   heap where it lies, once the collection gave back all else (lslab.h) */
-static void *newblock(lua_State *L, size_t size, size_t limit) {
+/* a new block of `size' (> 0) bytes, or NULL (the refusal noted); the pool
+   serves it up to `limit', else the C allocator. A block the pool should
+   have served but the system refused it a chunk for is asked of the C
+   allocator as one of at least Platform::kSmallestUncachedBlock bytes: a
+   smaller one, freed, would stay in the thread's cache of the C allocator,
+   and with it the end of the heap where it lies, once the collection gave
+   back all else (lslab.h) */
+static void *tryblock(lua_State *L, size_t size, size_t limit) {
   global_State *g = G(L);
-  void *nb = NULL;
-  size_t asked = size;
-  if (size <= limit && ownallocator(g)) {
-    nb = luaM_slaballoc(&g->slab, size);
-    if (nb == NULL && luaM_slabrefused(&g->slab) && asked < Platform::kSmallestUncachedBlock)
-      asked = Platform::kSmallestUncachedBlock;
-  }
-  if (nb == NULL) nb = g->reallocfunc(NULL, 0, asked, g->allocdata, NULL, L->allocflags);
-  if (nb == NULL) refused(L);
+  void *nb;
+  do {
+    nb = NULL;
+    size_t asked = size;
+    if (size <= limit && ownallocator(g)) {
+      nb = luaM_slaballoc(&g->slab, size);
+      if (nb == NULL && luaM_slabrefused(&g->slab) && asked < Platform::kSmallestUncachedBlock)
+        asked = Platform::kSmallestUncachedBlock;
+    }
+    if (nb == NULL) nb = g->reallocfunc(NULL, 0, asked, g->allocdata, NULL, L->allocflags);
+  } while (nb == NULL && relieved(g));
+  return nb;
+}
+
+static void *newblock(lua_State *L, size_t size, size_t limit) {
+  void *nb = tryblock(L, size, limit);
+  if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
   return nb;
 }
 
@@ -131,8 +142,10 @@ __attribute__((noinline)) static void *reallocblock(lua_State *L, void *block, s
     block = nb;
   }
   else {
-    block = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags);
-    if (block == NULL) refused(L);
+    void *nb;
+    while ((nb = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags)) == NULL)
+      if (!relieved(g)) luaD_throw(L, LUA_ERRMEM);
+    block = nb;
   }
   countmoved(g, frompool, block, oldsize, size);
   return block;
@@ -190,16 +203,40 @@ void *luaM_reallocpart(lua_State *L, void *block, size_t oldsize, size_t size) {
 */
 static_assert(sizeof(TObject) == 12 && sizeof(CallInfo) == 40, "the figures above");
 
-void *luaM_reallocstack(lua_State *L, void *block, size_t oldsize, size_t size) {
+/* a block of `size' > 0 bytes for a stack, `block' moved into it; NULL
+   (the refusal noted, `block' as it was) where the system has none */
+static void *trystack(lua_State *L, void *block, size_t oldsize, size_t size) {
   global_State *g = G(L);
-  if (size <= SLAB_ANYREQUEST || !ownallocator(g)) return luaM_realloc(L, block, oldsize, size);
-  void *nb = NULL;
-  if (posix_memalign(&nb, STACK_PAGE, size) != 0 || nb == NULL) refused(L);
   bool frompool = luaM_slabowns(&g->slab, block);
+  void *nb = NULL;
+  if (size > SLAB_ANYREQUEST && ownallocator(g)) {
+    while (posix_memalign(&nb, STACK_PAGE, size) != 0 || nb == NULL)
+      if (!relieved(g)) return NULL;
+  }
+  else if (frompool || ownallocator(g) || block == NULL) {
+    if ((nb = tryblock(L, size, SLAB_ANYREQUEST)) == NULL) return NULL;
+  }
+  else { /* the installed allocator's own block, resized in place or moved */
+    while ((nb = g->reallocfunc(block, oldsize, size, g->allocdata, NULL, L->allocflags)) == NULL)
+      if (!relieved(g)) return NULL;
+    countmoved(g, false, nb, oldsize, size);
+    return nb;
+  }
   if (block != NULL) {
     memcpy(nb, block, oldsize < size ? oldsize : size);
     giveback(g, block, oldsize);
   }
   countmoved(g, frompool, nb, oldsize, size);
   return nb;
+}
+
+void *luaM_reallocstack(lua_State *L, void *block, size_t oldsize, size_t size) {
+  if (size == 0) return luaM_realloc(L, block, oldsize, 0);
+  void *nb = trystack(L, block, oldsize, size);
+  if (nb == NULL) luaD_throw(L, LUA_ERRMEM);
+  return nb;
+}
+
+void *luaM_shrinkstack(lua_State *L, void *block, size_t oldsize, size_t size) {
+  return trystack(L, block, oldsize, size);
 }

@@ -20,6 +20,10 @@ void *luaM_reallocpart(lua_State *L, void *oldblock, size_t oldsize, size_t size
 /* luaM_realloc for a thread's stack or call records, placed where they do
    not cross pages */
 void *luaM_reallocstack(lua_State *L, void *oldblock, size_t oldsize, size_t size);
+/* luaM_reallocstack that raises nothing: NULL, the block left as it was,
+   where the system has no memory (the collector shrinks stacks while its
+   marks are half set) */
+void *luaM_shrinkstack(lua_State *L, void *oldblock, size_t oldsize, size_t size);
 
 /* the default allocator of every universe (malloc, realloc and free) */
 void *luaM_defaultrealloc(void *block, size_t oldsize, size_t newsize, void *allocData,

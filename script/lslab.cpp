@@ -7,6 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/Clock.h"
+#include "platform/Memory.h"
+
 #if defined(Q47_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 /* the leak checker does not look into mapped memory by itself: blocks of the
@@ -44,13 +47,19 @@ void luaM_slabrelease(SlabPool *p) {
   /* runs of chunks side by side go back in one call each */
   size_t run = 0;
   for (size_t c = 0; c <= p->committed / SLAB_CHUNK; c++) {
-    if (c < p->committed / SLAB_CHUNK && (p->map->chunks[c] & SLAB_MAPPED)) {
+    bool mapped = c < p->committed / SLAB_CHUNK && (p->map->chunks[c] & SLAB_MAPPED);
+    if (mapped && p->map->mapped[c] == SLAB_CHUNKPAGES) {
       slabunmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
       run++;
+      continue;
     }
-    else if (run > 0) {
+    if (run > 0) {
       Platform::UnmapAddressRange(p->range, (c - run) * SLAB_CHUNK, run * SLAB_CHUNK);
       run = 0;
+    }
+    if (mapped) { /* only its part: the rest may be someone else's */
+      slabunmapped(p->range.start + c * SLAB_CHUNK, p->map->mapped[c] * SLAB_PAGE);
+      Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, p->map->mapped[c] * SLAB_PAGE);
     }
   }
   free(p->map);
@@ -92,20 +101,73 @@ static void unlinkempty(SlabPool *p, SlabPage *pg) {
   p->map->chunks[chunkof(p, pg)]--;
 }
 
-/* chunk `c' of the window, mapped as the pool's unless the system refuses
-   or someone else holds its addresses */
+/* `pages' pages of the window from `offset' mapped: the system's answer */
+static Platform::MapResult mappages(SlabPool *p, size_t offset, size_t pages) {
+  bool large = offset >= SLAB_FLATBYTES && pages == SLAB_CHUNKPAGES;
+  Platform::MapResult r = Platform::MapAddressRange(p->range, offset, pages * SLAB_PAGE, large);
+  if (r == Platform::MapResult::Refused && !p->map->refused) {
+    /* the free end of the C heap is kept for the C allocator's later
+       blocks; the pool's need comes first. Once per refusal: the trim
+       walks the heap, and another would find it given back already */
+    Platform::ReturnFreeHeapEnd();
+    r = Platform::MapAddressRange(p->range, offset, pages * SLAB_PAGE, large);
+  }
+  if (r == Platform::MapResult::Mapped) slabmapped(p->range.start + offset, pages * SLAB_PAGE);
+  return r;
+}
+
+/* as many of `most' pages from `offset' as the system gives, halving
+   what is asked down to one page: how many (0 when refused or taken) */
+static size_t mapmost(SlabPool *p, size_t offset, size_t most, Platform::MapResult *r) {
+  for (size_t pages = most;; pages /= 2) {
+    *r = mappages(p, offset, pages);
+    if (*r == Platform::MapResult::Mapped) return pages;
+    if (*r == Platform::MapResult::Taken || pages == 1) return 0;
+    p->map->refused = 1;
+  }
+}
+
+/* chunk `c' of the window, mapped as the pool's (in part where the system
+   refuses it whole) unless the system refuses even a page or someone else
+   holds its addresses */
 static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
-  size_t offset = c * SLAB_CHUNK;
-  Platform::MapResult r = Platform::MapAddressRange(p->range, offset, SLAB_CHUNK, offset >= SLAB_FLATBYTES);
-  if (r == Platform::MapResult::Mapped) {
-    slabmapped(p->range.start + offset, SLAB_CHUNK);
+  Platform::MapResult r;
+  size_t pages = mapmost(p, c * SLAB_CHUNK, SLAB_CHUNKPAGES, &r);
+  if (pages > 0) {
     p->map->chunks[c] = SLAB_MAPPED;
+    p->map->mapped[c] = cast(uint8_t, pages);
     p->map->idle[c] = 0;
     p->map->maps++;
-    while (p->clean < p->range.size && (p->map->chunks[p->clean / SLAB_CHUNK] & SLAB_MAPPED))
+    while (p->clean < p->range.size && (p->map->chunks[p->clean / SLAB_CHUNK] & SLAB_MAPPED) &&
+           p->map->mapped[p->clean / SLAB_CHUNK] == SLAB_CHUNKPAGES)
       p->clean += SLAB_CHUNK;
   }
   return r;
+}
+
+/* the end of the pages the top may reach: the last chunk's mapped part */
+static size_t topend(const SlabPool *p) {
+  if (p->committed == 0) return 0;
+  size_t c = p->committed / SLAB_CHUNK - 1;
+  if ((p->map->chunks[c] & SLAB_MAPPED) == 0) return p->committed;
+  return c * SLAB_CHUNK + p->map->mapped[c] * SLAB_PAGE;
+}
+
+/* more of the last chunk, mapped in part, for the top; false when the
+   system refuses even a page, or someone else holds the rest (the top then
+   passes over it) */
+static bool growpart(SlabPool *p) {
+  size_t end = topend(p);
+  if (p->top != end || end == p->committed) return false;
+  size_t c = p->committed / SLAB_CHUNK - 1;
+  Platform::MapResult r;
+  size_t pages = mapmost(p, end, SLAB_CHUNKPAGES - p->map->mapped[c], &r);
+  if (pages == 0) {
+    if (r == Platform::MapResult::Taken) p->top = p->committed;
+    return false;
+  }
+  p->map->mapped[c] = cast(uint8_t, p->map->mapped[c] + pages);
+  return true;
 }
 
 /* a chunk given back, mapped again, its pages among the empty ones; false
@@ -123,8 +185,8 @@ static bool remaphole(SlabPool *p) {
       p->map->chunks[c] = 0;
       continue;
     }
-    for (size_t i = SLAB_CHUNKPAGES; i-- > 0;) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
-    p->map->pages += SLAB_CHUNKPAGES;
+    for (size_t i = p->map->mapped[c]; i-- > 0;) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+    p->map->pages += p->map->mapped[c];
     return true;
   }
   return false;
@@ -151,7 +213,8 @@ static bool growchunk(SlabPool *p) {
 static SlabPage *newpage(SlabPool *p, unsigned cls) {
   SlabPage *pg;
   if (p->map == NULL) return NULL; /* no pool */
-  if (p->empty == NULL && p->top == p->committed && !remaphole(p) && !growchunk(p)) return NULL;
+  if (p->empty == NULL && p->top == topend(p) && !growpart(p) && !remaphole(p) && !growchunk(p))
+    return NULL;
   if (p->empty != NULL) {
     pg = p->empty;
     unlinkempty(p, pg);
@@ -213,8 +276,8 @@ void luaM_slabfreeslow(SlabPool *p, SlabPage *pg) {
 /* the pages of chunk `c' handed out: all but in the chunk that holds the top */
 static size_t pagesout(const SlabPool *p, size_t c) {
   size_t start = c * SLAB_CHUNK;
-  if (p->top >= start + SLAB_CHUNK) return SLAB_CHUNKPAGES;
-  return p->top > start ? (p->top - start) / SLAB_PAGE : 0;
+  size_t out = p->top >= start + SLAB_CHUNK ? SLAB_CHUNKPAGES : p->top > start ? (p->top - start) / SLAB_PAGE : 0;
+  return out < p->map->mapped[c] ? out : p->map->mapped[c];
 }
 
 /* the empty page a class keeps, if it still is empty */
@@ -248,10 +311,11 @@ static void giveback(SlabPool *p, uint32_t keep, bool wait) {
       continue;
     }
     for (size_t i = 0; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
-    slabunmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
-    if (!Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, SLAB_CHUNK)) {
+    size_t bytes = p->map->mapped[c] * SLAB_PAGE;
+    slabunmapped(p->range.start + c * SLAB_CHUNK, bytes);
+    if (!Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, bytes)) {
       /* still mapped as it was: its pages stay empty ones */
-      slabmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
+      slabmapped(p->range.start + c * SLAB_CHUNK, bytes);
       for (size_t i = 0; i < out; i++) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
       break;
     }
@@ -277,13 +341,21 @@ void luaM_slabtrim(SlabPool *p, int asked) {
     /* the peak that ran out is no measure of what to keep room for */
     memset(m->peaks, 0, sizeof(m->peaks));
     m->peak = m->pages - m->nempty;
-    m->cycles++;
+    m->ended[m->cycles++ % SLAB_PEAKS] = Platform::MonotonicMilliseconds();
     giveback(p, 0, false);
     return;
   }
+  /* a quiet program's peak is no measure either once it is seconds old,
+     however few collections came since; nor is a chunk emptied at the trim
+     before if that was as long ago */
+  uint64_t now = Platform::MonotonicMilliseconds();
+  uint64_t last = m->ended[(m->cycles + SLAB_PEAKS - 1) % SLAB_PEAKS];
+  bool wait = !asked && (m->cycles == 0 || now - last < SLAB_PEAKMS);
+  m->ended[m->cycles % SLAB_PEAKS] = now;
   m->peaks[m->cycles++ % SLAB_PEAKS] = m->peak;
   uint32_t recent = 0;
-  for (unsigned i = 0; i < SLAB_PEAKS; i++) recent = m->peaks[i] > recent ? m->peaks[i] : recent;
+  for (unsigned i = 0; i < SLAB_PEAKS; i++)
+    if (now - m->ended[i] < SLAB_PEAKMS && m->peaks[i] > recent) recent = m->peaks[i];
   m->peak = m->pages - m->nempty;
   /* the common case, with no more empty pages than might be kept in any case */
   if (m->nempty + SLAB_NCLASS < SLAB_KEEPPAGES + SLAB_CHUNKPAGES) return;
@@ -293,11 +365,18 @@ void luaM_slabtrim(SlabPool *p, int asked) {
   uint32_t keep = used > SLAB_KEEPPAGES ? used : SLAB_KEEPPAGES;
   if (!asked && recent > used && recent - used > keep) keep = recent - used;
   if (m->nempty + kept < keep + SLAB_CHUNKPAGES) return;
-  giveback(p, keep, !asked);
+  giveback(p, keep, wait);
 }
 
 void luaM_slabgiveback(SlabPool *p) {
   if (p->map == NULL) return;
   giveback(p, 0, false);
   p->map->refused = 0;
+}
+
+bool luaM_slabrelieve(SlabPool *p) {
+  if (p->map == NULL) return false;
+  size_t unmaps = p->map->unmaps;
+  giveback(p, 0, false);
+  return p->map->unmaps != unmaps;
 }

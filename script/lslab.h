@@ -34,9 +34,10 @@
 ** size maps nothing again, while one whose script once held much more
 ** than it does now no longer holds the difference. A collection the
 ** collector's pace brings also keeps room for the most pages in use in any
-** of the last SLAB_PEAKS cycles between collections, and gives back only
-** the chunks that were already wholly empty at the collection before and
-** lent no page since: what the pool keeps in use is not the measure of
+** of the last SLAB_PEAKS cycles between collections that ended less than
+** SLAB_PEAKMS ago, and gives back only the chunks that were already wholly
+** empty at the collection before, if that was as recent, and lent no page
+** since: what the pool keeps in use is not the measure of
 ** what a program takes between two collections (its live data may be long
 ** strings, its garbage small tables; a round of its work may span several
 ** collections), and a chunk given back that a later cycle maps again costs
@@ -48,7 +49,11 @@
 ** addresses to someone else meanwhile, and the pool then passes over it,
 ** as over any chunk of the window someone else holds.
 **
-** Once the system refused the pool a chunk, a block the pool cannot serve
+** A chunk the system refuses whole is mapped in part, as many of its
+** pages as the system gives (halving what is asked down to one page), and
+** grown page by page later: its record counts the pages mapped from its
+** start, and addresses past them are not the pool's. Once the system
+** refused the pool even a page, a block the pool cannot serve
 ** from the pages it has comes from the C allocator as a block too large
 ** for its per-thread caches (lmem.cpp): those keep the blocks freed last,
 ** the newest, at the heap's end, so that the end would never go back and
@@ -57,7 +62,10 @@
 ** one of the C allocator too; the collection after it gives back every
 ** chunk left empty, keeping no room for earlier peaks, and forgets them:
 ** the process has run out, and what the state no longer uses is what
-** others need (a thread's stack, another state).
+** others need (a thread's stack, another state). A block the system
+** refuses the state is asked again once the chunks left empty went back
+** (luaM_slabrelieve), and the pool's first refused chunk since the last
+** collection is asked again once the C heap's free end went back.
 */
 #ifndef lslab_h
 #define lslab_h
@@ -112,6 +120,7 @@
 #define SLAB_NCHUNK (SLAB_RANGE / SLAB_CHUNK)
 #define SLAB_KEEPPAGES (2 * SLAB_CHUNKPAGES) /* empty pages kept in any case */
 #define SLAB_PEAKS 16 /* cycles whose peak a trim of the collector's pace keeps room for */
+#define SLAB_PEAKMS 2000 /* ...as long as they ended this many milliseconds ago at most */
 /* a chunk's record: SLAB_MAPPED while the pool holds it, the count of its
    pages among the empty ones below; SLAB_HOLE once given back, while the
    pool may map it again; 0 for a chunk that is not the pool's */
@@ -142,9 +151,14 @@ struct SlabMap {
   /* by chunk, 1 while it has stayed wholly empty since a collection found
      it so: no page of it was taken since */
   uint8_t idle[SLAB_NCHUNK];
+  /* by chunk the pool holds, its pages mapped from its start: all but
+     where the system refused the whole chunk and the pool took what it
+     could have */
+  uint8_t mapped[SLAB_NCHUNK];
   /* pages in use at the most of each of the last SLAB_PEAKS cycles between
      two trims, and of the cycle under way */
   uint32_t peaks[SLAB_PEAKS];
+  uint64_t ended[SLAB_PEAKS]; /* when each of them ended (monotonic milliseconds) */
   uint32_t peak;
   uint32_t cycles;
   size_t holes;    /* chunks given back below the pool's `committed' */
@@ -190,6 +204,9 @@ void luaM_slabtrim(SlabPool *p, int asked);
 /* after a trim that followed a refusal, and what the collection freed
    since: gives back every chunk left empty, and forgets the refusal */
 void luaM_slabgiveback(SlabPool *p);
+/* gives back every chunk left empty, for an allocation the system refused
+   to be asked again: whether any went; allocates nothing and cannot fail */
+bool luaM_slabrelieve(SlabPool *p);
 /* notes that the system refused the state memory (a block of the C
    allocator's); the pool notes its own refusals */
 inline void luaM_slabnoterefusal(SlabPool *p) {
@@ -204,7 +221,8 @@ void luaM_slabfreeslow(SlabPool *p, SlabPage *pg);
 inline bool luaM_slabowns(const SlabPool *p, const void *block) {
   uintptr_t offset = cast(uintptr_t, block) - cast(uintptr_t, p->range.start);
   if (offset < p->clean) return true;
-  return offset < p->range.size && (p->map->chunks[offset >> SLAB_CHUNKLOG] & SLAB_MAPPED);
+  return offset < p->range.size && (p->map->chunks[offset >> SLAB_CHUNKLOG] & SLAB_MAPPED) &&
+         ((offset & (SLAB_CHUNK - 1)) / SLAB_PAGE) < p->map->mapped[offset >> SLAB_CHUNKLOG];
 }
 
 inline unsigned luaM_slabclass(size_t size) {

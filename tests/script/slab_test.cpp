@@ -437,3 +437,28 @@ TEST(ScriptSlab, ATrimAfterARefusalKeepsNoEmptyChunk) {
     }
   }
 }
+
+// A trim of the collector's pace keeps room for the peaks of its recent
+// cycles only: once they ended seconds ago, however few trims came since,
+// the chunks a quiet program emptied go back at its next trim.
+TEST(ScriptSlab, PeaksSecondsOldKeepNoRoom) {
+  for (int secondsOld = 0; secondsOld <= 1; secondsOld++) {
+    SCOPED_TRACE(secondsOld ? "the peak seconds old" : "the peak just now");
+    Pool pool;
+    SlabPool &p = pool.p;
+    ASSERT_GT(p.range.size, 0u);
+    std::vector<void *> blocks = AllocateUpTo(p, 256 - SLAB_REDZONE, 8 * SLAB_CHUNK);
+    void *first = blocks.front(); /* holds the first chunk */
+    for (size_t i = 1; i < blocks.size(); i++) luaM_slabfree(&p, blocks[i]);
+    luaM_slabtrim(&p, 0); /* the cycle of the peak ends */
+    ASSERT_GE(MappedChunks(p), 7u);
+    if (secondsOld)
+      for (uint64_t &ended : p.map->ended) ended -= SLAB_PEAKMS;
+    luaM_slabtrim(&p, 0);
+    if (secondsOld)
+      EXPECT_LE(MappedChunks(p), 3u);
+    else
+      EXPECT_GE(MappedChunks(p), 7u);
+    luaM_slabfree(&p, first);
+  }
+}
