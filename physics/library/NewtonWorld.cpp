@@ -394,8 +394,10 @@ bool Immovable(const NewtonBody* body) { return !body->IsDynamic() || (body->hol
 // A static face stops what a held body pushes when its normal meets the
 // push at least this head on (the cosine between them, turned round).
 const btScalar kJamCosine = 0.5f;
-// How many bodies pushed by held bodies a substep looks at for jams.
+// How many bodies pushed by held bodies a substep looks at for jams, and
+// how many bodies deep it follows a push.
 const int kMostPushed = 16;
+const int kPushedRows = 4;
 
 struct SPushedBody {
   NewtonBody* held;
@@ -427,8 +429,8 @@ bool DeepestNormal(const btPersistentManifold* manifold, btVector3& normal) {
 // left deep in them and fired out once let go. Such a face stops the held
 // body too, as it would a body of any mass: the held body keeps its own
 // mass in that substep and loses the part of its velocity that goes into
-// the face (KeepHeldVelocities). Bodies pushed through another pushed body
-// are not followed.
+// the face (KeepHeldVelocities). A body pushed through another pushed body
+// (a row of crates) counts, a few bodies deep.
 void NewtonWorld::FindJams() {
   SPushedBody pushed[kMostPushed];
   int pushedCount = 0;
@@ -450,6 +452,34 @@ void NewtonWorld::FindJams() {
     pushed[pushedCount++] = SPushedBody{held, other, held0 ? -normal : normal};
   }
   if (pushedCount == 0) return;
+  // The bodies those push on along the push, row by row.
+  for (int from = 0, row = 0; row < kPushedRows && from < pushedCount; ++row) {
+    const int to = pushedCount;
+    for (int i = 0; i < count && pushedCount < kMostPushed; ++i) {
+      const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+      if (manifold->getNumContacts() == 0) continue;
+      const NewtonBody* body0 = BodyOf(manifold->getBody0());
+      const NewtonBody* body1 = BodyOf(manifold->getBody1());
+      if (!body0 || !body1 || !body0->IsDynamic() || !body1->IsDynamic() || body0->holdsVelocity ||
+          body1->holdsVelocity)
+        continue;
+      btVector3 normal(0, 0, 0);
+      if (!DeepestNormal(manifold, normal)) continue;
+      for (int k = from; k < to && pushedCount < kMostPushed; ++k) {
+        const bool first = pushed[k].pushed == body0;
+        if (!first && pushed[k].pushed != body1) continue;
+        // From the pushed body into the other one.
+        const btVector3 onward = first ? -normal : normal;
+        const NewtonBody* next = first ? body1 : body0;
+        if (onward.dot(pushed[k].push) < kJamCosine) continue;
+        bool listed = false;
+        for (int j = 0; j < pushedCount && !listed; ++j)
+          listed = pushed[j].held == pushed[k].held && pushed[j].pushed == next;
+        if (!listed) pushed[pushedCount++] = SPushedBody{pushed[k].held, next, pushed[k].push};
+      }
+    }
+    from = to;
+  }
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     if (manifold->getNumContacts() == 0) continue;
