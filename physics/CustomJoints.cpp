@@ -155,7 +155,7 @@ void CustomHinge::SubmitConstraints() {
   // on a floor, each hinged 3 off its pin, gained energy without bound.
   const CVector3f centre = CentreOfMass(ChildBody());
   const float along = Dot(centre - p0, m_front0);
-  Linear(m_joint, centre, centre + m_front1 * (along - Dot(centre - p1, m_front1)), m_front1);
+  Linear(m_joint, centre, centre + m_front0 * (along - Dot(centre - p1, m_front1)), m_front0);
   // Across the pin the axis is held at its point nearest the child's centre,
   // both origins slid along their pins alike: held only at a pivot far along
   // the pin (a wheel hinged on its axle's middle), the rows' turning parts
