@@ -143,19 +143,24 @@ float CustomHinge::GetLimitMax() { return m_maxLimit * kToDegrees; }
 void CustomHinge::SubmitConstraints() {
   CalculateGlobalMatrix();
   const CVector3f &p0 = m_origin0, &p1 = m_origin1;
-  // Along the pin too the two origins are held together, the row acting at
-  // the child's centre: the child's points all move alike along the pin
-  // while the rows below keep it pointing along it. Acting at the pivot, on
-  // a child far off the pin, the row's turning part dwarfed its sliding
-  // part, and the child slid along a tilted pin.
+  // Along the pin the child's centre is held at its own place along the
+  // parent's pin, the row acting at that centre on both bodies: the child's
+  // points all move alike along the pin while the rows below keep it
+  // pointing along it. Acting at the pivot, on a child far off the pin, the
+  // row's turning part dwarfed its sliding part, and the child slid along a
+  // tilted pin. The row's error is the one its speeds undo, the centre's
+  // distance along the parent's pin from where it belongs, tilt included:
+  // measured between the pivots alone, it asked for speeds that the rows
+  // across the pin answered by tilting the bodies, and a chain of links lying
+  // on a floor, each hinged 3 off its pin, gained energy without bound.
   const CVector3f centre = CentreOfMass(ChildBody());
-  Linear(m_joint, centre, centre + (p1 - p0), m_front0);
+  const float along = Dot(centre - p0, m_front0);
+  Linear(m_joint, centre, centre + m_front0 * (along - Dot(centre - p1, m_front1)), m_front0);
   // Across the pin the axis is held at its point nearest the child's centre,
   // both origins slid along their pins alike: held only at a pivot far along
   // the pin (a wheel hinged on its axle's middle), the rows' turning parts
   // dwarfed their sliding parts and the child sagged off its axis, as a
   // slider's did (PinLineRows).
-  const float along = Dot(centre - p0, m_front0);
   const CVector3f a0 = p0 + m_front0 * along, a1 = p1 + m_front1 * along;
   Linear(m_joint, a0, a1, m_up0);
   Linear(m_joint, a0, a1, m_right0);

@@ -202,7 +202,19 @@ struct NewtonJointRow {
   bool hasAcceleration = false;
   float acceleration = 0;
   float lower = -SIMD_INFINITY, upper = SIMD_INFINITY;  // force bounds
+  // The impulse with which the row stops a held body (NewtonStopHeldAtJoints).
+  float heldImpulse = 0;
 };
+
+// How many times its own mass a held body weighs in the solver
+// (NewtonWorld::WeighHeldBodies).
+constexpr btScalar kHeldWeight = 1e6f;
+
+// Takes out of a held body's velocity and turning speed the part that goes
+// into a joint to the world or to a static body, as a static body's point
+// takes its part (NewtonWorld::KeepHeldVelocities); true when it took any.
+// Allocates nothing.
+bool NewtonStopHeldAtJoints(NewtonBody* body, float step);
 
 class NewtonUserConstraint;
 

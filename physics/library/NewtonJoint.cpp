@@ -218,6 +218,78 @@ void NewtonSolver::PushJointRows() {
 
 namespace {
 
+bool HeldFinite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// What no solver moves: the world, and a static body.
+bool HeldAgainst(const NewtonBody* body) { return !body || !body->IsDynamic(); }
+
+// Whether a row's bounds are those of a rigid row or of a stop: a motor's
+// row, and one of finite bounds, only drive or brake.
+bool HoldsOrStops(const NewtonJointRow& row) {
+  if (row.hasAcceleration) return false;
+  const bool free = row.lower == -SIMD_INFINITY, open = row.upper == SIMD_INFINITY;
+  return (free && open) || (free && row.upper == 0) || (row.lower == 0 && open);
+}
+
+// The passes over a held body's rows: each row of a joint holds a handful
+// of others, which settle within a few passes for one body alone.
+const int kHeldJointPasses = 16;
+
+}  // namespace
+
+// The held body meets such a joint as the solver meets a body nothing
+// slows: what is held weighs kHeldWeight times its own, so that the rows
+// take out of it only what they cannot take out of what is free, and a
+// stop takes only the speed that closes it beyond its room. A body held at
+// a velocity is turned by the joint about its pin as it goes; one held at a
+// turning speed is moved by it. The solver cannot do it: it weighs what is
+// held as what nothing moves, and what it did to a held body is undone
+// after it; a child held along its hinge's pin was torn off it, and a
+// flipper held turning went through its limit and round.
+bool NewtonStopHeldAtJoints(NewtonBody* body, float step) {
+  if (!(step > 0) || !(body->holdsVelocity || body->holdsOmega)) return false;
+  btRigidBody& rigid = *body->rigid;
+  const btScalar invMass = rigid.getInvMass() / (body->holdsVelocity ? kHeldWeight : 1);
+  const btMatrix3x3 invInertia = rigid.getInvInertiaTensorWorld() * (body->holdsOmega ? 1 / kHeldWeight : 1);
+  btVector3 velocity = rigid.getLinearVelocity(), omega = rigid.getAngularVelocity();
+  const btVector3 velocityBefore = velocity, omegaBefore = omega;
+  bool any = false;
+  for (NewtonJoint* joint : body->joints)
+    for (NewtonJointRow& row : joint->rows) row.heldImpulse = 0;
+  for (int pass = 0; pass < kHeldJointPasses; ++pass) {
+    for (NewtonJoint* joint : body->joints) {
+      const bool child = joint->child == body;
+      if (!HeldAgainst(child ? joint->parent : joint->child)) continue;
+      for (NewtonJointRow& row : joint->rows) {
+        if (!HoldsOrStops(row)) continue;
+        const btVector3& linear = child ? row.linear0 : row.linear1;
+        const btVector3& angular = child ? row.angular0 : row.angular1;
+        const btVector3 turning = invInertia * angular;
+        const btScalar weight = linear.length2() * invMass + angular.dot(turning);
+        const btScalar target = row.stiffness * row.error / step;
+        if (!(weight > 0) || !std::isfinite(target) || std::fabs(target) >= BT_LARGE_FLOAT) continue;
+        const btScalar moving = linear.dot(velocity) + angular.dot(omega);
+        btScalar impulse = row.heldImpulse + (target - moving) / weight;
+        if (row.lower == 0) impulse = std::max(btScalar(0), impulse);
+        if (row.upper == 0) impulse = std::min(btScalar(0), impulse);
+        const btScalar delta = impulse - row.heldImpulse;
+        if (!std::isfinite(delta) || delta == 0) continue;
+        row.heldImpulse = impulse;
+        velocity += linear * (invMass * delta);
+        omega += turning * delta;
+        any = true;
+      }
+    }
+    if (!any) return false;
+  }
+  if (!HeldFinite(velocity) || !HeldFinite(omega)) return false;
+  rigid.setLinearVelocity(velocity);
+  rigid.setAngularVelocity(omega);
+  return (velocity - velocityBefore).length2() > 1e-12f || (omega - omegaBefore).length2() > 1e-12f;
+}
+
+namespace {
+
 // A joint made or gone changes what holds its bodies: both wake (Bullet wakes
 // neither), unless the world goes with them.
 void WakeJoined(const NewtonJoint* joint) {

@@ -380,12 +380,11 @@ void NewtonWorld::ProcessContacts() {
 
 namespace {
 
-// How many times its own mass a held body weighs in the solver, which does
-// not turn it at all: what it meets takes all but a millionth of the push
-// of a body that nothing slows, and a static body still stops it. (Without
-// any mass, a held body against a static one would give the solver a point
-// that neither side can answer.)
-const btScalar kHeldWeight = 1e6f;
+// A held body weighs kHeldWeight times its own mass in the solver, which
+// does not turn it at all: what it meets takes all but a millionth of the
+// push of a body that nothing slows, and a static body still stops it.
+// (Without any mass, a held body against a static one would give the solver
+// a point that neither side can answer.)
 
 // What nothing in the solver moves: a static body, and one held at a
 // velocity.
@@ -547,8 +546,10 @@ void NewtonWorld::WeighHeldBodies() {
 // turns at the turning speed it is held at, whatever turned it. Of the
 // velocity, only what a static body's point stops is dropped, as the solver
 // drops it: the approach the point's gap leaves room for in the substep
-// stays. Points are taken a few times over, so that a floor and a wall both
-// hold. What the solver kept of those points' pushes for the next substep
+// stays. So goes what a joint to the world or to a static body stops, of
+// the velocity and of the turning speed (NewtonStopHeldAtJoints). Points and
+// joints are taken a few times over, so that a floor and a wall both hold.
+// What the solver kept of those points' pushes for the next substep
 // was worked out for the held body's weight: it goes, lest the body, let go,
 // take it.
 void NewtonWorld::KeepHeldVelocities(float step) {
@@ -604,6 +605,10 @@ void NewtonWorld::KeepHeldVelocities(float step) {
       }
       held->rigid->setLinearVelocity(velocity);
     }
+    for (NewtonBody* body : awake)
+      if (body && !body->joints.empty() && (body->holdsVelocity || body->holdsOmega) && body->IsSimulated() &&
+          NewtonStopHeldAtJoints(body, step))
+        changed = true;
     if (!changed) break;
   }
 }

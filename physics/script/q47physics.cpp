@@ -876,9 +876,10 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "while not zero, it replaces the body's velocity at every step, and the body does not fall asleep by itself "
        "(deactivateEntity still freezes it). The body moves at exactly that velocity through each step and ends "
        "it with that velocity, whatever gravity, its forces or friction would do, and pushes what it meets as a "
-       "body nothing slows; only a static body stops it, and only the part of the velocity that goes into it, "
-       "whether it meets that body itself or pushes a body, or a row of a few, against it (a crate it drives "
-       "into a wall stops at the wall's face, and the held body behind it). "
+        "body nothing slows; only a static body, or a joint to the world or to a static body, stops it, and only "
+        "the part of the velocity that goes into it, whether it meets that body itself or pushes a body, or a row "
+        "of a few, against it (a crate it drives into a wall stops at the wall's face, and the held body behind "
+        "it; a joint turns the body as it stops it). "
        "\"0 0 0\" lets the body go with the velocity it has, and "
        "stopEntityMotion stops it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityConstantOmega", &q47physics::setEntityConstantOmega,
@@ -887,8 +888,10 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "the body does not fall asleep by itself (deactivateEntity still freezes it). The body turns at exactly that "
        "speed through each step and ends it with that speed, whatever its torques, friction or the bodies it meets "
        "would do; its velocity stays its own, so that what it turns against pushes it away as it would any body of "
-       "its mass, and a body spinning on a floor stays where it spins. \"0 0 0\" lets the body go with the turning "
-       "speed it has, and stopEntityMotion stops it; " Q47_PHYSICS_NOT_A_NUMBER "."},
+       "its mass, and a body spinning on a floor stays where it spins. A joint to the world or to a static body, "
+       "and its limits, take out of it only the part that goes into the joint or past the limit, as a static body "
+       "does of a held velocity. \"0 0 0\" lets the body go with the turning speed it has, and stopEntityMotion "
+       "stops it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityBuoyancyParams", &q47physics::setEntityBuoyancyParams,
        "id: an entity's id; v: \"density linear angular\": the density of a fluid that wholly submerges the body and "
        "its linear and angular viscosities (per second); 0 0 0 for none | | Sets the buoyancy and wakes the body: "

@@ -142,6 +142,48 @@ TEST_F(JointTest, AHingeHoldsAChildFarOffATiltedPinAtItsPlaceAlongThePin) {
   }
 }
 
+// A chain of 15 links lying on a floor, each hinged about z to the one
+// before at a pin 3 beyond their joint, so that each child lies about 3 off
+// its pin: it lies still, kept awake, at every rate. Where the row along
+// the pin undid an error measured between the pivots alone, the chain
+// gained energy without bound (thousands of joules in 2 s at 60 steps a
+// second) and threw its links away.
+TEST_F(JointTest, AChainHingedFarOffItsLinksLiesStillOnAFloor) {
+  const int count = 15;
+  for (unsigned milliseconds : {33u, 17u, 10u, 1u}) {
+    SCOPED_TRACE(testing::Message() << milliseconds << " ms");
+    CTestEntity floor("floor", CEntityType::Terrain, CVector3f(40, 1, 4), CVector3f(0, -0.5f, 0));
+    Add(floor, 1000, CVector3f(0, 0, 0));
+    std::vector<std::unique_ptr<CTestEntity>> links;
+    for (int i = 0; i < count; ++i) {
+      links.emplace_back(new CTestEntity("link" + std::to_string(i), CEntityType::Unit, CVector3f(0.45f, 0.2f, 0.2f)));
+      Add(*links.back(), 1, CVector3f(0.5f * i - 4, 0.1f, 0));
+      links.back()->SetThresholds(0, 0, 1);
+      // The pivot and pin in the parent's frame.
+      if (i > 0) {
+        ASSERT_TRUE(engine->CreateJointHinge("joint" + std::to_string(i), CVector3f(3.25f, 0, 0), CVector3f(0, 0, 1),
+                                             links[i].get(), links[i - 1].get()));
+      }
+    }
+    float moved = 0, fastest = 0;
+    // At 1,000 steps a second the chain went in the first half second.
+    const int time = milliseconds == 1 ? 500 : 1500;
+    for (int step = 0; step < time / int(milliseconds); ++step) {
+      engine->Step(milliseconds);
+      for (int i = 0; i < count; ++i) {
+        float v[3];
+        NewtonBodyGetVelocity(links[i]->GetBody(), v);
+        fastest = std::max({fastest, Distance(CVector3f(v[0], v[1], v[2]), CVector3f()),
+                            Distance(Omega(*links[i]), CVector3f())});
+        moved = std::max(moved, Distance(links[i]->GetPosition(), CVector3f(0.5f * i - 4, 0.1f, 0)));
+      }
+    }
+    EXPECT_LT(moved, 0.01f);
+    EXPECT_LT(fastest, 0.2f);
+    engine->DestroyAllJoints();
+  }
+}
+
 TEST_F(JointTest, RowForcesOfAHangingBodyAddUpToItsWeight) {
   CTestEntity bob("bob", CEntityType::Unit, CVector3f(0.2f, 0.2f, 0.2f));
   Add(bob, 2.0f, CVector3f(0, -1, 0));
