@@ -82,7 +82,14 @@ class CReducingResult : public btManifoldResult {
       m_pending[m_waiting++] = {normalOnB, pointOnB, depth, m_manifoldPtr};
       return;
     }
-    if (MakeRoom(normalOnB, pointOnB, depth)) btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
+    if (!MakeRoom(normalOnB, pointOnB, depth)) return;
+    btPersistentManifold* manifold = m_manifoldPtr;
+    const btManifoldPoint filed = Filed(normalOnB, pointOnB, depth);
+    const int matched = manifold->getCacheEntry(filed);
+    const int held = manifold->getNumContacts();
+    btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
+    const int at = matched >= 0 ? matched : manifold->getNumContacts() > held ? held : -1;
+    if (at >= 0) TakeOverMatched(manifold, at, filed);
   }
 
   // Of the points held and those that waited, the manifold keeps the four
@@ -174,17 +181,52 @@ class CReducingResult : public btManifoldResult {
   // Whether the point goes on to Bullet: true when the manifold has room or
   // the point matches one it holds (Bullet refreshes that one), or when one
   // of the others was taken out for it.
-  bool MakeRoom(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) {
-    btPersistentManifold* manifold = m_manifoldPtr;
-    if (manifold->getNumContacts() < MANIFOLD_CACHE_SIZE || depth > manifold->getContactBreakingThreshold())
-      return true;
-    // The point as Bullet would file it, to look for the one it matches.
+  // The point as Bullet files it, to look for the one it matches.
+  btManifoldPoint Filed(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) const {
+    const btPersistentManifold* manifold = m_manifoldPtr;
     const bool swapped = manifold->getBody0() != m_body0Wrap->getCollisionObject();
     const btVector3 pointOnA = pointOnB + normalOnB * depth;
     const btCollisionObject* first = (swapped ? m_body1Wrap : m_body0Wrap)->getCollisionObject();
     const btCollisionObject* second = (swapped ? m_body0Wrap : m_body1Wrap)->getCollisionObject();
-    const btManifoldPoint filed(first->getWorldTransform().invXform(pointOnA),
-                                second->getWorldTransform().invXform(pointOnB), normalOnB, depth);
+    return btManifoldPoint(first->getWorldTransform().invXform(pointOnA), second->getWorldTransform().invXform(pointOnB),
+                           normalOnB, depth);
+  }
+
+  // A point the tree's callback moved (a round body's, to where it reaches
+  // deepest) may land on a point the pair holds that Bullet, looking where
+  // it was found, did not match with it: a wheel beside a seam got a point
+  // under it from each triangle, both moved to the same place, step after
+  // step. The points that piled up there kept the load each had taken as it
+  // came, the oldest behind the wheel's middle as it turned, and borne
+  // there the wheel rolled on by itself: a parked truck rolled away. As a
+  // point found where another is held takes its place, the moved point
+  // takes the place, load and age of each held point it now matches.
+  void TakeOverMatched(btPersistentManifold* manifold, int at, const btManifoldPoint& filed) {
+    if ((manifold->getContactPoint(at).m_localPointA - filed.m_localPointA).length2() == 0) return;
+    const btScalar reach = manifold->getContactBreakingThreshold();
+    for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
+      if (i == at) continue;
+      btManifoldPoint& moved = manifold->getContactPoint(at);
+      const btManifoldPoint& held = manifold->getContactPoint(i);
+      if ((held.m_localPointA - moved.m_localPointA).length2() >= reach * reach ||
+          held.m_normalWorldOnB.dot(moved.m_normalWorldOnB) < kSameFaceCosine)
+        continue;
+      moved.m_appliedImpulse += held.m_appliedImpulse;
+      moved.m_appliedImpulseLateral1 += held.m_appliedImpulseLateral1;
+      moved.m_appliedImpulseLateral2 += held.m_appliedImpulseLateral2;
+      moved.m_lifeTime = std::max(moved.m_lifeTime, held.m_lifeTime);
+      // Bullet moves its last point into the place of one taken out.
+      const int last = manifold->getNumContacts() - 1;
+      manifold->removeContactPoint(i);
+      if (at == last) at = i;
+    }
+  }
+
+  bool MakeRoom(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) {
+    btPersistentManifold* manifold = m_manifoldPtr;
+    if (manifold->getNumContacts() < MANIFOLD_CACHE_SIZE || depth > manifold->getContactBreakingThreshold())
+      return true;
+    const btManifoldPoint filed = Filed(normalOnB, pointOnB, depth);
     if (manifold->getCacheEntry(filed) >= 0) return true;
     // Points of another face of the same body (a wall's foot, the floor of
     // a level) that a point presses far deeper than: the deeper face has
