@@ -34,9 +34,9 @@
 //   one that matches none of them takes the place of the one whose loss
 //   narrows the area they span least (never the deepest), and is left out
 //   when it widens nothing; points that span no area (on one line) are
-//   weighed by their length instead; a new point that a tree's
-//   callback moves onto held ones takes their place, load and age, as a
-//   point found there would; a point of a tree's face far deeper than those
+//   weighed by their length instead; a round body's new point that a
+//   tree's callback moves onto held ones takes their place, load and age,
+//   as a point found there would; a point of a tree's face far deeper than those
 //   of another face takes their places first. A tree leaves out triangles whose corners lie
 //   on one line. A new point on a triangle of a tree takes the
 //   triangle's normal, on the side the body came from in the substep before,
@@ -151,10 +151,10 @@
 //     parent;
 //   - a general row takes the two 6-float Jacobians (linear part first);
 //   - stiffness is the share of the row's error removed in one step
-//     (kDefaultRowStiffness unless set); where contacts push every body the
-//     row moves in the substep (a body joined to the world, or two bodies
-//     both pushed), the error (a stop's only past its limit) is removed by
-//     moving the bodies in the pass that undoes contacts' overlaps, in which every row but an acceleration's or a
+//     (kDefaultRowStiffness unless set); where a contact pushes one of the
+//     joint's bodies in the substep, the error (a stop's only past its
+//     limit) is removed by moving the bodies in the pass that undoes
+//     contacts' overlaps, in which every row but an acceleration's or a
 //     stop's within its room holds, and leaves the bodies no speed; else by
 //     the speed the row asks of the bodies. An acceleration set on a row makes
 //     its target the relative acceleration instead of the error; minimum and

@@ -184,12 +184,6 @@ class NewtonSolver : public btSequentialImpulseConstraintSolver {
     return id >= 0 && id < m_pushedBodies.size() && m_pushedBodies[id] &&
            m_tmpSolverBodyPool[id].m_originalBody != nullptr;
   }
-  // Whether the solver body moves at all: not the world's fixed body, nor a
-  // static one.
-  bool MovableBody(int id) const {
-    return id >= 0 && id < m_tmpSolverBodyPool.size() && m_tmpSolverBodyPool[id].m_originalBody != nullptr &&
-           !m_tmpSolverBodyPool[id].internalGetInvMass().isZero();
-  }
 };
 
 struct NewtonJointRow {

@@ -153,15 +153,7 @@ btScalar NewtonSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, 
     current = constraint;
     const NewtonJoint* joint = static_cast<const NewtonUserConstraint*>(constraint)->GetJoint();
     if (at >= joint->rows.size() || !joint->rows[at].pushes) continue;
-    // Only where contacts push every body the row moves: that pass knows no
-    // friction, and a row that moved a body nothing pushes (a truck's body
-    // on its wheels' axles) undid its errors there by sliding the bodies
-    // over what they stood on. Pushed across each substep by the little
-    // the wheels sank, a parked truck rolled away (4.5 in 30 s at 60 steps
-    // a second); its rows undo their errors by speed, as friction sees.
-    const int a = row.m_solverBodyIdA, b = row.m_solverBodyIdB;
-    if (!PushedBody(a) && !PushedBody(b)) continue;
-    if ((MovableBody(a) && !PushedBody(a)) || (MovableBody(b) && !PushedBody(b))) continue;
+    if (!PushedBody(row.m_solverBodyIdA) && !PushedBody(row.m_solverBodyIdB)) continue;
     // The row's error leaves the pass over velocities for this one.
     const btScalar push = joint->rows[at].push * row.m_jacDiagABInv;
     row.m_rhs -= push;

@@ -203,6 +203,12 @@ class CReducingResult : public btManifoldResult {
   // takes the place, load and age of each held point it now matches.
   void TakeOverMatched(btPersistentManifold* manifold, int at, const btManifoldPoint& filed) {
     if ((manifold->getContactPoint(at).m_localPointA - filed.m_localPointA).length2() == 0) return;
+    // Only a round body's points are moved onto one another so (the other
+    // side is the tree's triangle).
+    for (const btCollisionObjectWrapper* wrap : {m_body0Wrap, m_body1Wrap}) {
+      const btCollisionShape* shape = wrap->getCollisionShape();
+      if (shape->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE && shape->isPolyhedral()) return;
+    }
     const btScalar reach = manifold->getContactBreakingThreshold();
     for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
       if (i == at) continue;
