@@ -71,7 +71,7 @@ btScalar Spread(const btVector3* p, const btVector3& u, const btVector3& v, bool
 class CReducingResult : public btManifoldResult {
  public:
   CReducingResult(const btCollisionObjectWrapper* wrap0, const btCollisionObjectWrapper* wrap1)
-      : btManifoldResult(wrap0, wrap1), m_whole0(wrap0), m_whole1(wrap1) {}
+      : btManifoldResult(wrap0, wrap1), m_whole0(wrap0), m_whole1(wrap1), m_round(Round(wrap0) || Round(wrap1)) {}
 
   // The points of two whole convex shapes wait for the pair's last one
   // (Choose); those of a child shape or triangle, whose place in its body
@@ -82,14 +82,7 @@ class CReducingResult : public btManifoldResult {
       m_pending[m_waiting++] = {normalOnB, pointOnB, depth, m_manifoldPtr};
       return;
     }
-    if (!MakeRoom(normalOnB, pointOnB, depth)) return;
-    btPersistentManifold* manifold = m_manifoldPtr;
-    const btManifoldPoint filed = Filed(normalOnB, pointOnB, depth);
-    const int matched = manifold->getCacheEntry(filed);
-    const int held = manifold->getNumContacts();
-    btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
-    const int at = matched >= 0 ? matched : manifold->getNumContacts() > held ? held : -1;
-    if (at >= 0) TakeOverMatched(manifold, at, filed);
+    if (MakeRoom(normalOnB, pointOnB, depth)) btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
   }
 
   // Of the points held and those that waited, the manifold keeps the four
@@ -138,9 +131,9 @@ class CReducingResult : public btManifoldResult {
       btVector3 u, v;
       btPlaneSpace1(fresh[0]->normalOnB, u, v);
       int best[MANIFOLD_CACHE_SIZE] = {0, 1, 2, 3};
-      // Points on one line span no area, and by area alone the held ones
-      // would win over a new one however far it reached: they are weighed
-      // by their length instead.
+      // A round body's points on one line span no area, and by area alone
+      // the held ones would win over a new one however far it reached: they
+      // are weighed by their length instead.
       for (int byLength = 0; byLength < 2; ++byLength) {
         btScalar bestArea = -1;
         int bestHeld = -1;
@@ -158,7 +151,7 @@ class CReducingResult : public btManifoldResult {
                   bestHeld = heldHere;
                 }
               }
-        if (bestArea > 0) break;
+        if (bestArea > 0 || !m_round) break;
       }
       std::fill(keep, keep + total, false);
       for (int i : best) keep[i] = true;
@@ -181,58 +174,17 @@ class CReducingResult : public btManifoldResult {
   // Whether the point goes on to Bullet: true when the manifold has room or
   // the point matches one it holds (Bullet refreshes that one), or when one
   // of the others was taken out for it.
-  // The point as Bullet files it, to look for the one it matches.
-  btManifoldPoint Filed(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) const {
-    const btPersistentManifold* manifold = m_manifoldPtr;
-    const bool swapped = manifold->getBody0() != m_body0Wrap->getCollisionObject();
-    const btVector3 pointOnA = pointOnB + normalOnB * depth;
-    const btCollisionObject* first = (swapped ? m_body1Wrap : m_body0Wrap)->getCollisionObject();
-    const btCollisionObject* second = (swapped ? m_body0Wrap : m_body1Wrap)->getCollisionObject();
-    return btManifoldPoint(first->getWorldTransform().invXform(pointOnA), second->getWorldTransform().invXform(pointOnB),
-                           normalOnB, depth);
-  }
-
-  // A point the tree's callback moved (a round body's, to where it reaches
-  // deepest) may land on a point the pair holds that Bullet, looking where
-  // it was found, did not match with it: a wheel beside a seam got a point
-  // under it from each triangle, both moved to the same place, step after
-  // step. The points that piled up there kept the load each had taken as it
-  // came, the oldest behind the wheel's middle as it turned, and borne
-  // there the wheel rolled on by itself: a parked truck rolled away. As a
-  // point found where another is held takes its place, the moved point
-  // takes the place, load and age of each held point it now matches.
-  void TakeOverMatched(btPersistentManifold* manifold, int at, const btManifoldPoint& filed) {
-    if ((manifold->getContactPoint(at).m_localPointA - filed.m_localPointA).length2() == 0) return;
-    // Only a round body's points are moved onto one another so (the other
-    // side is the tree's triangle).
-    for (const btCollisionObjectWrapper* wrap : {m_body0Wrap, m_body1Wrap}) {
-      const btCollisionShape* shape = wrap->getCollisionShape();
-      if (shape->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE && shape->isPolyhedral()) return;
-    }
-    const btScalar reach = manifold->getContactBreakingThreshold();
-    for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
-      if (i == at) continue;
-      btManifoldPoint& moved = manifold->getContactPoint(at);
-      const btManifoldPoint& held = manifold->getContactPoint(i);
-      if ((held.m_localPointA - moved.m_localPointA).length2() >= reach * reach ||
-          held.m_normalWorldOnB.dot(moved.m_normalWorldOnB) < kSameFaceCosine)
-        continue;
-      moved.m_appliedImpulse += held.m_appliedImpulse;
-      moved.m_appliedImpulseLateral1 += held.m_appliedImpulseLateral1;
-      moved.m_appliedImpulseLateral2 += held.m_appliedImpulseLateral2;
-      moved.m_lifeTime = std::max(moved.m_lifeTime, held.m_lifeTime);
-      // Bullet moves its last point into the place of one taken out.
-      const int last = manifold->getNumContacts() - 1;
-      manifold->removeContactPoint(i);
-      if (at == last) at = i;
-    }
-  }
-
   bool MakeRoom(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) {
     btPersistentManifold* manifold = m_manifoldPtr;
     if (manifold->getNumContacts() < MANIFOLD_CACHE_SIZE || depth > manifold->getContactBreakingThreshold())
       return true;
-    const btManifoldPoint filed = Filed(normalOnB, pointOnB, depth);
+    // The point as Bullet would file it, to look for the one it matches.
+    const bool swapped = manifold->getBody0() != m_body0Wrap->getCollisionObject();
+    const btVector3 pointOnA = pointOnB + normalOnB * depth;
+    const btCollisionObject* first = (swapped ? m_body1Wrap : m_body0Wrap)->getCollisionObject();
+    const btCollisionObject* second = (swapped ? m_body0Wrap : m_body1Wrap)->getCollisionObject();
+    const btManifoldPoint filed(first->getWorldTransform().invXform(pointOnA),
+                                second->getWorldTransform().invXform(pointOnB), normalOnB, depth);
     if (manifold->getCacheEntry(filed) >= 0) return true;
     // Points of another face of the same body (a wall's foot, the floor of
     // a level) that a point presses far deeper than: the deeper face has
@@ -275,8 +227,9 @@ class CReducingResult : public btManifoldResult {
     // row of them behind it, and weighed by area the new point under it,
     // widening nothing, was left out while the old ones lifted off behind
     // it; borne on them, behind its middle, the ball was pushed on faster
-    // and faster (0.5 to 0.94 in 10 s). Such points are weighed by length.
-    for (int byLength = 0; byLength < 2 && !(widest > 0); ++byLength)
+    // and faster (0.5 to 0.94 in 10 s). A round body's such points are
+    // weighed by length.
+    for (int byLength = 0; byLength < (m_round ? 2 : 1) && !(widest > 0); ++byLength)
       for (int leave = 0; leave <= MANIFOLD_CACHE_SIZE; ++leave) {
         btVector3 others[MANIFOLD_CACHE_SIZE];
         for (int i = 0, k = 0; i <= MANIFOLD_CACHE_SIZE; ++i)
@@ -292,8 +245,16 @@ class CReducingResult : public btManifoldResult {
     return true;
   }
 
+  // A ball or an ellipsoid: a body that rolls, whose points may lie on one
+  // line. (A box's points along one edge keep their weighing by area.)
+  static bool Round(const btCollisionObjectWrapper* wrap) {
+    const btCollisionShape* shape = wrap->getCollisionShape();
+    return shape->isConvex() && !shape->isPolyhedral();
+  }
+
   const btCollisionObjectWrapper* m_whole0;
   const btCollisionObjectWrapper* m_whole1;
+  bool m_round;
   Pending m_pending[kWaitingRoom];
   int m_waiting = 0;
 };
