@@ -10,7 +10,8 @@
 // then the cost of making and of destroying N bodies at two sizes, against
 // Bullet adding and removing as many, to show that both grow linearly; the
 // cost that a monitored trigger crossed by N fast balls at once adds, which
-// grows as their number; last, how bodies come to rest and whether stacks
+// grows as their number; bodies falling onto mesh floors (MeshFloorCosts.h);
+// last, how bodies come to rest and whether stacks
 // stand in both (RestFigures.h). Bullet runs twice beside the engine: with
 // the settings the engine's library uses and at its own defaults
 // (BulletSettings.h), its own sleeping with the library's thresholds and
@@ -27,6 +28,7 @@
 
 #include "bench/physics/BenchEntity.h"
 #include "bench/physics/BulletSettings.h"
+#include "bench/physics/MeshFloorCosts.h"
 #include "bench/physics/RestFigures.h"
 #include "physics/PhysicsEngine.h"
 
@@ -423,7 +425,7 @@ void PrintCrowdCosts() {
 
 // With the argument "rest", only the figures of bodies at rest; with
 // "steps", only the step costs; with "crowd", only the trigger crossed by a
-// crowd.
+// crowd; with "mesh", only the bodies on mesh floors.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if (only == "rest") {
@@ -432,6 +434,10 @@ int main(int argc, char** argv) {
   }
   if (only == "crowd") {
     PrintCrowdCosts();
+    return 0;
+  }
+  if (only == "mesh") {
+    PrintMeshFloorCosts();
     return 0;
   }
   PrintStepCosts();
@@ -459,6 +465,7 @@ int main(int argc, char** argv) {
                   ours.destroy / firstOurs.destroy, bullet.destroy / firstBullet.destroy);
   }
   PrintCrowdCosts();
+  PrintMeshFloorCosts();
   PrintRestFigures();
   return 0;
 }

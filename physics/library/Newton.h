@@ -33,9 +33,10 @@
 //   once (kMultipointIterations). A pair keeps at most four points: a new
 //   one that matches none of them takes the place of the one whose loss
 //   narrows the area they span least (never the deepest), and is left out
-//   when it widens nothing; a point of a tree's face far deeper than those
-//   of another face takes their places first. A tree leaves out triangles whose corners lie
-//   on one line. A new point on a triangle of a tree takes the
+//   when it widens nothing (a round body's points that span no area, on
+//   one line, are weighed by their length instead); a point of a tree's
+//   face far deeper than those of another face takes their places first. A
+//   tree leaves out triangles whose corners lie on one line. A new point on a triangle of a tree takes the
 //   triangle's normal, on the side the body came from in the substep before,
 //   unless it leans over a real edge of the triangle (one that is not inside
 //   one flat surface) on which it lies, with the body's centre beyond that

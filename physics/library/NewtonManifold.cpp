@@ -48,10 +48,30 @@ btScalar SpannedArea(const btVector3* p, const btVector3& u, const btVector3& v)
   return widest * btScalar(0.5);
 }
 
+// The longest distance between two of the four points across the normal:
+// how far points that all lie on one line (a ball rolling leaves a row of
+// them behind it) spread, where they span no area.
+btScalar SpannedLength(const btVector3* p, const btVector3& u, const btVector3& v) {
+  btScalar longest = 0;
+  for (int i = 0; i < MANIFOLD_CACHE_SIZE; ++i)
+    for (int j = i + 1; j < MANIFOLD_CACHE_SIZE; ++j) {
+      const btVector3 d = p[j] - p[i];
+      longest = std::max(longest, btScalar(std::sqrt(d.dot(u) * d.dot(u) + d.dot(v) * d.dot(v))));
+    }
+  return longest;
+}
+
+// How widely four points spread across the normal: by the area they span,
+// or, where no four of the candidates span any (points on one line), by
+// their length.
+btScalar Spread(const btVector3* p, const btVector3& u, const btVector3& v, bool byLength) {
+  return byLength ? SpannedLength(p, u, v) : SpannedArea(p, u, v);
+}
+
 class CReducingResult : public btManifoldResult {
  public:
   CReducingResult(const btCollisionObjectWrapper* wrap0, const btCollisionObjectWrapper* wrap1)
-      : btManifoldResult(wrap0, wrap1), m_whole0(wrap0), m_whole1(wrap1) {}
+      : btManifoldResult(wrap0, wrap1), m_whole0(wrap0), m_whole1(wrap1), m_round(Round(wrap0) || Round(wrap1)) {}
 
   // The points of two whole convex shapes wait for the pair's last one
   // (Choose); those of a child shape or triangle, whose place in its body
@@ -112,22 +132,28 @@ class CReducingResult : public btManifoldResult {
       btVector3 u, v;
       btPlaneSpace1(fresh[0]->normalOnB, u, v);
       int best[MANIFOLD_CACHE_SIZE] = {0, 1, 2, 3};
-      btScalar bestArea = -1;
-      int bestHeld = -1;
-      for (int a = 0; a < total; ++a)
-        for (int b = a + 1; b < total; ++b)
-          for (int c = b + 1; c < total; ++c)
-            for (int d = c + 1; d < total; ++d) {
-              const btVector3 four[MANIFOLD_CACHE_SIZE] = {at[a], at[b], at[c], at[d]};
-              const btScalar area = SpannedArea(four, u, v);
-              const int heldHere = (a < held) + (b < held) + (c < held) + (d < held);
-              if (area > bestArea * (1 + kWideningShare) ||
-                  (area >= bestArea * (1 - kWideningShare) && heldHere > bestHeld)) {
-                best[0] = a, best[1] = b, best[2] = c, best[3] = d;
-                bestArea = std::max(bestArea, area);
-                bestHeld = heldHere;
+      // A round body's points on one line span no area, and by area alone
+      // the held ones would win over a new one however far it reached: they
+      // are weighed by their length instead.
+      for (int byLength = 0; byLength < 2; ++byLength) {
+        btScalar bestArea = -1;
+        int bestHeld = -1;
+        for (int a = 0; a < total; ++a)
+          for (int b = a + 1; b < total; ++b)
+            for (int c = b + 1; c < total; ++c)
+              for (int d = c + 1; d < total; ++d) {
+                const btVector3 four[MANIFOLD_CACHE_SIZE] = {at[a], at[b], at[c], at[d]};
+                const btScalar area = Spread(four, u, v, byLength != 0);
+                const int heldHere = (a < held) + (b < held) + (c < held) + (d < held);
+                if (area > bestArea * (1 + kWideningShare) ||
+                    (area >= bestArea * (1 - kWideningShare) && heldHere > bestHeld)) {
+                  best[0] = a, best[1] = b, best[2] = c, best[3] = d;
+                  bestArea = std::max(bestArea, area);
+                  bestHeld = heldHere;
+                }
               }
-            }
+        if (bestArea > 0 || !m_round) break;
+      }
       std::fill(keep, keep + total, false);
       for (int i : best) keep[i] = true;
     }
@@ -232,13 +258,20 @@ class CReducingResult : public btManifoldResult {
     btPlaneSpace1(normalOnB, u, v);
     btScalar without[MANIFOLD_CACHE_SIZE + 1];
     btScalar widest = 0;
-    for (int leave = 0; leave <= MANIFOLD_CACHE_SIZE; ++leave) {
-      btVector3 others[MANIFOLD_CACHE_SIZE];
-      for (int i = 0, k = 0; i <= MANIFOLD_CACHE_SIZE; ++i)
-        if (i != leave) others[k++] = at[i];
-      without[leave] = SpannedArea(others, u, v);
-      if (leave != deepest) widest = std::max(widest, without[leave]);
-    }
+    // Points on one line span no area: a ball rolling over a mesh leaves a
+    // row of them behind it, and weighed by area the new point under it,
+    // widening nothing, was left out while the old ones lifted off behind
+    // it; borne on them, behind its middle, the ball was pushed on faster
+    // and faster (0.5 to 0.94 in 10 s). A round body's such points are
+    // weighed by length.
+    for (int byLength = 0; byLength < (m_round ? 2 : 1) && !(widest > 0); ++byLength)
+      for (int leave = 0; leave <= MANIFOLD_CACHE_SIZE; ++leave) {
+        btVector3 others[MANIFOLD_CACHE_SIZE];
+        for (int i = 0, k = 0; i <= MANIFOLD_CACHE_SIZE; ++i)
+          if (i != leave) others[k++] = at[i];
+        without[leave] = Spread(others, u, v, byLength != 0);
+        if (leave != deepest) widest = std::max(widest, without[leave]);
+      }
     if (deepest != MANIFOLD_CACHE_SIZE && without[MANIFOLD_CACHE_SIZE] >= widest * (1 - kWideningShare)) return false;
     int out = -1;
     for (int i = 0; i < MANIFOLD_CACHE_SIZE; ++i)
@@ -247,8 +280,16 @@ class CReducingResult : public btManifoldResult {
     return true;
   }
 
+  // A ball or an ellipsoid: a body that rolls, whose points may lie on one
+  // line. (A box's points along one edge keep their weighing by area.)
+  static bool Round(const btCollisionObjectWrapper* wrap) {
+    const btCollisionShape* shape = wrap->getCollisionShape();
+    return shape->isConvex() && !shape->isPolyhedral();
+  }
+
   const btCollisionObjectWrapper* m_whole0;
   const btCollisionObjectWrapper* m_whole1;
+  bool m_round;
   Pending m_pending[kWaitingRoom];
   int m_waiting = 0;
 };
