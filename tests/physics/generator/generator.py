@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Runs the scene generator (scene.q47script beside this file) through a
+q47host and writes or compares tables of the rules its scenes break.
+
+  generator.py run Q47HOST FIRST COUNT [--rates 30,60,100,1000] [-j N]
+               [--fixed] [--repeat K] [--timeout S] [-o TABLE]
+      runs seeds FIRST .. FIRST+COUNT-1 (and, with --fixed, the fixed fault
+      scenes) at every rate and prints the table: per rule, how many seeds
+      broke it, then one line per (seed, rate, rule, figure, what). Every
+      K-th seed (10; 0 for none) runs twice, and a second run that answers
+      other numbers is a break of the rule "determinism".
+  generator.py compare OLD NEW
+      lists every (seed, rule) that NEW breaks and OLD does not; exits 1 if
+      there is any.
+  generator.py check Q47HOST KNOWN SEEDS... [--rates ...] [--fixed NAMES]
+      the suite's form: runs the seeds (and the named fixed scenes) and
+      fails on any break that the file KNOWN does not list, and on any
+      break it lists that no longer happens.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENE = os.path.join(HERE, "scene.q47script")
+RATES = [30, 60, 100, 1000]
+
+
+def fixed_names():
+    names = []
+    path = os.path.join(HERE, "fixed.txt")
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                line = line.split("#", 1)[0].strip()
+                if line:
+                    names.append(line.split()[0])
+    return names
+
+
+def run_one(host, what, rate, timeout):
+    """One run: (breaks {rule: (figure, what)}, digest, scene, failure)."""
+    with tempfile.TemporaryDirectory(prefix="q47gen") as work:
+        env = dict(os.environ)
+        env["TMPDIR"] = work
+        try:
+            p = subprocess.run([host, SCENE, "%s %d" % (what, rate)], cwd=work, env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return {"timeout": (float(timeout), "ran past %d s" % timeout)}, "", "", True
+    out = p.stdout.decode("utf-8", "replace")
+    breaks, digest, scene, figures = {}, "", "", []
+    for line in out.splitlines():
+        parts = line.split("\t")
+        if parts[0] == "break" and len(parts) >= 4:
+            breaks[parts[1]] = (float(parts[2]), parts[3])
+        elif parts[0] == "digest":
+            digest = line
+        elif parts[0] == "scene":
+            scene = parts[1] if len(parts) > 1 else ""
+        elif parts[0] == "figure":
+            figures.append("\t".join(parts[1:]))
+    if p.returncode != 0 or not digest:
+        err = p.stderr.decode("utf-8", "replace").strip().splitlines()
+        err = [l for l in err if not l.startswith("-")]
+        breaks["crash"] = (float(p.returncode), "exit %d: %s" % (p.returncode, err[-1] if err else out[-200:]))
+    if figures:
+        scene = scene + " | " + " ; ".join(figures)
+    return breaks, digest, scene, False
+
+
+def job(host, what, rate, timeout, twice):
+    breaks, digest, scene, _ = run_one(host, what, rate, timeout)
+    if twice and "crash" not in breaks and "timeout" not in breaks:
+        breaks2, digest2, _, _ = run_one(host, what, rate, timeout)
+        if digest2 != digest or sorted(breaks2) != sorted(breaks):
+            breaks["determinism"] = (1.0, "a second run answered other numbers")
+    return what, rate, breaks, scene
+
+
+def run_all(host, items, rates, jobs, timeout, repeat):
+    host = os.path.abspath(host)
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = []
+        for what in items:
+            twice = repeat > 0 and isinstance(what, int) and what % repeat == 0
+            for rate in rates:
+                futures.append(pool.submit(job, host, what, rate, timeout, twice))
+        for f in futures:
+            results.append(f.result())
+    return results
+
+
+def key(what):
+    return (0, what, "") if isinstance(what, int) else (1, 0, what)
+
+
+def table(host, first, count, rates, results, fixed):
+    lines = ["# q47host %s" % host,
+             "# seeds %d..%d rates %s%s" % (first, first + count - 1, ",".join(map(str, rates)),
+                                           " and the fixed scenes" if fixed else "")]
+    seeds_by_rule = {}
+    rows = []
+    scenes = {}
+    for what, rate, breaks, scene in sorted(results, key=lambda r: (key(r[0]), r[1])):
+        scenes[what] = scene
+        for rule, (figure, text) in sorted(breaks.items()):
+            seeds_by_rule.setdefault(rule, set()).add(what)
+            rows.append("%s\t%d\t%s\t%.6g\t%s" % (what, rate, rule, figure, text))
+    lines.append("# rule\tseeds broken (of %d runs)" % len(results))
+    for rule in sorted(seeds_by_rule):
+        lines.append("total\t%s\t%d" % (rule, len(seeds_by_rule[rule])))
+    lines.append("# seed\trate\trule\tfigure\twhat")
+    lines.extend(rows)
+    lines.append("# scenes")
+    for what in sorted(scenes, key=key):
+        lines.append("scene\t%s\t%s" % (what, scenes[what]))
+    return "\n".join(lines) + "\n"
+
+
+def read_table(path):
+    broken = {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#") or line.startswith("total\t") or line.startswith("scene\t"):
+                continue
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) >= 5:
+                broken.setdefault((parts[0], parts[2]), []).append(line.rstrip("\n"))
+    return broken
+
+
+def cmd_run(a):
+    rates = [int(r) for r in a.rates.split(",")]
+    items = list(range(a.first, a.first + a.count))
+    if a.fixed:
+        items += fixed_names()
+    results = run_all(a.host, items, rates, a.jobs, a.timeout, a.repeat)
+    text = table(a.host, a.first, a.count, rates, results, a.fixed)
+    if a.output:
+        with open(a.output, "w") as f:
+            f.write(text)
+        for line in text.splitlines():
+            if line.startswith("total\t") or line.startswith("# rule"):
+                print(line)
+    else:
+        sys.stdout.write(text)
+    return 0
+
+
+def cmd_compare(a):
+    old, new = read_table(a.old), read_table(a.new)
+    worse = sorted(k for k in new if k not in old)
+    for k in worse:
+        for line in new[k]:
+            print("new\t" + line)
+    better = sorted(k for k in old if k not in new)
+    print("# %d (seed, rule) broken in %s and not in %s; %d the other way" % (len(worse), a.new, a.old, len(better)))
+    return 1 if worse else 0
+
+
+def cmd_check(a):
+    rates = [int(r) for r in a.rates.split(",")]
+    items = [int(s) for s in a.seeds] + (a.fixed.split(",") if a.fixed else [])
+    known = set()
+    with open(a.known) as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if len(line) >= 3:
+                known.add((line[0], int(line[1]), line[2]))
+    results = run_all(a.host, items, rates, a.jobs, a.timeout, 0)
+    status = 0
+    seen = set()
+    for what, rate, breaks, scene in results:
+        for rule, (figure, text) in sorted(breaks.items()):
+            k = (str(what), rate, rule)
+            seen.add(k)
+            if k not in known:
+                print("breaks\t%s\t%d\t%s\t%.6g\t%s\t(%s)" % (what, rate, rule, figure, text, scene))
+                status = 1
+    ran = set((str(w), r) for w, r, _, _ in results)
+    for k in sorted(known):
+        if (k[0], k[1]) in ran and k not in seen:
+            print("holds now, take it off %s:\t%s\t%d\t%s" % (os.path.basename(a.known), k[0], k[1], k[2]))
+            status = 1
+    print("%d runs, %s" % (len(results), "as listed" if status == 0 else "not as listed"))
+    return status
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = p.add_subparsers(dest="command", required=True)
+    r = sub.add_parser("run")
+    r.add_argument("host")
+    r.add_argument("first", type=int)
+    r.add_argument("count", type=int)
+    r.add_argument("--rates", default=",".join(map(str, RATES)))
+    r.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 4)
+    r.add_argument("--fixed", action="store_true")
+    r.add_argument("--repeat", type=int, default=10)
+    r.add_argument("--timeout", type=int, default=600)
+    r.add_argument("-o", "--output")
+    c = sub.add_parser("compare")
+    c.add_argument("old")
+    c.add_argument("new")
+    k = sub.add_parser("check")
+    k.add_argument("host")
+    k.add_argument("known")
+    k.add_argument("seeds", nargs="*")
+    k.add_argument("--rates", default=",".join(map(str, RATES)))
+    k.add_argument("--fixed", default="")
+    k.add_argument("-j", "--jobs", type=int, default=1)
+    k.add_argument("--timeout", type=int, default=110)
+    a = p.parse_args()
+    return {"run": cmd_run, "compare": cmd_compare, "check": cmd_check}[a.command](a)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
