@@ -24,13 +24,15 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENE = os.path.join(HERE, "scene.q47script")
 RATES = [30, 60, 100, 1000]
 
 
-def fixed_names():
+def fixed_scenes():
+    """The fixed scenes as (name, their own rates or None)."""
     names = []
     path = os.path.join(HERE, "fixed.txt")
     if os.path.exists(path):
@@ -38,21 +40,31 @@ def fixed_names():
             for line in f:
                 line = line.split("#", 1)[0].strip()
                 if line:
-                    names.append(line.split()[0])
+                    parts = line.split()
+                    rates = [int(r) for r in parts[1].split(",")] if len(parts) > 1 else None
+                    names.append((parts[0], rates))
     return names
 
 
 def run_one(host, what, rate, timeout):
-    """One run: (breaks {rule: (figure, what)}, digest, scene, failure)."""
+    """One run: (breaks {rule: (figure, what)}, digest, scene, processor seconds)."""
     with tempfile.TemporaryDirectory(prefix="q47gen") as work:
         env = dict(os.environ)
         env["TMPDIR"] = work
-        try:
-            p = subprocess.run([host, SCENE, "%s %d" % (what, rate)], cwd=work, env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return {"timeout": (float(timeout), "ran past %d s" % timeout)}, "", "", True
+        with open(os.path.join(work, "out"), "w+b") as out_file, open(os.path.join(work, "err"), "w+b") as err_file:
+            p = subprocess.Popen([host, SCENE, "%s %d" % (what, rate)], cwd=work, env=env,
+                                 stdout=out_file, stderr=err_file)
+            timer = threading.Timer(timeout, p.kill)
+            timer.start()
+            _, status, usage = os.wait4(p.pid, 0)
+            timer.cancel()
+            p.returncode = os.waitstatus_to_exitcode(status)
+            seconds = usage.ru_utime + usage.ru_stime
+            if not timer.is_alive() and p.returncode == -9:
+                return {"timeout": (float(timeout), "ran past %d s" % timeout)}, "", "", seconds
+            out_file.seek(0)
+            err_file.seek(0)
+            p.stdout, p.stderr = out_file.read(), err_file.read()
     out = p.stdout.decode("utf-8", "replace")
     breaks, digest, scene, figures = {}, "", "", []
     for line in out.splitlines():
@@ -71,16 +83,17 @@ def run_one(host, what, rate, timeout):
         breaks["crash"] = (float(p.returncode), "exit %d: %s" % (p.returncode, err[-1] if err else out[-200:]))
     if figures:
         scene = scene + " | " + " ; ".join(figures)
-    return breaks, digest, scene, False
+    return breaks, digest, scene, seconds
 
 
 def job(host, what, rate, timeout, twice):
-    breaks, digest, scene, _ = run_one(host, what, rate, timeout)
+    breaks, digest, scene, seconds = run_one(host, what, rate, timeout)
     if twice and "crash" not in breaks and "timeout" not in breaks:
-        breaks2, digest2, _, _ = run_one(host, what, rate, timeout)
+        breaks2, digest2, _, more = run_one(host, what, rate, timeout)
+        seconds += more
         if digest2 != digest or sorted(breaks2) != sorted(breaks):
             breaks["determinism"] = (1.0, "a second run answered other numbers")
-    return what, rate, breaks, scene
+    return what, rate, breaks, scene, seconds
 
 
 def run_all(host, items, rates, jobs, timeout, repeat):
@@ -88,9 +101,10 @@ def run_all(host, items, rates, jobs, timeout, repeat):
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = []
-        for what in items:
+        for item in items:
+            what, own = item if isinstance(item, tuple) else (item, None)
             twice = repeat > 0 and isinstance(what, int) and what % repeat == 0
-            for rate in rates:
+            for rate in own or rates:
                 futures.append(pool.submit(job, host, what, rate, timeout, twice))
         for f in futures:
             results.append(f.result())
@@ -108,8 +122,10 @@ def table(host, first, count, rates, results, fixed):
     seeds_by_rule = {}
     rows = []
     scenes = {}
-    for what, rate, breaks, scene in sorted(results, key=lambda r: (key(r[0]), r[1])):
+    costs = []
+    for what, rate, breaks, scene, seconds in sorted(results, key=lambda r: (key(r[0]), r[1])):
         scenes[what] = scene
+        costs.append("cost\t%s\t%d\t%.2f" % (what, rate, seconds))
         for rule, (figure, text) in sorted(breaks.items()):
             seeds_by_rule.setdefault(rule, set()).add(what)
             rows.append("%s\t%d\t%s\t%.6g\t%s" % (what, rate, rule, figure, text))
@@ -121,6 +137,8 @@ def table(host, first, count, rates, results, fixed):
     lines.append("# scenes")
     for what in sorted(scenes, key=key):
         lines.append("scene\t%s\t%s" % (what, scenes[what]))
+    lines.append("# processor seconds per run (%.0f in all)" % sum(r[4] for r in results))
+    lines.extend(costs)
     return "\n".join(lines) + "\n"
 
 
@@ -128,7 +146,7 @@ def read_table(path):
     broken = {}
     with open(path) as f:
         for line in f:
-            if line.startswith("#") or line.startswith("total\t") or line.startswith("scene\t"):
+            if line.startswith("#") or line.split("\t", 1)[0] in ("total", "scene", "cost"):
                 continue
             parts = line.rstrip("\n").split("\t")
             if len(parts) >= 5:
@@ -140,7 +158,7 @@ def cmd_run(a):
     rates = [int(r) for r in a.rates.split(",")]
     items = list(range(a.first, a.first + a.count))
     if a.fixed:
-        items += fixed_names()
+        items += fixed_scenes()
     results = run_all(a.host, items, rates, a.jobs, a.timeout, a.repeat)
     text = table(a.host, a.first, a.count, rates, results, a.fixed)
     if a.output:
@@ -167,7 +185,8 @@ def cmd_compare(a):
 
 def cmd_check(a):
     rates = [int(r) for r in a.rates.split(",")]
-    items = [int(s) for s in a.seeds] + (a.fixed.split(",") if a.fixed else [])
+    own = dict(fixed_scenes())
+    items = [int(s) for s in a.seeds] + [(n, own.get(n)) for n in (a.fixed.split(",") if a.fixed else [])]
     known = set()
     with open(a.known) as f:
         for line in f:
@@ -177,14 +196,14 @@ def cmd_check(a):
     results = run_all(a.host, items, rates, a.jobs, a.timeout, 0)
     status = 0
     seen = set()
-    for what, rate, breaks, scene in results:
+    for what, rate, breaks, scene, _ in results:
         for rule, (figure, text) in sorted(breaks.items()):
             k = (str(what), rate, rule)
             seen.add(k)
             if k not in known:
                 print("breaks\t%s\t%d\t%s\t%.6g\t%s\t(%s)" % (what, rate, rule, figure, text, scene))
                 status = 1
-    ran = set((str(w), r) for w, r, _, _ in results)
+    ran = set((str(w), r) for w, r, _, _, _ in results)
     for k in sorted(known):
         if (k[0], k[1]) in ran and k not in seen:
             print("holds now, take it off %s:\t%s\t%d\t%s" % (os.path.basename(a.known), k[0], k[1], k[2]))
