@@ -12,10 +12,12 @@ q47host and writes or compares tables of the rules its scenes break.
   generator.py compare OLD NEW
       lists every (seed, rule) that NEW breaks and OLD does not; exits 1 if
       there is any.
-  generator.py check Q47HOST KNOWN SEEDS... [--rates ...] [--fixed NAMES]
-      the suite's form: runs the seeds (and the named fixed scenes) and
-      fails on any break that the file KNOWN does not list, and on any
-      break it lists that no longer happens.
+  generator.py check Q47HOST RUNS KNOWN [--part I/N]
+      the suite's form: runs the (seed or fixed scene, rate) runs that the
+      list file RUNS names (its I-th of N parts), and fails on any break
+      that the list file KNOWN does not list, and on any break it lists
+      that no longer happens. Under Q47_CHECKED_TREE it runs every eighth
+      run and fails only on one that does not end well (crash, timeout).
 """
 
 import argparse
@@ -25,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENE = os.path.join(HERE, "scene.q47script")
@@ -96,18 +99,36 @@ def job(host, what, rate, timeout, twice):
     return what, rate, breaks, scene, seconds
 
 
-def run_all(host, items, rates, jobs, timeout, repeat):
+def run_all(host, items, rates, jobs, timeout, repeat, deadline=None, progress=None):
+    """The runs' results; past the deadline (a time.time()) no run starts,
+    and those that ran are all there is. Each result also goes to the
+    progress file as it comes."""
     host = os.path.abspath(host)
     results = []
+    lock = threading.Lock()
+
+    def guarded(what, rate, twice):
+        if deadline is not None and time.time() > deadline:
+            return None
+        r = job(host, what, rate, timeout, twice)
+        if progress:
+            with lock, open(progress, "a") as f:
+                for rule, (figure, text) in sorted(r[2].items()):
+                    f.write("%s\t%d\t%s\t%.6g\t%s\n" % (what, rate, rule, figure, text))
+                f.write("cost\t%s\t%d\t%.2f\n" % (what, rate, r[4]))
+        return r
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = []
         for item in items:
             what, own = item if isinstance(item, tuple) else (item, None)
             twice = repeat > 0 and isinstance(what, int) and what % repeat == 0
             for rate in own or rates:
-                futures.append(pool.submit(job, host, what, rate, timeout, twice))
+                futures.append(pool.submit(guarded, what, rate, twice))
         for f in futures:
-            results.append(f.result())
+            r = f.result()
+            if r is not None:
+                results.append(r)
     return results
 
 
@@ -143,15 +164,18 @@ def table(host, first, count, rates, results, fixed):
 
 
 def read_table(path):
-    broken = {}
+    """The table's breaks {(seed, rule): [lines]} and the (seed, rate) runs it made."""
+    broken, ran = {}, set()
     with open(path) as f:
         for line in f:
-            if line.startswith("#") or line.split("\t", 1)[0] in ("total", "scene", "cost"):
-                continue
             parts = line.rstrip("\n").split("\t")
+            if parts[0] == "cost" and len(parts) >= 3:
+                ran.add((parts[1], parts[2]))
+            if line.startswith("#") or parts[0] in ("total", "scene", "cost"):
+                continue
             if len(parts) >= 5:
-                broken.setdefault((parts[0], parts[2]), []).append(line.rstrip("\n"))
-    return broken
+                broken.setdefault((parts[0], parts[2]), []).append((parts[1], line.rstrip("\n")))
+    return broken, ran
 
 
 def cmd_run(a):
@@ -159,7 +183,13 @@ def cmd_run(a):
     items = list(range(a.first, a.first + a.count))
     if a.fixed:
         items += fixed_scenes()
-    results = run_all(a.host, items, rates, a.jobs, a.timeout, a.repeat)
+    deadline = None
+    if a.until:
+        hours, minutes = (int(x) for x in a.until.split(":"))
+        now = time.gmtime()
+        deadline = time.time() + ((hours - now.tm_hour) * 60 + minutes - now.tm_min) * 60 - now.tm_sec
+    results = run_all(a.host, items, rates, a.jobs, a.timeout, a.repeat, deadline,
+                      a.output + ".partial" if a.output else None)
     text = table(a.host, a.first, a.count, rates, results, a.fixed)
     if a.output:
         with open(a.output, "w") as f:
@@ -173,7 +203,21 @@ def cmd_run(a):
 
 
 def cmd_compare(a):
-    old, new = read_table(a.old), read_table(a.new)
+    (old, old_ran), (new, new_ran) = read_table(a.old), read_table(a.new)
+    # Only the runs both tables made count.
+    both = old_ran & new_ran
+
+    def keep(table):
+        kept = {}
+        for (what, rule), lines in table.items():
+            lines = [l for rate, l in lines if (what, rate) in both or not (old_ran and new_ran)]
+            if lines:
+                kept[(what, rule)] = lines
+        return kept
+
+    old, new = keep(old), keep(new)
+    if old_ran and new_ran:
+        print("# %d runs in both tables" % len(both))
     worse = sorted(k for k in new if k not in old)
     for k in worse:
         for line in new[k]:
@@ -183,32 +227,56 @@ def cmd_compare(a):
     return 1 if worse else 0
 
 
+def read_runs(path):
+    """The (name or seed, rate) runs a list file names, one "NAME RATE" a line."""
+    runs = []
+    with open(os.path.join(HERE, path)) as f:
+        for line in f:
+            line = line.split("#", 1)[0].split()
+            if len(line) >= 2:
+                what = int(line[0]) if line[0].isdigit() else line[0]
+                runs.extend((what, int(r)) for r in line[1].split(","))
+    return runs
+
+
 def cmd_check(a):
-    rates = [int(r) for r in a.rates.split(",")]
-    own = dict(fixed_scenes())
-    items = [int(s) for s in a.seeds] + [(n, own.get(n)) for n in (a.fixed.split(",") if a.fixed else [])]
+    runs = read_runs(a.runs)
+    index, parts = (int(x) for x in a.part.split("/"))
+    runs = runs[index - 1::parts]
+    # The checked trees' builds reach other numbers (their floating point is
+    # compiled otherwise): there the runs only have to end, every eighth.
+    checked = bool(os.environ.get("Q47_CHECKED_TREE"))
+    if checked:
+        runs = runs[::8]
     known = set()
-    with open(a.known) as f:
+    with open(os.path.join(HERE, a.known)) as f:
         for line in f:
             line = line.split("#", 1)[0].split()
             if len(line) >= 3:
                 known.add((line[0], int(line[1]), line[2]))
-    results = run_all(a.host, items, rates, a.jobs, a.timeout, 0)
+    host = os.path.abspath(a.host)
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
+        futures = [pool.submit(job, host, what, rate, a.timeout, False) for what, rate in runs]
+        results = [f.result() for f in futures]
     status = 0
     seen = set()
     for what, rate, breaks, scene, _ in results:
         for rule, (figure, text) in sorted(breaks.items()):
             k = (str(what), rate, rule)
             seen.add(k)
+            if checked and rule not in ("crash", "timeout"):
+                continue
             if k not in known:
                 print("breaks\t%s\t%d\t%s\t%.6g\t%s\t(%s)" % (what, rate, rule, figure, text, scene))
                 status = 1
     ran = set((str(w), r) for w, r, _, _, _ in results)
     for k in sorted(known):
-        if (k[0], k[1]) in ran and k not in seen:
-            print("holds now, take it off %s:\t%s\t%d\t%s" % (os.path.basename(a.known), k[0], k[1], k[2]))
+        if not checked and (k[0], k[1]) in ran and k not in seen:
+            print("holds now, take it off %s:\t%s\t%d\t%s" % (a.known, k[0], k[1], k[2]))
             status = 1
-    print("%d runs, %s" % (len(results), "as listed" if status == 0 else "not as listed"))
+    print("%d runs, %.1f s of processor time, %s" % (len(results), sum(r[4] for r in results),
+                                                     "as listed" if status == 0 else "not as listed"))
     return status
 
 
@@ -225,15 +293,15 @@ def main():
     r.add_argument("--repeat", type=int, default=10)
     r.add_argument("--timeout", type=int, default=600)
     r.add_argument("-o", "--output")
+    r.add_argument("--until", help="HH:MM (UTC): start no run after it; the table holds the runs made")
     c = sub.add_parser("compare")
     c.add_argument("old")
     c.add_argument("new")
     k = sub.add_parser("check")
     k.add_argument("host")
-    k.add_argument("known")
-    k.add_argument("seeds", nargs="*")
-    k.add_argument("--rates", default=",".join(map(str, RATES)))
-    k.add_argument("--fixed", default="")
+    k.add_argument("runs", help="a list file beside this one: NAME-OR-SEED RATE[,RATE...] a line")
+    k.add_argument("known", help="the list file of known breaks: NAME RATE RULE a line")
+    k.add_argument("--part", default="1/1", help="I/N: every N-th run from the I-th")
     k.add_argument("-j", "--jobs", type=int, default=1)
     k.add_argument("--timeout", type=int, default=110)
     a = p.parse_args()
