@@ -7,6 +7,7 @@
 #include "core/Display.h"
 #include "core/EngineClock.h"
 #include "core/EventKinds.h"
+#include "core/FrameLoop.h"
 #include "graphics/device/DeviceClock.h"
 #include "graphics/device/DeviceReceiver.h"
 #include "graphics/entities/GraphicalEntity.h"
@@ -351,7 +352,10 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
     CDeviceReceiver* receiver;
     ~RunEnd() { receiver->EndRun(); }
   } runEnd{m_deviceReceiver.get()};
-  if (publish) CEventPublisher<CRunEvent>::Publish(CRunEvent{true}, false);
+  if (publish) {
+    SetFrameLoopRunning(true);
+    CEventPublisher<CRunEvent>::Publish(CRunEvent{true}, false);
+  }
   for (;;) {
     if (stop.load()) break;
     bool running;
@@ -376,7 +380,10 @@ void CGraphicsEngine::Run(const std::atomic<bool>& stop, bool publish, uint32_t 
   // its listeners.
   DeliverInput(frame);
   m_eventReceiver->RethrowPending();
-  if (publish) CEventPublisher<CRunEvent>::Publish(CRunEvent{false}, false);
+  if (publish) {
+    SetFrameLoopRunning(false);
+    CEventPublisher<CRunEvent>::Publish(CRunEvent{false}, false);
+  }
 }
 
 void CGraphicsEngine::DeliverInput(const CFrameDevice& frame) {

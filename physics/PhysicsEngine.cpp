@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/FrameLoop.h"
 #include "core/archive/Archive.h"
 #include "core/ListenerError.h"
 #include "core/LogManager.h"
@@ -42,8 +43,16 @@ uint64_t CPhysicsEngine::s_updates = 0;
 std::atomic<CCriticalSection*> CPhysicsEngine::s_stepGate{nullptr};
 
 // Joins the Run events last, once all of the engine stands: a run loop on
-// another thread may start at once.
-CPhysicsEngine::CPhysicsEngine() { CEventPublisher<CRunEvent>::Add(this, 0); }
+// another thread may start at once. A loop that runs already published its
+// start before the engine joined: the engine takes the loop's word for it,
+// unless a Run event came meanwhile, which says it more recently. (Taken
+// under the creation lock, which ranks after the engine's own locks: the
+// store alone decides.)
+CPhysicsEngine::CPhysicsEngine() {
+  CEventPublisher<CRunEvent>::Add(this, 0);
+  int unknown = kRunUnknown;
+  m_running.compare_exchange_strong(unknown, IsFrameLoopRunning() ? kRunning : kNotRunning);
+}
 
 namespace {
 std::atomic<CPhysicsEngine*> s_engine{nullptr};
@@ -304,7 +313,7 @@ bool CPhysicsEngine::OnEvent(const CRunEvent& event) {
   CScopedLock starting(m_workerLock);
   {
     CScopedLock lock(GetPhysicsLock());
-    m_running = event.running;
+    m_running.store(event.running ? kRunning : kNotRunning);
     if (!event.running) m_frameSteps.Stopped();
     if (!m_world) return false;
   }
@@ -323,17 +332,17 @@ bool CPhysicsEngine::OnEvent(const CRunEvent& event) {
 void CPhysicsEngine::ResumeSteps() {
   if (IsWorkerThread()) {
     CScopedLock lock(GetPhysicsLock());
-    if (m_running && m_world && HasWorker()) Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr);
+    if (IsRunning() && m_world && HasWorker()) Start(0, static_cast<int>(m_stepPeriod), m_threadPriority, nullptr);
     return;
   }
   CScopedLock starting(m_workerLock);
   {
     CScopedLock lock(GetPhysicsLock());
-    if (!m_running || !m_world || (HasWorker() && !IsStopping())) return;
+    if (!IsRunning() || !m_world || (HasWorker() && !IsStopping())) return;
   }
   StopWorker();
   CScopedLock lock(GetPhysicsLock());
-  if (m_running && m_world) StartWorker();
+  if (IsRunning() && m_world) StartWorker();
 }
 
 // Waits for the worker with the physics lock let go: its step may be
@@ -363,14 +372,14 @@ void CPhysicsEngine::StartWorker() {
 void CPhysicsEngine::RetryWorker() {
   CScopedLock starting(m_workerLock);
   CScopedLock lock(GetPhysicsLock());
-  if (m_running && m_world && !HasWorker()) StartWorker();
+  if (IsRunning() && m_world && !HasWorker()) StartWorker();
 }
 
 void CPhysicsEngine::StepOnFrame() {
   unsigned int period;
   {
     CScopedLock lock(GetPhysicsLock());
-    if (!m_running || !m_world) return;
+    if (!IsRunning() || !m_world) return;
     period = m_stepPeriod;
   }
   Step(period);

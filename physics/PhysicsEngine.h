@@ -262,8 +262,13 @@ class CPhysicsEngine final : public CEventListener<CDrawPostSceneEvent>,
   void StepOnFrame();
 
   CCriticalSection m_workerLock{ELockRank::kPhysicsWorker};
-  // Whether the last Run event said a frame loop runs.
-  bool m_running = false;
+  // Whether the last Run event said a frame loop runs: kRunUnknown until
+  // the first Run event comes or the constructor has asked the loop, which
+  // it does only while no event has come (an engine first made during a
+  // run has missed the run's start).
+  enum ERunning : int { kRunUnknown = -1, kNotRunning = 0, kRunning = 1 };
+  std::atomic<int> m_running{kRunUnknown};
+  bool IsRunning() const { return m_running.load() == kRunning; }
   // The frames' steps while a frame loop runs without the worker.
   CWorkerFallback m_frameSteps{
       "[WARNING] The physics thread cannot be started: physics steps on the frame loop's thread until it can.",

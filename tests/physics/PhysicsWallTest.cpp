@@ -92,9 +92,20 @@ SWallOutcome BoxesAtTheWall(const SWallCase& c) {
       engine->CreateBody(&box);
       box.AddImpulseAtOffset(CVector3f(c.speed, 0, 0), CVector3f());
     }
-    // Long enough to reach the wall and settle against it.
+    // Until every box has reached the wall and stopped against it (or
+    // stopped short of it), for a second at most: a box at rest stays where
+    // it is, and the steps after would only cost time (at 1,000 steps a
+    // second most of the test's).
     const unsigned step = 1000 / c.rate;
-    for (unsigned elapsed = 0; elapsed < 1000; elapsed += step) engine->Step(step);
+    auto settled = [&boxes] {
+      for (const auto& box : boxes)
+        if (Dot(box->GetVelocity(), box->GetVelocity()) > 1e-4f) return false;
+      return true;
+    };
+    for (unsigned elapsed = 0; elapsed < 1000; elapsed += step) {
+      engine->Step(step);
+      if (settled()) break;
+    }
     for (size_t i = 0; i < boxes.size(); ++i) {
       const CVector3f at = boxes[i]->GetPosition();
       if (at.x > 10.0f) ++outcome.past;

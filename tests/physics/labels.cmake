@@ -8,6 +8,9 @@ q47_label_tests(thread q47host "^physics/worker_under_threads$")
 # A world made again inside a frame loop, by a script thread and by the
 # physics thread's own listener, steps on the physics thread.
 q47_label_tests(thread q47host "^physics/world_made_in_run$")
+# A world first made inside a frame loop, by a Tick listener or a script
+# thread, steps on the physics thread.
+q47_label_tests(thread q47host "^physics/world_first_made_by_tick$" "^physics/world_first_made_by_thread$")
 # Frames beside a script thread that changes the physics world in every way,
 # and step listeners that run frames and make the world again.
 q47_label_tests(thread q47host "^physics/world_under_threads$")

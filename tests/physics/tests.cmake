@@ -44,3 +44,26 @@ foreach(name stack_column stack_towers)
     set_tests_properties(physics/${name} PROPERTIES TIMEOUT 1200)
   endif()
 endforeach()
+# The scene generator (tests/physics/generator): a few hundred of its seeds
+# and its fixed fault scenes through the host, in parts of some 6 s of
+# processor time each (under ctest -j16 beside busy loops a part gets a
+# third of a processor); each fails on a rule break known_breaks.txt does not
+# list, and on a listed one that no longer happens. The checked trees run
+# every eighth run, and only for the host to end well.
+find_package(Python3 COMPONENTS Interpreter)
+if(TARGET q47host AND Python3_FOUND)
+  set(q47_generator ${CMAKE_CURRENT_SOURCE_DIR}/physics/generator/generator.py)
+  set(q47_generator_tests "")
+  foreach(list seeds:16 fixed:8)
+    string(REPLACE ":" ";" list ${list})
+    list(GET list 0 kind)
+    list(GET list 1 parts)
+    foreach(part RANGE 1 ${parts})
+      add_test(NAME physics/generator_${kind}_${part}
+               COMMAND ${q47_checked_command} ${Python3_EXECUTABLE} ${q47_generator} check $<TARGET_FILE:q47host>
+                       suite_${kind}.txt known_breaks.txt --part ${part}/${parts})
+      list(APPEND q47_generator_tests physics/generator_${kind}_${part})
+    endforeach()
+  endforeach()
+  set_tests_properties(${q47_generator_tests} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
+endif()
