@@ -1,6 +1,7 @@
 #include "world/FolderData.h"
 
 #include <memory>
+#include <new>
 
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveRecording.h"
@@ -181,7 +182,16 @@ bool CFolderData::Save(const std::string& directory, const std::string& name, co
     m_name = name;
     m_directory = directory;
     m_fileName = fileName;
-    records = std::make_unique<CRecordedObject>(*this, path);
+    // No memory for the copy is a save that did not happen: the old file
+    // stays, and the answer says so, as for a file that could not be written.
+    try {
+      records = std::make_unique<CRecordedObject>(*this, path);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (records == nullptr) {
+    GetLogManagerInstance()->Write("Error writing:%s, not enough memory", path.c_str());
+    return false;
   }
   CarryDataFolder(hadFolder, previousFolder, folder);
   return SaveSerializableFile(*records, path, text);

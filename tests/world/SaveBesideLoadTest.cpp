@@ -4,6 +4,7 @@
 // copies its records, not while it writes its file.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <condition_variable>
 #include <functional>
@@ -34,6 +35,24 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
   static const Rename real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat2"));
   if (g_atSavesRename) g_atSavesRename();
   return real(fromFolder, from, toFolder, to, flags);
+}
+
+namespace {
+
+// Where set, every mapping the process asks for is refused for lack of
+// memory, as under an address-space limit.
+bool g_refuseMaps = false;
+
+}  // namespace
+
+extern "C" void* mmap(void* address, size_t length, int protection, int flags, int file, off_t offset) noexcept {
+  using Map = void* (*)(void*, size_t, int, int, int, off_t);
+  static const Map real = reinterpret_cast<Map>(dlsym(RTLD_NEXT, "mmap"));
+  if (g_refuseMaps) {
+    errno = ENOMEM;
+    return MAP_FAILED;
+  }
+  return real(address, length, protection, flags, file, offset);
 }
 
 namespace {
@@ -101,6 +120,7 @@ class SaveBesideLoadTest : public TempDirectoryTest {
   void TearDown() override {
     g_duringLoad = nullptr;
     g_atSavesRename = nullptr;
+    g_refuseMaps = false;
     GetWorldManagerInstance()->Unload();
     GetScenarioManagerInstance()->Unload();
     TempDirectoryTest::TearDown();
@@ -199,6 +219,37 @@ TEST_F(SaveBesideLoadTest, TheWorldIsFreeWhileAThreadsSaveWritesItsFile) {
   EXPECT_TRUE(saved);
   EXPECT_TRUE(asked);
   EXPECT_TRUE(free);
+}
+
+// A save that finds no memory for the copy of its records answers false and
+// keeps the old file: it raised the script's memory error, where the same
+// save without the copy wrote its file. Past two megabytes the copy's
+// blocks are mappings.
+TEST_F(SaveBesideLoadTest, ASaveWithNoMemoryForItsCopyAnswersFalseAndKeepsTheOldFile) {
+  CWorldManager& world = *GetWorldManagerInstance();
+  CScenarioManager& scenario = *GetScenarioManagerInstance();
+  const std::string value(4000, 'x');
+  for (int i = 0; i < 700; ++i) {
+    world.GetData().GetData().Set("key" + std::to_string(i), value);
+    scenario.GetData().WithData([&](CDataBag& data) { data.Set("key" + std::to_string(i), value); });
+  }
+  const std::function<bool()> saves[] = {
+      [&] { return world.Save(Path("out"), "world", "d.dat", false); },
+      [&] { return scenario.Save(Path("out"), "scenario", "d.dat", true); },
+  };
+  const char* const files[] = {"out/world/d.dat", "out/scenario/d.dat"};
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(files[kind]);
+    ASSERT_TRUE(saves[kind]());
+    const std::string old = ReadFile(files[kind]);
+    g_refuseMaps = true;
+    bool saved = true;
+    EXPECT_NO_THROW(saved = saves[kind]());
+    g_refuseMaps = false;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(files[kind]), old);
+    EXPECT_TRUE(saves[kind]());
+  }
 }
 
 }  // namespace
