@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -141,10 +142,13 @@ struct Kind {
 const int kRecords = 40;
 
 // A save on another thread that comes while a load's script runs, between
-// the load's clear and its read, writes the data the load read: it wrote an
-// empty world (or scenario), and answered true, as the script ran and waited
-// for the saving thread's state. Saves of a world and of a scenario.
-TEST_F(SaveBesideLoadTest, ASaveBesideALoadWritesTheDataTheLoadRead) {
+// the load's clear and its read, writes nothing and answers false, the file
+// it would replace left as it was: it wrote an empty world (or scenario) and
+// answered true, and once it waited for the load instead, a script that
+// waited for the saving thread to end waited for ever. The script enters the
+// saving thread's state, or waits for the thread's end; a save once the load
+// is done writes what it read. Saves of a world and of a scenario.
+TEST_F(SaveBesideLoadTest, ASaveBesideALoadsScriptAnswersFalseAndWritesNothing) {
   const Kind kinds[] = {
       {"world",
        [](const std::string& in) {
@@ -180,19 +184,25 @@ TEST_F(SaveBesideLoadTest, ASaveBesideALoadWritesTheDataTheLoadRead) {
     SCOPED_TRACE(kind.name);
     kind.make(Path("in"));
     WriteFile(std::string("in/") + kind.name + "/" + kind.name + ".q47script", "duringLoad()\n");
-    for (int round = 0; round < 3; ++round) {
-      const std::string file = "round" + std::to_string(round) + ".dat";
-      bool saved = false;
+    for (const bool waitsForTheThreadsEnd : {false, true}) {
+      SCOPED_TRACE(waitsForTheThreadsEnd ? "the script waits for the thread's end" : "the script enters its state");
+      const std::string file = std::string(kind.name) + (waitsForTheThreadsEnd ? "-ended.dat" : "-entered.dat");
+      bool saved = true;
       std::unique_ptr<CThreadInItsState> saver;
       g_duringLoad = [&] {
         saver = std::make_unique<CThreadInItsState>([&] { saved = kind.save(Path("out"), file); });
-        saver->EnterItsStateOnceItWaits();
+        if (waitsForTheThreadsEnd)
+          saver.reset();
+        else
+          saver->EnterItsStateOnceItWaits();
       };
       EXPECT_TRUE(kind.load(Path("in")));
       g_duringLoad = nullptr;
       saver.reset();
-      EXPECT_TRUE(saved);
-      EXPECT_EQ(Count(ReadFile("out/copy/" + file), kind.record), kRecords) << "round " << round;
+      EXPECT_FALSE(saved);
+      EXPECT_FALSE(std::filesystem::exists(Path("out/copy/" + file)));
+      EXPECT_TRUE(kind.save(Path("out"), file));
+      EXPECT_EQ(Count(ReadFile("out/copy/" + file), kind.record), kRecords);
     }
   }
 }
