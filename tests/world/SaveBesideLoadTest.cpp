@@ -41,11 +41,18 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
 namespace {
 
 // Where set, every mapping the process asks for is refused for lack of
-// memory, as under an address-space limit.
+// memory, as under an address-space limit. Sanitizers map before anything
+// can be looked up, through the same name: there nothing is refused.
 bool g_refuseMaps = false;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapsRefused = false;
+#else
+constexpr bool kMapsRefused = true;
+#endif
 
 }  // namespace
 
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 extern "C" void* mmap(void* address, size_t length, int protection, int flags, int file, off_t offset) noexcept {
   using Map = void* (*)(void*, size_t, int, int, int, off_t);
   static const Map real = reinterpret_cast<Map>(dlsym(RTLD_NEXT, "mmap"));
@@ -55,6 +62,7 @@ extern "C" void* mmap(void* address, size_t length, int protection, int flags, i
   }
   return real(address, length, protection, flags, file, offset);
 }
+#endif
 
 namespace {
 
@@ -236,6 +244,7 @@ TEST_F(SaveBesideLoadTest, TheWorldIsFreeWhileAThreadsSaveWritesItsFile) {
 // save without the copy wrote its file. Past two megabytes the copy's
 // blocks are mappings.
 TEST_F(SaveBesideLoadTest, ASaveWithNoMemoryForItsCopyAnswersFalseAndKeepsTheOldFile) {
+  if (!kMapsRefused) GTEST_SKIP() << "no mapping is refused in a sanitizer's tree";
   CWorldManager& world = *GetWorldManagerInstance();
   CScenarioManager& scenario = *GetScenarioManagerInstance();
   const std::string value(4000, 'x');
