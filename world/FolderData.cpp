@@ -1,6 +1,7 @@
 #include "world/FolderData.h"
 
 #include <memory>
+#include <new>
 
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveRecording.h"
@@ -9,6 +10,7 @@
 #include "core/LogManager.h"
 #include "core/Q47Error.h"
 #include "core/threads/StateLocks.h"
+#include "host/app/Application.h"
 #include "host/script/ScriptManager.h"
 #include "core/Utilities.h"
 #include "world/DataFolder.h"
@@ -64,8 +66,13 @@ CFolderData::CLoadUnderway::~CLoadUnderway() { m_data.EndLoad(m_clearCount); }
 
 void CFolderData::EndLoad(uint64_t clearCount) noexcept {
   CScopedLock lock(Lock());
+  if (m_loadScriptRuns == clearCount) m_loadScriptRuns = 0;
   if (m_loadUnderway != clearCount) return;
   m_loadUnderway = 0;
+  TellLoadChanged();
+}
+
+void CFolderData::TellLoadChanged() noexcept {
   // Told under the kind's lock: a save that saw the load underway has read
   // the count before it, and sleeps only until it changes.
   {
@@ -75,10 +82,11 @@ void CFolderData::EndLoad(uint64_t clearCount) noexcept {
   m_loadEnded.notify_all();
 }
 
-void CFolderData::WaitForLoadUnderway(CScopedLock& lock) {
+bool CFolderData::WaitForLoadUnderway(CScopedLock& lock) {
   // The load's own script saves what it has made so far: it cannot wait
   // for its load.
   while (m_loadUnderway != 0 && m_loadUnderway == m_clearCount && !IsLoadScriptRunningHere()) {
+    if (m_loadScriptRuns == m_loadUnderway) return false;
     uint64_t seen;
     {
       const std::lock_guard<std::mutex> ended(m_loadEndedMutex);
@@ -92,6 +100,7 @@ void CFolderData::WaitForLoadUnderway(CScopedLock& lock) {
     }
     lock.Lock();
   }
+  return true;
 }
 
 void CFolderData::CheckClearCount(uint64_t clearCount, CScopedLock& lock) {
@@ -121,6 +130,13 @@ std::string CFolderData::MakePath(const std::string& directory, const std::strin
 std::string CFolderData::GetPath() {
   CScopedLock lock(Lock());
   return MakePath(m_directory, m_name);
+}
+
+bool CFolderData::ScriptFileExists(const std::string& path) {
+  CApplication* application = GetApplicationInstance();
+  if (HasExtension(path)) return !application->FindFile(path).empty();
+  return !application->FindFile(path + ".q47script").empty() ||
+         !application->FindFile(path + ".q47script.q47bin").empty();
 }
 
 void CFolderData::RunScript(const std::string& path) {
@@ -156,11 +172,21 @@ bool CFolderData::Load(const std::string& directory, const std::string& name, co
     // replaces it.
     script = GetPath() + "/" + m_scriptName;
   }
+  // A save on another thread meanwhile answers false rather than wait for a
+  // script that may wait for it; where no script runs, it waits.
+  if (ScriptFileExists(script)) {
+    CScopedLock lock(Lock());
+    if (m_loadUnderway == clearCount) {
+      m_loadScriptRuns = clearCount;
+      TellLoadChanged();
+    }
+  }
   {
     CLoadScriptScope scope(this);
     RunScript(script);
   }
   CScopedLock lock(Lock());
+  if (m_loadScriptRuns == clearCount) m_loadScriptRuns = 0;
   // Another thread's load or unload came while the script ran: the data is
   // that one's now, and this file is not read into it.
   CheckClearCount(clearCount, lock);
@@ -175,13 +201,26 @@ bool CFolderData::Save(const std::string& directory, const std::string& name, co
   std::unique_ptr<CRecordedObject> records;
   {
     CScopedLock lock(Lock());
-    WaitForLoadUnderway(lock);
+    if (!WaitForLoadUnderway(lock)) {
+      lock.Unlock();
+      GetLogManagerInstance()->Write("Error writing:%s, a load on another thread runs its script", path.c_str());
+      return false;
+    }
     hadFolder = !m_name.empty() || (m_kind.directoryAloneIsFolder && !m_directory.empty());
     previousFolder = GetPath();
     m_name = name;
     m_directory = directory;
     m_fileName = fileName;
-    records = std::make_unique<CRecordedObject>(*this, path);
+    // No memory for the copy is a save that did not happen: the old file
+    // stays, and the answer says so, as for a file that could not be written.
+    try {
+      records = std::make_unique<CRecordedObject>(*this, path);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (records == nullptr) {
+    GetLogManagerInstance()->Write("Error writing:%s, not enough memory", path.c_str());
+    return false;
   }
   CarryDataFolder(hadFolder, previousFolder, folder);
   return SaveSerializableFile(*records, path, text);

@@ -110,14 +110,21 @@ class CFolderData : public CSerializable {
  private:
   // Runs the script at that path in the process-wide script state.
   void RunScript(const std::string& path);
+  // Whether RunScript would find a script there.
+  static bool ScriptFileExists(const std::string& path);
   // Throws the replaced error, after letting go of the held lock, unless
   // the data was last cleared as counted.
   void CheckClearCount(uint64_t clearCount, CScopedLock& lock);
-  // Returns, with `lock` held, once no load on another thread stands between
-  // its clear and its read; the calling thread's script states are let go
-  // while it waits, as the load's script may need them.
-  void WaitForLoadUnderway(CScopedLock& lock);
+  // Returns true, with `lock` held, once no load on another thread stands
+  // between its clear and its read; the calling thread's script states are
+  // let go while it waits, as the load's script may need them. False, at
+  // once, while such a load runs its script: the script may wait for this
+  // very thread, which would then wait for it for ever.
+  bool WaitForLoadUnderway(CScopedLock& lock);
   void EndLoad(uint64_t clearCount) noexcept;
+  // Counts a change of a load underway and wakes the saves waiting for one.
+  // The kind's lock is held.
+  void TellLoadChanged() noexcept;
 
   const Kind m_kind;
   std::string m_name;
@@ -126,7 +133,9 @@ class CFolderData : public CSerializable {
   uint64_t m_clearCount = 0;
   // The clear count of the load between its clear and its read, else 0.
   uint64_t m_loadUnderway = 0;
-  // How many loads have ended, told to the saves that wait for one: apart
+  // The clear count of the load whose script runs, else 0.
+  uint64_t m_loadScriptRuns = 0;
+  // How many loads have ended or started their scripts, told to the saves that wait for one: apart
   // from the kind's lock, which a waiting save lets go.
   std::mutex m_loadEndedMutex;
   std::condition_variable m_loadEnded;

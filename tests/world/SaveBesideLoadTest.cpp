@@ -4,8 +4,10 @@
 // copies its records, not while it writes its file.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,32 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
   if (g_atSavesRename) g_atSavesRename();
   return real(fromFolder, from, toFolder, to, flags);
 }
+
+namespace {
+
+// Where set, every mapping the process asks for is refused for lack of
+// memory, as under an address-space limit. Sanitizers map before anything
+// can be looked up, through the same name: there nothing is refused.
+bool g_refuseMaps = false;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapsRefused = false;
+#else
+constexpr bool kMapsRefused = true;
+#endif
+
+}  // namespace
+
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+extern "C" void* mmap(void* address, size_t length, int protection, int flags, int file, off_t offset) noexcept {
+  using Map = void* (*)(void*, size_t, int, int, int, off_t);
+  static const Map real = reinterpret_cast<Map>(dlsym(RTLD_NEXT, "mmap"));
+  if (g_refuseMaps) {
+    errno = ENOMEM;
+    return MAP_FAILED;
+  }
+  return real(address, length, protection, flags, file, offset);
+}
+#endif
 
 namespace {
 
@@ -101,6 +129,7 @@ class SaveBesideLoadTest : public TempDirectoryTest {
   void TearDown() override {
     g_duringLoad = nullptr;
     g_atSavesRename = nullptr;
+    g_refuseMaps = false;
     GetWorldManagerInstance()->Unload();
     GetScenarioManagerInstance()->Unload();
     TempDirectoryTest::TearDown();
@@ -121,10 +150,13 @@ struct Kind {
 const int kRecords = 40;
 
 // A save on another thread that comes while a load's script runs, between
-// the load's clear and its read, writes the data the load read: it wrote an
-// empty world (or scenario), and answered true, as the script ran and waited
-// for the saving thread's state. Saves of a world and of a scenario.
-TEST_F(SaveBesideLoadTest, ASaveBesideALoadWritesTheDataTheLoadRead) {
+// the load's clear and its read, writes nothing and answers false, the file
+// it would replace left as it was: it wrote an empty world (or scenario) and
+// answered true, and once it waited for the load instead, a script that
+// waited for the saving thread to end waited for ever. The script enters the
+// saving thread's state, or waits for the thread's end; a save once the load
+// is done writes what it read. Saves of a world and of a scenario.
+TEST_F(SaveBesideLoadTest, ASaveBesideALoadsScriptAnswersFalseAndWritesNothing) {
   const Kind kinds[] = {
       {"world",
        [](const std::string& in) {
@@ -160,19 +192,25 @@ TEST_F(SaveBesideLoadTest, ASaveBesideALoadWritesTheDataTheLoadRead) {
     SCOPED_TRACE(kind.name);
     kind.make(Path("in"));
     WriteFile(std::string("in/") + kind.name + "/" + kind.name + ".q47script", "duringLoad()\n");
-    for (int round = 0; round < 3; ++round) {
-      const std::string file = "round" + std::to_string(round) + ".dat";
-      bool saved = false;
+    for (const bool waitsForTheThreadsEnd : {false, true}) {
+      SCOPED_TRACE(waitsForTheThreadsEnd ? "the script waits for the thread's end" : "the script enters its state");
+      const std::string file = std::string(kind.name) + (waitsForTheThreadsEnd ? "-ended.dat" : "-entered.dat");
+      bool saved = true;
       std::unique_ptr<CThreadInItsState> saver;
       g_duringLoad = [&] {
         saver = std::make_unique<CThreadInItsState>([&] { saved = kind.save(Path("out"), file); });
-        saver->EnterItsStateOnceItWaits();
+        if (waitsForTheThreadsEnd)
+          saver.reset();
+        else
+          saver->EnterItsStateOnceItWaits();
       };
       EXPECT_TRUE(kind.load(Path("in")));
       g_duringLoad = nullptr;
       saver.reset();
-      EXPECT_TRUE(saved);
-      EXPECT_EQ(Count(ReadFile("out/copy/" + file), kind.record), kRecords) << "round " << round;
+      EXPECT_FALSE(saved);
+      EXPECT_FALSE(std::filesystem::exists(Path("out/copy/" + file)));
+      EXPECT_TRUE(kind.save(Path("out"), file));
+      EXPECT_EQ(Count(ReadFile("out/copy/" + file), kind.record), kRecords);
     }
   }
 }
@@ -199,6 +237,38 @@ TEST_F(SaveBesideLoadTest, TheWorldIsFreeWhileAThreadsSaveWritesItsFile) {
   EXPECT_TRUE(saved);
   EXPECT_TRUE(asked);
   EXPECT_TRUE(free);
+}
+
+// A save that finds no memory for the copy of its records answers false and
+// keeps the old file: it raised the script's memory error, where the same
+// save without the copy wrote its file. Past two megabytes the copy's
+// blocks are mappings.
+TEST_F(SaveBesideLoadTest, ASaveWithNoMemoryForItsCopyAnswersFalseAndKeepsTheOldFile) {
+  if (!kMapsRefused) GTEST_SKIP() << "no mapping is refused in a sanitizer's tree";
+  CWorldManager& world = *GetWorldManagerInstance();
+  CScenarioManager& scenario = *GetScenarioManagerInstance();
+  const std::string value(4000, 'x');
+  for (int i = 0; i < 700; ++i) {
+    world.GetData().GetData().Set("key" + std::to_string(i), value);
+    scenario.GetData().WithData([&](CDataBag& data) { data.Set("key" + std::to_string(i), value); });
+  }
+  const std::function<bool()> saves[] = {
+      [&] { return world.Save(Path("out"), "world", "d.dat", false); },
+      [&] { return scenario.Save(Path("out"), "scenario", "d.dat", true); },
+  };
+  const char* const files[] = {"out/world/d.dat", "out/scenario/d.dat"};
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(files[kind]);
+    ASSERT_TRUE(saves[kind]());
+    const std::string old = ReadFile(files[kind]);
+    g_refuseMaps = true;
+    bool saved = true;
+    EXPECT_NO_THROW(saved = saves[kind]());
+    g_refuseMaps = false;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(files[kind]), old);
+    EXPECT_TRUE(saves[kind]());
+  }
 }
 
 }  // namespace
