@@ -145,7 +145,9 @@ static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
   return r;
 }
 
-/* the end of the pages the top may reach: the last chunk's mapped part */
+/* the end of the pages the top may reach: the last chunk's mapped part
+   (the top is past it where that chunk went back, or the pool mapped a
+   chunk after it, and the chunk is the last again) */
 static size_t topend(const SlabPool *p) {
   if (p->committed == 0) return 0;
   size_t c = p->committed / SLAB_CHUNK - 1;
@@ -193,7 +195,8 @@ static bool remaphole(SlabPool *p) {
 }
 
 /* the next chunk of the window mapped, past those someone else holds;
-   false at the window's end, or when the system refuses memory */
+   false at the window's end, or when the system refuses memory. The top
+   leaves the last chunk's unmapped part behind: it goes on in the new one */
 static bool growchunk(SlabPool *p) {
   while (p->range.size - p->committed >= SLAB_CHUNK) {
     Platform::MapResult r = mapchunk(p, p->committed / SLAB_CHUNK);
@@ -201,6 +204,7 @@ static bool growchunk(SlabPool *p) {
       p->map->refused = 1;
       return false;
     }
+    p->top = p->committed;
     p->committed += SLAB_CHUNK;
     if (r == Platform::MapResult::Mapped) return true;
     p->top = p->committed; /* someone else's */
@@ -213,7 +217,7 @@ static bool growchunk(SlabPool *p) {
 static SlabPage *newpage(SlabPool *p, unsigned cls) {
   SlabPage *pg;
   if (p->map == NULL) return NULL; /* no pool */
-  if (p->empty == NULL && p->top == topend(p) && !growpart(p) && !remaphole(p) && !growchunk(p))
+  if (p->empty == NULL && p->top >= topend(p) && !growpart(p) && !remaphole(p) && !growchunk(p))
     return NULL;
   if (p->empty != NULL) {
     pg = p->empty;
