@@ -329,6 +329,33 @@ static void giveback(SlabPool *p, uint32_t keep, bool wait) {
     if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
     p->map->pages -= cast(uint32_t, out);
   }
+  /* under a refusal, the empty pages at the end of each chunk still in
+     use go back too, the chunk mapped from its start as far as its last
+     page in use: the system counts a chunk's addresses, not what it holds */
+  if (keep == 0 && !wait) {
+    for (size_t c = 0; c < p->committed / SLAB_CHUNK; c++) {
+      if ((p->map->chunks[c] & SLAB_MAPPED) == 0) continue;
+      size_t out = pagesout(p, c), last = out;
+      while (last > 0) {
+        SlabPage *pg = pageat(p, c * SLAB_CHUNK + (last - 1) * SLAB_PAGE);
+        if (pg->used != 0 || pg->listed) break;
+        last--;
+      }
+      if (last == 0 || last == p->map->mapped[c]) continue;
+      size_t from = c * SLAB_CHUNK + last * SLAB_PAGE, bytes = (p->map->mapped[c] - last) * SLAB_PAGE;
+      for (size_t i = last; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+      slabunmapped(p->range.start + from, bytes);
+      if (!Platform::UnmapAddressRange(p->range, from, bytes)) {
+        slabmapped(p->range.start + from, bytes);
+        for (size_t i = last; i < out; i++) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+        continue;
+      }
+      p->map->pages -= cast(uint32_t, out - last);
+      p->map->mapped[c] = cast(uint8_t, last);
+      if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
+      if (p->top > from && p->top <= (c + 1) * SLAB_CHUNK) p->top = from;
+    }
+  }
   /* holes at the top are the window's unmet part again */
   while (p->committed > 0 && p->map->chunks[p->committed / SLAB_CHUNK - 1] == SLAB_HOLE) {
     p->committed -= SLAB_CHUNK;

@@ -477,8 +477,8 @@ TEST(ScriptSlab, PagesPastAChunkMappedInPartAreNeverHandedOut) {
   SlabPool &p = pool.p;
   ASSERT_GT(p.range.size, 0u);
   const size_t size = 256 - SLAB_REDZONE;
-  std::vector<void *> blocks = AllocateUpTo(p, size, 3 * SLAB_CHUNK + SLAB_PAGE);
-  ASSERT_GE(p.top, 3 * SLAB_CHUNK);
+  std::vector<void *> blocks = AllocateUpTo(p, size, 4 * SLAB_CHUNK - 1); /* four chunks, each handed out whole */
+  ASSERT_EQ(p.top, 4 * SLAB_CHUNK);
   /* frees the blocks of chunk `c' among `bs', keeping the others there */
   auto freeChunk = [&p](std::vector<void *> &bs, size_t c) {
     std::vector<void *> others;
