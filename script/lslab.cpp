@@ -145,7 +145,9 @@ static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
   return r;
 }
 
-/* the end of the pages the top may reach: the last chunk's mapped part */
+/* the end of the pages the top may reach: the last chunk's mapped part
+   (the top is past it where that chunk went back, or the pool mapped a
+   chunk after it, and the chunk is the last again) */
 static size_t topend(const SlabPool *p) {
   if (p->committed == 0) return 0;
   size_t c = p->committed / SLAB_CHUNK - 1;
@@ -193,7 +195,8 @@ static bool remaphole(SlabPool *p) {
 }
 
 /* the next chunk of the window mapped, past those someone else holds;
-   false at the window's end, or when the system refuses memory */
+   false at the window's end, or when the system refuses memory. The top
+   leaves the last chunk's unmapped part behind: it goes on in the new one */
 static bool growchunk(SlabPool *p) {
   while (p->range.size - p->committed >= SLAB_CHUNK) {
     Platform::MapResult r = mapchunk(p, p->committed / SLAB_CHUNK);
@@ -201,6 +204,7 @@ static bool growchunk(SlabPool *p) {
       p->map->refused = 1;
       return false;
     }
+    p->top = p->committed;
     p->committed += SLAB_CHUNK;
     if (r == Platform::MapResult::Mapped) return true;
     p->top = p->committed; /* someone else's */
@@ -213,7 +217,7 @@ static bool growchunk(SlabPool *p) {
 static SlabPage *newpage(SlabPool *p, unsigned cls) {
   SlabPage *pg;
   if (p->map == NULL) return NULL; /* no pool */
-  if (p->empty == NULL && p->top == topend(p) && !growpart(p) && !remaphole(p) && !growchunk(p))
+  if (p->empty == NULL && p->top >= topend(p) && !growpart(p) && !remaphole(p) && !growchunk(p))
     return NULL;
   if (p->empty != NULL) {
     pg = p->empty;
@@ -324,6 +328,33 @@ static void giveback(SlabPool *p, uint32_t keep, bool wait) {
     p->map->unmaps++;
     if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
     p->map->pages -= cast(uint32_t, out);
+  }
+  /* under a refusal, the empty pages at the end of each chunk still in
+     use go back too, the chunk mapped from its start as far as its last
+     page in use: the system counts a chunk's addresses, not what it holds */
+  if (keep == 0 && !wait) {
+    for (size_t c = 0; c < p->committed / SLAB_CHUNK; c++) {
+      if ((p->map->chunks[c] & SLAB_MAPPED) == 0) continue;
+      size_t out = pagesout(p, c), last = out;
+      while (last > 0) {
+        SlabPage *pg = pageat(p, c * SLAB_CHUNK + (last - 1) * SLAB_PAGE);
+        if (pg->used != 0 || pg->listed) break;
+        last--;
+      }
+      if (last == 0 || last == p->map->mapped[c]) continue;
+      size_t from = c * SLAB_CHUNK + last * SLAB_PAGE, bytes = (p->map->mapped[c] - last) * SLAB_PAGE;
+      for (size_t i = last; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+      slabunmapped(p->range.start + from, bytes);
+      if (!Platform::UnmapAddressRange(p->range, from, bytes)) {
+        slabmapped(p->range.start + from, bytes);
+        for (size_t i = last; i < out; i++) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+        continue;
+      }
+      p->map->pages -= cast(uint32_t, out - last);
+      p->map->mapped[c] = cast(uint8_t, last);
+      if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
+      if (p->top > from && p->top <= (c + 1) * SLAB_CHUNK) p->top = from;
+    }
   }
   /* holes at the top are the window's unmet part again */
   while (p->committed > 0 && p->map->chunks[p->committed / SLAB_CHUNK - 1] == SLAB_HOLE) {

@@ -62,7 +62,8 @@
 ** one of the C allocator too; the collection after it gives back every
 ** chunk left empty, keeping no room for earlier peaks, and forgets them:
 ** the process has run out, and what the state no longer uses is what
-** others need (a thread's stack, another state). A block the system
+** others need (a thread's stack, another state); the empty pages at the
+** end of a chunk still in use go back then too. A block the system
 ** refuses the state is asked again once the chunks left empty went back
 ** (luaM_slabrelieve), and the pool's first refused chunk since the last
 ** collection is asked again once the C heap's free end went back.

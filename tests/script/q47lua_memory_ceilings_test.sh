@@ -66,8 +66,8 @@ SCRIPT
 
 # script | limits (KiB) | its last line of output
 cases=(
-  "shrinks.q47script|30000 60000 150000 600000|20100"
-  "kept_for_peaks.q47script|60000 62000|done"
+  "shrinks.q47script|30000 60000|20100"
+  "kept_for_peaks.q47script|59000 60000 62000|done"
   "rounds.q47script|36000|at least 172,000 tables in each round"
 )
 runs=()

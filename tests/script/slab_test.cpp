@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "RuntimeTestSupport.h"
 #include "lmem.h"
 #include "lslab.h"
@@ -461,4 +465,66 @@ TEST(ScriptSlab, PeaksSecondsOldKeepNoRoom) {
       EXPECT_GE(MappedChunks(p), 7u);
     luaM_slabfree(&p, first);
   }
+}
+
+// A chunk given back and mapped again in part, as far as the system's
+// memory goes, then the top chunk above it given back: the pool's next
+// pages come from a chunk it maps anew, never from addresses past the part
+// (a process of its own, whose address space is cut to just above what it
+// maps, then freed again).
+TEST(ScriptSlab, PagesPastAChunkMappedInPartAreNeverHandedOut) {
+  Pool pool;
+  SlabPool &p = pool.p;
+  ASSERT_GT(p.range.size, 0u);
+  const size_t size = 256 - SLAB_REDZONE;
+  std::vector<void *> blocks = AllocateUpTo(p, size, 4 * SLAB_CHUNK - 1); /* four chunks, each handed out whole */
+  ASSERT_EQ(p.top, 4 * SLAB_CHUNK);
+  /* frees the blocks of chunk `c' among `bs', keeping the others there */
+  auto freeChunk = [&p](std::vector<void *> &bs, size_t c) {
+    std::vector<void *> others;
+    for (void *b : bs) {
+      if (static_cast<size_t>(static_cast<char *>(b) - p.range.start) / SLAB_CHUNK == c)
+        luaM_slabfree(&p, b);
+      else
+        others.push_back(b);
+    }
+    bs.swap(others);
+  };
+  std::vector<void *> kept = blocks;
+  freeChunk(kept, 2);
+  luaM_slabnoterefusal(&p);
+  luaM_slabtrim(&p, 1);
+  ASSERT_EQ(p.map->chunks[2], SLAB_HOLE);
+  kept.reserve(kept.size() + 4 * SLAB_CHUNK / 256);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct rlimit old;
+    getrlimit(RLIMIT_AS, &old);
+    struct rlimit cut = old;
+    cut.rlim_cur = ReadProcessMemory().mapped + SLAB_CHUNK / 4;
+    setrlimit(RLIMIT_AS, &cut);
+    void *b;
+    while ((b = luaM_slaballoc(&p, size)) != nullptr) kept.push_back(b);
+    if (p.map->mapped[2] == 0 || p.map->mapped[2] == SLAB_CHUNKPAGES) _exit(2); /* not mapped in part */
+    setrlimit(RLIMIT_AS, &old);
+    freeChunk(kept, 3);
+    luaM_slabnoterefusal(&p);
+    luaM_slabtrim(&p, 1);
+    if (p.committed != 3 * SLAB_CHUNK) _exit(3); /* the top chunk did not go back */
+    for (int i = 0; i < 2 * static_cast<int>(SLAB_CHUNK / 256); i++) {
+      b = luaM_slaballoc(&p, size);
+      if (b == nullptr) _exit(4);
+      memset(b, 0x3c, size); /* a page past the part would end the process here */
+      if (!luaM_slabowns(&p, b)) _exit(5);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  if (WIFEXITED(status)) {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  for (void *b : kept) luaM_slabfree(&p, b);
 }
