@@ -29,6 +29,7 @@ static_assert(SLAB_MAPPED > SLAB_EMPTYPAGES && SLAB_HOLE > SLAB_EMPTYPAGES && SL
 void luaM_slabinit(SlabPool *p) {
   memset(p, 0, sizeof(*p));
   p->map = static_cast<SlabMap *>(calloc(1, sizeof(SlabMap)));
+  if (p->map != NULL) p->map->clock = Platform::MonotonicMilliseconds;
   if (p->map != NULL && !Platform::FindAddressRange(p->range, SLAB_RANGE, SLAB_CHUNK)) {
     free(p->map);
     p->map = NULL;
@@ -372,14 +373,14 @@ void luaM_slabtrim(SlabPool *p, int asked) {
     /* the peak that ran out is no measure of what to keep room for */
     memset(m->peaks, 0, sizeof(m->peaks));
     m->peak = m->pages - m->nempty;
-    m->ended[m->cycles++ % SLAB_PEAKS] = Platform::MonotonicMilliseconds();
+    m->ended[m->cycles++ % SLAB_PEAKS] = m->clock();
     giveback(p, 0, false);
     return;
   }
   /* a quiet program's peak is no measure either once it is seconds old,
      however few collections came since; nor is a chunk emptied at the trim
      before if that was as long ago */
-  uint64_t now = Platform::MonotonicMilliseconds();
+  uint64_t now = m->clock();
   uint64_t last = m->ended[(m->cycles + SLAB_PEAKS - 1) % SLAB_PEAKS];
   bool wait = !asked && (m->cycles == 0 || now - last < SLAB_PEAKMS);
   m->ended[m->cycles % SLAB_PEAKS] = now;

@@ -160,6 +160,10 @@ struct SlabMap {
      two trims, and of the cycle under way */
   uint32_t peaks[SLAB_PEAKS];
   uint64_t ended[SLAB_PEAKS]; /* when each of them ended (monotonic milliseconds) */
+  /* where those times come from: the platform's monotonic clock; a test that
+     counts maps over collections stops it, so that a slow machine's cycles
+     are not taken for a quiet program's */
+  uint64_t (*clock)();
   uint32_t peak;
   uint32_t cycles;
   size_t holes;    /* chunks given back below the pool's `committed' */

@@ -333,6 +333,9 @@ TEST(ScriptSlab, GarbageThatEmptiesThePoolAtCollectionsKeepsItsChunksTillTheySta
     RawState s;
     global_State *g = G(s.L);
     ASSERT_GT(g->slab.range.size, 0u);
+    /* collections however far apart a loaded machine spreads them: the
+       rounds are one swinging program's */
+    g->slab.map->clock = [] { return uint64_t(0); };
     ASSERT_EQ(s.Run(c.setup), "");
     size_t maps = 0, unmaps = 0, peak = 0;
     /* a key no one holds: gone once a collection has run */
