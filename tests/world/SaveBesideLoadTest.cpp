@@ -38,13 +38,22 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
   return real(fromFolder, from, toFolder, to, flags);
 }
 
+// GCC names its sanitizers with macros, clang only through __has_feature.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define Q47_SAVE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define Q47_SAVE_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 // Where set, every mapping the process asks for is refused for lack of
 // memory, as under an address-space limit. Sanitizers map before anything
 // can be looked up, through the same name: there nothing is refused.
 bool g_refuseMaps = false;
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(Q47_SAVE_TEST_SANITIZED)
 constexpr bool kMapsRefused = false;
 #else
 constexpr bool kMapsRefused = true;
@@ -52,7 +61,7 @@ constexpr bool kMapsRefused = true;
 
 }  // namespace
 
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#if !defined(Q47_SAVE_TEST_SANITIZED)
 extern "C" void* mmap(void* address, size_t length, int protection, int flags, int file, off_t offset) noexcept {
   using Map = void* (*)(void*, size_t, int, int, int, off_t);
   static const Map real = reinterpret_cast<Map>(dlsym(RTLD_NEXT, "mmap"));
