@@ -111,11 +111,6 @@ struct NewtonBody {
   btVector3 heldOmega{0, 0, 0};
   btMatrix3x3 heldBasis;
   bool bearsOnImmovable = false;
-  // Held at a velocity: the faces of static bodies that stop a body it
-  // pushes, each by its normal towards it, in the current substep.
-  static const int kMostJams = 4;
-  btVector3 jams[kMostJams];
-  int jamCount = 0;
   // While the solver runs with it weighed as a held body: its own inverse
   // inertia.
   bool weighed = false;
@@ -324,9 +319,6 @@ struct NewtonWorld {
   // what they are held at, a velocity less what goes into a static body
   // they touch.
   void WeighHeldBodies();
-  // Finds, for each body held at a velocity, the static faces that stop a
-  // body it pushes (NewtonBody::jams).
-  void FindJams();
   void KeepHeldVelocities(float step);
   // Sweeps a fast body's inner sphere towards `to` and finds the first body
   // on its way whose pair's callbacks keep the contact (false: none), every

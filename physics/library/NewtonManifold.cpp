@@ -82,7 +82,6 @@ class CReducingResult : public btManifoldResult {
       m_pending[m_waiting++] = {normalOnB, pointOnB, depth, m_manifoldPtr};
       return;
     }
-    if (OffItsShapes(normalOnB, pointOnB, depth)) return;
     if (MakeRoom(normalOnB, pointOnB, depth)) btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
   }
 
@@ -171,40 +170,6 @@ class CReducingResult : public btManifoldResult {
     btScalar depth;
     btPersistentManifold* manifold;
   };
-
-  // Whether a triangle's point lies off the shapes it joins. Where an axis
-  // across two edges ties with a face's, Bullet meets the edges where their
-  // lines meet, which along a long triangle's edge lies units from the box:
-  // a unit box sliding down the middle of a ramp's top triangle 10 wide got
-  // a point 10.5 to its side, its normal along the ramp's face and 5.5 deep
-  // (the way out of the triangle across its rim), and was turned over and
-  // thrown 0.3 sideways in one step. Each of the pair's two points lies on
-  // one of the shapes, within its box grown by the distance at which points
-  // touch, the shapes' margins and the box's own size along each axis:
-  // Bullet's good points stray off the shapes by up to that much (a crate
-  // landing on a floor: 0.024 below its box; a link 0.2 thick lying on a
-  // floor's triangles: 0.18 off its side), and the points that held such a
-  // link up were missed. Which point is which, the result's wrappers do
-  // not say when the triangle's algorithm is called the other way round.
-  bool OffItsShapes(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) const {
-    if (m_index0 < 0 && m_index1 < 0) return false;
-    const btVector3 pointOnA = pointOnB + normalOnB * depth;
-    const btScalar reach = kContactDistance + m_body0Wrap->getCollisionShape()->getMargin() +
-                           m_body1Wrap->getCollisionShape()->getMargin();
-    if (Within(m_body0Wrap, pointOnA, reach) && Within(m_body1Wrap, pointOnB, reach)) return false;
-    return !(Within(m_body1Wrap, pointOnA, reach) && Within(m_body0Wrap, pointOnB, reach));
-  }
-
-  static bool Within(const btCollisionObjectWrapper* wrapper, const btVector3& at, btScalar reach) {
-    btVector3 low, high;
-    wrapper->getCollisionShape()->getAabb(wrapper->getWorldTransform(), low, high);
-    const btVector3 margin = btVector3(reach, reach, reach) + (high - low);
-    low -= margin;
-    high += margin;
-    for (int k = 0; k < 3; ++k)
-      if (!(at[k] >= low[k] && at[k] <= high[k])) return false;
-    return true;
-  }
 
   // Whether the point goes on to Bullet: true when the manifold has room or
   // the point matches one it holds (Bullet refreshes that one), or when one
