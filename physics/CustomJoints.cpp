@@ -153,9 +153,17 @@ void CustomHinge::SubmitConstraints() {
   // measured between the pivots alone, it asked for speeds that the rows
   // across the pin answered by tilting the bodies, and a chain of links lying
   // on a floor, each hinged 3 off its pin, gained energy without bound.
+  // The row pulls along the pins' mean direction: along the parent's pin
+  // alone, a child whose pin had swung off it was pulled askew, and a chain
+  // draped over a box stretched its joints and one hanging from a hinge threw
+  // a link through the floor. Pins turned against each other have no mean:
+  // there the parent's pin serves.
   const CVector3f centre = CentreOfMass(ChildBody());
   const float along = Dot(centre - p0, m_front0);
-  Linear(m_joint, centre, centre + m_front0 * (along - Dot(centre - p1, m_front1)), m_front0);
+  const CVector3f pinSum = m_front0 + m_front1;
+  const float pinSumSquared = Dot(pinSum, pinSum);
+  const CVector3f pin = pinSumSquared > 1e-6f ? pinSum * (1.0f / std::sqrt(pinSumSquared)) : m_front0;
+  Linear(m_joint, centre, centre + pin * (along - Dot(centre - p1, m_front1)), pin);
   // Across the pin the axis is held at its point nearest the child's centre,
   // both origins slid along their pins alike: held only at a pivot far along
   // the pin (a wheel hinged on its axle's middle), the rows' turning parts
