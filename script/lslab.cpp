@@ -13,12 +13,18 @@
 #if defined(Q47_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 /* the leak checker does not look into mapped memory by itself: blocks of the
-   C allocator that only pool blocks point to would look lost. A chunk given
-   back leaves no poison behind for whatever the system maps there next. */
-#define slabmapped(p, n) __lsan_register_root_region(p, n)
-#define slabunmapped(p, n) (__lsan_unregister_root_region(p, n), ASAN_UNPOISON_MEMORY_REGION(p, n))
+   C allocator that only pool blocks point to would look lost. The whole
+   window is one root region, of which the checker reads only what is mapped
+   and readable when it looks: chunks, and parts of chunks, come and go
+   without regions of their own, which would have to go exactly as they came.
+   A chunk given back leaves no poison behind for whatever the system maps
+   there next. */
+#define slabwindowtaken(p) __lsan_register_root_region((p)->range.start, (p)->range.size)
+#define slabwindowgone(p) __lsan_unregister_root_region((p)->range.start, (p)->range.size)
+#define slabunmapped(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
 #else
-#define slabmapped(p, n) ((void)0)
+#define slabwindowtaken(p) ((void)0)
+#define slabwindowgone(p) ((void)0)
 #define slabunmapped(p, n) ((void)0)
 #endif
 
@@ -34,6 +40,7 @@ void luaM_slabinit(SlabPool *p) {
     free(p->map);
     p->map = NULL;
   }
+  if (p->map != NULL) slabwindowtaken(p);
 }
 
 static inline size_t chunkof(const SlabPool *p, const SlabPage *pg) {
@@ -63,6 +70,7 @@ void luaM_slabrelease(SlabPool *p) {
       Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, p->map->mapped[c] * SLAB_PAGE);
     }
   }
+  if (p->map != NULL) slabwindowgone(p);
   free(p->map);
   memset(p, 0, sizeof(*p));
 }
@@ -113,7 +121,6 @@ static Platform::MapResult mappages(SlabPool *p, size_t offset, size_t pages) {
     Platform::ReturnFreeHeapEnd();
     r = Platform::MapAddressRange(p->range, offset, pages * SLAB_PAGE, large);
   }
-  if (r == Platform::MapResult::Mapped) slabmapped(p->range.start + offset, pages * SLAB_PAGE);
   return r;
 }
 
@@ -320,7 +327,6 @@ static void giveback(SlabPool *p, uint32_t keep, bool wait) {
     slabunmapped(p->range.start + c * SLAB_CHUNK, bytes);
     if (!Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, bytes)) {
       /* still mapped as it was: its pages stay empty ones */
-      slabmapped(p->range.start + c * SLAB_CHUNK, bytes);
       for (size_t i = 0; i < out; i++) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
       break;
     }
@@ -347,7 +353,6 @@ static void giveback(SlabPool *p, uint32_t keep, bool wait) {
       for (size_t i = last; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
       slabunmapped(p->range.start + from, bytes);
       if (!Platform::UnmapAddressRange(p->range, from, bytes)) {
-        slabmapped(p->range.start + from, bytes);
         for (size_t i = last; i < out; i++) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
         continue;
       }
