@@ -244,10 +244,12 @@ def cmd_check(a):
     index, parts = (int(x) for x in a.part.split("/"))
     runs = runs[index - 1::parts]
     # The checked trees' builds reach other numbers (their floating point is
-    # compiled otherwise): there the runs only have to end, every eighth.
+    # compiled otherwise): there the runs only have to end, every eighth of
+    # those below 1,000 steps a second, whose ten times the steps the
+    # optimised tree runs in full.
     checked = bool(os.environ.get("Q47_CHECKED_TREE"))
     if checked:
-        runs = runs[::8]
+        runs = [run for run in runs if run[1] < 1000][::8]
     known = set()
     with open(os.path.join(HERE, a.known)) as f:
         for line in f:
