@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "core/Q47Error.h"
 #include "platform/Memory.h"
@@ -133,56 +134,28 @@ void CArchiveRecording::Expect(const std::string& token) {
   throw CQ47Error("Error reading:%s, Expected:%s, Received:", m_fileName.c_str(), token.c_str());
 }
 
+template <typename T>
+void CArchiveRecording::WriteBack(CReader& values, CArchive& archive) {
+  if constexpr (std::is_same<T, std::string>::value)
+    archive.Write(values.TakeText());
+  else if constexpr (std::is_floating_point<T>::value)
+    archive.Write(static_cast<T>(values.Take<double>()));
+  else
+    archive.Write(static_cast<T>(values.Take<int64_t>()));
+}
+
 bool CArchiveRecording::Replay(CArchive& archive) const {
-  for (CReader values(*this); !values.AtEnd();) {
-    switch (values.Take<EKind>()) {
-      case EKind::kString:
-        archive.Write(values.TakeText());
-        break;
-      case EKind::kComment:
-        archive.WriteComment(values.TakeText());
-        break;
-      case EKind::kDouble:
-        archive.Write(values.Take<double>());
-        break;
-      case EKind::kFloat:
-        archive.Write(static_cast<float>(values.Take<double>()));
-        break;
-      case EKind::kInt:
-        archive.Write(static_cast<int>(values.Take<int64_t>()));
-        break;
-      case EKind::kUnsigned:
-        archive.Write(static_cast<unsigned int>(values.Take<int64_t>()));
-        break;
-      case EKind::kLong:
-        archive.Write(static_cast<long>(values.Take<int64_t>()));
-        break;
-      case EKind::kUnsignedLong:
-        archive.Write(static_cast<unsigned long>(values.Take<int64_t>()));
-        break;
-      case EKind::kShort:
-        archive.Write(static_cast<short>(values.Take<int64_t>()));
-        break;
-      case EKind::kUnsignedShort:
-        archive.Write(static_cast<unsigned short>(values.Take<int64_t>()));
-        break;
-      case EKind::kChar:
-        archive.Write(static_cast<char>(values.Take<int64_t>()));
-        break;
-      case EKind::kUnsignedChar:
-        archive.Write(static_cast<unsigned char>(values.Take<int64_t>()));
-        break;
-      case EKind::kBool:
-        archive.Write(values.Take<int64_t>() != 0);
-        break;
-      case EKind::kSpaces:
-        archive.WriteSpaces(static_cast<int>(values.Take<int64_t>()));
-        break;
-      case EKind::kNewLine:
-        archive.NewLine(static_cast<int>(values.Take<int64_t>()));
-        break;
-    }
-  }
+  // Each kind's way back, in the order of EKind.
+  static constexpr void (*kWriteBack[])(CReader&, CArchive&) = {
+      WriteBack<std::string>, WriteBack<double>, WriteBack<float>, WriteBack<int>, WriteBack<unsigned int>,
+      WriteBack<long>, WriteBack<unsigned long>, WriteBack<short>, WriteBack<unsigned short>, WriteBack<char>,
+      WriteBack<unsigned char>, WriteBack<bool>,
+      [](CReader& values, CArchive& archive) { archive.WriteComment(values.TakeText()); },
+      [](CReader& values, CArchive& archive) { archive.WriteSpaces(static_cast<int>(values.Take<int64_t>())); },
+      [](CReader& values, CArchive& archive) { archive.NewLine(static_cast<int>(values.Take<int64_t>())); }};
+  static_assert(sizeof kWriteBack / sizeof kWriteBack[0] == static_cast<size_t>(EKind::kNewLine) + 1,
+                "a way back for every kind");
+  for (CReader values(*this); !values.AtEnd();) kWriteBack[static_cast<size_t>(values.Take<EKind>())](values, archive);
   return true;
 }
 

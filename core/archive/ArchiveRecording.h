@@ -65,6 +65,7 @@ class CArchiveRecording final : public CArchive {
   bool Replay(CArchive& archive) const;
 
  private:
+  // In the order of Replay's table of ways back.
   enum class EKind : uint8_t {
     kString, kDouble, kFloat, kInt, kUnsigned, kLong, kUnsignedLong, kShort, kUnsignedShort, kChar,
     kUnsignedChar, kBool, kComment, kSpaces, kNewLine
@@ -88,6 +89,9 @@ class CArchiveRecording final : public CArchive {
   bool KeepReal(EKind kind, double value);
   bool KeepText(EKind kind, const char* text, size_t size);
   class CReader;
+  // Writes the next value back into `archive` as the T it was written as.
+  template <typename T>
+  static void WriteBack(CReader& values, CArchive& archive);
 
   std::string m_fileName;
   unsigned int m_version;
