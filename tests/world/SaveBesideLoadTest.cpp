@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/threads/CriticalSection.h"
 #include "core/threads/StateLocks.h"
@@ -145,18 +146,53 @@ class SaveBesideLoadTest : public TempDirectoryTest {
   }
 };
 
+const int kRecords = 40;
+
+// The world's and the scenario's data files, through their managers, which
+// load, save and unload alike.
 struct Kind {
   const char* name;
-  // Makes the data of 40 records, saves it as in/NAME/d.dat and empties
-  // the data again.
-  std::function<void(const std::string& in)> make;
-  std::function<bool(const std::string& directory)> load;
-  std::function<bool(const std::string& directory, const std::string& fileName)> save;
+  std::function<bool(const std::string& directory, const std::string& folder, const std::string& file)> load;
+  std::function<bool(const std::string& directory, const std::string& folder, const std::string& file, bool text)>
+      save;
+  std::function<void()> unload;
+  // Makes data of kRecords records.
+  std::function<void()> fill;
   // What each record's text begins with.
   const char* record;
 };
 
-const int kRecords = 40;
+template <typename Manager>
+Kind KindOf(const char* name, Manager* (*manager)(), void (*fill)(Manager&), const char* record) {
+  return {name,
+          [manager](const std::string& directory, const std::string& folder, const std::string& file) {
+            return manager()->Load(directory, folder, file);
+          },
+          [manager](const std::string& directory, const std::string& folder, const std::string& file, bool text) {
+            return manager()->Save(directory, folder, file, text);
+          },
+          [manager] { manager()->Unload(); },
+          [manager, fill] { fill(*manager()); },
+          record};
+}
+
+const Kind kKinds[] = {
+    KindOf<CWorldManager>("world", GetWorldManagerInstance,
+                          [](CWorldManager& world) {
+                            for (int i = 0; i < kRecords; ++i) {
+                              CEntity* unit = nullptr;
+                              world.GetUnits().Create(unit);
+                            }
+                          },
+                          "Unit{"),
+    KindOf<CScenarioManager>("scenario", GetScenarioManagerInstance,
+                             [](CScenarioManager& scenario) {
+                               scenario.GetData().WithData([](CDataBag& data) {
+                                 for (int i = 0; i < kRecords; ++i) data.Set("key" + std::to_string(i), "value");
+                               });
+                             },
+                             "-key"),
+};
 
 // A save on another thread that comes while a load's script runs, between
 // the load's clear and its read, writes nothing and answers false, the file
@@ -166,40 +202,11 @@ const int kRecords = 40;
 // saving thread's state, or waits for the thread's end; a save once the load
 // is done writes what it read. Saves of a world and of a scenario.
 TEST_F(SaveBesideLoadTest, ASaveBesideALoadsScriptAnswersFalseAndWritesNothing) {
-  const Kind kinds[] = {
-      {"world",
-       [](const std::string& in) {
-         CWorldManager& world = *GetWorldManagerInstance();
-         for (int i = 0; i < kRecords; ++i) {
-           CEntity* unit = nullptr;
-           world.GetUnits().Create(unit);
-         }
-         ASSERT_TRUE(world.Save(in, "world", "d.dat", true));
-         world.Unload();
-       },
-       [](const std::string& in) { return GetWorldManagerInstance()->Load(in, "world", "d.dat"); },
-       [](const std::string& out, const std::string& file) {
-         return GetWorldManagerInstance()->Save(out, "copy", file, true);
-       },
-       "Unit{"},
-      {"scenario",
-       [](const std::string& in) {
-         CScenarioManager& scenario = *GetScenarioManagerInstance();
-         scenario.GetData().WithData([](CDataBag& data) {
-           for (int i = 0; i < kRecords; ++i) data.Set("key" + std::to_string(i), "value");
-         });
-         ASSERT_TRUE(scenario.Save(in, "scenario", "d.dat", true));
-         scenario.Unload();
-       },
-       [](const std::string& in) { return GetScenarioManagerInstance()->Load(in, "scenario", "d.dat"); },
-       [](const std::string& out, const std::string& file) {
-         return GetScenarioManagerInstance()->Save(out, "copy", file, true);
-       },
-       "-key"},
-  };
-  for (const Kind& kind : kinds) {
+  for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
-    kind.make(Path("in"));
+    kind.fill();
+    ASSERT_TRUE(kind.save(Path("in"), kind.name, "d.dat", true));
+    kind.unload();
     WriteFile(std::string("in/") + kind.name + "/" + kind.name + ".q47script", "duringLoad()\n");
     for (const bool waitsForTheThreadsEnd : {false, true}) {
       SCOPED_TRACE(waitsForTheThreadsEnd ? "the script waits for the thread's end" : "the script enters its state");
@@ -207,18 +214,18 @@ TEST_F(SaveBesideLoadTest, ASaveBesideALoadsScriptAnswersFalseAndWritesNothing) 
       bool saved = true;
       std::unique_ptr<CThreadInItsState> saver;
       g_duringLoad = [&] {
-        saver = std::make_unique<CThreadInItsState>([&] { saved = kind.save(Path("out"), file); });
+        saver = std::make_unique<CThreadInItsState>([&] { saved = kind.save(Path("out"), "copy", file, true); });
         if (waitsForTheThreadsEnd)
           saver.reset();
         else
           saver->EnterItsStateOnceItWaits();
       };
-      EXPECT_TRUE(kind.load(Path("in")));
+      EXPECT_TRUE(kind.load(Path("in"), kind.name, "d.dat"));
       g_duringLoad = nullptr;
       saver.reset();
       EXPECT_FALSE(saved);
       EXPECT_FALSE(std::filesystem::exists(Path("out/copy/" + file)));
-      EXPECT_TRUE(kind.save(Path("out"), file));
+      EXPECT_TRUE(kind.save(Path("out"), "copy", file, true));
       EXPECT_EQ(Count(ReadFile("out/copy/" + file), kind.record), kRecords);
     }
   }
@@ -261,22 +268,23 @@ TEST_F(SaveBesideLoadTest, ASaveWithNoMemoryForItsCopyAnswersFalseAndKeepsTheOld
     world.GetData().GetData().Set("key" + std::to_string(i), value);
     scenario.GetData().WithData([&](CDataBag& data) { data.Set("key" + std::to_string(i), value); });
   }
-  const std::function<bool()> saves[] = {
-      [&] { return world.Save(Path("out"), "world", "d.dat", false); },
-      [&] { return scenario.Save(Path("out"), "scenario", "d.dat", true); },
-  };
-  const char* const files[] = {"out/world/d.dat", "out/scenario/d.dat"};
-  for (int kind = 0; kind < 2; ++kind) {
-    SCOPED_TRACE(files[kind]);
-    ASSERT_TRUE(saves[kind]());
-    const std::string old = ReadFile(files[kind]);
+  // The world's file in binary, the scenario's in text.
+  const std::pair<const Kind*, bool> saves[] = {{&kKinds[0], false}, {&kKinds[1], true}};
+  for (const auto& each : saves) {
+    const Kind& kind = *each.first;
+    const bool text = each.second;
+    SCOPED_TRACE(kind.name);
+    const auto save = [&] { return kind.save(Path("out"), kind.name, "d.dat", text); };
+    const std::string file = std::string("out/") + kind.name + "/d.dat";
+    ASSERT_TRUE(save());
+    const std::string old = ReadFile(file);
     g_refuseMaps = true;
     bool saved = true;
-    EXPECT_NO_THROW(saved = saves[kind]());
+    EXPECT_NO_THROW(saved = save());
     g_refuseMaps = false;
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadFile(files[kind]), old);
-    EXPECT_TRUE(saves[kind]());
+    EXPECT_EQ(ReadFile(file), old);
+    EXPECT_TRUE(save());
   }
 }
 
