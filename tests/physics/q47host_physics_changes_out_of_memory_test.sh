@@ -11,7 +11,11 @@
 # then whole (the joints it keeps are there, those it takes are gone) and
 # the world steps on. The host never dies. (A step that finds no memory
 # ends the host, by design: steps, and the loads and inits that step, are
-# not tried here.) Q47HOST.
+# not tried here.) The limits are low ones: each case fills all the memory
+# the limit leaves, so a run's time grows with it, and it is under them
+# that a script thread's and a listener's rescale meet the refusal inside
+# the rebuild (at 150,000 KiB in some runs only, at 250,000 in none).
+# Q47HOST.
 source "$(dirname "$0")/../support/out_of_memory_runs.sh"
 printf '%s\n' "v -0.5 -0.5 -0.5" "v 0.5 -0.5 -0.5" "v 0.5 0.5 -0.5" "v -0.5 0.5 -0.5" \
   "v -0.5 -0.5 0.5" "v 0.5 -0.5 0.5" "v 0.5 0.5 0.5" "v -0.5 0.5 0.5" \
@@ -135,7 +139,7 @@ for change in joint rescale ray collidable destroyJoint delete unload destroy; d
 done
 expected=${expected%$'\n'}
 scripts=(main_state script_thread listener)
-for limit in 80000 150000 250000; do
+for limit in 80000 100000; do
   for script in "${scripts[@]}"; do run "-$script" "$script.q47script" "$limit" & done
   wait
   for script in "${scripts[@]}"; do

@@ -21,8 +21,8 @@ if(TARGET q47host AND NOT Q47_SANITIZE AND NOT Q47_TSAN)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/physics/q47host_physics_out_of_memory_test.sh $<TARGET_FILE:q47host>)
   set_tests_properties(physics/out_of_memory PROPERTIES TIMEOUT 1000 ENVIRONMENT "ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
   # What changes a world with joints, after memory has run out, from the
-  # main state, a script thread and a listener under three limits: 9 runs
-  # of some 3 s each (processor time, a third of it the system's).
+  # main state, a script thread and a listener under two limits: 6 runs of
+  # some 1 to 4 s each (processor time, half of it the system's).
   add_test(NAME physics/changes_out_of_memory
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/physics/q47host_physics_changes_out_of_memory_test.sh
                    $<TARGET_FILE:q47host>)
