@@ -9,17 +9,14 @@
 #include <thread>
 
 #include "core/threads/WorkerFallback.h"
+#include "support/CountOf.h"
 #include "support/Wait.h"
 
 namespace {
 
-void Frame() { CEventPublisher<CTickEvent>::Publish(CTickEvent(), false); }
+using TestSupport::CountOf;
 
-int CountOf(const std::string& text, const std::string& line) {
-  int count = 0;
-  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
-  return count;
-}
+void Frame() { CEventPublisher<CTickEvent>::Publish(CTickEvent(), false); }
 
 }  // namespace
 

@@ -22,10 +22,13 @@
 #include "sound/Sound.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundFixtures.h"
+#include "support/CountOf.h"
 #include "support/TempDirectoryTest.h"
 #include "support/Wait.h"
 
 namespace {
+
+using TestSupport::CountOf;
 
 void Frame() { CEventPublisher<CTickEvent>::Publish(CTickEvent(), false); }
 
@@ -35,12 +38,6 @@ bool FramesUntil(const std::function<bool()>& condition) {
     Frame();
     return condition();
   });
-}
-
-int CountOf(const std::string& text, const std::string& line) {
-  int count = 0;
-  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
-  return count;
 }
 
 void PublishRun(bool running) {

@@ -19,6 +19,7 @@
 #include "core/threads/StateLocks.h"
 #include "host/script/ScriptManager.h"
 #include "script/lua.h"
+#include "support/CountOf.h"
 #include "support/TempDirectoryTest.h"
 #include "world/ScenarioManager.h"
 #include "world/WorldLock.h"
@@ -82,13 +83,6 @@ std::function<void()> g_duringLoad;
 int DuringLoad(lua_State*) {
   if (g_duringLoad) g_duringLoad();
   return 0;
-}
-
-// How often `part` stands in `text`.
-int Count(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
 }
 
 // A thread inside a script state of its own (a script thread's), as the
@@ -226,7 +220,7 @@ TEST_F(SaveBesideLoadTest, ASaveBesideALoadsScriptAnswersFalseAndWritesNothing) 
       EXPECT_FALSE(saved);
       EXPECT_FALSE(std::filesystem::exists(Path("out/copy/" + file)));
       EXPECT_TRUE(kind.save(Path("out"), "copy", file, true));
-      EXPECT_EQ(Count(ReadFile("out/copy/" + file), kind.record), kRecords);
+      EXPECT_EQ(TestSupport::CountOf(ReadFile("out/copy/" + file), kind.record), kRecords);
     }
   }
 }
