@@ -499,6 +499,12 @@ bool q47app::isDebugging() { return false; }
   "syntax error: \"[LUA ERROR] Syntax error:MESSAGE\"; an error of its top level. The name stays registered, "    \
   "not running, until stopThread or another thread of that name: threadExists answers true and threadRunning "    \
   "false; a name made for \"\" is not registered, as the caller never learns it"
+#define Q47_APP_THREAD_PRIORITY_AND_PARAMETER                                                                      \
+  "priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to OnThreadRun, "      \
+  "copied into the thread's state (tables by contents; functions and userdata become nil)"
+#define Q47_APP_CONTINUE_FUNCTION_ORDER                                                                            \
+  "the thread's own state's function first, and the caller's state's only when the thread's answers false, "     \
+  "raises or is missing"
 
 void RegisterAppModule(CScriptManager* manager) {
   using Q47::q47app;
@@ -732,13 +738,10 @@ void RegisterAppModule(CScriptManager* manager) {
        "stopped first, other threads coming into the caller's script state "
        "while it waits; script: the script file the thread loads into a script state of its own, made with its "
        "libraries and modules on the calling thread, where its top level runs at once: 2.6 to 5 ms a thread, so keep "
-       "a thread for many short jobs ([Script threads](../guide/running.md#script-threads)); priority: -2 lowest to "
-       "2 highest, others cut to the nearest; parameter: the value passed to the "
-       "script's OnThreadRun, copied into the thread's state (tables by contents; functions and userdata become "
-       "nil); continueFunction: the name of a function asked with the thread's name whether to run again when "
-       "OnThreadRun has run: the thread's own state's function first, and the caller's state's only when the "
-       "thread's answers false, raises or is missing; a true answer keeps the thread waiting, running nothing "
-       "more, until it is stopped; \"\" for none | the thread's name "
+       "a thread for many short jobs ([Script threads](../guide/running.md#script-threads)); "
+       Q47_APP_THREAD_PRIORITY_AND_PARAMETER "; continueFunction: the name of a function asked with the thread's "
+       "name whether to run again when OnThreadRun has run: " Q47_APP_CONTINUE_FUNCTION_ORDER "; a true answer "
+       "keeps the thread waiting, running nothing more, until it is stopped; \"\" for none | the thread's name "
        "| Starts a script thread that calls OnThreadRun(parameter) once. | " Q47_APP_THREAD_SCRIPT_ERRORS
        "; \"not enough memory\" for a thread the system will not start (no room left for its stack): the name is "
        "not registered, and the log says \"[CThreadManager::CreateThread] Thread could not be started:NAME\""},
@@ -747,13 +750,10 @@ void RegisterAppModule(CScriptManager* manager) {
        "is; a thread of that name is stopped first, other threads coming into the caller's script state while it "
        "waits; script: the script file the thread loads into a script state of its own, made on the calling thread "
        "as createThread's is ([Script threads](../guide/running.md#script-threads)); periodMs: the period in milliseconds; "
-       "0 runs OnThreadRun once and stops, as createThread does; "
-       "priority: -2 lowest to 2 highest, others cut to the nearest; parameter: the value passed to OnThreadRun, "
-       "copied into the thread's state (tables by contents; functions and userdata become nil); continueFunction: the "
-       "name of a function asked with the thread's name whether to run again once OnThreadRun has returned false, "
-       "in the thread's own state first and in the caller's only when the thread's answers false, raises or is "
-       "missing; \"\" for none | the thread's name | Starts a script thread that calls OnThreadRun(parameter) once per period for as "
-       "long as it returns true. | " Q47_APP_THREAD_SCRIPT_ERRORS
+       "0 runs OnThreadRun once and stops, as createThread does; " Q47_APP_THREAD_PRIORITY_AND_PARAMETER
+       "; continueFunction: the name of a function asked with the thread's name whether to run again once "
+       "OnThreadRun has returned false: " Q47_APP_CONTINUE_FUNCTION_ORDER "; \"\" for none | the thread's name | "
+       "Starts a script thread that calls OnThreadRun(parameter) once per period for as long as it returns true. | " Q47_APP_THREAD_SCRIPT_ERRORS
        "; \"not enough memory\" for a thread the system will not start (the name is not registered)"},
       {"threadExists", &q47app::threadExists,
        "name: a thread's name | true when a thread of that name is registered | Tells whether the thread exists."},
