@@ -111,6 +111,11 @@ struct NewtonBody {
   btVector3 heldOmega{0, 0, 0};
   btMatrix3x3 heldBasis;
   bool bearsOnImmovable = false;
+  // Held at a velocity: the faces of static bodies that stop a body it
+  // pushes, each by its normal towards it, in the current substep.
+  static const int kMostJams = 4;
+  btVector3 jams[kMostJams];
+  int jamCount = 0;
   // While the solver runs with it weighed as a held body: its own inverse
   // inertia.
   bool weighed = false;
@@ -319,6 +324,9 @@ struct NewtonWorld {
   // what they are held at, a velocity less what goes into a static body
   // they touch.
   void WeighHeldBodies();
+  // Finds, for each body held at a velocity, the static faces that stop a
+  // body it pushes (NewtonBody::jams).
+  void FindJams();
   void KeepHeldVelocities(float step);
   // Sweeps a fast body's inner sphere towards `to` and finds the first body
   // on its way whose pair's callbacks keep the contact (false: none), every
@@ -394,6 +402,9 @@ void NewtonReserveOneMore(std::vector<T>& list) {
 // Finds the seams of a tree's triangles; `shape` is the tree's own Bullet
 // shape, built from them.
 void NewtonFindSeams(NewtonCollision* tree, const btBvhTriangleMeshShape& shape);
+// The normal of a tree's triangle (its index among those added) where the
+// tree's body lies at `place`; zero for no such triangle.
+btVector3 NewtonTriangleNormal(const NewtonCollision* tree, int triangle, const btTransform& place);
 // Bullet's callback for the points it adds on a body that asks for it (a
 // tree): a point on a triangle takes the triangle's normal unless it leans
 // over a real edge of it.

@@ -301,6 +301,11 @@ bool SurfaceGoesOn(const NewtonCollision* tree, size_t triangle, const btVector3
 
 }  // namespace
 
+btVector3 NewtonTriangleNormal(const NewtonCollision* tree, int triangle, const btTransform& place) {
+  if (triangle < 0 || size_t(triangle) >= tree->triangles.size() / 9) return btVector3(0, 0, 0);
+  return place.getBasis() * SeamNormal(tree, size_t(triangle));
+}
+
 // A new point on a tree's triangle takes the triangle's normal, on the side
 // of it where the body is, unless it leans over a real edge of it (one that
 // is no seam) on which the point lies: on a seam, the normal Bullet gives a

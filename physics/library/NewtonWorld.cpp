@@ -390,7 +390,141 @@ namespace {
 // velocity.
 bool Immovable(const NewtonBody* body) { return !body->IsDynamic() || (body->holdsVelocity && body->IsSimulated()); }
 
+// A static face stops what a held body pushes when its normal meets the
+// push at least this head on (the cosine between them, turned round).
+const btScalar kJamCosine = 0.5f;
+// How many bodies pushed by held bodies a substep looks at for jams, and
+// how many bodies deep it follows a push.
+const int kMostPushed = 16;
+const int kPushedRows = 4;
+
+struct SPushedBody {
+  NewtonBody* held;
+  const NewtonBody* pushed;
+  btVector3 push;  // from the held body into the pushed one
+};
+
+// The deepest point of `manifold` that touches; null when none does.
+const btManifoldPoint* DeepestPoint(const btPersistentManifold* manifold) {
+  btScalar deepest = manifold->getContactProcessingThreshold();
+  const btManifoldPoint* found = nullptr;
+  for (int j = 0; j < manifold->getNumContacts(); ++j) {
+    const btManifoldPoint& point = manifold->getContactPoint(j);
+    if (point.getDistance() > deepest) continue;
+    deepest = point.getDistance();
+    found = &point;
+  }
+  return found;
+}
+
+// The normal of `manifold`'s deepest point that touches, pointing towards
+// its first body; false when none touches.
+bool DeepestNormal(const btPersistentManifold* manifold, btVector3& normal) {
+  const btManifoldPoint* point = DeepestPoint(manifold);
+  if (point) normal = point->m_normalWorldOnB;
+  return point != nullptr;
+}
+
+// The face of a static body that the deepest point of `manifold` lies on,
+// by its normal out of it towards `moving`, the pair's other body; false
+// when no point touches. On a tree it is the point's triangle's own face:
+// a box's corner on a triangle's edge gets a normal from the edge towards
+// the corner, which on a floor can lie flat along it (a crate pushed over
+// a terrain got one at 45 degrees across its path), and a floor is no wall.
+bool StaticFace(const btPersistentManifold* manifold, const NewtonBody* moving, btVector3& normal) {
+  const btManifoldPoint* point = DeepestPoint(manifold);
+  if (!point) return false;
+  const bool movingIsFirst = BodyOf(manifold->getBody0()) == moving;
+  // Bullet's normal points from the second body to the first.
+  normal = movingIsFirst ? point->m_normalWorldOnB : -point->m_normalWorldOnB;
+  const btCollisionObject* face = movingIsFirst ? manifold->getBody1() : manifold->getBody0();
+  const NewtonBody* owner = BodyOf(face);
+  if (!owner || owner->collision->kind != CollisionKind::Tree) return true;
+  const btVector3 own =
+      NewtonTriangleNormal(owner->collision, movingIsFirst ? point->m_index1 : point->m_index0, face->getWorldTransform());
+  if (!own.isZero()) normal = own.dot(normal) < 0 ? -own : own;
+  return true;
+}
+
 }  // namespace
+
+// A body held at a velocity weighs a million times its mass in the solver,
+// and a body it pushes into a static face is squeezed between two that
+// nothing slows: the solver has it give way to the held body, and it went
+// through walls (a crate pushed at 1.5 through a wall 0.3 thick) or was
+// left deep in them and fired out once let go. Such a face stops the held
+// body too, as it would a body of any mass: the held body keeps its own
+// mass in that substep and loses the part of its velocity that goes into
+// the face (KeepHeldVelocities). A body pushed through another pushed body
+// (a row of crates) counts, a few bodies deep.
+void NewtonWorld::FindJams() {
+  SPushedBody pushed[kMostPushed];
+  int pushedCount = 0;
+  const int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count && pushedCount < kMostPushed; ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    NewtonBody* body0 = BodyOf(manifold->getBody0());
+    NewtonBody* body1 = BodyOf(manifold->getBody1());
+    if (!body0 || !body1) continue;
+    const bool held0 = body0->holdsVelocity && body0->IsSimulated();
+    const bool held1 = body1->holdsVelocity && body1->IsSimulated();
+    if (held0 == held1) continue;
+    NewtonBody* held = held0 ? body0 : body1;
+    const NewtonBody* other = held0 ? body1 : body0;
+    btVector3 normal(0, 0, 0);
+    if (!other->IsDynamic() || !DeepestNormal(manifold, normal)) continue;
+    // Bullet's normal points from the second body to the first.
+    pushed[pushedCount++] = SPushedBody{held, other, held0 ? -normal : normal};
+  }
+  if (pushedCount == 0) return;
+  // The bodies those push on along the push, row by row.
+  for (int from = 0, row = 0; row < kPushedRows && from < pushedCount; ++row) {
+    const int to = pushedCount;
+    for (int i = 0; i < count && pushedCount < kMostPushed; ++i) {
+      const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+      if (manifold->getNumContacts() == 0) continue;
+      const NewtonBody* body0 = BodyOf(manifold->getBody0());
+      const NewtonBody* body1 = BodyOf(manifold->getBody1());
+      if (!body0 || !body1 || !body0->IsDynamic() || !body1->IsDynamic() || body0->holdsVelocity ||
+          body1->holdsVelocity)
+        continue;
+      btVector3 normal(0, 0, 0);
+      if (!DeepestNormal(manifold, normal)) continue;
+      for (int k = from; k < to && pushedCount < kMostPushed; ++k) {
+        const bool first = pushed[k].pushed == body0;
+        if (!first && pushed[k].pushed != body1) continue;
+        // From the pushed body into the other one.
+        const btVector3 onward = first ? -normal : normal;
+        const NewtonBody* next = first ? body1 : body0;
+        if (onward.dot(pushed[k].push) < kJamCosine) continue;
+        bool listed = false;
+        for (int j = 0; j < pushedCount && !listed; ++j)
+          listed = pushed[j].held == pushed[k].held && pushed[j].pushed == next;
+        if (!listed) pushed[pushedCount++] = SPushedBody{pushed[k].held, next, pushed[k].push};
+      }
+    }
+    from = to;
+  }
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    const NewtonBody* body0 = BodyOf(manifold->getBody0());
+    const NewtonBody* body1 = BodyOf(manifold->getBody1());
+    if (!body0 || !body1 || body0->IsDynamic() == body1->IsDynamic()) continue;
+    const NewtonBody* moving = body0->IsDynamic() ? body0 : body1;
+    // Out of the static face, into the body it stops.
+    btVector3 normal(0, 0, 0);
+    if (!StaticFace(manifold, moving, normal)) continue;
+    for (int k = 0; k < pushedCount; ++k) {
+      NewtonBody* held = pushed[k].held;
+      if (pushed[k].pushed != moving || normal.dot(pushed[k].push) > -kJamCosine) continue;
+      bool known = held->jamCount == NewtonBody::kMostJams;
+      for (int j = 0; j < held->jamCount && !known; ++j) known = held->jams[j].dot(normal) > 0.999f;
+      if (!known) held->jams[held->jamCount++] = normal;
+    }
+  }
+}
 
 // A body held at a turning speed weighs in the solver as one that nothing
 // turns, so that a joint or a contact turns it no more than the held speed
@@ -404,7 +538,11 @@ void NewtonWorld::WeighHeldBodies() {
   if (heldCount == 0) return;
   const NewtonWalkHold walk(awakeWalks);
   for (NewtonBody* body : awake)
-    if (body) body->bearsOnImmovable = false;
+    if (body) {
+      body->bearsOnImmovable = false;
+      body->jamCount = 0;
+    }
+  FindJams();
   const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -421,7 +559,7 @@ void NewtonWorld::WeighHeldBodies() {
     if (!body->holdsVelocity && body->bearsOnImmovable) continue;
     body->heldInvInertia = body->rigid->getInvInertiaDiagLocal();
     if (body->holdsVelocity)
-      body->rigid->setMassProps(body->mass * kHeldWeight, btVector3(0, 0, 0));
+      body->rigid->setMassProps(body->jamCount > 0 ? body->mass : body->mass * kHeldWeight, btVector3(0, 0, 0));
     else
       body->rigid->setInvInertiaDiagLocal(btVector3(0, 0, 0));
     body->rigid->updateInertiaTensor();
@@ -434,7 +572,8 @@ void NewtonWorld::WeighHeldBodies() {
 // turns at the turning speed it is held at, whatever turned it. Of the
 // velocity, only what a static body's point stops is dropped, as the solver
 // drops it: the approach the point's gap leaves room for in the substep
-// stays. So goes what a joint to the world or to a static body stops, of
+// stays; and what goes into a static face that stops a body it pushes
+// (FindJams). So goes what a joint to the world or to a static body stops, of
 // the velocity and of the turning speed (NewtonStopHeldAtJoints). Points and
 // joints are taken a few times over, so that a floor and a wall both hold.
 // What the solver kept of those points' pushes for the next substep
@@ -457,7 +596,13 @@ void NewtonWorld::KeepHeldVelocities(float step) {
     if (body->holdsVelocity) body->rigid->setMassProps(body->mass, btVector3(0, 0, 0));
     body->rigid->setInvInertiaDiagLocal(body->heldInvInertia);
     body->rigid->updateInertiaTensor();
-    if (body->holdsVelocity) body->rigid->setLinearVelocity(body->heldVelocity);
+    if (!body->holdsVelocity) continue;
+    btVector3 velocity = body->heldVelocity;
+    for (int j = 0; j < body->jamCount; ++j) {
+      const btScalar along = velocity.dot(body->jams[j]);
+      if (along < 0) velocity -= body->jams[j] * along;
+    }
+    body->rigid->setLinearVelocity(velocity);
   }
   const int count = dispatcher.getNumManifolds();
   for (int pass = 0; pass < 3; ++pass) {

@@ -876,8 +876,10 @@ void RegisterPhysicsModule(CScriptManager* manager) {
        "while not zero, it replaces the body's velocity at every step, and the body does not fall asleep by itself "
        "(deactivateEntity still freezes it). The body moves at exactly that velocity through each step and ends "
        "it with that velocity, whatever gravity, its forces or friction would do, and pushes what it meets as a "
-        "body nothing slows; only a static body, or a joint to the world or to a static body, stops it, and only "
-        "the part of the velocity that goes into it (a joint turns the body as it does so). "
+       "body nothing slows; only a static body, or a joint to the world or to a static body, stops it, and only "
+       "the part of the velocity that goes into it (a joint turns the body as it does so). A static body stops it "
+       "so whether the held body meets it itself or pushes a body, or a row of a few, against it: a crate it "
+       "drives into a wall stops at the wall's face, and the held body behind it. "
        "\"0 0 0\" lets the body go with the velocity it has, and "
        "stopEntityMotion stops it; " Q47_PHYSICS_NOT_A_NUMBER "."},
       {"setEntityConstantOmega", &q47physics::setEntityConstantOmega,
