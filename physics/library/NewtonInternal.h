@@ -101,6 +101,10 @@ struct NewtonBody {
   btVector3 lastForce{0, 0, 0};
   btVector3 lastTorque{0, 0, 0};
   btVector3 positionBefore{0, 0, 0};  // of the centre of mass, at the start of the current substep
+  // The velocity it moved with through the last substep it was simulated
+  // in; none before its first, and none asleep or out of the world. A
+  // velocity given since (an impulse, a held velocity) has not moved it yet.
+  btVector3 movedVelocity{0, 0, 0};
   // The velocity the force callback held the body at in the current substep.
   bool holdsVelocity = false;
   btVector3 heldVelocity{0, 0, 0};

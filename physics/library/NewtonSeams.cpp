@@ -352,13 +352,16 @@ bool NewtonFlattenSeamContact(btManifoldPoint& point, const btCollisionObjectWra
   // The normal towards the body, in the tree's frame, and the face's on the
   // side the body comes from: where its centre lay a substep ago (a box
   // sliding at a wall as fast as its sweep begins reaches it with its
-  // centre), else where it lies, else the way the point's own faced.
+  // centre), else where it lies, else the way the point's own faced. That
+  // place is found by the velocity the body moved with through its last
+  // substep, not by the one it has now: a ball lying on a floor and thrown
+  // up from it faster than its radius a substep came, by its new velocity,
+  // from under the floor, and the floor's point, turned over, pulled it
+  // back and ate three quarters of the throw.
   const btVector3 toBody = place.getBasis().transpose() * (treeIsB ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
   const btVector3 centre = bodyObject->getWorldTransform().getOrigin();
-  const btRigidBody* rigid = btRigidBody::upcast(bodyObject->getCollisionObject());
   const NewtonBody* owner = static_cast<const NewtonBody*>(bodyObject->getCollisionObject()->getUserPointer());
-  const btVector3 earlier =
-      rigid && owner ? centre - rigid->getLinearVelocity() * owner->world->lastTimeStep : centre;
+  const btVector3 earlier = owner ? centre - owner->movedVelocity * owner->world->lastTimeStep : centre;
   btScalar side = (place.invXform(earlier) - a).dot(normal);
   if (side == 0) side = (place.invXform(centre) - a).dot(normal);
   if (side == 0) side = toBody.dot(normal);

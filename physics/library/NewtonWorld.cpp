@@ -695,12 +695,14 @@ void NewtonApplySleepState(NewtonBody* body) {
   }
   if (body->leftWorld) {
     rigid->forceActivationState(DISABLE_SIMULATION);
+    body->movedVelocity.setZero();
   } else if (body->awake) {
     rigid->forceActivationState(DISABLE_DEACTIVATION);
   } else {
     rigid->forceActivationState(ISLAND_SLEEPING);
     rigid->setLinearVelocity(btVector3(0, 0, 0));
     rigid->setAngularVelocity(btVector3(0, 0, 0));
+    body->movedVelocity.setZero();
   }
 }
 
@@ -946,6 +948,7 @@ void AfterStep(NewtonWorld* world, float step, bool stepped, bool last) {
     NewtonBody* body = awake[i];
     if (!body || !body->IsSimulated()) continue;
     btRigidBody* rigid = body->rigid.get();
+    body->movedVelocity = rigid->getLinearVelocity();
     if (body->transformCallback) {
       NewtonTransformToMatrix(NewtonBodyTransform(body), matrix);
       body->transformCallback(body, matrix);

@@ -220,3 +220,43 @@ TEST(PhysicsSeamTest, RoundBodiesCrossEverySeamOfAFloorOfSmallQuadsAsItsMiddles)
           engine->Destroy();
         }
 }
+
+// Balls and boxes resting on a floor of quads, thrown up off it at 45
+// degrees, leave it at the speed they were thrown, less a substep's
+// gravity. A point on a triangle takes the face's normal on the side where
+// the body's centre lay a substep before; found by the velocity it was just
+// given, a body thrown up faster than its half height a substep lay under
+// the floor, and the point, turned over, pulled it back: a box thrown at
+// 400 left at 71 to 141, a ball at 202.
+TEST(PhysicsSeamTest, BodiesThrownUpOffAFloorLeaveItAtTheSpeedTheyWereThrown) {
+  CPhysicsEngine* engine = GetPhysicsEngineInstance();
+  CPhysicsEngine::SetGravity(CVector3f(0, -9.8f, 0));
+  for (int collisionType : {1, 0})
+    for (unsigned rate : {30u, 60u, 100u, 1000u})
+      for (float speed : {30.0f, 400.0f}) {
+        SCOPED_TRACE("shape " + std::to_string(collisionType) + ", rate " + std::to_string(rate) + ", speed " +
+                     std::to_string(speed));
+        ASSERT_TRUE(engine->Init(0, 0, 0.9f, 0.5f, 0.0f, 0.01f, 1000.0f, false, rate, 0, false));
+        engine->SetBounds(CVector3f(-100, -100, -100), CVector3f(100, 100, 100));
+        {
+          CCutFloor floor(1);
+          floor.SetMass(1000);
+          engine->CreateBody(&floor);
+          CTestEntity body("body", CEntityType::Unit, CVector3f(0.5f, 0.5f, 0.5f));
+          body.SetCollisionType(collisionType);
+          body.Place(CVector3f(-25.0f, 0.2505f, 1.0f));
+          body.SetMass(1);
+          engine->CreateBody(&body);
+          // It comes to rest on the floor first.
+          const unsigned milliseconds = 1000 / rate;
+          for (unsigned elapsed = 0; elapsed < 500; elapsed += milliseconds) engine->Step(milliseconds);
+          const float along = speed * 0.7071f;
+          body.AddImpulseAtOffset(CVector3f(along, along, 0), CVector3f());
+          engine->Step(milliseconds);
+          const CVector3f velocity = body.GetVelocity();
+          EXPECT_NEAR(velocity.x, along, along * 1e-3f);
+          EXPECT_NEAR(velocity.y, along - 9.8f * milliseconds / 1000, along * 1e-3f);
+        }
+        engine->Destroy();
+      }
+}
