@@ -176,7 +176,9 @@ void NewtonSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObje
                                                                  btTypedConstraint** constraints, int numConstraints,
                                                                  const btContactSolverInfo& infoGlobal,
                                                                  btIDebugDraw* debugDrawer) {
-  if (m_jointPushRows.size() == 0 || !infoGlobal.m_splitImpulse) {
+  if (!infoGlobal.m_splitImpulse) return;
+  const bool anchors = SetUpAnchors(infoGlobal);
+  if (m_jointPushRows.size() == 0 && !anchors) {
     btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, infoGlobal, debugDrawer);
     return;
@@ -184,13 +186,18 @@ void NewtonSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObje
   const int contacts = m_tmpSolverContactConstraintPool.size();
   const int passes = std::max(infoGlobal.m_numIterations, m_jointPushPasses);
   for (int pass = 0; pass < passes; ++pass) {
-    PushJointRows();
+    if (m_jointPushRows.size() > 0) PushJointRows();
     if (pass >= infoGlobal.m_numIterations) continue;
+    bool moved = false;
     for (int j = 0; j < contacts; ++j) {
       const btSolverConstraint& contact = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-      resolveSplitPenetrationImpulse(m_tmpSolverBodyPool[contact.m_solverBodyIdA],
-                                     m_tmpSolverBodyPool[contact.m_solverBodyIdB], contact);
+      if (resolveSplitPenetrationImpulse(m_tmpSolverBodyPool[contact.m_solverBodyIdA],
+                                         m_tmpSolverBodyPool[contact.m_solverBodyIdB], contact) != 0)
+        moved = true;
     }
+    if (anchors && HoldAnchors()) moved = true;
+    // A pass that moved nothing leaves the next ones nothing to do.
+    if (!moved && m_jointPushRows.size() == 0) break;
   }
 }
 
