@@ -172,17 +172,12 @@ class NewtonSolver : public btSequentialImpulseConstraintSolver {
  private:
   void ReleaseUnpressedFriction();
   void PushJointRows();
-  bool SetUpAnchors(const btContactSolverInfo& infoGlobal);
-  bool HoldAnchors();
 
   // The user joint rows that take part in the pass that moves bodies apart
   // (NewtonJoint.cpp), by their place in the solver's pool, and how many
   // passes that needs.
   btAlignedObjectArray<int> m_jointPushRows;
   int m_jointPushPasses = 0;
-  // By friction row: the push that brings its point back to where it first
-  // touched (NewtonSolver.cpp), 0 for a row that holds no anchor.
-  btAlignedObjectArray<btScalar> m_anchorPush;
   // By solver body: whether a contact pushes it in this substep.
   btAlignedObjectArray<char> m_pushedBodies;
   bool PushedBody(int id) const {
@@ -209,9 +204,6 @@ struct NewtonJointRow {
 // How many times its own mass a held body weighs in the solver
 // (NewtonWorld::WeighHeldBodies).
 constexpr btScalar kHeldWeight = 1e6f;
-// The share of a contact point's drift from where it first touched that the
-// pass undoing overlaps takes back in a substep (NewtonSolver::SetUpAnchors).
-constexpr btScalar kAnchorShare = 0.2f;
 
 // Takes out of a held body's velocity and turning speed the part that goes
 // into a joint to the world or to a static body, as a static body's point

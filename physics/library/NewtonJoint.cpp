@@ -176,9 +176,7 @@ void NewtonSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObje
                                                                  btTypedConstraint** constraints, int numConstraints,
                                                                  const btContactSolverInfo& infoGlobal,
                                                                  btIDebugDraw* debugDrawer) {
-  if (!infoGlobal.m_splitImpulse) return;
-  const bool anchors = SetUpAnchors(infoGlobal);
-  if (m_jointPushRows.size() == 0 && !anchors) {
+  if (m_jointPushRows.size() == 0 || !infoGlobal.m_splitImpulse) {
     btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, infoGlobal, debugDrawer);
     return;
@@ -186,18 +184,13 @@ void NewtonSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObje
   const int contacts = m_tmpSolverContactConstraintPool.size();
   const int passes = std::max(infoGlobal.m_numIterations, m_jointPushPasses);
   for (int pass = 0; pass < passes; ++pass) {
-    if (m_jointPushRows.size() > 0) PushJointRows();
+    PushJointRows();
     if (pass >= infoGlobal.m_numIterations) continue;
-    bool moved = false;
     for (int j = 0; j < contacts; ++j) {
       const btSolverConstraint& contact = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-      if (resolveSplitPenetrationImpulse(m_tmpSolverBodyPool[contact.m_solverBodyIdA],
-                                         m_tmpSolverBodyPool[contact.m_solverBodyIdB], contact) != 0)
-        moved = true;
+      resolveSplitPenetrationImpulse(m_tmpSolverBodyPool[contact.m_solverBodyIdA],
+                                     m_tmpSolverBodyPool[contact.m_solverBodyIdB], contact);
     }
-    if (anchors && HoldAnchors()) moved = true;
-    // A pass that moved nothing leaves the next ones nothing to do.
-    if (!moved && m_jointPushRows.size() == 0) break;
   }
 }
 

@@ -68,26 +68,6 @@ btScalar Spread(const btVector3* p, const btVector3& u, const btVector3& v, bool
   return byLength ? SpannedLength(p, u, v) : SpannedArea(p, u, v);
 }
 
-// Whether the pair's points held within their friction in the substep
-// before, as one patch: the friction they bore, however it was shared
-// among them, within the friction their pushes allow. Such a pair's points
-// keep where they first touched, each for as long as the collision finds it
-// again (NewtonSolver::SetUpAnchors); a point found again otherwise takes
-// its new place. Shared as one patch, since the pushes on a face's points
-// are shared unevenly and change from substep to substep while what the
-// face bears does not.
-bool Sticks(const btPersistentManifold* manifold) {
-  btScalar allowed = 0;
-  btVector3 borne(0, 0, 0);
-  for (int i = 0; i < manifold->getNumContacts(); ++i) {
-    const btManifoldPoint& point = manifold->getContactPoint(i);
-    if (point.m_appliedImpulse > 0) allowed += point.m_combinedFriction * point.m_appliedImpulse;
-    borne += point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
-             point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
-  }
-  return allowed > 0 && borne.length2() <= allowed * allowed;
-}
-
 class CReducingResult : public btManifoldResult {
  public:
   CReducingResult(const btCollisionObjectWrapper* wrap0, const btCollisionObjectWrapper* wrap1)
@@ -102,7 +82,6 @@ class CReducingResult : public btManifoldResult {
       m_pending[m_waiting++] = {normalOnB, pointOnB, depth, m_manifoldPtr};
       return;
     }
-    if (DeeperThanItsBody(normalOnB, depth) || KeepsAnchor(normalOnB, pointOnB, depth)) return;
     if (MakeRoom(normalOnB, pointOnB, depth)) btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
   }
 
@@ -128,16 +107,15 @@ class CReducingResult : public btManifoldResult {
     // impulse); the others are new.
     const Pending* fresh[kWaitingRoom];
     int freshCount = 0;
-    const bool sticks = !m_round && Sticks(manifold);
     for (int k = 0; k < m_waiting; ++k) {
       const Pending& point = m_pending[k];
       if (point.depth > manifold->getContactBreakingThreshold()) continue;
       const btVector3 pointOnA = point.pointOnB + point.normalOnB * point.depth;
       const btManifoldPoint filed(first->getWorldTransform().invXform(pointOnA),
                                   second->getWorldTransform().invXform(point.pointOnB), point.normalOnB, point.depth);
-      if (manifold->getCacheEntry(filed) >= 0) {
-        if (!sticks) btManifoldResult::addContactPoint(point.normalOnB, point.pointOnB, point.depth);
-      } else
+      if (manifold->getCacheEntry(filed) >= 0)
+        btManifoldResult::addContactPoint(point.normalOnB, point.pointOnB, point.depth);
+      else
         fresh[freshCount++] = &point;
     }
     const int held = manifold->getNumContacts();
@@ -193,55 +171,6 @@ class CReducingResult : public btManifoldResult {
     btPersistentManifold* manifold;
   };
 
-  // Whether a point of a triangle or a child shape lies deeper along its
-  // normal than a convex body of the pair is wide that way: no overlap can.
-  // Where an axis across two edges ties with a face's, Bullet meets the
-  // edges where their lines meet, which along a long triangle's edge lies
-  // units from the box: a crate at rest on a ramp of a box model 10 wide
-  // got a point 5.5 deep, its normal along the ramp's face, and was turned
-  // 69 degrees and thrown 0.44 sideways in one step. The width is the
-  // body's box along the normal, grown by the margins and the distance at
-  // which points touch, which no true point exceeds.
-  bool DeeperThanItsBody(const btVector3& normalOnB, btScalar depth) const {
-    if (m_index0 < 0 && m_index1 < 0) return false;
-    const btScalar reach = kContactDistance + m_body0Wrap->getCollisionShape()->getMargin() +
-                           m_body1Wrap->getCollisionShape()->getMargin();
-    for (const btCollisionObjectWrapper* wrapper : {m_body0Wrap, m_body1Wrap}) {
-      const btCollisionShape* shape = wrapper->getCollisionShape();
-      if (!shape->isConvex() || shape->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) continue;
-      btVector3 low, high;
-      shape->getAabb(wrapper->getWorldTransform(), low, high);
-      const btVector3 size = high - low;
-      const btScalar width = std::fabs(normalOnB.x()) * size.x() + std::fabs(normalOnB.y()) * size.y() +
-                             std::fabs(normalOnB.z()) * size.z();
-      if (-depth > width + reach) return true;
-    }
-    return false;
-  }
-
-  // Whether the point matches one the manifold holds that keeps where it
-  // first touched (Sticks). A round body's does not: where it rolls, the
-  // place it first touched turns up behind it, and a point kept there
-  // pushed it on (a ball rolled at 0.5 went 0.92 after 10 s).
-  bool KeepsAnchor(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) const {
-    const btPersistentManifold* manifold = m_manifoldPtr;
-    if (m_round || !manifold || manifold->getNumContacts() == 0 || !Sticks(manifold)) return false;
-    return Matches(manifold, normalOnB, pointOnB, depth);
-  }
-
-  // Whether the point, as Bullet would file it, matches one the manifold
-  // holds.
-  bool Matches(const btPersistentManifold* manifold, const btVector3& normalOnB, const btVector3& pointOnB,
-               btScalar depth) const {
-    const bool swapped = manifold->getBody0() != m_body0Wrap->getCollisionObject();
-    const btVector3 pointOnA = pointOnB + normalOnB * depth;
-    const btCollisionObject* first = (swapped ? m_body1Wrap : m_body0Wrap)->getCollisionObject();
-    const btCollisionObject* second = (swapped ? m_body0Wrap : m_body1Wrap)->getCollisionObject();
-    const btManifoldPoint filed(first->getWorldTransform().invXform(pointOnA),
-                                second->getWorldTransform().invXform(pointOnB), normalOnB, depth);
-    return manifold->getCacheEntry(filed) >= 0;
-  }
-
   // Whether the point goes on to Bullet: true when the manifold has room or
   // the point matches one it holds (Bullet refreshes that one), or when one
   // of the others was taken out for it.
@@ -249,7 +178,14 @@ class CReducingResult : public btManifoldResult {
     btPersistentManifold* manifold = m_manifoldPtr;
     if (manifold->getNumContacts() < MANIFOLD_CACHE_SIZE || depth > manifold->getContactBreakingThreshold())
       return true;
-    if (Matches(manifold, normalOnB, pointOnB, depth)) return true;
+    // The point as Bullet would file it, to look for the one it matches.
+    const bool swapped = manifold->getBody0() != m_body0Wrap->getCollisionObject();
+    const btVector3 pointOnA = pointOnB + normalOnB * depth;
+    const btCollisionObject* first = (swapped ? m_body1Wrap : m_body0Wrap)->getCollisionObject();
+    const btCollisionObject* second = (swapped ? m_body0Wrap : m_body1Wrap)->getCollisionObject();
+    const btManifoldPoint filed(first->getWorldTransform().invXform(pointOnA),
+                                second->getWorldTransform().invXform(pointOnB), normalOnB, depth);
+    if (manifold->getCacheEntry(filed) >= 0) return true;
     // Points of another face of the same body (a wall's foot, the floor of
     // a level) that a point presses far deeper than: the deeper face has
     // them all. A box slid 0.4 into a mesh wall kept one point on the wall

@@ -6,7 +6,6 @@
 #include <irrlicht/matrix4.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -199,48 +198,6 @@ TEST_F(NewtonLibraryTest, BoxHoldsBelowStaticFrictionAndSlidesWithDynamicFrictio
     } else {
       const float expected = kG * (std::sin(a) - c.dynamicFriction * std::cos(a));
       EXPECT_NEAR((Along(v1, c.angle) - Along(v0, c.angle)) / (100 * dt), expected, 0.05f * expected + 0.05f);
-    }
-  }
-}
-
-// Friction 1.2 tan a holds each crate, and each crate on the one below: kept
-// awake, a stack stays about where it was put. The passes over velocities
-// left a little of each step's pull down the slope, and stacks crept on for
-// ever: three crates at 30 degrees crept 5.5 in 20 s and toppled, three at 5
-// degrees 0.18, two at 30 degrees 0.3 (a single crate: 0.002).
-TEST_F(NewtonLibraryTest, CratesStackedOnASlopeTheirFrictionHoldsStayAboutWhereTheyWerePut) {
-  struct Case {
-    int crates;
-    float angle;
-    int rate;
-    float most;  // in 20 s
-  };
-  for (const Case& c : {Case{1, 30, 60, 0.01f}, Case{2, 30, 60, 0.1f}, Case{3, 30, 30, 0.5f}, Case{3, 30, 60, 0.5f},
-                        Case{3, 30, 100, 0.5f}, Case{3, 5, 60, 0.1f}}) {
-    SCOPED_TRACE(std::to_string(c.crates) + " crates, " + std::to_string(c.angle) + " degrees, rate " +
-                 std::to_string(c.rate));
-    TearDown();
-    SetUp();
-    Floor(c.angle);
-    const float mu = 1.2f * std::tan(c.angle * float(M_PI) / 180.0f);
-    NewtonMaterialSetDefaultFriction(world, 0, 0, mu, mu);
-    NewtonMaterialSetDefaultElasticity(world, 0, 0, 0.0f);
-    const float a = c.angle * float(M_PI) / 180.0f;
-    std::vector<NewtonBody*> crates;
-    std::vector<std::array<float, 3>> start;
-    for (int i = 0; i < c.crates; ++i) {
-      const float h = 0.2005f + 0.4005f * static_cast<float>(i);
-      float m[16];
-      RotationZ(m, c.angle, -h * std::sin(a), h * std::cos(a), 0);
-      crates.push_back(Dynamic(NewtonCreateBox(world, 1, 0.4f, 1, nullptr), 1.0f, m));
-      NewtonBodySetFreezeTreshold(crates.back(), 0, 0, 1000000);
-      start.push_back({m[12], m[13], m[14]});
-    }
-    Update(20 * c.rate, 1.0f / static_cast<float>(c.rate));
-    for (size_t i = 0; i < crates.size(); ++i) {
-      float p[3];
-      Position(crates[i], p);
-      EXPECT_LT(std::hypot(p[0] - start[i][0], p[1] - start[i][1], p[2] - start[i][2]), c.most) << "crate " << i;
     }
   }
 }
