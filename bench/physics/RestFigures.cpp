@@ -48,6 +48,8 @@ struct CBoxBody {
   bool keptAwake = false;
   // Degrees about y.
   float turn = 0;
+  // Degrees about z, after the turn about y.
+  float tilt = 0;
 };
 
 // One side of the comparison: a floor of triangles and boxes.
@@ -86,7 +88,7 @@ class CEngineRestWorld : public CRestWorld {
   void AddBox(const CBoxBody& box) override {
     m_boxes.emplace_back(new CBenchEntity(box.size));
     m_boxes.back()->SetPosition(box.position);
-    m_boxes.back()->SetRotation(CVector3f(0, box.turn, 0));
+    m_boxes.back()->SetRotation(CVector3f(0, box.turn, box.tilt));
     m_boxes.back()->SetMass(box.mass);
     m_engine->CreateBody(m_boxes.back().get());
     if (box.keptAwake) m_boxes.back()->SetThresholds(0.001f, 0.001f, 1000000);
@@ -145,7 +147,8 @@ class CBulletRestWorld : public CRestWorld {
     shape->calculateLocalInertia(box.mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(box.mass, nullptr, shape, inertia);
     info.m_startWorldTransform.setOrigin(Vec(box.position));
-    info.m_startWorldTransform.setRotation(btQuaternion(btVector3(0, 1, 0), box.turn * SIMD_RADS_PER_DEG));
+    info.m_startWorldTransform.setRotation(btQuaternion(btVector3(0, 0, 1), box.tilt * SIMD_RADS_PER_DEG) *
+                                           btQuaternion(btVector3(0, 1, 0), box.turn * SIMD_RADS_PER_DEG));
     info.m_friction = m_friction;
     UseContinuousCollision(m_settings, Add(info), std::min(half.x(), std::min(half.y(), half.z())));
     if (!m_sleeps || box.keptAwake) m_bodies.back()->setActivationState(DISABLE_DEACTIVATION);
@@ -301,6 +304,44 @@ float Standing(CRestWorld& world, EStack stack, unsigned milliseconds, float sec
   return worst;
 }
 
+// A ramp turned `degrees` about z: a box 80 x 1 x 10 whose top face passes
+// through the origin, as twelve triangles.
+std::vector<CVector3f> Ramp(float degrees) {
+  const float a = degrees * SIMD_RADS_PER_DEG, c = std::cos(a), s = std::sin(a);
+  std::vector<CVector3f> triangles = BoxFloor();
+  for (CVector3f& v : triangles) {
+    const float x = v.x * 4.0f, y = v.y, z = v.z * 0.5f;
+    v = CVector3f(c * x - s * y, s * x + c * y, z);
+  }
+  return triangles;
+}
+
+// Crates 1 x 0.4 x 1 of mass 1 stacked at the middle of the ramp, kept
+// awake, friction 1.2 tan of its angle: how far the crate that moved most
+// crept.
+float SlopeCreep(CRestWorld& world, int crates, float degrees, unsigned milliseconds, float seconds) {
+  const float a = degrees * SIMD_RADS_PER_DEG;
+  world.AddFloor(Ramp(degrees));
+  std::vector<CVector3f> start;
+  for (int i = 0; i < crates; ++i) {
+    const float h = 0.2005f + 0.4005f * static_cast<float>(i);
+    start.push_back(CVector3f(-h * std::sin(a), h * std::cos(a), 0));
+    CBoxBody crate{start.back(), CVector3f(1, 0.4f, 1), 1.0f, true};
+    crate.tilt = degrees;
+    world.AddBox(crate);
+  }
+  Run(world, milliseconds, seconds);
+  float worst = 0;
+  for (size_t i = 0; i < start.size(); ++i) {
+    float m[16];
+    world.Matrix(i, m);
+    const CVector3f& p = start[i];
+    worst = std::max(worst, std::sqrt((m[12] - p.x) * (m[12] - p.x) + (m[13] - p.y) * (m[13] - p.y) +
+                                      (m[14] - p.z) * (m[14] - p.z)));
+  }
+  return worst;
+}
+
 void PrintRest(const CRest& rest) { std::printf("  %7.4f / %6.3f / %6.2f", rest.height, rest.slide, rest.turn); }
 
 }  // namespace
@@ -386,4 +427,27 @@ void PrintRestFigures() {
                 Standing(ours, row.stack, milliseconds, 60), Standing(library, row.stack, milliseconds, 60),
                 Standing(defaults, row.stack, milliseconds, 60));
   }
+
+  PrintSlopeCreep();
+}
+
+void PrintSlopeCreep() {
+  std::printf("\ncrates stacked on a ramp, friction 1.2 tan of its angle, kept awake for 20 s: how far one crept\n");
+  std::printf("%-6s %6s %6s %10s %18s %18s\n", "crates", "degree", "rate", "engine", NameOf(EBulletSettings::kLibrary),
+              NameOf(EBulletSettings::kDefault));
+  struct SlopeRow {
+    int crates;
+    float degrees;
+  };
+  for (const SlopeRow& slope : {SlopeRow{1, 30}, SlopeRow{2, 30}, SlopeRow{3, 30}, SlopeRow{3, 5}})
+    for (unsigned rate : {30u, 60u, 100u, 1000u}) {
+      const float mu = 1.2f * std::tan(slope.degrees * SIMD_RADS_PER_DEG);
+      const unsigned milliseconds = 1000 / rate;
+      CEngineRestWorld ours(rate, mu, mu);
+      CBulletRestWorld library(EBulletSettings::kLibrary, true, mu), defaults(EBulletSettings::kDefault, true, mu);
+      std::printf("%-6d %6.0f %6u %10.4f %18.4f %18.4f\n", slope.crates, slope.degrees, rate,
+                  SlopeCreep(ours, slope.crates, slope.degrees, milliseconds, 20),
+                  SlopeCreep(library, slope.crates, slope.degrees, milliseconds, 20),
+                  SlopeCreep(defaults, slope.crates, slope.degrees, milliseconds, 20));
+    }
 }

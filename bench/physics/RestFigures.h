@@ -6,3 +6,8 @@
 // several update rates, a box that falls from 100 m at 10 updates a second,
 // a pile of 64 crates, and how far stacks kept awake creep in a minute.
 void PrintRestFigures();
+
+// Crates stacked on a ramp of a box's triangles, kept awake, with friction
+// a little above what holds them: how far they creep, in the engine and in
+// Bullet called directly (also the last table of PrintRestFigures).
+void PrintSlopeCreep();

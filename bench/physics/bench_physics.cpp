@@ -425,11 +425,16 @@ void PrintCrowdCosts() {
 
 // With the argument "rest", only the figures of bodies at rest; with
 // "steps", only the step costs; with "crowd", only the trigger crossed by a
-// crowd; with "mesh", only the bodies on mesh floors.
+// crowd; with "mesh", only the bodies on mesh floors; with "slope", only the
+// crates stacked on a ramp.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   if (only == "rest") {
     PrintRestFigures();
+    return 0;
+  }
+  if (only == "slope") {
+    PrintSlopeCreep();
     return 0;
   }
   if (only == "crowd") {
