@@ -180,6 +180,12 @@ void NewtonDestroyBody(NewtonWorld* world, NewtonBody* body) {
   body->placement.reset();
   NewtonReleaseCollision(world, body->collision);
   delete body;
+  // An emptied world starts as a new one. The broadphase's trees, its
+  // passes' counters and its proxies' numbers, which set the order in which
+  // pairs and so contacts reach the solver, would otherwise carry the
+  // bodies gone before: a world file loaded twice in one run stepped to
+  // other numbers the second time. Frees only, and only with no body left.
+  if (world->bodyCount == 0) world->broadphase.resetPool(&world->dispatcher);
 }
 
 void NewtonBodySetUserData(NewtonBody* body, void* userData) { body->userData = userData; }

@@ -83,6 +83,31 @@ class NewtonLibraryTest : public ::testing::Test {
   void Update(int steps, float dt) {
     for (int i = 0; i < steps; ++i) NewtonUpdate(world, dt);
   }
+  // Twelve boxes and balls dropped onto one another.
+  std::vector<NewtonBody*> DropHeap() {
+    std::vector<NewtonBody*> bodies;
+    for (int i = 0; i < 12; ++i) {
+      float m[16];
+      RotationZ(m, 17.0f * i, 0.3f * (i % 3), 1 + 1.1f * i, 0.2f * (i % 2));
+      NewtonCollision* shape = i % 2 ? NewtonCreateSphere(world, 0.4f, 0.4f, 0.4f, nullptr)
+                                     : NewtonCreateBox(world, 0.8f, 0.5f, 0.6f, nullptr);
+      bodies.push_back(Dynamic(shape, 1.0f + i, m));
+    }
+    return bodies;
+  }
+  static std::vector<float> Poses(const std::vector<NewtonBody*>& bodies) {
+    std::vector<float> poses;
+    for (NewtonBody* body : bodies) {
+      float m[16];
+      NewtonBodyGetMatrix(body, m);
+      poses.insert(poses.end(), m, m + 16);
+    }
+    return poses;
+  }
+  static void ExpectBitIdentical(const std::vector<float>& first, const std::vector<float>& second) {
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+  }
   static void Position(const NewtonBody* body, float* p) {
     float m[16];
     NewtonBodyGetMatrix(body, m);
@@ -675,27 +700,47 @@ TEST_F(NewtonLibraryTest, SameSceneTwiceGivesBitIdenticalPoses) {
     TearDown();
     SetUp();
     Floor();
-    std::vector<NewtonBody*> bodies;
-    for (int i = 0; i < 12; ++i) {
-      float m[16];
-      RotationZ(m, 17.0f * i, 0.3f * (i % 3), 1 + 1.1f * i, 0.2f * (i % 2));
-      NewtonCollision* shape = i % 2 ? NewtonCreateSphere(world, 0.4f, 0.4f, 0.4f, nullptr)
-                                     : NewtonCreateBox(world, 0.8f, 0.5f, 0.6f, nullptr);
-      bodies.push_back(Dynamic(shape, 1.0f + i, m));
-    }
+    const std::vector<NewtonBody*> bodies = DropHeap();
     Update(200, 0.01f);
-    std::vector<float> poses;
-    for (NewtonBody* body : bodies) {
-      float m[16];
-      NewtonBodyGetMatrix(body, m);
-      poses.insert(poses.end(), m, m + 16);
-    }
-    return poses;
+    return Poses(bodies);
   };
   const std::vector<float> first = run();
-  const std::vector<float> second = run();
-  ASSERT_EQ(first.size(), second.size());
-  EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+  ExpectBitIdentical(first, run());
+}
+
+// A world whose every body was destroyed steps a scene made in it again as
+// a new world does, whatever it stepped before: the order in which its
+// pairs reach the solver does not carry the bodies gone.
+TEST_F(NewtonLibraryTest, EmptiedWorldStepsASceneMadeAgainAsANewWorldDoes) {
+  auto run = [&](int stepsBefore) {
+    std::vector<NewtonBody*> gone = DropHeap();
+    gone.push_back(Floor());
+    Update(stepsBefore, 0.01f);
+    for (NewtonBody* body : gone) NewtonDestroyBody(world, body);
+    // A pile of 27 boxes and balls, three layers of three rows, that
+    // tumbles as it falls: many pairs meet in the solver at once.
+    Floor();
+    std::vector<NewtonBody*> pile;
+    for (int i = 0; i < 27; ++i) {
+      float m[16];
+      RotationZ(m, 7.0f * i, 0.9f * (i % 3) + 0.05f * (i % 2), 0.45f + 0.85f * (i / 9) + 0.02f * i,
+                0.9f * ((i / 3) % 3));
+      NewtonCollision* shape = i % 4 ? NewtonCreateBox(world, 0.8f, 0.8f, 0.8f, nullptr)
+                                     : NewtonCreateSphere(world, 0.4f, 0.4f, 0.4f, nullptr);
+      pile.push_back(Dynamic(shape, 1.0f, m));
+    }
+    Update(200, 0.01f);
+    return Poses(pile);
+  };
+  // The first world stepped nothing before; the others an even and an odd
+  // number of steps.
+  const std::vector<float> fresh = run(0);
+  for (int stepsBefore : {1, 150, 151}) {
+    SCOPED_TRACE(stepsBefore);
+    TearDown();
+    SetUp();
+    ExpectBitIdentical(fresh, run(stepsBefore));
+  }
 }
 
 // --- tree serialisation ----------------------------------------------------------
