@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -445,6 +446,76 @@ TEST(ScriptSlab, ATrimAfterARefusalKeepsNoEmptyChunk) {
   }
 }
 
+// After a refusal the pool gives back, in the chunks still in use, every
+// empty page wherever it lies and the end of every page in use past the
+// blocks it ever handed out, and maps them again as blocks need them:
+// never over what someone else mapped there meanwhile.
+TEST(ScriptSlab, ARefusalGivesBackEmptyPagesAndPageEndsWhichServeAgain) {
+  Pool pool;
+  SlabPool &p = pool.p;
+  ASSERT_GT(p.range.size, 0u);
+  const size_t size = 256 - SLAB_REDZONE, sizes[2] = {512 - SLAB_REDZONE, 1024 - SLAB_REDZONE};
+  std::vector<void *> blocks = AllocateUpTo(p, size, SLAB_CHUNK + SLAB_CHUNK / 2);
+  /* the first block of every fourth page kept, all else freed */
+  std::vector<void *> kept;
+  size_t keptPage = SIZE_MAX;
+  for (void *b : blocks) {
+    const size_t page = static_cast<size_t>(static_cast<char *>(b) - p.range.start) / SLAB_PAGE;
+    if (page % 4 == 0 && page != keptPage) {
+      kept.push_back(b);
+      keptPage = page;
+    }
+    else
+      luaM_slabfree(&p, b);
+  }
+  /* and two pages of other classes with a few blocks each, their ends never handed out */
+  size_t ends[2];
+  for (int k = 0; k < 2; k++) {
+    for (int i = 0; i < 3; i++) kept.push_back(luaM_slaballoc(&p, sizes[k]));
+    ends[k] = (static_cast<size_t>(static_cast<char *>(kept.back()) - p.range.start) / SLAB_PAGE + 1) * SLAB_PAGE;
+  }
+  const size_t pages = p.top / SLAB_PAGE, top = p.top;
+  const size_t before = ReadProcessMemory().mapped;
+  luaM_slabnoterefusal(&p);
+  luaM_slabtrim(&p, 1);
+  const size_t after = ReadProcessMemory().mapped;
+  EXPECT_GE(before - after, (pages * 3 / 4 + 1) * SLAB_PAGE) << before << " -> " << after;
+  ForeignMapping inGone(p.range, SLAB_PAGE, SLAB_PAGE); /* the second page: empty, gone */
+  ASSERT_TRUE(inGone.mapped) << "the empty page's addresses did not go back to the system";
+  memset(inGone.at(), 0x5a, SLAB_PAGE);
+  ForeignMapping inEnd(p.range, ends[0] - SLAB_SYSPAGE, SLAB_SYSPAGE);
+  ASSERT_TRUE(inEnd.mapped) << "the end of a page in use did not go back to the system";
+  memset(inEnd.at(), 0xa5, SLAB_SYSPAGE);
+  for (void *b : kept) ASSERT_TRUE(luaM_slabowns(&p, b));
+  EXPECT_FALSE(luaM_slabowns(&p, inGone.at()));
+  EXPECT_FALSE(luaM_slabowns(&p, p.range.start + 2 * SLAB_PAGE));
+
+  /* as many blocks again, and two pages' worth of each other class: the
+     pages kept fill up, the pages and ends gone come back but where
+     someone else holds them */
+  std::vector<void *> again;
+  auto allocate = [&](size_t n, size_t bytes) {
+    for (size_t i = 0; i < n; i++) {
+      void *b = luaM_slaballoc(&p, bytes);
+      ASSERT_NE(b, nullptr);
+      const size_t offset = static_cast<size_t>(static_cast<char *>(b) - p.range.start);
+      ASSERT_FALSE(offset + bytes > SLAB_PAGE && offset < 2 * SLAB_PAGE) << offset;
+      ASSERT_FALSE(offset + bytes > ends[0] - SLAB_SYSPAGE && offset < ends[0]) << offset;
+      ASSERT_TRUE(luaM_slabowns(&p, b));
+      memset(b, 0x3c, bytes); /* a page or a page's end not mapped again would end the test here */
+      again.push_back(b);
+    }
+  };
+  allocate(blocks.size(), size);
+  for (size_t bytes : sizes) allocate(2 * SLAB_PAGE / bytes, bytes);
+  EXPECT_LE(p.top, top + 8 * SLAB_PAGE); /* the addresses given back served first */
+  for (void *b : again) luaM_slabfree(&p, b);
+  for (void *b : kept) luaM_slabfree(&p, b);
+  luaM_slabrelease(&p);
+  for (size_t i = 0; i < SLAB_PAGE; i++) ASSERT_EQ(inGone.at()[i], 0x5a) << i;
+  for (size_t i = 0; i < SLAB_SYSPAGE; i++) ASSERT_EQ(inEnd.at()[i], 0xa5) << i;
+}
+
 // A trim of the collector's pace keeps room for the peaks of its recent
 // cycles only: once they ended seconds ago, however few trims came since,
 // the chunks a quiet program emptied go back at its next trim.
@@ -509,7 +580,7 @@ TEST(ScriptSlab, PagesPastAChunkMappedInPartAreNeverHandedOut) {
     setrlimit(RLIMIT_AS, &cut);
     void *b;
     while ((b = luaM_slaballoc(&p, size)) != nullptr) kept.push_back(b);
-    if (p.map->mapped[2] == 0 || p.map->mapped[2] == SLAB_CHUNKPAGES) _exit(2); /* not mapped in part */
+    if (p.map->present[2] == 0 || p.map->present[2] == SLAB_ALLPAGES) _exit(2); /* not mapped in part */
     setrlimit(RLIMIT_AS, &old);
     freeChunk(kept, 3);
     luaM_slabnoterefusal(&p);
