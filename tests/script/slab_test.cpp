@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -601,4 +605,73 @@ TEST(ScriptSlab, PagesPastAChunkMappedInPartAreNeverHandedOut) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
   for (void *b : kept) luaM_slabfree(&p, b);
+}
+
+// The pools of states that run on threads of their own find their windows
+// where the system has handed out nothing yet, which may be the same
+// addresses for all: each maps chunks and pages there, gives back empty
+// pages anywhere and the unused ends of pages after a refusal, and maps
+// them again, while the others map what it gave back. No block of one pool
+// is ever another's, each keeps its bytes, and a pool given back takes
+// nothing of the others'.
+TEST(ScriptSlab, PoolsOnThreadsSharingTheirAddressesKeepTheirBlocksApart) {
+  const int kPools = 4, kRounds = 24;
+  std::vector<std::unique_ptr<Pool>> pools;
+  for (int k = 0; k < kPools; k++) {
+    pools.push_back(std::make_unique<Pool>());
+    ASSERT_GT(pools.back()->p.range.size, 0u);
+  }
+  int sharing = 0; /* pools whose windows overlap the first's */
+  for (int k = 1; k < kPools; k++) {
+    const Platform::AddressRange &a = pools[0]->p.range, &b = pools[k]->p.range;
+    sharing += b.start < a.start + a.size && a.start < b.start + b.size;
+  }
+  std::vector<std::vector<Block>> kept(kPools);
+  std::atomic<int> changed{0}, refused{0}, met{0};
+  auto work = [&](int k) {
+    SlabPool &p = pools[k]->p;
+    std::mt19937 random(static_cast<unsigned>(k + 1));
+    std::vector<Block> live;
+    for (int round = 0; round < kRounds; round++) {
+      /* about 3 MB of blocks of every class, every seventh kept */
+      for (size_t bytes = 0; bytes < 3 * 1024 * 1024;) {
+        const size_t size = random() % 4 == 0 ? 1 + random() % SLAB_MAXREQUEST : 1 + random() % 600;
+        Block b{static_cast<unsigned char *>(luaM_slaballoc(&p, size)), size,
+                static_cast<unsigned char>(k * 64 + round + 1)};
+        if (b.at == nullptr) {
+          refused++;
+          break;
+        }
+        Fill(b);
+        bytes += size;
+        if (random() % 7 == 0)
+          live.push_back(b);
+        else
+          luaM_slabfree(&p, b.at);
+      }
+      /* half the kept ones dropped, in no order */
+      std::shuffle(live.begin(), live.end(), random);
+      for (size_t i = live.size() / 2; i < live.size(); i++) luaM_slabfree(&p, live[i].at);
+      live.resize(live.size() / 2);
+      if (round % 2 == 0) luaM_slabnoterefusal(&p);
+      luaM_slabtrim(&p, round % 3 == 0);
+      for (const Block &b : live) changed += !Intact(b);
+    }
+    kept[k] = live;
+    for (size_t c = 0; c < p.committed / SLAB_CHUNK; c++) met += p.map->chunks[c] == 0; /* another's */
+  };
+  std::vector<std::thread> threads;
+  for (int k = 0; k < kPools; k++) threads.emplace_back(work, k);
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(changed.load(), 0);
+  EXPECT_EQ(refused.load(), 0);
+  if (sharing > 0) EXPECT_GT(met.load(), 0) << "the pools never met";
+  /* each pool given back in turn, the others' blocks still there */
+  for (int k = 0; k < kPools; k++) {
+    for (const Block &b : kept[k]) luaM_slabfree(&pools[k]->p, b.at);
+    pools[k].reset();
+    for (int j = k + 1; j < kPools; j++)
+      for (const Block &b : kept[j]) ASSERT_TRUE(Intact(b)) << "pool " << j << " after pool " << k << " went";
+  }
+  RecordProperty("pools sharing the first's addresses", sharing);
 }
