@@ -1,3 +1,4 @@
 # Threads taking turns in one script universe, and racing for its coroutines,
 # run under ThreadSanitizer.
-q47_label_cases(thread test_script "^ScriptLock\\.ThreadsOfOneUniverseTakeTurns$" "^CoroutineThreads\\.")
+q47_label_cases(thread test_script "^ScriptLock\\.ThreadsOfOneUniverseTakeTurns$" "^CoroutineThreads\\."
+                "^ScriptSlab\\.PoolsOnThreadsSharingTheirAddressesKeepTheirBlocksApart$")
