@@ -24,11 +24,6 @@ const btScalar kWideningShare = 1e-3f;
 // Points whose normals part by less than this (its cosine) touch one face.
 const btScalar kSameFaceCosine = 0.7f;
 
-// How far off its shapes' boxes a point of a triangle may lie, as a share of
-// the body's size (the diagonal of its box), beyond the distance at which
-// points touch and the margins.
-const btScalar kOffShapesShare = 0.75f;
-
 // How much deeper than twice as deep a point far deeper than another is.
 const btScalar kFarDeeper = 0.002f;
 
@@ -87,7 +82,6 @@ class CReducingResult : public btManifoldResult {
       m_pending[m_waiting++] = {normalOnB, pointOnB, depth, m_manifoldPtr};
       return;
     }
-    if (OffItsShapes(normalOnB, pointOnB, depth)) return;
     if (MakeRoom(normalOnB, pointOnB, depth)) btManifoldResult::addContactPoint(normalOnB, pointOnB, depth);
   }
 
@@ -176,44 +170,6 @@ class CReducingResult : public btManifoldResult {
     btScalar depth;
     btPersistentManifold* manifold;
   };
-
-  // Whether a point of a triangle (or of a child shape) lies off the shapes
-  // it joins. Besides the points of the face it clips, Bullet's separating
-  // axes give a body and a triangle a point where two lines meet, each
-  // along an edge's direction through a corner of its shape, and the lines
-  // need not run along the shapes at all: a unit box sliding down the
-  // middle of a ramp's top (a box model's two triangles, 10 wide) got from
-  // each triangle a point on the line of the ramp's rim 5 to its side, its
-  // normal across the ramp and 5.5 deep (from the rim to the line of the
-  // box's far side), and the push that undoes overlaps threw the box 0.44
-  // sideways and turned it 69 degrees in one step; a hull sliding down a
-  // ramp got such points hundreds and thousands of units off, each taking
-  // the place of one that held it. Each point lies within the body's box
-  // and the triangle's grown by the distance at which points touch, the
-  // margins and most of the body's own size: where the edges do cross near a
-  // corner, the lines meet a little off it, and such a point holds up a
-  // link lying over a box's corner. Bullet's triangle algorithm takes the
-  // body first, so the point it gives is the triangle's.
-  bool OffItsShapes(const btVector3& normalOnB, const btVector3& pointOnB, btScalar depth) const {
-    if (m_index0 < 0 && m_index1 < 0) return false;
-    const bool triangleFirst = m_body0Wrap->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
-    const btCollisionObjectWrapper* triangle = triangleFirst ? m_body0Wrap : m_body1Wrap;
-    const btCollisionObjectWrapper* body = triangleFirst ? m_body1Wrap : m_body0Wrap;
-    btVector3 low, high;
-    body->getCollisionShape()->getAabb(body->getWorldTransform(), low, high);
-    const btScalar reach = kContactDistance + m_body0Wrap->getCollisionShape()->getMargin() +
-                           m_body1Wrap->getCollisionShape()->getMargin() + kOffShapesShare * (high - low).length();
-    return !(Within(body, pointOnB + normalOnB * depth, reach) && Within(triangle, pointOnB, reach));
-  }
-
-  // Whether a point lies within a shape's box grown by `reach`.
-  static bool Within(const btCollisionObjectWrapper* wrapper, const btVector3& at, btScalar reach) {
-    btVector3 low, high;
-    wrapper->getCollisionShape()->getAabb(wrapper->getWorldTransform(), low, high);
-    for (int k = 0; k < 3; ++k)
-      if (!(at[k] >= low[k] - reach && at[k] <= high[k] + reach)) return false;
-    return true;
-  }
 
   // Whether the point goes on to Bullet: true when the manifold has room or
   // the point matches one it holds (Bullet refreshes that one), or when one
