@@ -153,9 +153,7 @@
 //     joint's bodies in the substep, the error (a stop's only past its
 //     limit) is removed by moving the bodies in the pass that undoes
 //     contacts' overlaps, in which every row but an acceleration's or a
-//     stop's within its room holds, and leaves the bodies no speed (no
-//     faster than kJointPushSpeed a second for a joint to the world or a
-//     static body whose body a static body pushes); else by
+//     stop's within its room holds, and leaves the bodies no speed; else by
 //     the speed the row asks of the bodies. An acceleration set on a row makes
 //     its target the relative acceleration instead of the error; minimum and
 //     maximum friction bound the row's force. A row bounded at 0 on one side
@@ -187,7 +185,6 @@ constexpr float kDefaultFreezeOmega2 = 1.0f;
 constexpr float kDefaultFreezeTime = 2.0f;
 constexpr float kDefaultRowStiffness = 0.9f;
 constexpr int kStopPassFactor = 4;
-constexpr float kJointPushSpeed = 0.5f;
 
 extern "C" {
 

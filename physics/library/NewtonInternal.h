@@ -187,17 +187,11 @@ class NewtonSolver : public btSequentialImpulseConstraintSolver {
   // passes that needs.
   btAlignedObjectArray<int> m_jointPushRows;
   int m_jointPushPasses = 0;
-  // By solver body: whether a contact pushes it in this substep
-  // (kPushedByBody), and whether one of those contacts is with a body that
-  // does not move (kPushedByStatic as well).
-  static constexpr char kPushedByBody = 1, kPushedByStatic = 2;
+  // By solver body: whether a contact pushes it in this substep.
   btAlignedObjectArray<char> m_pushedBodies;
   bool PushedBody(int id) const {
     return id >= 0 && id < m_pushedBodies.size() && m_pushedBodies[id] &&
            m_tmpSolverBodyPool[id].m_originalBody != nullptr;
-  }
-  bool PushedByStatic(int id) const {
-    return id >= 0 && id < m_pushedBodies.size() && (m_pushedBodies[id] & kPushedByStatic);
   }
 };
 

@@ -139,10 +139,8 @@ btScalar NewtonSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, 
   m_pushedBodies.resize(m_tmpSolverBodyPool.size(), 0);
   for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
     const btSolverConstraint& contact = m_tmpSolverContactConstraintPool[j];
-    const bool staticA = m_tmpSolverBodyPool[contact.m_solverBodyIdA].internalGetInvMass().isZero();
-    const bool staticB = m_tmpSolverBodyPool[contact.m_solverBodyIdB].internalGetInvMass().isZero();
-    m_pushedBodies[contact.m_solverBodyIdA] |= staticB ? kPushedByBody | kPushedByStatic : kPushedByBody;
-    m_pushedBodies[contact.m_solverBodyIdB] |= staticA ? kPushedByBody | kPushedByStatic : kPushedByBody;
+    m_pushedBodies[contact.m_solverBodyIdA] = 1;
+    m_pushedBodies[contact.m_solverBodyIdB] = 1;
   }
   // A joint's rows follow one another in the pool, in the order it gave them.
   const btTypedConstraint* current = nullptr;
@@ -160,23 +158,6 @@ btScalar NewtonSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, 
     const btScalar push = joint->rows[at].push * row.m_jacDiagABInv;
     row.m_rhs -= push;
     row.m_rhsPenetration = push;
-    // A body held to what does not move, and pushed by what does not move,
-    // can be caught between the two: a door hinged beside a wall it was
-    // started inside keeps a corner in the wall at every angle. The contact
-    // then pushes the corner out at most of its overlap each substep, the
-    // row pushes the pin back by its error, and the two, each undoing its
-    // own error in a substep, swung the door out faster the more substeps a
-    // second were taken (37 degrees out at 1,000 steps a second where it
-    // stood at 60; a drawbridge's plank hinged to the world, between its
-    // approach and its ledge, was thrown at 95). There the row undoes its
-    // error no faster than kJointPushSpeed a second, at any rate; it still
-    // holds in full.
-    const bool againstStatic =
-        !m_tmpSolverBodyPool[row.m_solverBodyIdA].m_originalBody || !m_tmpSolverBodyPool[row.m_solverBodyIdB].m_originalBody;
-    if (againstStatic && (PushedByStatic(row.m_solverBodyIdA) || PushedByStatic(row.m_solverBodyIdB))) {
-      const btScalar most = kJointPushSpeed * row.m_jacDiagABInv;
-      row.m_rhsPenetration = std::max(-most, std::min(most, push));
-    }
     row.m_appliedPushImpulse = 0;
     m_jointPushRows.push_back(j);
     const int passes = constraint->getOverrideNumSolverIterations();

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <utility>
 
 #include "core/archive/AutoArchive.h"
 #include "core/archive/BinaryArchive.h"
@@ -64,100 +62,52 @@ TEST_F(JointTest, HingePendulumKeepsItsPivotAndAxisAndSwingsWithThePhysicalPerio
   EXPECT_NEAR(crossings[1] - crossings[0], period, 0.02f * period);
 }
 
-// A door 1 wide, 2 high and 0.1 thick, hinged at its edge on a vertical pin
-// through (0, 1, 0) and opened 90 degrees so that it runs from the pin along
-// -z, its face at x = -0.05, and a static wall along that face, `overlap`
-// into the door, from z = `wallFrom` to z = -3.
-class DoorBesideAWallTest : public JointTest {
- protected:
-  void Hang(float overlap, float wallFrom) {
-    wall.reset(new CTestEntity("wall", CEntityType::Terrain, CVector3f(1, 3, wallFrom + 3)));
-    Add(*wall, 0, CVector3f(-0.55f + overlap, 1, (wallFrom - 3) / 2));
-    door.reset(new CTestEntity("door", CEntityType::Unit, CVector3f(1, 2, 0.1f), CVector3f(0.5f, 0, 0)));
-    door->Place(CVector3f(0, 1, 0), CVector3f(0, 90, 0));
-    door->SetMass(1);
-    engine->CreateBody(door.get());
-    door->SetThresholds(0, 0, 1);
-    ASSERT_TRUE(engine->CreateJointHinge("door", CVector3f(0, 1, 0), CVector3f(0, 1, 0), door.get(), nullptr));
-  }
-
-  void Unhang() {
-    engine->DestroyAllJoints();
-    door.reset();
-    wall.reset();
-  }
-
-  // The door's opening in degrees: 90 along the wall, 0 straight out.
-  float Opening() const {
-    float m[16];
-    NewtonBodyGetMatrix(door->GetBody(), m);
-    return std::atan2(-m[2], m[0]) * 57.29578f;
-  }
-
-  // The lowest and highest opening over `watch` seconds of steps of
-  // `milliseconds`, after `settle` seconds.
-  std::pair<float, float> Watch(unsigned milliseconds, int settle, int watch) {
-    const int second = 1000 / int(milliseconds);
-    for (int i = 0; i < settle * second; ++i) engine->Step(milliseconds);
-    float low = Opening(), high = low;
-    for (int i = 0; i < watch * second; ++i) {
-      engine->Step(milliseconds);
-      low = std::min(low, Opening());
-      high = std::max(high, Opening());
-    }
-    return {low, high};
-  }
-
-  std::unique_ptr<CTestEntity> wall, door;
-};
-
-// The wall ends 0.1 from the pin, and pushes the door out by turning it
-// about its pin: the door comes to rest clear of the wall, a few degrees off
-// it, and stays there, at every rate. Where the contact's push and the
-// hinge's own correction fought, each step gave the door speed, and it
-// swung round for ever.
-TEST_F(DoorBesideAWallTest, ADoorStartingInAWallComesToRestClearOfIt) {
+// A door hinged on a vertical pin, opened 90 degrees so that it lies along a
+// wall beside its hinge, its face `overlap` into the wall. The wall pushes
+// the door out by turning it about its pin: the door comes to rest clear of
+// the wall, a few degrees off it, and stays there, at every rate. Where the
+// contact's push and the hinge's own correction fought, each step gave the
+// door speed, and it swung round for ever.
+TEST_F(JointTest, ADoorStartingInAWallComesToRestClearOfIt) {
   for (unsigned milliseconds : {17u, 10u, 1u}) {
     for (float overlap : {0.01f, -0.02f}) {
       SCOPED_TRACE(testing::Message() << milliseconds << " ms, overlap " << overlap);
-      Hang(overlap, -0.1f);
-      const auto seen = Watch(milliseconds, 3, 2);
-      EXPECT_LT(Distance(Omega(*door), CVector3f()), 0.01f);
-      EXPECT_LT(seen.second - seen.first, 0.5f);
+      CTestEntity wall("wall", CEntityType::Terrain, CVector3f(1, 3, 2.9f));
+      Add(wall, 0, CVector3f(-0.55f + overlap, 1, -1.55f));
+      // 1 wide, 2 high, 0.1 thick, from its hinged edge; turned 90 degrees
+      // about y it runs from the pin along -z, its face at x = -0.05.
+      CTestEntity door("door", CEntityType::Unit, CVector3f(1, 2, 0.1f), CVector3f(0.5f, 0, 0));
+      door.Place(CVector3f(0, 1, 0), CVector3f(0, 90, 0));
+      door.SetMass(1);
+      engine->CreateBody(&door);
+      door.SetThresholds(0, 0, 1);
+      ASSERT_TRUE(engine->CreateJointHinge("door", CVector3f(0, 1, 0), CVector3f(0, 1, 0), &door, nullptr));
+      // The door's opening in degrees: 90 along the wall, 0 straight out.
+      auto opening = [&] {
+        float m[16];
+        NewtonBodyGetMatrix(door.GetBody(), m);
+        return std::atan2(-m[2], m[0]) * 57.29578f;
+      };
+      const int second = 1000 / int(milliseconds);
+      for (int i = 0; i < 3 * second; ++i) engine->Step(milliseconds);
+      float low = opening(), high = low;
+      for (int i = 0; i < 2 * second; ++i) {
+        engine->Step(milliseconds);
+        low = std::min(low, opening());
+        high = std::max(high, opening());
+      }
+      EXPECT_LT(Distance(Omega(door), CVector3f()), 0.01f);
+      EXPECT_LT(high - low, 0.5f);
       if (overlap > 0) {
         // Turned off the wall far enough that its face clears the wall's
         // edge, 0.1 from the pin, and no further than the overlap asks.
-        EXPECT_LT(seen.second, 90.0f - std::asin(overlap / 0.1f) * 57.29578f + 0.5f);
-        EXPECT_GT(seen.first, 75.0f);
+        EXPECT_LT(high, 90.0f - std::asin(overlap / 0.1f) * 57.29578f + 0.5f);
+        EXPECT_GT(low, 75.0f);
       } else {
-        EXPECT_NEAR(seen.first, 90.0f, 0.1f);
-        EXPECT_NEAR(seen.second, 90.0f, 0.1f);
+        EXPECT_NEAR(low, 90.0f, 0.1f);
+        EXPECT_NEAR(high, 90.0f, 0.1f);
       }
-      Unhang();
-    }
-  }
-}
-
-// The wall runs on past the pin: the corner at the pin stays in the wall at
-// every angle, so no turn frees the door, and it is not swung out of the
-// wall: within 10 degrees of where it stood over 5 s at every rate, and
-// still at 1,000 steps a second. Where the wall's push and the hinge's
-// correction each undid their error within a substep, the door was swung
-// out faster the more substeps a second were taken: 37 degrees at 1,000 a
-// second from 1 cm in, 90 from 5 cm in.
-TEST_F(DoorBesideAWallTest, ADoorStartingInAWallThatRunsPastItsPinStaysAgainstIt) {
-  for (unsigned milliseconds : {33u, 17u, 10u, 1u}) {
-    for (float overlap : {0.01f, 0.05f}) {
-      SCOPED_TRACE(testing::Message() << milliseconds << " ms, overlap " << overlap);
-      Hang(overlap, 1);
-      const auto seen = Watch(milliseconds, 0, 5);
-      EXPECT_GT(seen.first, 80.0f);
-      EXPECT_LT(seen.second, 90.5f);
-      if (milliseconds == 1) {
-        EXPECT_GT(seen.first, 89.5f);
-        EXPECT_LT(Distance(Omega(*door), CVector3f()), 0.01f);
-      }
-      Unhang();
+      engine->DestroyAllJoints();
     }
   }
 }
