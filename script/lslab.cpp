@@ -78,10 +78,17 @@ static SlabPageMask outmask(const SlabPool *p, size_t c) {
   return pagerun(0, cast(unsigned, (p->top - start) / SLAB_PAGE));
 }
 
+/* whether chunk `c' is mapped whole, no page's end given back */
+static bool wholechunk(const SlabPool *p, size_t c) {
+  if (p->map->present[c] != SLAB_ALLPAGES) return false;
+  for (SlabPageMask e = outmask(p, c); e != 0; e &= e - 1)
+    if (pageof(p, c, lowestpage(e))->tail != 0) return false;
+  return true;
+}
+
 /* `clean' past the chunks mapped whole above it */
 static void advanceclean(SlabPool *p) {
-  while (p->clean < p->range.size && p->map->present[p->clean / SLAB_CHUNK] == SLAB_ALLPAGES)
-    p->clean += SLAB_CHUNK;
+  while (p->clean < p->range.size && wholechunk(p, p->clean / SLAB_CHUNK)) p->clean += SLAB_CHUNK;
 }
 
 /* the bytes of page `i' of chunk `c' mapped from its start (a page never
@@ -307,6 +314,7 @@ static Platform::MapResult maptail(SlabPool *p, SlabPage *pg) {
   slabputaway(end, pg->tail);
   pg->tail = 0;
   pg->end = reinterpret_cast<char *>(pg) + SLAB_PAGE - pg->blocksize + 1;
+  advanceclean(p);
   return r;
 }
 
@@ -430,6 +438,8 @@ static void cuttail(SlabPool *p, SlabPage *pg) {
   size_t at = cast(size_t, page - p->range.start);
   if (!unmaprun(p, at + cut, at + mapped)) return;
   pg->tail = cast(uint32_t, SLAB_PAGE - cut);
+  size_t c = chunkof(p, pg);
+  if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK; /* someone else may map its end */
   char *limit = page + cut;
   pg->end = cast(size_t, limit - pg->bump) >= pg->blocksize ? limit - pg->blocksize + 1 : pg->bump;
 }

@@ -10,8 +10,8 @@
 ** blocks a little further from its record than the page before it. A
 ** block's page is its address rounded down, so a block is freed without
 ** its size and without a search, and whether a block is the pool's at all
-** is one comparison below the first chunk that is not the pool's, and a
-** look at its chunk's record above it.
+** is one comparison below the first chunk that is not wholly the pool's, and
+** a look at its chunk's record and its page's above it.
 **
 ** Blocks sit side by side, with no header each and in order of allocation,
 ** which spares memory and cache lines next to the C allocator; past the
@@ -203,8 +203,9 @@ struct SlabMap {
 
 struct SlabPool {
   Platform::AddressRange range; /* size 0: no pool, every block from the C allocator */
-  /* offset of the first chunk that is not the pool's (someone else's, given
-     back, or never mapped): below it every address is the pool's */
+  /* offset of the first chunk that is not wholly the pool's (someone
+     else's, given back, never mapped, or with a page's end given back):
+     below it every address is the pool's */
   size_t clean;
   SlabMap *map;
   size_t top;       /* offset of the first page never handed out */
@@ -246,11 +247,16 @@ inline bool luaM_slabrefused(const SlabPool *p) { return p->map != NULL && p->ma
 void *luaM_slaballocslow(SlabPool *p, unsigned cls);
 void luaM_slabfreeslow(SlabPool *p, SlabPage *pg);
 
+/* below `clean' every address is the pool's; above it, those of pages
+   mapped, short of a page's end given back (someone else may hold it) */
 inline bool luaM_slabowns(const SlabPool *p, const void *block) {
   uintptr_t offset = cast(uintptr_t, block) - cast(uintptr_t, p->range.start);
   if (offset < p->clean) return true;
-  return offset < p->range.size &&
-         ((p->map->present[offset >> SLAB_CHUNKLOG] >> ((offset >> SLAB_PAGELOG) & (SLAB_CHUNKPAGES - 1))) & 1);
+  if (offset >= p->range.size ||
+      !((p->map->present[offset >> SLAB_CHUNKLOG] >> ((offset >> SLAB_PAGELOG) & (SLAB_CHUNKPAGES - 1))) & 1))
+    return false;
+  const SlabPage *pg = reinterpret_cast<const SlabPage *>(cast(uintptr_t, block) & ~(SLAB_PAGE - 1));
+  return (offset & (SLAB_PAGE - 1)) < SLAB_PAGE - pg->tail;
 }
 
 inline unsigned luaM_slabclass(size_t size) {

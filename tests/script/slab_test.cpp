@@ -493,6 +493,8 @@ TEST(ScriptSlab, ARefusalGivesBackEmptyPagesAndPageEndsWhichServeAgain) {
   for (void *b : kept) ASSERT_TRUE(luaM_slabowns(&p, b));
   EXPECT_FALSE(luaM_slabowns(&p, inGone.at()));
   EXPECT_FALSE(luaM_slabowns(&p, p.range.start + 2 * SLAB_PAGE));
+  /* a block of someone else's there would be freed into the page */
+  EXPECT_FALSE(luaM_slabowns(&p, inEnd.at()));
 
   /* as many blocks again, and two pages' worth of each other class: the
      pages kept fill up, the pages and ends gone come back but where
@@ -512,6 +514,7 @@ TEST(ScriptSlab, ARefusalGivesBackEmptyPagesAndPageEndsWhichServeAgain) {
   };
   allocate(blocks.size(), size);
   for (size_t bytes : sizes) allocate(2 * SLAB_PAGE / bytes, bytes);
+  EXPECT_FALSE(luaM_slabowns(&p, inEnd.at())); /* the chunk mapped whole again, but for that end */
   EXPECT_LE(p.top, top + 8 * SLAB_PAGE); /* the addresses given back served first */
   for (void *b : again) luaM_slabfree(&p, b);
   for (void *b : kept) luaM_slabfree(&p, b);
