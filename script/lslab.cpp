@@ -28,7 +28,6 @@
 #define slabunmapped(p, n) ((void)0)
 #endif
 
-static_assert(sizeof(SlabPage) <= SLAB_HEADER, "a page's record fits before its blocks");
 static_assert(SLAB_CHUNKPAGES <= SLAB_EMPTYPAGES, "a chunk's count of empty pages fits its record");
 static_assert(SLAB_MAPPED > SLAB_EMPTYPAGES && SLAB_HOLE > SLAB_EMPTYPAGES && SLAB_MAPPED != SLAB_HOLE,
               "a chunk's record keeps its flags apart from its count");
@@ -52,74 +51,25 @@ static inline SlabPage *pageat(const SlabPool *p, size_t offset) {
   return reinterpret_cast<SlabPage *>(p->range.start + offset);
 }
 
-/* page `i' of chunk `c' */
-static inline SlabPage *pageof(const SlabPool *p, size_t c, unsigned i) {
-  return pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE);
-}
-
-/* the pages `first' to `first + n - 1' of a chunk */
-static inline SlabPageMask pagerun(unsigned first, unsigned n) {
-  return cast(SlabPageMask, ((uint64_t(1) << n) - 1) << first);
-}
-
-/* how many pages of `mask' follow one another from page `first' on */
-static inline unsigned runfrom(SlabPageMask mask, unsigned first) {
-  return cast(unsigned, __builtin_ctzll(~(uint64_t(mask) >> first)));
-}
-
-static inline unsigned lowestpage(SlabPageMask mask) { return cast(unsigned, __builtin_ctz(mask)); }
-static inline unsigned countpages(SlabPageMask mask) { return cast(unsigned, __builtin_popcount(mask)); }
-
-/* the pages of chunk `c' handed out: all below the top */
-static SlabPageMask outmask(const SlabPool *p, size_t c) {
-  size_t start = c * SLAB_CHUNK;
-  if (p->top >= start + SLAB_CHUNK) return SLAB_ALLPAGES;
-  if (p->top <= start) return 0;
-  return pagerun(0, cast(unsigned, (p->top - start) / SLAB_PAGE));
-}
-
-/* whether chunk `c' is mapped whole, no page's end given back */
-static bool wholechunk(const SlabPool *p, size_t c) {
-  if (p->map->present[c] != SLAB_ALLPAGES) return false;
-  for (SlabPageMask e = outmask(p, c); e != 0; e &= e - 1)
-    if (pageof(p, c, lowestpage(e))->tail != 0) return false;
-  return true;
-}
-
-/* `clean' past the chunks mapped whole above it */
-static void advanceclean(SlabPool *p) {
-  while (p->clean < p->range.size && wholechunk(p, p->clean / SLAB_CHUNK)) p->clean += SLAB_CHUNK;
-}
-
-/* the bytes of page `i' of chunk `c' mapped from its start (a page never
-   handed out, in `out' or not, is mapped whole if at all) */
-static size_t mappedbytes(const SlabPool *p, size_t c, unsigned i, SlabPageMask out) {
-  return SLAB_PAGE - (((out >> i) & 1) ? pageof(p, c, i)->tail : 0);
-}
-
-static void releaserun(SlabPool *p, size_t from, size_t end) {
-  if (end == from) return;
-  slabunmapped(p->range.start + from, end - from);
-  Platform::UnmapAddressRange(p->range, from, end - from);
-}
-
 void luaM_slabrelease(SlabPool *p) {
-  /* what is mapped, nothing else (someone else's may lie between): runs
-     side by side, across chunks, go back in one call each */
-  size_t from = 0, end = 0;
-  for (size_t c = 0; c < p->committed / SLAB_CHUNK; c++) {
-    SlabPageMask out = outmask(p, c);
-    for (SlabPageMask rest = p->map->present[c]; rest != 0; rest &= rest - 1) {
-      unsigned i = lowestpage(rest);
-      size_t at = c * SLAB_CHUNK + i * SLAB_PAGE;
-      if (at != end) {
-        releaserun(p, from, end);
-        from = at;
-      }
-      end = at + mappedbytes(p, c, i, out);
+  /* runs of chunks side by side go back in one call each */
+  size_t run = 0;
+  for (size_t c = 0; c <= p->committed / SLAB_CHUNK; c++) {
+    bool mapped = c < p->committed / SLAB_CHUNK && (p->map->chunks[c] & SLAB_MAPPED);
+    if (mapped && p->map->mapped[c] == SLAB_CHUNKPAGES) {
+      slabunmapped(p->range.start + c * SLAB_CHUNK, SLAB_CHUNK);
+      run++;
+      continue;
+    }
+    if (run > 0) {
+      Platform::UnmapAddressRange(p->range, (c - run) * SLAB_CHUNK, run * SLAB_CHUNK);
+      run = 0;
+    }
+    if (mapped) { /* only its part: the rest may be someone else's */
+      slabunmapped(p->range.start + c * SLAB_CHUNK, p->map->mapped[c] * SLAB_PAGE);
+      Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, p->map->mapped[c] * SLAB_PAGE);
     }
   }
-  releaserun(p, from, end);
   if (p->map != NULL) slabwindowgone(p);
   free(p->map);
   memset(p, 0, sizeof(*p));
@@ -160,16 +110,16 @@ static void unlinkempty(SlabPool *p, SlabPage *pg) {
   p->map->chunks[chunkof(p, pg)]--;
 }
 
-/* `length' bytes of the window from `offset' mapped: the system's answer */
-static Platform::MapResult mapbytes(SlabPool *p, size_t offset, size_t length) {
-  bool large = offset >= SLAB_FLATBYTES && length == SLAB_CHUNK;
-  Platform::MapResult r = Platform::MapAddressRange(p->range, offset, length, large);
+/* `pages' pages of the window from `offset' mapped: the system's answer */
+static Platform::MapResult mappages(SlabPool *p, size_t offset, size_t pages) {
+  bool large = offset >= SLAB_FLATBYTES && pages == SLAB_CHUNKPAGES;
+  Platform::MapResult r = Platform::MapAddressRange(p->range, offset, pages * SLAB_PAGE, large);
   if (r == Platform::MapResult::Refused && !p->map->refused) {
     /* the free end of the C heap is kept for the C allocator's later
        blocks; the pool's need comes first. Once per refusal: the trim
        walks the heap, and another would find it given back already */
     Platform::ReturnFreeHeapEnd();
-    r = Platform::MapAddressRange(p->range, offset, length, large);
+    r = Platform::MapAddressRange(p->range, offset, pages * SLAB_PAGE, large);
   }
   return r;
 }
@@ -178,7 +128,7 @@ static Platform::MapResult mapbytes(SlabPool *p, size_t offset, size_t length) {
    what is asked down to one page: how many (0 when refused or taken) */
 static size_t mapmost(SlabPool *p, size_t offset, size_t most, Platform::MapResult *r) {
   for (size_t pages = most;; pages /= 2) {
-    *r = mapbytes(p, offset, pages * SLAB_PAGE);
+    *r = mappages(p, offset, pages);
     if (*r == Platform::MapResult::Mapped) return pages;
     if (*r == Platform::MapResult::Taken || pages == 1) return 0;
     p->map->refused = 1;
@@ -193,71 +143,41 @@ static Platform::MapResult mapchunk(SlabPool *p, size_t c) {
   size_t pages = mapmost(p, c * SLAB_CHUNK, SLAB_CHUNKPAGES, &r);
   if (pages > 0) {
     p->map->chunks[c] = SLAB_MAPPED;
-    p->map->present[c] = pagerun(0, cast(unsigned, pages));
+    p->map->mapped[c] = cast(uint8_t, pages);
     p->map->idle[c] = 0;
     p->map->maps++;
-    advanceclean(p);
+    while (p->clean < p->range.size && (p->map->chunks[p->clean / SLAB_CHUNK] & SLAB_MAPPED) &&
+           p->map->mapped[p->clean / SLAB_CHUNK] == SLAB_CHUNKPAGES)
+      p->clean += SLAB_CHUNK;
   }
   return r;
 }
 
-/* the end of the pages the top may reach: those mapped from it on in the
-   last chunk, which holds the top (the pages past them in that chunk are
-   not mapped: the system refused the chunk whole, or they went back after
-   a refusal) */
+/* the end of the pages the top may reach: the last chunk's mapped part
+   (the top is past it where that chunk went back, or the pool mapped a
+   chunk after it, and the chunk is the last again) */
 static size_t topend(const SlabPool *p) {
-  if (p->top >= p->committed) return p->committed;
-  unsigned first = cast(unsigned, (p->top % SLAB_CHUNK) / SLAB_PAGE);
-  return p->top + runfrom(p->map->present[p->top / SLAB_CHUNK], first) * SLAB_PAGE;
+  if (p->committed == 0) return 0;
+  size_t c = p->committed / SLAB_CHUNK - 1;
+  if ((p->map->chunks[c] & SLAB_MAPPED) == 0) return p->committed;
+  return c * SLAB_CHUNK + p->map->mapped[c] * SLAB_PAGE;
 }
 
 /* more of the last chunk, mapped in part, for the top; false when the
    system refuses even a page, or someone else holds the rest (the top then
    passes over it) */
 static bool growpart(SlabPool *p) {
-  if (p->top >= p->committed || topend(p) != p->top) return false;
-  size_t c = p->top / SLAB_CHUNK;
-  unsigned first = cast(unsigned, (p->top % SLAB_CHUNK) / SLAB_PAGE);
+  size_t end = topend(p);
+  if (p->top != end || end == p->committed) return false;
+  size_t c = p->committed / SLAB_CHUNK - 1;
   Platform::MapResult r;
-  size_t pages = mapmost(p, p->top, SLAB_CHUNKPAGES - first, &r);
+  size_t pages = mapmost(p, end, SLAB_CHUNKPAGES - p->map->mapped[c], &r);
   if (pages == 0) {
     if (r == Platform::MapResult::Taken) p->top = p->committed;
     return false;
   }
-  p->map->present[c] |= pagerun(first, cast(unsigned, pages));
-  advanceclean(p);
+  p->map->mapped[c] = cast(uint8_t, p->map->mapped[c] + pages);
   return true;
-}
-
-/* gone pages mapped again, the lowest run the system gives of the lowest
-   chunk that has any, among the empty pages; false when there are none, or
-   the system refuses memory. A gone page someone else holds now is no
-   longer the pool's */
-static bool remapgone(SlabPool *p) {
-  SlabMap *m = p->map;
-  for (size_t c = 0; m->ngone > 0 && c < p->committed / SLAB_CHUNK; c++) {
-    while (m->gone[c] != 0) {
-      unsigned first = lowestpage(m->gone[c]);
-      Platform::MapResult r;
-      size_t pages = mapmost(p, c * SLAB_CHUNK + first * SLAB_PAGE, runfrom(m->gone[c], first), &r);
-      if (pages == 0 && r == Platform::MapResult::Taken) /* which of them? */
-        pages = mapmost(p, c * SLAB_CHUNK + first * SLAB_PAGE, 1, &r);
-      if (pages == 0 && r == Platform::MapResult::Refused) {
-        m->refused = 1;
-        return false;
-      }
-      SlabPageMask run = pagerun(first, cast(unsigned, pages > 0 ? pages : 1));
-      m->gone[c] &= ~run;
-      m->ngone -= countpages(run);
-      if (pages == 0) continue; /* someone else's now */
-      m->present[c] |= run;
-      for (size_t i = first + pages; i-- > first;) pushempty(p, pageof(p, c, cast(unsigned, i)));
-      m->pages += cast(uint32_t, pages);
-      advanceclean(p);
-      return true;
-    }
-  }
-  return false;
 }
 
 /* a chunk given back, mapped again, its pages among the empty ones; false
@@ -275,12 +195,8 @@ static bool remaphole(SlabPool *p) {
       p->map->chunks[c] = 0;
       continue;
     }
-    /* the pages the system did not give now are mapped as it needs them */
-    unsigned pages = countpages(p->map->present[c]);
-    p->map->gone[c] = SLAB_ALLPAGES & ~p->map->present[c];
-    p->map->ngone += SLAB_CHUNKPAGES - pages;
-    for (unsigned i = pages; i-- > 0;) pushempty(p, pageof(p, c, i));
-    p->map->pages += pages;
+    for (size_t i = p->map->mapped[c]; i-- > 0;) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+    p->map->pages += p->map->mapped[c];
     return true;
   }
   return false;
@@ -304,63 +220,21 @@ static bool growchunk(SlabPool *p) {
   return false;
 }
 
-/* the end of page `pg', given back after a refusal, mapped again: the
-   system's answer (the refusal noted) */
-static Platform::MapResult maptail(SlabPool *p, SlabPage *pg) {
-  char *end = reinterpret_cast<char *>(pg) + SLAB_PAGE - pg->tail;
-  Platform::MapResult r = mapbytes(p, cast(size_t, end - p->range.start), pg->tail);
-  if (r == Platform::MapResult::Refused) p->map->refused = 1;
-  if (r != Platform::MapResult::Mapped) return r;
-  slabputaway(end, pg->tail);
-  pg->tail = 0;
-  pg->end = reinterpret_cast<char *>(pg) + SLAB_PAGE - pg->blocksize + 1;
-  advanceclean(p);
-  return r;
-}
-
-/* an empty page whose end someone else mapped since it went back, no
-   longer the pool's; one the system will not cut out stays out of use for
-   good, as a page with a block no one frees */
-static void droppage(SlabPool *p, SlabPage *pg) {
-  size_t c = chunkof(p, pg);
-  unsigned i = cast(unsigned, (reinterpret_cast<char *>(pg) - p->range.start) % SLAB_CHUNK / SLAB_PAGE);
-  unlinkempty(p, pg);
-  size_t bytes = SLAB_PAGE - pg->tail;
-  slabunmapped(pg, bytes);
-  if (!Platform::UnmapAddressRange(p->range, cast(size_t, reinterpret_cast<char *>(pg) - p->range.start),
-                                   bytes)) {
-    pg->used = 1;
-    return;
-  }
-  p->map->present[c] &= ~pagerun(i, 1);
-  p->map->pages--;
-  p->map->unmaps++;
-  if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
-}
-
 /* a page for class `cls', linked first in its list; NULL when the pool can
    have no other */
 static SlabPage *newpage(SlabPool *p, unsigned cls) {
   SlabPage *pg;
   if (p->map == NULL) return NULL; /* no pool */
-  for (;;) {
-    if (p->empty == NULL && p->top >= topend(p) && !remapgone(p) && !growpart(p) && !remaphole(p) &&
-        !growchunk(p))
-      return NULL;
-    if (p->empty == NULL) {
-      pg = pageat(p, p->top);
-      p->top += SLAB_PAGE;
-      p->map->pages++;
-      break;
-    }
+  if (p->empty == NULL && p->top >= topend(p) && !growpart(p) && !remaphole(p) && !growchunk(p))
+    return NULL;
+  if (p->empty != NULL) {
     pg = p->empty;
-    Platform::MapResult r = pg->tail == 0 ? Platform::MapResult::Mapped : maptail(p, pg);
-    if (r == Platform::MapResult::Refused) return NULL;
-    if (r == Platform::MapResult::Mapped) {
-      unlinkempty(p, pg);
-      break;
-    }
-    droppage(p, pg); /* its end someone else's */
+    unlinkempty(p, pg);
+  }
+  else {
+    pg = pageat(p, p->top);
+    p->top += SLAB_PAGE;
+    p->map->pages++;
   }
   p->map->idle[chunkof(p, pg)] = 0;
   if (p->map->pages - p->map->nempty > p->map->peak) p->map->peak = p->map->pages - p->map->nempty;
@@ -383,7 +257,6 @@ static SlabPage *newpage(SlabPool *p, unsigned cls) {
   pg->used = 0;
   pg->blocksize = cast(uint16_t, size);
   pg->cls = cast(uint8_t, cls);
-  pg->tail = 0;
   slabputaway(first, reinterpret_cast<char *>(pg) + SLAB_PAGE - first);
   linkpage(p, pg);
   return pg;
@@ -394,8 +267,6 @@ void *luaM_slaballocslow(SlabPool *p, unsigned cls) {
     SlabPage *pg = p->avail[cls];
     if (pg == NULL && (pg = newpage(p, cls)) == NULL) return NULL;
     void *b = luaM_slabtake(pg);
-    if (b == NULL && pg->tail != 0 && maptail(p, pg) == Platform::MapResult::Mapped)
-      b = luaM_slabtake(pg); /* its end went back after a refusal */
     if (b != NULL) return b;
     unlinkpage(p, pg); /* full: back in its list when a block is freed */
   }
@@ -414,97 +285,23 @@ void luaM_slabfreeslow(SlabPool *p, SlabPage *pg) {
     p->map->lone[pg->cls] = pg;
 }
 
+/* the pages of chunk `c' handed out: all but in the chunk that holds the top */
+static size_t pagesout(const SlabPool *p, size_t c) {
+  size_t start = c * SLAB_CHUNK;
+  size_t out = p->top >= start + SLAB_CHUNK ? SLAB_CHUNKPAGES : p->top > start ? (p->top - start) / SLAB_PAGE : 0;
+  return out < p->map->mapped[c] ? out : p->map->mapped[c];
+}
+
 /* the empty page a class keeps, if it still is empty */
 static SlabPage *loneempty(const SlabPool *p, unsigned cls) {
   SlabPage *pg = p->map->lone[cls];
   return pg != NULL && pg->used == 0 ? pg : NULL;
 }
 
-/* gives back [from, to) of the window: whether it went */
-static bool unmaprun(SlabPool *p, size_t from, size_t to) {
-  slabunmapped(p->range.start + from, to - from);
-  if (!Platform::UnmapAddressRange(p->range, from, to - from)) return false;
-  p->map->unmaps++;
-  return true;
-}
-
-/* gives back the end of page `pg', serving a class, past its blocks ever
-   handed out: the system counts its addresses, not what it holds */
-static void cuttail(SlabPool *p, SlabPage *pg) {
-  char *page = reinterpret_cast<char *>(pg);
-  size_t cut = cast(size_t, pg->bump - page + SLAB_SYSPAGE - 1) / SLAB_SYSPAGE * SLAB_SYSPAGE;
-  size_t mapped = SLAB_PAGE - pg->tail;
-  if (cut >= mapped) return;
-  size_t at = cast(size_t, page - p->range.start);
-  if (!unmaprun(p, at + cut, at + mapped)) return;
-  pg->tail = cast(uint32_t, SLAB_PAGE - cut);
-  size_t c = chunkof(p, pg);
-  if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK; /* someone else may map its end */
-  char *limit = page + cut;
-  pg->end = cast(size_t, limit - pg->bump) >= pg->blocksize ? limit - pg->blocksize + 1 : pg->bump;
-}
-
-/* gives back the pages of chunk `c' in `mask', each empty or past the top,
-   run by run: those handed out are gone pages then, but where the top
-   comes down over them. Pages the system keeps (it may refuse a cut)
-   stay as they were: whether all went */
-static bool givepages(SlabPool *p, size_t c, SlabPageMask mask) {
-  SlabMap *m = p->map;
-  SlabPageMask out = outmask(p, c);
-  for (SlabPageMask e = mask & out; e != 0; e &= e - 1) unlinkempty(p, pageof(p, c, lowestpage(e)));
-  /* runs of pages side by side, each as far as it is mapped */
-  SlabPageMask went = 0, run = 0;
-  size_t from = 0, to = 0;
-  for (SlabPageMask rest = mask; rest != 0; rest &= rest - 1) {
-    unsigned i = lowestpage(rest);
-    size_t at = c * SLAB_CHUNK + i * SLAB_PAGE;
-    if (run != 0 && at != to) {
-      if (unmaprun(p, from, to)) went |= run;
-      run = 0;
-    }
-    if (run == 0) from = at;
-    run |= pagerun(i, 1);
-    to = at + mappedbytes(p, c, i, out);
-  }
-  if (run != 0 && unmaprun(p, from, to)) went |= run;
-  for (SlabPageMask e = mask & out & ~went; e != 0; e &= e - 1) pushempty(p, pageof(p, c, lowestpage(e)));
-  if (went == 0) return mask == 0;
-  m->present[c] &= ~went;
-  m->pages -= countpages(went & out);
-  if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
-  SlabPageMask gone = went & out;
-  if (c == p->committed / SLAB_CHUNK - 1 && p->top > c * SLAB_CHUNK) {
-    /* the last chunk's: the top comes down over the pages gone below it */
-    unsigned top = cast(unsigned, (p->top - c * SLAB_CHUNK) / SLAB_PAGE);
-    while (top > 0 && (((gone | m->gone[c]) >> (top - 1)) & 1)) top--;
-    SlabPageMask above = SLAB_ALLPAGES & ~pagerun(0, top);
-    m->ngone -= countpages(m->gone[c] & above);
-    m->gone[c] &= ~above;
-    gone &= ~above;
-    p->top = c * SLAB_CHUNK + top * SLAB_PAGE;
-  }
-  m->gone[c] |= gone;
-  m->ngone += countpages(gone);
-  return went == mask;
-}
-
-/* the pages of chunk `c' that serve no class: empty ones (in use or listed
-   otherwise) handed out, and those mapped past the top */
-static SlabPageMask unusedpages(const SlabPool *p, size_t c) {
-  SlabPageMask out = outmask(p, c) & p->map->present[c], unused = p->map->present[c] & ~out;
-  if ((p->map->chunks[c] & SLAB_EMPTYPAGES) == 0) return unused;
-  for (SlabPageMask e = out; e != 0; e &= e - 1) {
-    const SlabPage *pg = pageof(p, c, lowestpage(e));
-    if (pg->used == 0 && !pg->listed) unused |= e & (0 - e);
-  }
-  return unused;
-}
-
 /* gives back, from the top down, the chunks wholly empty while more than
    `keep' empty pages stay; with `wait', only those already found so at the
    trim before */
 static void giveback(SlabPool *p, uint32_t keep, bool wait) {
-  SlabMap *m = p->map;
   /* the empty pages classes keep would hold their chunks: they join the
      others while chunks go back */
   for (unsigned cls = 1; cls <= SLAB_NCLASS; cls++) {
@@ -515,41 +312,61 @@ static void giveback(SlabPool *p, uint32_t keep, bool wait) {
     }
   }
   /* from the top down, so that the top comes down with the chunks there */
-  for (size_t c = p->committed / SLAB_CHUNK; c-- > 0 && m->nempty >= keep + SLAB_CHUNKPAGES;) {
-    if ((m->chunks[c] & SLAB_MAPPED) == 0 ||
-        (m->chunks[c] & SLAB_EMPTYPAGES) != countpages(outmask(p, c) & m->present[c])) {
-      m->idle[c] = 0;
+  for (size_t c = p->committed / SLAB_CHUNK; c-- > 0 && p->map->nempty >= keep + SLAB_CHUNKPAGES;) {
+    size_t out = pagesout(p, c);
+    if ((p->map->chunks[c] & SLAB_MAPPED) == 0 || (p->map->chunks[c] & SLAB_EMPTYPAGES) != out) {
+      p->map->idle[c] = 0;
       continue;
     }
-    if (wait && !m->idle[c]) { /* emptied in this cycle: it may be the next one's */
-      m->idle[c] = 1;
+    if (wait && !p->map->idle[c]) { /* emptied in this cycle: it may be the next one's */
+      p->map->idle[c] = 1;
       continue;
     }
-    if (!givepages(p, c, m->present[c])) break; /* the system refuses cuts */
-    m->ngone -= countpages(m->gone[c]);
-    m->gone[c] = 0;
-    m->chunks[c] = SLAB_HOLE;
-    m->holes++;
+    for (size_t i = 0; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+    size_t bytes = p->map->mapped[c] * SLAB_PAGE;
+    slabunmapped(p->range.start + c * SLAB_CHUNK, bytes);
+    if (!Platform::UnmapAddressRange(p->range, c * SLAB_CHUNK, bytes)) {
+      /* still mapped as it was: its pages stay empty ones */
+      for (size_t i = 0; i < out; i++) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+      break;
+    }
+    p->map->chunks[c] = SLAB_HOLE;
+    p->map->holes++;
+    p->map->unmaps++;
+    if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
+    p->map->pages -= cast(uint32_t, out);
   }
-  /* under a refusal, every run of empty pages of the chunks still in use
-     goes back too, wherever it lies: the system counts a chunk's
-     addresses, not what it holds */
+  /* under a refusal, the empty pages at the end of each chunk still in
+     use go back too, the chunk mapped from its start as far as its last
+     page in use: the system counts a chunk's addresses, not what it holds */
   if (keep == 0 && !wait) {
     for (size_t c = 0; c < p->committed / SLAB_CHUNK; c++) {
-      if ((m->chunks[c] & SLAB_MAPPED) == 0) continue;
-      SlabPageMask unused = unusedpages(p, c);
-      if (unused != 0 && !givepages(p, c, unused)) break;
-      for (SlabPageMask e = outmask(p, c) & m->present[c]; e != 0; e &= e - 1) {
-        SlabPage *pg = pageof(p, c, lowestpage(e));
-        if (pg->used != 0 || pg->listed) cuttail(p, pg);
+      if ((p->map->chunks[c] & SLAB_MAPPED) == 0) continue;
+      size_t out = pagesout(p, c), last = out;
+      while (last > 0) {
+        SlabPage *pg = pageat(p, c * SLAB_CHUNK + (last - 1) * SLAB_PAGE);
+        if (pg->used != 0 || pg->listed) break;
+        last--;
       }
+      if (last == 0 || last == p->map->mapped[c]) continue;
+      size_t from = c * SLAB_CHUNK + last * SLAB_PAGE, bytes = (p->map->mapped[c] - last) * SLAB_PAGE;
+      for (size_t i = last; i < out; i++) unlinkempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+      slabunmapped(p->range.start + from, bytes);
+      if (!Platform::UnmapAddressRange(p->range, from, bytes)) {
+        for (size_t i = last; i < out; i++) pushempty(p, pageat(p, c * SLAB_CHUNK + i * SLAB_PAGE));
+        continue;
+      }
+      p->map->pages -= cast(uint32_t, out - last);
+      p->map->mapped[c] = cast(uint8_t, last);
+      if (p->clean > c * SLAB_CHUNK) p->clean = c * SLAB_CHUNK;
+      if (p->top > from && p->top <= (c + 1) * SLAB_CHUNK) p->top = from;
     }
   }
   /* holes at the top are the window's unmet part again */
-  while (p->committed > 0 && m->chunks[p->committed / SLAB_CHUNK - 1] == SLAB_HOLE) {
+  while (p->committed > 0 && p->map->chunks[p->committed / SLAB_CHUNK - 1] == SLAB_HOLE) {
     p->committed -= SLAB_CHUNK;
-    m->chunks[p->committed / SLAB_CHUNK] = 0;
-    m->holes--;
+    p->map->chunks[p->committed / SLAB_CHUNK] = 0;
+    p->map->holes--;
   }
   if (p->top > p->committed) p->top = p->committed;
 }

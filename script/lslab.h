@@ -10,8 +10,8 @@
 ** blocks a little further from its record than the page before it. A
 ** block's page is its address rounded down, so a block is freed without
 ** its size and without a search, and whether a block is the pool's at all
-** is one comparison below the first chunk that is not wholly the pool's, and
-** a look at its chunk's record and its page's above it.
+** is one comparison below the first chunk that is not the pool's, and a
+** look at its chunk's record above it.
 **
 ** Blocks sit side by side, with no header each and in order of allocation,
 ** which spares memory and cache lines next to the C allocator; past the
@@ -51,8 +51,8 @@
 **
 ** A chunk the system refuses whole is mapped in part, as many of its
 ** pages as the system gives (halving what is asked down to one page), and
-** grown page by page later: its record keeps a bit for each page mapped,
-** and addresses of the others are not the pool's. Once the system
+** grown page by page later: its record counts the pages mapped from its
+** start, and addresses past them are not the pool's. Once the system
 ** refused the pool even a page, a block the pool cannot serve
 ** from the pages it has comes from the C allocator as a block too large
 ** for its per-thread caches (lmem.cpp): those keep the blocks freed last,
@@ -62,15 +62,8 @@
 ** one of the C allocator too; the collection after it gives back every
 ** chunk left empty, keeping no room for earlier peaks, and forgets them:
 ** the process has run out, and what the state no longer uses is what
-** others need (a thread's stack, another state). Then every run of empty
-** pages of a chunk still in use goes back too, wherever it lies, and so
-** does the end of each page in use past the blocks it ever handed out
-** (its record keeps how much): a state whose few live blocks are spread
-** over pages of a dozen classes would hold a megabyte for tens of
-** kilobytes. A page gone back that way is mapped again before the pool
-** takes new addresses, and a page's end before the page serves more
-** blocks; the system counts the cuts among the mappings it allows a
-** process, but a process that ran out is far from that count. A block the system
+** others need (a thread's stack, another state); the empty pages at the
+** end of a chunk still in use go back then too. A block the system
 ** refuses the state is asked again once the chunks left empty went back
 ** (luaM_slabrelieve), and the pool's first refused chunk since the last
 ** collection is asked again once the C heap's free end went back.
@@ -109,10 +102,8 @@
 #define SLAB_NSMALL (SLAB_SMALLBLOCK / SLAB_GRAIN)
 #define SLAB_STEPS 8 /* classes to each doubling above SLAB_SMALLBLOCK */
 #define SLAB_NCLASS (SLAB_NSMALL + SLAB_STEPS * (SLAB_MAXLOG - SLAB_SMALLLOG))
-#define SLAB_PAGELOG 16
-#define SLAB_PAGE ((size_t)1 << SLAB_PAGELOG)
+#define SLAB_PAGE ((size_t)64 * 1024)
 #define SLAB_HEADER 64 /* a page's own record; its blocks follow */
-#define SLAB_SYSPAGE ((size_t)4096) /* the system's page: what it maps and gives back by */
 #define SLAB_LINE 64   /* the processor's cache line */
 /* A page's first block sits SLAB_GRAIN times 0 to SLAB_COLOURS - 1 bytes
    after its record, a different amount from page to page: otherwise the
@@ -148,19 +139,11 @@ struct SlabPage {
   uint16_t blocksize;
   uint8_t cls;
   uint8_t listed; /* in its class's list */
-  /* bytes at its end given back to the system after a refusal, past all
-     its blocks ever handed out; 0 while it is mapped whole */
-  uint32_t tail;
 };
 
 /* what the pool knows of its chunks, and of its pages beyond their lists:
    a record apart from the universe's, which keeps the size the count of
    memory in use (and so the collector's pace) starts from */
-/* the pages of a chunk, a bit each */
-typedef uint32_t SlabPageMask;
-static_assert(SLAB_CHUNKPAGES <= 32, "a chunk's pages fit a mask");
-#define SLAB_ALLPAGES (SlabPageMask(~0u) >> (32 - SLAB_CHUNKPAGES))
-
 struct SlabMap {
   uint8_t chunks[SLAB_NCHUNK]; /* each chunk's record */
   /* by class, the page it keeps among those with room although it emptied,
@@ -169,16 +152,10 @@ struct SlabMap {
   /* by chunk, 1 while it has stayed wholly empty since a collection found
      it so: no page of it was taken since */
   uint8_t idle[SLAB_NCHUNK];
-  /* by chunk, its pages the pool has mapped, a bit each (the lowest for
-     its first page): all of a chunk the pool holds but where the system
-     refused it whole and the pool took what it could have, or pages went
-     back alone after a refusal; none of any other chunk */
-  SlabPageMask present[SLAB_NCHUNK];
-  /* by chunk, its pages handed out once and given back alone after a
-     refusal (or never mapped as the chunk was mapped again in part): the
-     pool maps them again before it takes new addresses */
-  SlabPageMask gone[SLAB_NCHUNK];
-  uint32_t ngone; /* of all chunks */
+  /* by chunk the pool holds, its pages mapped from its start: all but
+     where the system refused the whole chunk and the pool took what it
+     could have */
+  uint8_t mapped[SLAB_NCHUNK];
   /* pages in use at the most of each of the last SLAB_PEAKS cycles between
      two trims, and of the cycle under way */
   uint32_t peaks[SLAB_PEAKS];
@@ -203,9 +180,8 @@ struct SlabMap {
 
 struct SlabPool {
   Platform::AddressRange range; /* size 0: no pool, every block from the C allocator */
-  /* offset of the first chunk that is not wholly the pool's (someone
-     else's, given back, never mapped, or with a page's end given back):
-     below it every address is the pool's */
+  /* offset of the first chunk that is not the pool's (someone else's, given
+     back, or never mapped): below it every address is the pool's */
   size_t clean;
   SlabMap *map;
   size_t top;       /* offset of the first page never handed out */
@@ -247,16 +223,11 @@ inline bool luaM_slabrefused(const SlabPool *p) { return p->map != NULL && p->ma
 void *luaM_slaballocslow(SlabPool *p, unsigned cls);
 void luaM_slabfreeslow(SlabPool *p, SlabPage *pg);
 
-/* below `clean' every address is the pool's; above it, those of pages
-   mapped, short of a page's end given back (someone else may hold it) */
 inline bool luaM_slabowns(const SlabPool *p, const void *block) {
   uintptr_t offset = cast(uintptr_t, block) - cast(uintptr_t, p->range.start);
   if (offset < p->clean) return true;
-  if (offset >= p->range.size ||
-      !((p->map->present[offset >> SLAB_CHUNKLOG] >> ((offset >> SLAB_PAGELOG) & (SLAB_CHUNKPAGES - 1))) & 1))
-    return false;
-  const SlabPage *pg = reinterpret_cast<const SlabPage *>(cast(uintptr_t, block) & ~(SLAB_PAGE - 1));
-  return (offset & (SLAB_PAGE - 1)) < SLAB_PAGE - pg->tail;
+  return offset < p->range.size && (p->map->chunks[offset >> SLAB_CHUNKLOG] & SLAB_MAPPED) &&
+         ((offset & (SLAB_CHUNK - 1)) / SLAB_PAGE) < p->map->mapped[offset >> SLAB_CHUNKLOG];
 }
 
 inline unsigned luaM_slabclass(size_t size) {

@@ -33,5 +33,5 @@ q47_label_tests(thread q47host "^host/guide_sharing$")
 # sanitizers' trees have no such test.
 if(NOT Q47_SANITIZE AND NOT Q47_TSAN)
   q47_label_tests(thread q47host "^host/out_of_memory$" "^host/out_of_memory_first_making$"
-                "^host/threads_in_address_limit$" "^host/threads_fill_memory$")
+                "^host/threads_in_address_limit$")
 endif()

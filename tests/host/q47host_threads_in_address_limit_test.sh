@@ -12,6 +12,14 @@
 source "$(dirname "$0")/../support/out_of_memory_runs.sh"
 
 printf 'function OnThreadRun()\n  q47events:publishUserEvent("ran", 0)\n  return false\nend\n' > ran.q47script
+cat > started.q47script <<'SCRIPT'
+function OnStateRun()
+  local status = io.open("/proc/self/status")
+  local _, _, size = string.find(status:read("*a"), "VmSize:%s*(%d+)")
+  status:close()
+  print(size)
+end
+SCRIPT
 # MakeThreads(n, ended): n threads made one after another, each once
 # `ended` (threadExists by default) answers false for the one before; prints
 # how many were made and ran. A thread that threadRunning answers as not
@@ -45,7 +53,12 @@ function OnStateRun()
 end
 SCRIPT
 
-host_start_size
+"$host" started.q47script >out 2>err
+base=$(tail -n 1 out)
+if ! [[ "$base" =~ ^[0-9]+$ ]]; then
+  echo "FAIL the host's own size: $(tail -n 3 out err)"
+  exit 1
+fi
 
 # script | KiB above the host's size at its start | its last line of output
 cases=()

@@ -1,4 +1,3 @@
 # Threads taking turns in one script universe, and racing for its coroutines,
 # run under ThreadSanitizer.
-q47_label_cases(thread test_script "^ScriptLock\\.ThreadsOfOneUniverseTakeTurns$" "^CoroutineThreads\\."
-                "^ScriptSlab\\.PoolsOnThreadsSharingTheirAddressesKeepTheirBlocksApart$")
+q47_label_cases(thread test_script "^ScriptLock\\.ThreadsOfOneUniverseTakeTurns$" "^CoroutineThreads\\.")

@@ -32,9 +32,7 @@ SCRIPT
 
 # Small tables dropped, two collections of the state's own pace, then long
 # strings: the chunks the pool kept empty for the tables' peak go back to
-# the system for the strings, and so do the empty pages between pages still
-# in use and the never used ends of those pages (at the lowest ceiling the
-# state's few live small blocks hold pages of 17 classes).
+# the system for the strings.
 cat > kept_for_peaks.q47script <<'SCRIPT'
 local t = {} for i = 1, 300000 do t[i] = {} end
 t = nil
@@ -69,7 +67,7 @@ SCRIPT
 # script | limits (KiB) | its last line of output
 cases=(
   "shrinks.q47script|30000 60000|20100"
-  "kept_for_peaks.q47script|58000 59000 60000 62000 70000 90000|done"
+  "kept_for_peaks.q47script|59000 60000 62000|done"
   "rounds.q47script|36000|at least 172,000 tables in each round"
 )
 runs=()

@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <climits>
 #include <cstring>
 #include <fstream>
-#include <memory>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -450,79 +445,6 @@ TEST(ScriptSlab, ATrimAfterARefusalKeepsNoEmptyChunk) {
   }
 }
 
-// After a refusal the pool gives back, in the chunks still in use, every
-// empty page wherever it lies and the end of every page in use past the
-// blocks it ever handed out, and maps them again as blocks need them:
-// never over what someone else mapped there meanwhile.
-TEST(ScriptSlab, ARefusalGivesBackEmptyPagesAndPageEndsWhichServeAgain) {
-  Pool pool;
-  SlabPool &p = pool.p;
-  ASSERT_GT(p.range.size, 0u);
-  const size_t size = 256 - SLAB_REDZONE, sizes[2] = {512 - SLAB_REDZONE, 1024 - SLAB_REDZONE};
-  std::vector<void *> blocks = AllocateUpTo(p, size, SLAB_CHUNK + SLAB_CHUNK / 2);
-  /* the first block of every fourth page kept, all else freed */
-  std::vector<void *> kept;
-  size_t keptPage = SIZE_MAX;
-  for (void *b : blocks) {
-    const size_t page = static_cast<size_t>(static_cast<char *>(b) - p.range.start) / SLAB_PAGE;
-    if (page % 4 == 0 && page != keptPage) {
-      kept.push_back(b);
-      keptPage = page;
-    }
-    else
-      luaM_slabfree(&p, b);
-  }
-  /* and two pages of other classes with a few blocks each, their ends never handed out */
-  size_t ends[2];
-  for (int k = 0; k < 2; k++) {
-    for (int i = 0; i < 3; i++) kept.push_back(luaM_slaballoc(&p, sizes[k]));
-    ends[k] = (static_cast<size_t>(static_cast<char *>(kept.back()) - p.range.start) / SLAB_PAGE + 1) * SLAB_PAGE;
-  }
-  const size_t pages = p.top / SLAB_PAGE, top = p.top;
-  const size_t before = ReadProcessMemory().mapped;
-  luaM_slabnoterefusal(&p);
-  luaM_slabtrim(&p, 1);
-  const size_t after = ReadProcessMemory().mapped;
-  EXPECT_GE(before - after, (pages * 3 / 4 + 1) * SLAB_PAGE) << before << " -> " << after;
-  ForeignMapping inGone(p.range, SLAB_PAGE, SLAB_PAGE); /* the second page: empty, gone */
-  ASSERT_TRUE(inGone.mapped) << "the empty page's addresses did not go back to the system";
-  memset(inGone.at(), 0x5a, SLAB_PAGE);
-  ForeignMapping inEnd(p.range, ends[0] - SLAB_SYSPAGE, SLAB_SYSPAGE);
-  ASSERT_TRUE(inEnd.mapped) << "the end of a page in use did not go back to the system";
-  memset(inEnd.at(), 0xa5, SLAB_SYSPAGE);
-  for (void *b : kept) ASSERT_TRUE(luaM_slabowns(&p, b));
-  EXPECT_FALSE(luaM_slabowns(&p, inGone.at()));
-  EXPECT_FALSE(luaM_slabowns(&p, p.range.start + 2 * SLAB_PAGE));
-  /* a block of someone else's there would be freed into the page */
-  EXPECT_FALSE(luaM_slabowns(&p, inEnd.at()));
-
-  /* as many blocks again, and two pages' worth of each other class: the
-     pages kept fill up, the pages and ends gone come back but where
-     someone else holds them */
-  std::vector<void *> again;
-  auto allocate = [&](size_t n, size_t bytes) {
-    for (size_t i = 0; i < n; i++) {
-      void *b = luaM_slaballoc(&p, bytes);
-      ASSERT_NE(b, nullptr);
-      const size_t offset = static_cast<size_t>(static_cast<char *>(b) - p.range.start);
-      ASSERT_FALSE(offset + bytes > SLAB_PAGE && offset < 2 * SLAB_PAGE) << offset;
-      ASSERT_FALSE(offset + bytes > ends[0] - SLAB_SYSPAGE && offset < ends[0]) << offset;
-      ASSERT_TRUE(luaM_slabowns(&p, b));
-      memset(b, 0x3c, bytes); /* a page or a page's end not mapped again would end the test here */
-      again.push_back(b);
-    }
-  };
-  allocate(blocks.size(), size);
-  for (size_t bytes : sizes) allocate(2 * SLAB_PAGE / bytes, bytes);
-  EXPECT_FALSE(luaM_slabowns(&p, inEnd.at())); /* the chunk mapped whole again, but for that end */
-  EXPECT_LE(p.top, top + 8 * SLAB_PAGE); /* the addresses given back served first */
-  for (void *b : again) luaM_slabfree(&p, b);
-  for (void *b : kept) luaM_slabfree(&p, b);
-  luaM_slabrelease(&p);
-  for (size_t i = 0; i < SLAB_PAGE; i++) ASSERT_EQ(inGone.at()[i], 0x5a) << i;
-  for (size_t i = 0; i < SLAB_SYSPAGE; i++) ASSERT_EQ(inEnd.at()[i], 0xa5) << i;
-}
-
 // A trim of the collector's pace keeps room for the peaks of its recent
 // cycles only: once they ended seconds ago, however few trims came since,
 // the chunks a quiet program emptied go back at its next trim.
@@ -587,7 +509,7 @@ TEST(ScriptSlab, PagesPastAChunkMappedInPartAreNeverHandedOut) {
     setrlimit(RLIMIT_AS, &cut);
     void *b;
     while ((b = luaM_slaballoc(&p, size)) != nullptr) kept.push_back(b);
-    if (p.map->present[2] == 0 || p.map->present[2] == SLAB_ALLPAGES) _exit(2); /* not mapped in part */
+    if (p.map->mapped[2] == 0 || p.map->mapped[2] == SLAB_CHUNKPAGES) _exit(2); /* not mapped in part */
     setrlimit(RLIMIT_AS, &old);
     freeChunk(kept, 3);
     luaM_slabnoterefusal(&p);
@@ -608,73 +530,4 @@ TEST(ScriptSlab, PagesPastAChunkMappedInPartAreNeverHandedOut) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
   for (void *b : kept) luaM_slabfree(&p, b);
-}
-
-// The pools of states that run on threads of their own find their windows
-// where the system has handed out nothing yet, which may be the same
-// addresses for all: each maps chunks and pages there, gives back empty
-// pages anywhere and the unused ends of pages after a refusal, and maps
-// them again, while the others map what it gave back. No block of one pool
-// is ever another's, each keeps its bytes, and a pool given back takes
-// nothing of the others'.
-TEST(ScriptSlab, PoolsOnThreadsSharingTheirAddressesKeepTheirBlocksApart) {
-  const int kPools = 4, kRounds = 24;
-  std::vector<std::unique_ptr<Pool>> pools;
-  for (int k = 0; k < kPools; k++) {
-    pools.push_back(std::make_unique<Pool>());
-    ASSERT_GT(pools.back()->p.range.size, 0u);
-  }
-  int sharing = 0; /* pools whose windows overlap the first's */
-  for (int k = 1; k < kPools; k++) {
-    const Platform::AddressRange &a = pools[0]->p.range, &b = pools[k]->p.range;
-    sharing += b.start < a.start + a.size && a.start < b.start + b.size;
-  }
-  std::vector<std::vector<Block>> kept(kPools);
-  std::atomic<int> changed{0}, refused{0}, met{0};
-  auto work = [&](int k) {
-    SlabPool &p = pools[k]->p;
-    std::mt19937 random(static_cast<unsigned>(k + 1));
-    std::vector<Block> live;
-    for (int round = 0; round < kRounds; round++) {
-      /* about 3 MB of blocks of every class, every seventh kept */
-      for (size_t bytes = 0; bytes < 3 * 1024 * 1024;) {
-        const size_t size = random() % 4 == 0 ? 1 + random() % SLAB_MAXREQUEST : 1 + random() % 600;
-        Block b{static_cast<unsigned char *>(luaM_slaballoc(&p, size)), size,
-                static_cast<unsigned char>(k * 64 + round + 1)};
-        if (b.at == nullptr) {
-          refused++;
-          break;
-        }
-        Fill(b);
-        bytes += size;
-        if (random() % 7 == 0)
-          live.push_back(b);
-        else
-          luaM_slabfree(&p, b.at);
-      }
-      /* half the kept ones dropped, in no order */
-      std::shuffle(live.begin(), live.end(), random);
-      for (size_t i = live.size() / 2; i < live.size(); i++) luaM_slabfree(&p, live[i].at);
-      live.resize(live.size() / 2);
-      if (round % 2 == 0) luaM_slabnoterefusal(&p);
-      luaM_slabtrim(&p, round % 3 == 0);
-      for (const Block &b : live) changed += !Intact(b);
-    }
-    kept[k] = live;
-    for (size_t c = 0; c < p.committed / SLAB_CHUNK; c++) met += p.map->chunks[c] == 0; /* another's */
-  };
-  std::vector<std::thread> threads;
-  for (int k = 0; k < kPools; k++) threads.emplace_back(work, k);
-  for (std::thread &t : threads) t.join();
-  EXPECT_EQ(changed.load(), 0);
-  EXPECT_EQ(refused.load(), 0);
-  if (sharing > 0) EXPECT_GT(met.load(), 0) << "the pools never met";
-  /* each pool given back in turn, the others' blocks still there */
-  for (int k = 0; k < kPools; k++) {
-    for (const Block &b : kept[k]) luaM_slabfree(&pools[k]->p, b.at);
-    pools[k].reset();
-    for (int j = k + 1; j < kPools; j++)
-      for (const Block &b : kept[j]) ASSERT_TRUE(Intact(b)) << "pool " << j << " after pool " << k << " went";
-  }
-  RecordProperty("pools sharing the first's addresses", sharing);
 }

@@ -30,22 +30,3 @@ expect_run() {
     status=1
   fi
 }
-
-# host_start_size: the address space (KiB) the host holds as it starts a
-# script, in `base'; the test fails at once where the host tells none.
-host_start_size() {
-  cat > started.q47script <<'SCRIPT'
-function OnStateRun()
-  local status = io.open("/proc/self/status")
-  local _, _, size = string.find(status:read("*a"), "VmSize:%s*(%d+)")
-  status:close()
-  print(size)
-end
-SCRIPT
-  "$host" started.q47script >out 2>err
-  base=$(tail -n 1 out)
-  if ! [[ "$base" =~ ^[0-9]+$ ]]; then
-    echo "FAIL the host's own size: $(tail -n 3 out err)"
-    exit 1
-  fi
-}
