@@ -159,13 +159,17 @@ SCRIPT
 # state's pages serve, then dropped and collected: the collection gives the
 # pages back to the system, addresses too, so that a script thread (its
 # stack, its state) can be made after it. The thread tells the main state
-# that it ran.
+# that it ran. The strings repeat their number throughout, so that the
+# characters the string table hashes differ from one to the next: strings
+# that differed in their last digits only fell into a few chains, and the
+# fill took 4 s of processor time under the highest limit, most of it
+# comparing them.
 cat > comes_back.q47script <<'SCRIPT'
 ran = false
 function OnRan() ran = true end
 function OnStateRun()
   local head, n = nil, 0
-  pcall(function() while true do n = n + 1 head = {head, string.rep("x", math.mod(n, 1000)) .. n} end end)
+  pcall(function() while true do n = n + 1 head = {head, string.sub(string.rep(n .. "-", 150), 1, math.mod(n, 1000))} end end)
   head = nil
   collectgarbage()
   q47events:subscribeUserEvent("ran", "OnRan")
