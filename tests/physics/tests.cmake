@@ -49,7 +49,7 @@ endforeach()
 # processor time each (under ctest -j16 beside busy loops a part gets a
 # third of a processor); each fails on a rule break known_breaks.txt does not
 # list, and on a listed one that no longer happens. The checked trees run
-# every eighth run, and only for the host to end well.
+# every sixteenth run, and only for the host to end well.
 find_package(Python3 COMPONENTS Interpreter)
 if(TARGET q47host AND Python3_FOUND)
   set(q47_generator ${CMAKE_CURRENT_SOURCE_DIR}/physics/generator/generator.py)

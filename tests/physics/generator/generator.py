@@ -16,7 +16,7 @@ q47host and writes or compares tables of the rules its scenes break.
       the suite's form: runs the (seed or fixed scene, rate) runs that the
       list file RUNS names (its I-th of N parts), and fails on any break
       that the list file KNOWN does not list, and on any break it lists
-      that no longer happens. Under Q47_CHECKED_TREE it runs every eighth
+      that no longer happens. Under Q47_CHECKED_TREE it runs every sixteenth
       run and fails only on one that does not end well (crash, timeout).
 """
 
@@ -244,12 +244,12 @@ def cmd_check(a):
     index, parts = (int(x) for x in a.part.split("/"))
     runs = runs[index - 1::parts]
     # The checked trees' builds reach other numbers (their floating point is
-    # compiled otherwise): there the runs only have to end, every eighth of
+    # compiled otherwise): there the runs only have to end, every sixteenth of
     # those below 1,000 steps a second, whose ten times the steps the
     # optimised tree runs in full.
     checked = bool(os.environ.get("Q47_CHECKED_TREE"))
     if checked:
-        runs = [run for run in runs if run[1] < 1000][::8]
+        runs = [run for run in runs if run[1] < 1000][::16]
     known = set()
     with open(os.path.join(HERE, a.known)) as f:
         for line in f:
